@@ -1,0 +1,139 @@
+#include "engine/core/application.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <random>
+
+#include "engine/core/files.h"
+#include "engine/core/world.h"
+
+#ifndef SPHERECAST_VERSION
+#define SPHERECAST_VERSION "0.0.0"
+#endif
+
+namespace engine {
+namespace {
+struct AppState {
+    std::string data, cache, assets;
+    std::optional<SystemLanguage> language;
+    int sleepTimeout = 0;
+    bool headless = true;
+    std::mutex idMutex;
+    std::string deviceId;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string HomeBased(const char* xdgVar, const char* fallback) {
+    std::string base = Env(xdgVar);
+    if (base.empty()) {
+        std::string home = Env("HOME");
+        base = home.empty() ? std::string("/tmp") : files::Join(home, fallback);
+    }
+    return files::Join(base, "spherecast");
+}
+}  // namespace
+
+std::string Application::version() { return SPHERECAST_VERSION; }
+
+SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
+    std::string locale;
+    for (char c : localeIn) {
+        if (c == '.' || c == '@') break;
+        locale += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (char& c : locale) {
+        if (c == '-') c = '_';
+    }
+    std::string lang = locale.substr(0, locale.find('_'));
+    std::string region = locale.find('_') == std::string::npos ? "" : locale.substr(locale.find('_') + 1);
+    if (lang == "zh") {
+        if (region == "tw" || region == "hk" || region == "mo" || region == "hant") {
+            return SystemLanguage::ChineseTraditional;
+        }
+        if (region == "cn" || region == "sg" || region == "hans") return SystemLanguage::ChineseSimplified;
+        return SystemLanguage::Chinese;
+    }
+    if (lang == "en") return SystemLanguage::English;
+    if (lang == "es") return SystemLanguage::Spanish;
+    if (lang == "ja") return SystemLanguage::Japanese;
+    if (lang == "fr") return SystemLanguage::French;
+    if (lang == "de") return SystemLanguage::German;
+    if (lang == "ko") return SystemLanguage::Korean;
+    if (lang.empty() || lang == "c" || lang == "posix") return SystemLanguage::Unknown;
+    return SystemLanguage::Other;
+}
+
+SystemLanguage Application::systemLanguage() {
+    if (S().language) return *S().language;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        std::string v = Env(var);
+        if (!v.empty()) return LanguageFromLocale(v);
+    }
+    return SystemLanguage::Unknown;
+}
+
+void Application::OverrideSystemLanguage(SystemLanguage language) { S().language = language; }
+void Application::ClearSystemLanguageOverride() { S().language.reset(); }
+
+std::string Application::deviceUniqueIdentifier() {
+    std::lock_guard lock(S().idMutex);
+    std::string path = files::Join(persistentDataPath(), "device_id");
+    if (!S().deviceId.empty() && files::FileExists(path)) return S().deviceId;
+    if (auto existing = files::ReadText(path); existing && existing.value().size() == 32) {
+        S().deviceId = existing.value();
+        return S().deviceId;
+    }
+    std::random_device rd;
+    std::string id;
+    static const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
+    files::CreateDirectories(persistentDataPath());
+    files::WriteAtomic(path, id);
+    S().deviceId = id;
+    return id;
+}
+
+const std::string& Application::persistentDataPath() {
+    if (S().data.empty()) S().data = DefaultDataPath();
+    return S().data;
+}
+
+const std::string& Application::temporaryCachePath() {
+    if (S().cache.empty()) S().cache = DefaultCachePath();
+    return S().cache;
+}
+
+const std::string& Application::assetsPath() { return S().assets; }
+
+void Application::SetFolders(std::string data, std::string cache, std::string assets) {
+    std::lock_guard lock(S().idMutex);
+    S().data = std::move(data);
+    S().cache = std::move(cache);
+    S().assets = std::move(assets);
+    S().deviceId.clear();
+}
+
+std::string Application::DefaultDataPath() { return HomeBased("XDG_DATA_HOME", ".local/share"); }
+std::string Application::DefaultCachePath() { return HomeBased("XDG_CACHE_HOME", ".cache"); }
+
+int Application::sleepTimeout() { return S().sleepTimeout; }
+void Application::setSleepTimeout(int seconds) { S().sleepTimeout = seconds; }
+
+bool Application::headless() { return S().headless; }
+void Application::setHeadless(bool headless) { S().headless = headless; }
+
+void Application::Quit() {
+    if (World* w = World::CurrentOrNull()) w->RequestQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/core/tasks.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) _threads.emplace_back([this] { Loop(); });
+    }
+    ~WorkerPool() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join();
+    }
+    void Enqueue(std::function<void()> work) {
+        {
+            std::lock_guard lock(_mutex);
+            _queue.push_back(std::move(work));
+            ++_pending;
+        }
+        _wake.notify_one();
+    }
+    void WaitIdle() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _pending == 0; });
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+                if (_queue.empty()) return;
+                work = std::move(_queue.front());
+                _queue.pop_front();
+            }
+            work();
+            {
+                std::lock_guard lock(_mutex);
+                if (--_pending == 0) _idle.notify_all();
+            }
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::deque<std::function<void()>> _queue;
+    std::vector<std::thread> _threads;
+    size_t _pending = 0;
+    bool _stopping = false;
+};
+
+WorkerPool& Pool() {
+    static WorkerPool pool(2);
+    return pool;
+}
+
+}  // namespace
+
+void detail::EnqueueWork(std::function<void()> work) { Pool().Enqueue(std::move(work)); }
+
+void Tasks::WaitIdle() { Pool().WaitIdle(); }
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/core/templates.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+std::map<std::string, Templates::Factory>& Registry() {
+    static std::map<std::string, Templates::Factory> r;
+    return r;
+}
+}  // namespace
+
+void Templates::Register(const std::string& path, Factory factory) {
+    Registry()[path] = std::move(factory);
+}
+
+bool Templates::Exists(const std::string& path) { return Registry().count(path) > 0; }
+
+std::vector<std::string> Templates::Names() {
+    std::vector<std::string> out;
+    for (auto& [name, f] : Registry()) out.push_back(name);
+    return out;
+}
+
+void Templates::Unregister(const std::string& path) { Registry().erase(path); }
+
+GameObject* Templates::Instantiate(const std::string& path) {
+    auto it = Registry().find(path);
+    if (it == Registry().end()) return nullptr;
+    World& world = World::Current();
+    World::AwakeBatch batch(world);
+    return it->second(world);
+}
+
+void Templates::InstantiateAsync(const std::string& path, std::function<void(GameObject*)> done) {
+    World& world = World::Current();
+    world.Post([path, done = std::move(done)] {
+        GameObject* obj = Instantiate(path);
+        if (done) done(obj);
+    });
+}
+
+}  // namespace engine
