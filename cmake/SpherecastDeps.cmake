@@ -21,7 +21,8 @@ find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(sc_stb INTERFACE)
 target_include_directories(sc_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian's cpp-httplib is a compiled library whose header must see the feature macros it was built
+# with; its pkg-config file carries both.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 add_library(sc_httplib INTERFACE)
-target_include_directories(sc_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(sc_httplib INTERFACE Threads::Threads)
+target_link_libraries(sc_httplib INTERFACE PkgConfig::CPPHTTPLIB Threads::Threads)
