@@ -34,6 +34,8 @@ function(sc_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} sc_test_support GTest::gtest_main GTest::gmock sc_sanitize sc_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-    "SPHERECAST_SOURCE_DIR=${CMAKE_SOURCE_DIR};SPHERECAST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # One variable per property: gtest_discover_tests splits list values into separate arguments.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES
+    ENVIRONMENT "SPHERECAST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT_MODIFICATION "SPHERECAST_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()

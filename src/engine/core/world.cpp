@@ -398,7 +398,9 @@ bool World::SlotReady(const RoutineSlot& slot) const {
     switch (wait.kind) {
         case detail::WaitKind::None:
         case detail::WaitKind::NextFrame: return true;
-        case detail::WaitKind::Seconds: return _time >= wait.until;
+        // Frame times are sums or quotients of doubles: a clock that reached start + N must not
+        // miss it by a rounding error and resume a frame late.
+        case detail::WaitKind::Seconds: return _time + 1e-7 >= wait.until;
         case detail::WaitKind::Predicate: return !wait.ready || wait.ready();
         case detail::WaitKind::Child: return !IsRoutineRunning(RoutineId{wait.child});
     }

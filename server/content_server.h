@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/server_options.h"
+
+namespace server {
+
+// Receives one line per request; called from one thread at a time.
+using RequestLogSink = std::function<void(const std::string& line)>;
+
+// The content server: catalogue per language and region, files of the content folder with
+// ranges and entity tags, and the registration report. Open binds the port; Run serves.
+class ContentServer {
+  public:
+    // Checks the content folder, opens the registration database and binds the address.
+    // Nothing, with error, when any of these fails.
+    static std::unique_ptr<ContentServer> Open(const ServerOptions& options, RequestLogSink log,
+                                               std::string& error);
+    ~ContentServer();  // stops and waits for a background run
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:PORT/", the base the catalogue's relative paths are appended to.
+    std::string BaseAddress() const;
+    std::filesystem::path databaseFile() const;
+
+    // Serves until Stop; false when the listening socket failed.
+    bool Run();
+    // Serves on a thread of its own until Stop or destruction.
+    void RunInBackground();
+    // Safe from any thread, also before Run has started.
+    void Stop();
+
+  private:
+    struct State;
+    explicit ContentServer(std::unique_ptr<State> state);
+    std::unique_ptr<State> _state;
+};
+
+}  // namespace server

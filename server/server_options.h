@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// Addresses below the base address; the packed host settings name the same ones.
+inline constexpr std::string_view kCatalogueRoute = "/api/movie_list";
+inline constexpr std::string_view kRegisterRoute = "/api/register";
+
+// The registration database's place inside the content folder when none is given; hidden, so
+// it is never served.
+inline constexpr std::string_view kDefaultDatabase = ".spherecast/registrations.sqlite3";
+
+struct ServerOptions {
+    std::filesystem::path contentDir;
+    std::string bindAddress = "127.0.0.1";
+    int port = 8765;                       // 0 picks a free port
+    std::filesystem::path databaseFile;    // empty: kDefaultDatabase inside contentDir
+    std::size_t maxTargetBytes = 2048;     // longer request targets get 414
+    std::size_t maxBodyBytes = 16 * 1024;  // larger request bodies get 413
+};
+
+}  // namespace server

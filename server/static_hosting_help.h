@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace server {
+
+// The --help text on publishing a content folder from any static web server.
+std::string StaticHostingHelp();
+
+}  // namespace server

@@ -1,0 +1,290 @@
+#include "app/content/movie_list_loader.h"
+
+#include <utility>
+
+#include "app/content/records/file_naming.h"
+#include "app/settings/language.h"
+#include "engine/core/files.h"
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/net/web_request.h"
+
+namespace Services {
+namespace {
+
+engine::Ref<MovieListLoader> g_instance;
+engine::World* g_shutdownHookWorld = nullptr;
+
+void EnsureFolder(const std::string& path) {
+    if (path.empty() || engine::files::DirectoryExists(path)) return;
+    auto status = engine::files::CreateDirectories(path);
+    if (!status) engine::Log::Error(status.error());
+}
+
+std::string RequestError(const engine::WebRequest& request) {
+    if (!request.error().empty()) return request.error();
+    return engine::Fmt("HTTP {0}", request.responseCode());
+}
+
+}  // namespace
+
+// --- instance ---
+
+MovieListLoader* MovieListLoader::Init(const Settings& settings) {
+    if (MovieListLoader* existing = g_instance.get()) return existing;
+    engine::World& world = engine::World::Current();
+    engine::GameObject* object = world.CreateObject(OBJECT_NAME);
+    object->setSurviveSceneChange(true);
+    auto* loader = object->AddComponent<MovieListLoader>();
+    g_instance = engine::Ref<MovieListLoader>(loader);
+    if (g_shutdownHookWorld != &world) {
+        g_shutdownHookWorld = &world;
+        world.OnShutdown([] {
+            Reset();
+            g_shutdownHookWorld = nullptr;
+        });
+    }
+    loader->instanceInit(settings);
+    return loader;
+}
+
+MovieListLoader* MovieListLoader::instance() { return g_instance.get(); }
+
+void MovieListLoader::Reset() { g_instance.Reset(); }
+
+void MovieListLoader::OnDestroy() {
+    if (g_instance.Is(this)) g_instance.Reset();
+    if (_downloadRequest) _downloadRequest->Abort();
+}
+
+void MovieListLoader::instanceInit(const Settings& settings) {
+    _settings = settings;
+    EnsureFolder(_settings.dataPath);
+    EnsureFolder(_settings.cachePath);
+    EnsureFolder(thumbDirPath());
+    EnsureFolder(movieDirPath());
+}
+
+void MovieListLoader::ChangeLanguage(Types::LanguageType language) { _settings.language = language; }
+
+void MovieListLoader::ChangeResion(Types::RegionType region) { _settings.region = region; }
+
+// --- names and paths ---
+
+std::string MovieListLoader::thumbDirPath() const {
+    return engine::files::Join(_settings.cachePath, _settings.thumbDir);
+}
+
+std::string MovieListLoader::movieDirPath() const {
+    return engine::files::Join(_settings.cachePath, _settings.movieDir);
+}
+
+std::optional<std::string> MovieListLoader::GetThumbPath(const std::string& name) const {
+    return Models::SafeJoin(thumbDirPath(), name);
+}
+
+std::optional<std::string> MovieListLoader::GetMoviePath(const std::string& name) const {
+    return Models::SafeJoin(movieDirPath(), name);
+}
+
+std::optional<std::string> MovieListLoader::ThumbFileName(const Models::MovieParams& entry) const {
+    return Models::ThumbFileName(entry);
+}
+
+std::optional<std::string> MovieListLoader::ThumbFilePath(const Models::MovieParams& entry) const {
+    auto name = Models::ThumbFileName(entry);
+    if (!name) return std::nullopt;
+    return GetThumbPath(*name);
+}
+
+std::optional<std::string> MovieListLoader::MovieFileName(const Models::MovieParams& entry) const {
+    return Models::MovieFileName(entry);
+}
+
+std::optional<std::string> MovieListLoader::MovieFilePath(const Models::MovieParams& entry) const {
+    auto name = Models::MovieFileName(entry);
+    if (!name) return std::nullopt;
+    return GetMoviePath(*name);
+}
+
+std::optional<std::string> MovieListLoader::CustomMovieDirectory(const Models::MovieParams& entry) const {
+    auto name = Models::CustomMovieDirectoryName(entry);
+    if (!name) return std::nullopt;
+    return GetMoviePath(*name);
+}
+
+std::optional<std::string> MovieListLoader::CustomMovieDirectoryName(
+    const Models::MovieParams& entry) const {
+    return Models::CustomMovieDirectoryName(entry);
+}
+
+std::optional<std::string> MovieListLoader::CustomMovieArchiveFilePath(
+    const Models::MovieParams& entry) const {
+    auto name = Models::CustomMovieArchiveFileName(entry);
+    if (!name) return std::nullopt;
+    return GetMoviePath(*name);
+}
+
+// --- catalogue files ---
+
+engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text) {
+    auto read = Models::ReadMovieList(text);
+    if (!read) return read;
+    Models::MovieList list = std::move(read.value());
+    if (!list.customMovieList().empty()) {
+        auto& entries = list.movieList();
+        auto& custom = list.customMovieList();
+        entries.insert(entries.end(), custom.begin(), custom.end());
+        custom.clear();
+    }
+    int32_t id = 0;
+    for (auto& entry : list.movieList()) entry.id = id++;
+    return list;
+}
+
+std::string MovieListLoader::localFilePath() const {
+    return engine::files::Join(_settings.dataPath, _settings.movieListPath);
+}
+
+engine::Task<engine::Status> MovieListLoader::SaveLocalFile(std::string text) {
+    std::string path = localFilePath();
+    return engine::Tasks::Run([path, text = std::move(text)]() {
+        auto status = engine::files::WriteAtomic(path, text);
+        if (status) {
+            engine::Log::Info(engine::Fmt("save {0}", path));
+        } else {
+            engine::Log::Error(status.error());
+        }
+        return status;
+    });
+}
+
+engine::Result<std::string> MovieListLoader::LoadLocalFile() const {
+    auto text = engine::files::ReadText(localFilePath());
+    if (text) engine::Log::Info(engine::Fmt("loaded \"{0}\"", _settings.movieListPath));
+    return text;
+}
+
+// --- load routine ---
+
+void MovieListLoader::LoadList(LoadCallback callback, bool loadThumbnail) {
+    StartRoutine(LoadRoutine(std::move(callback), loadThumbnail));
+}
+
+engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThumbnail) {
+    _lastLoadList = Models::MovieList{};
+    _loaded = false;
+
+    const std::string languageCode = Language::GetCode(_settings.language);
+    const std::string regionCode = Region::GetCode(_settings.region);
+    const std::string url = _settings.cmsHost + _settings.cmsHostMovieList + "?language=" + languageCode +
+                            "&region=" + regionCode;
+    engine::Log::Info(url);
+
+    auto request = engine::WebRequest::Get(url);
+    request->Send();
+    co_await *request;
+
+    bool failed = request->isNetworkError() || request->isHttpError();
+    if (failed) {
+        engine::Log::Warning(engine::Fmt("Error : {0}", RequestError(*request)));
+    } else {
+        // A reply that is not a catalogue is treated like no reply: it never reaches the cache.
+        auto parsed = Parse(request->text());
+        if (!parsed) {
+            engine::Log::Warning(engine::Fmt("the movie list reply is not a catalogue: {0}", parsed.error()));
+            failed = true;
+        } else if (parsed->formatVersion() > supportDataVersion) {
+            callback(Types::LoadState::VersionError);
+            co_return;
+        } else {
+            auto save = SaveLocalFile(request->text());
+            co_await save;
+            if (loadThumbnail) {
+                co_await CheckThumbnail(std::move(parsed.value()), std::move(callback));
+            } else {
+                callback(Types::LoadState::Success);
+            }
+            co_return;
+        }
+    }
+
+    // Offline: the cached catalogue, read on a worker.
+    const MovieListLoader* self = this;
+    (void)self;
+    const std::string path = localFilePath();
+    const std::string fileName = _settings.movieListPath;
+    auto read = engine::Tasks::Run([path, fileName]() -> std::optional<std::string> {
+        auto text = engine::files::ReadText(path);
+        if (!text) return std::nullopt;
+        engine::Log::Info(engine::Fmt("loaded \"{0}\"", fileName));
+        return std::move(text.value());
+    });
+    co_await read;
+
+    Models::MovieList list;
+    bool haveCache = false;
+    if (read.result() && *read.result()) {
+        auto parsed = Parse(**read.result());
+        if (parsed) {
+            if (parsed->formatVersion() > supportDataVersion) {
+                callback(Types::LoadState::VersionError);
+                co_return;
+            }
+            list = std::move(parsed.value());
+            haveCache = true;
+        } else {
+            // An unreadable cache is no cache; it stays on disk until a good reply replaces it.
+            engine::Log::Warning(engine::Fmt("the cached movie list is not a catalogue: {0}", parsed.error()));
+        }
+    }
+    if (!haveCache) engine::Log::Warning("WARNING : Failed to load movielist");
+
+    engine::Log::Info(
+        engine::Fmt("lang:{0}-{1}  region:{2}-{3}", list.language, languageCode, list.region, regionCode));
+    if (haveCache && list.language == languageCode && list.region == regionCode) {
+        if (loadThumbnail) {
+            co_await CheckThumbnail(std::move(list), std::move(callback));
+        } else {
+            callback(Types::LoadState::Success);
+        }
+        co_return;
+    }
+    callback(Types::LoadState::NetworkError);
+}
+
+engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCallback callback) {
+    for (const Models::MovieParams& entry : list.movieList()) {
+        auto path = ThumbFilePath(entry);
+        if (!path) {
+            engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
+            continue;
+        }
+        // An existing thumbnail is never fetched again; only complete files get this name.
+        if (engine::files::FileExists(*path)) continue;
+
+        const std::string partPath = *path + THUMB_PART_SUFFIX;
+        auto request = engine::WebRequest::GetToFile(_settings.cmsHost + entry.thumb, partPath);
+        request->Send();
+        co_await *request;
+        if (request->isNetworkError() || request->isHttpError()) {
+            engine::Log::Warning(RequestError(*request));
+            engine::files::DeleteFile(partPath);
+            continue;
+        }
+        auto moved = engine::files::Move(partPath, *path);
+        if (!moved) {
+            engine::Log::Error(moved.error());
+            engine::files::DeleteFile(partPath);
+            continue;
+        }
+        engine::Log::Info(engine::Fmt("{0} : {1}", *path, request->downloadedBytes()));
+    }
+    _lastLoadList = std::move(list);
+    _loaded = true;
+    callback(Types::LoadState::Success);
+}
+
+}  // namespace Services

@@ -1,0 +1,11 @@
+#include "app/content/records/custom_movie_manifest.h"
+
+#include "engine/core/json_record.h"
+
+namespace Models {
+
+engine::Result<CustomMovieManifest> ReadCustomMovieManifest(std::string_view text) {
+    return engine::json::ReadRecord<CustomMovieManifest>(text);
+}
+
+}  // namespace Models

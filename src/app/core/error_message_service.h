@@ -1,0 +1,14 @@
+#pragma once
+// The upgrade message: a native dialog in the device's language whose button opens the
+// application's store page.
+namespace Services {
+
+class ErrorMessageService {
+  public:
+    static constexpr const char* UPGRADE_TEXT_ID = "error_please_upgrade";
+    static constexpr const char* UPGRADE_BUTTON = "OK";
+
+    static void ShowUpgradeMessage();
+};
+
+}  // namespace Services

@@ -1,0 +1,75 @@
+#include "app/core/prefab_loader.h"
+
+#include <utility>
+
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+
+namespace Services {
+namespace {
+std::unique_ptr<PrefabLoader>& Instance() {
+    static std::unique_ptr<PrefabLoader> p;
+    return p;
+}
+
+// What an asynchronous load hands from the template registry to the per-frame poll.
+struct AsyncLoad {
+    bool done = false;
+    engine::Ref<engine::GameObject> object;
+    int hook = 0;
+};
+}  // namespace
+
+PrefabLoader* PrefabLoader::Init() {
+    if (!Instance()) Instance().reset(new PrefabLoader());
+    return Instance().get();
+}
+
+PrefabLoader* PrefabLoader::instance() {
+    return Instance().get();
+}
+
+void PrefabLoader::Reset() {
+    Instance().reset();
+}
+
+engine::GameObject* PrefabLoader::LoadPrefab(const std::string& name) {
+    engine::GameObject* obj = engine::Templates::Instantiate(PREFAB_DIR + name);
+    if (obj) obj->setName(name);
+    return obj;
+}
+
+void PrefabLoader::LoadPrefabAsync(const std::string& name, Loaded callback) {
+    const std::string path = PREFAB_DIR + name;
+    engine::Log::Info(engine::Fmt("LoadPrefabAsync Prefabs/{0}", name));
+    engine::World& world = engine::World::Current();
+    auto load = std::make_shared<AsyncLoad>();
+    engine::Templates::InstantiateAsync(path, [load](engine::GameObject* obj) {
+        load->object = obj;
+        load->done = true;
+    });
+    // Checked at once and then once per frame after the frame's own work, like a pending
+    // resource request.
+    if (!load->done) engine::Log::Info("request wait");
+    load->hook = world.AddHook(engine::FramePhase::Completion,
+                               [load, name, path, callback = std::move(callback), &world] {
+                                   if (!load->done) {
+                                       engine::Log::Info("request wait");
+                                       return;
+                                   }
+                                   world.RemoveHook(load->hook);
+                                   engine::GameObject* obj = load->object.get();
+                                   if (obj) {
+                                       obj->setName(name);
+                                   } else {
+                                       engine::Log::Error(engine::Fmt("no template {0}", path));
+                                   }
+                                   if (callback) callback(obj);
+                               });
+}
+
+}  // namespace Services

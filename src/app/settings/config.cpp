@@ -1,0 +1,176 @@
+#include "app/settings/config.h"
+
+#include "app/settings/lang_manager.h"
+#include "app/settings/language.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/format.h"
+#include "engine/core/json_record.h"
+#include "engine/core/log.h"
+
+namespace Services {
+
+namespace {
+Config* g_origin = nullptr;
+
+std::string& HostSettingsOverride() {
+    static std::string path;
+    return path;
+}
+
+void EnsureFolder(const std::string& path) {
+    if (engine::files::DirectoryExists(path)) return;
+    auto made = engine::files::CreateDirectories(path);
+    if (!made) engine::Log::Error(engine::Fmt("Cannot create the folder {0}: {1}", path, made.error()));
+}
+}  // namespace
+
+Config::Config() {
+    if (g_origin) return;
+    g_origin = this;
+
+    _cachePath = engine::Application::temporaryCachePath();
+    EnsureFolder(_cachePath);
+    engine::Log::Info(engine::Fmt("CachePath : {0}", _cachePath));
+
+    _dataPath = engine::Application::persistentDataPath();
+    EnsureFolder(_dataPath);
+    engine::Log::Info(engine::Fmt("DataPath : {0}", _dataPath));
+
+    _configPath = _dataPath + CONFIG_FILE;
+    engine::Log::Info(engine::Fmt("ConfigPath : {0}", _configPath));
+
+    ReadHostSettings();
+    LoadData();
+    _loaded = true;
+}
+
+Config::~Config() {
+    if (g_origin == this) g_origin = nullptr;
+}
+
+Config* Config::Origin() { return g_origin; }
+void Config::Reset() { g_origin = nullptr; }
+void Config::SetHostSettingsOverride(std::string path) { HostSettingsOverride() = std::move(path); }
+const std::string& Config::hostSettingsOverride() { return HostSettingsOverride(); }
+
+void Config::ReadHostSettings() {
+    // The desktop edition has the packed assets as plain files, so the read is a plain,
+    // synchronous file read (start-up waits for it either way).
+    std::string path = HostSettingsOverride().empty()
+                           ? engine::Application::assetsPath() + HOST_SETTINGS_PATH
+                           : HostSettingsOverride();
+    auto text = engine::files::ReadText(path);
+    if (!text) {
+        engine::Log::Error(engine::Fmt("Cannot read the host settings {0}: {1}", path, text.error()));
+        return;
+    }
+    auto settings = engine::json::ReadRecord<Models::HostSettings>(text.value());
+    if (!settings) {
+        engine::Log::Error(engine::Fmt("Cannot read the host settings {0}: {1}", path, settings.error()));
+        return;
+    }
+    _hostSettings = std::move(settings).value();
+}
+
+void Config::LoadData() {
+    if (engine::files::PathExists(_configPath)) {
+        ReadJSON();
+    } else {
+        _config = Models::ConfigData{};
+    }
+}
+
+void Config::ReadJSON() {
+    auto text = engine::files::ReadText(_configPath);
+    engine::Result<Models::ConfigData> data =
+        text ? engine::json::ReadRecord<Models::ConfigData>(text.value())
+             : engine::Result<Models::ConfigData>::Fail(text.error());
+    if (!data) {
+        // Keep the unreadable file beside the new one, so nothing the user had is lost.
+        std::string bad = _configPath + BAD_CONFIG_SUFFIX;
+        engine::Log::Error(engine::Fmt("{0} cannot be read as the configuration ({1}); kept as {2}, "
+                                       "starting from the defaults",
+                                       _configPath, data.error(), bad));
+        auto moved = engine::files::Move(_configPath, bad);
+        if (!moved) engine::Log::Error(engine::Fmt("Cannot rename {0}: {1}", _configPath, moved.error()));
+        _config = Models::ConfigData{};
+        return;
+    }
+    _config = std::move(data).value();
+    engine::Log::Info(engine::Fmt("ReadJSON {0} {1}", _config.lang, _config.region));
+}
+
+engine::Status Config::WriteJSON() {
+    engine::Log::Info("WriteJSON");
+    engine::Log::Info(engine::Fmt("config : {0} {1} {2} {3}", _config.lang, _config.region, _config.lens,
+                                  _config.notifyState));
+    auto written = engine::files::WriteAtomic(_configPath, engine::json::WriteRecord(_config, 2));
+    if (!written) engine::Log::Error(engine::Fmt("Cannot write {0}: {1}", _configPath, written.error()));
+    return written;
+}
+
+bool Config::CheckConfig() const {
+    engine::Log::Info(engine::Fmt("Config {0} {1} {2}", _config.lang, _config.region, _config.lens));
+    return _config.lang != Types::LanguageType::None && _config.region != Types::RegionType::None &&
+           _config.lens != Types::LensType::None && _config.notifyState != Types::ActiveState::None;
+}
+
+// --- static properties ---
+
+bool Config::loaded() { return g_origin && g_origin->_loaded; }
+std::string Config::dataPath() { return g_origin ? g_origin->_dataPath : std::string(); }
+std::string Config::cachePath() { return g_origin ? g_origin->_cachePath : std::string(); }
+std::string Config::configPath() { return g_origin ? g_origin->_configPath : std::string(); }
+std::string Config::CMS_HOST() { return g_origin ? g_origin->_hostSettings.cms_host : std::string(); }
+std::string Config::MOVIE_LIST() { return g_origin ? g_origin->_hostSettings.movie_list : std::string(); }
+std::string Config::NOTIF_REGISTER() {
+    return g_origin ? g_origin->_hostSettings.notif_register : std::string();
+}
+
+Types::LanguageType Config::language() {
+    return g_origin ? g_origin->_config.lang : Types::LanguageType::None;
+}
+
+void Config::setLanguage(Types::LanguageType value) {
+    if (!g_origin) return;
+    g_origin->_config.lang = value;
+    if (LangManager* texts = LangManager::origin()) {
+        texts->SetLanguage(Language::GetCode(value));
+        g_origin->onChangeLanguage.Publish(value);
+    }
+}
+
+Types::RegionType Config::region() { return g_origin ? g_origin->_config.region : Types::RegionType::None; }
+
+void Config::setRegion(Types::RegionType value) {
+    if (!g_origin) return;
+    g_origin->_config.region = value;
+    g_origin->onChangeRegion.Publish(value);
+}
+
+Types::LensType Config::lens() { return g_origin ? g_origin->_config.lens : Types::LensType::None; }
+
+void Config::setLens(Types::LensType value) {
+    if (g_origin) g_origin->_config.lens = value;
+}
+
+Types::ActiveState Config::notifyEnabled() {
+    return g_origin ? g_origin->_config.notifyState : Types::ActiveState::None;
+}
+
+void Config::setNotifyEnabled(Types::ActiveState value) {
+    if (g_origin) g_origin->_config.notifyState = value;
+}
+
+std::vector<std::string> Config::fcmTopics() {
+    return g_origin ? g_origin->_config.fcmTopics : std::vector<std::string>();
+}
+
+void Config::setFcmTopics(std::vector<std::string> topics) {
+    if (g_origin) g_origin->_config.fcmTopics = std::move(topics);
+}
+
+bool Config::checkConfig() { return g_origin && g_origin->CheckConfig(); }
+
+}  // namespace Services

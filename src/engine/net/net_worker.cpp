@@ -1,0 +1,327 @@
+#include "engine/net/net_worker.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine::net {
+namespace {
+
+// Connection set-up only; a movie may take as long as it takes (the application aborts a
+// download after 5 seconds without new bytes).
+constexpr long CONNECT_TIMEOUT_SECONDS = 15;
+// In-memory requests (catalogue, thumbnails, reports) have no other guard against a server that
+// stops sending, so they give up after this long below 1 byte per second.
+constexpr long MEMORY_STALL_SECONDS = 30;
+constexpr long MAX_REDIRECTS = 5;
+// Large receive buffer for downloads into files: fewer write() calls per megabyte.
+constexpr long FILE_BUFFER_BYTES = 512 * 1024;
+// An in-memory reply larger than this is refused rather than exhausting memory.
+constexpr size_t MAX_MEMORY_BODY = size_t{256} << 20;
+// Of an error reply to a file request, this much is kept in text() for the log.
+constexpr size_t MAX_ERROR_BODY_KEPT = 64 * 1024;
+constexpr int POLL_TIMEOUT_MS = 1000;
+
+static_assert(CURL_ERROR_SIZE <= 256, "Transfer::errorBuffer is too small");
+
+void Publish(Transfer& t) { t.done.store(true, std::memory_order_release); }
+
+void FailUnstarted(Transfer& t, std::string error) {
+    t.networkError = true;
+    t.error = std::move(error);
+    Publish(t);
+}
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (!t.sawFirstByte) {
+        t.sawFirstByte = true;
+        CURL* easy = static_cast<CURL*>(t.easy);
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0) t.contentLength.store(length, std::memory_order_relaxed);
+        t.discardToFile = t.fd >= 0 && code >= 400;
+        if (t.fd < 0) {
+            if (length > static_cast<curl_off_t>(MAX_MEMORY_BODY)) {
+                t.localError = "Reply too large";
+                return 0;
+            }
+            if (length > 0) t.body.reserve(static_cast<size_t>(length));
+        }
+    }
+    if (t.fd >= 0 && !t.discardToFile) {
+        size_t written = 0;
+        while (written < n) {
+            ssize_t w = ::write(t.fd, data + written, n - written);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                t.localError = std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
+                return 0;
+            }
+            written += static_cast<size_t>(w);
+        }
+    } else if (t.fd >= 0) {
+        size_t keep = std::min(n, MAX_ERROR_BODY_KEPT - std::min(MAX_ERROR_BODY_KEPT, t.body.size()));
+        t.body.append(data, keep);
+    } else {
+        if (t.body.size() + n > MAX_MEMORY_BODY) {
+            t.localError = "Reply too large";
+            return 0;
+        }
+        t.body.append(data, n);
+    }
+    t.downloaded.fetch_add(static_cast<int64_t>(n), std::memory_order_relaxed);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& t = *static_cast<Transfer*>(user);
+    return t.abortRequested.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// Addresses with a user name or password are refused: requests never carry credentials.
+std::string CheckAddress(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return "Out of memory";
+    std::string problem;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        problem = "Malformed address '" + url + "'";
+    } else {
+        char* part = nullptr;
+        if (curl_url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK) problem = "Credentials in the address are not sent";
+        curl_free(part);
+        part = nullptr;
+        if (curl_url_get(u, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK) problem = "Credentials in the address are not sent";
+        curl_free(part);
+    }
+    curl_url_cleanup(u);
+    return problem;
+}
+
+class Worker {
+public:
+    Worker() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        _multi = curl_multi_init();
+        _thread = std::thread([this] { Run(); });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        curl_multi_wakeup(_multi);
+        _thread.join();
+        curl_multi_cleanup(_multi);
+        curl_global_cleanup();
+    }
+
+    void Submit(std::shared_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(_mutex);
+            _pending.push_back(std::move(t));
+        }
+        curl_multi_wakeup(_multi);
+    }
+
+    void Wake() { curl_multi_wakeup(_multi); }
+
+private:
+    void Run() {
+        std::vector<std::shared_ptr<Transfer>> incoming;
+        for (;;) {
+            bool stopping;
+            {
+                std::lock_guard lock(_mutex);
+                incoming.swap(_pending);
+                stopping = _stopping;
+            }
+            for (auto& t : incoming) Start(std::move(t));
+            incoming.clear();
+            if (stopping) break;
+
+            for (size_t i = 0; i < _active.size();) {
+                if (_active[i]->abortRequested.load(std::memory_order_relaxed)) {
+                    Finish(i, CURLE_ABORTED_BY_CALLBACK);
+                } else {
+                    ++i;
+                }
+            }
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = std::find_if(_active.begin(), _active.end(),
+                                       [&](const auto& t) { return t->easy == msg->easy_handle; });
+                if (it != _active.end()) Finish(static_cast<size_t>(it - _active.begin()), msg->data.result);
+            }
+            curl_multi_poll(_multi, nullptr, 0, POLL_TIMEOUT_MS, nullptr);
+        }
+        // Process exit: whatever still runs ends as aborted.
+        while (!_active.empty()) {
+            _active.back()->abortRequested.store(true);
+            Finish(_active.size() - 1, CURLE_ABORTED_BY_CALLBACK);
+        }
+    }
+
+    void Start(std::shared_ptr<Transfer> t) {
+        if (t->abortRequested.load()) return FailUnstarted(*t, "Request aborted");
+        if (std::string problem = CheckAddress(t->url); !problem.empty()) return FailUnstarted(*t, problem);
+        if (!t->filePath.empty()) {
+            t->fd = ::open(t->filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (t->fd < 0) {
+                return FailUnstarted(*t, "Cannot open file '" + t->filePath + "': " + std::strerror(errno));
+            }
+        }
+        CURL* e = curl_easy_init();
+        if (!e) {
+            CloseFile(*t);
+            return FailUnstarted(*t, "Out of memory");
+        }
+        t->easy = e;
+        Transfer* raw = t.get();
+        bool ok = true;
+        auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+        set(CURLOPT_URL, t->url.c_str());
+        set(CURLOPT_PRIVATE, static_cast<void*>(raw));
+        set(CURLOPT_ERRORBUFFER, raw->errorBuffer.data());
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        set(CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        set(CURLOPT_TCP_KEEPALIVE, 1L);
+        set(CURLOPT_WRITEFUNCTION, &OnWrite);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(raw));
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        set(CURLOPT_XFERINFODATA, static_cast<void*>(raw));
+        if (t->fd >= 0) {
+            set(CURLOPT_BUFFERSIZE, FILE_BUFFER_BYTES);
+        } else {
+            set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+            set(CURLOPT_LOW_SPEED_TIME, MEMORY_STALL_SECONDS);
+        }
+        if (t->post) {
+            set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+            set(CURLOPT_POSTFIELDS, t->postBody.c_str());
+        }
+        if (!ok || curl_multi_add_handle(_multi, e) != CURLM_OK) {
+            curl_easy_cleanup(e);
+            t->easy = nullptr;
+            CloseFile(*t);
+            return FailUnstarted(*t, "Cannot start the request");
+        }
+        _active.push_back(std::move(t));
+    }
+
+    static void CloseFile(Transfer& t) {
+        if (t.fd < 0) return;
+        if (::close(t.fd) != 0 && t.localError.empty()) {
+            t.localError = std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
+        }
+        t.fd = -1;
+    }
+
+    void Finish(size_t index, CURLcode rc) {
+        std::shared_ptr<Transfer> t = std::move(_active[index]);
+        _active[index] = std::move(_active.back());
+        _active.pop_back();
+
+        CURL* e = static_cast<CURL*>(t->easy);
+        curl_multi_remove_handle(_multi, e);
+        long code = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+        t->responseCode = code;
+        if (t->contentLength.load(std::memory_order_relaxed) < 0) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length >= 0) t->contentLength.store(length, std::memory_order_relaxed);
+        }
+        CloseFile(*t);
+
+        if (t->abortRequested.load()) {
+            t->networkError = true;
+            t->error = "Request aborted";
+        } else if (!t->localError.empty()) {
+            t->networkError = true;
+            t->error = t->localError;
+        } else if (rc != CURLE_OK) {
+            t->networkError = true;
+            t->error = t->errorBuffer[0] ? std::string(t->errorBuffer.data()) : curl_easy_strerror(rc);
+        } else if (code >= 400) {
+            t->error = "HTTP error " + std::to_string(code);
+        }
+        curl_easy_cleanup(e);
+        t->easy = nullptr;
+        Publish(*t);
+    }
+
+    std::mutex _mutex;
+    std::vector<std::shared_ptr<Transfer>> _pending;  // guarded by _mutex
+    bool _stopping = false;                           // guarded by _mutex
+    CURLM* _multi = nullptr;
+    std::vector<std::shared_ptr<Transfer>> _active;  // worker thread only
+    std::thread _thread;
+};
+
+// The worker lives from the first request until static destruction at exit. After that, new
+// requests fail at once instead of touching a destroyed worker.
+std::mutex gLock;
+Worker* gWorker = nullptr;
+bool gGone = false;
+
+struct WorkerOwner {
+    std::unique_ptr<Worker> worker;
+    ~WorkerOwner() {
+        {
+            std::lock_guard lock(gLock);
+            gWorker = nullptr;
+            gGone = true;
+        }
+        worker.reset();
+    }
+};
+
+Worker* AcquireLocked() {
+    if (gGone) return nullptr;
+    if (!gWorker) {
+        static WorkerOwner owner;
+        owner.worker = std::make_unique<Worker>();
+        gWorker = owner.worker.get();
+    }
+    return gWorker;
+}
+
+}  // namespace
+
+void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
+    std::lock_guard lock(gLock);
+    if (Worker* w = AcquireLocked()) {
+        w->Submit(std::move(transfer));
+    } else {
+        FailUnstarted(*transfer, "Request aborted");
+    }
+}
+
+void NetWorker::Wake() {
+    std::lock_guard lock(gLock);
+    if (gWorker) gWorker->Wake();
+}
+
+}  // namespace engine::net

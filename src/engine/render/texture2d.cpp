@@ -1,0 +1,91 @@
+#include "engine/render/texture2d.h"
+
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+
+Texture2D::Texture2D(int width, int height, const Color& fill) { Resize(width, height, fill); }
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, const Color& fill) {
+    return std::make_shared<Texture2D>(width, height, fill);
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string name) {
+    auto tex = std::make_shared<Texture2D>();
+    if (!tex->Load(bytes)) return nullptr;
+    tex->_name = std::move(name);
+    return tex;
+}
+
+bool Texture2D::Load(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    // Check the size before decoding so a forged header cannot ask for gigabytes.
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
+    stbi_uc* decoded = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+    if (!decoded) return false;
+    // stb gives rows top-down; keep them bottom-up.
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(px.data() + static_cast<size_t>(h - 1 - y) * row, decoded + static_cast<size_t>(y) * row, row);
+    stbi_image_free(decoded);
+    _width = w;
+    _height = h;
+    _pixels = std::move(px);
+    ++_revision;
+    return true;
+}
+
+bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+    _width = width;
+    _height = height;
+    _pixels = std::move(rgba);
+    ++_revision;
+    return true;
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    c.ToRGBA8(&_pixels[(static_cast<size_t>(y) * _width + x) * 4]);
+    ++_revision;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear;
+    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    return Color::FromRGBA8(p[0], p[1], p[2], p[3]);
+}
+
+void Texture2D::Resize(int width, int height, const Color& fill) {
+    _width = std::max(0, width);
+    _height = std::max(0, height);
+    uint8_t c[4];
+    fill.ToRGBA8(c);
+    _pixels.resize(static_cast<size_t>(_width) * _height * 4);
+    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], c, 4);
+    ++_revision;
+}
+
+}  // namespace engine

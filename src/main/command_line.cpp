@@ -1,0 +1,60 @@
+#include "main/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+
+#ifndef SPHERECAST_SOURCE_ASSETS
+#define SPHERECAST_SOURCE_ASSETS "assets"
+#endif
+
+int ParseCommandLine(int argc, char** argv, CommandLine& options) {
+    CLI::App app{"spherecast: a catalogue of 360-degree movies, watched in VR and chosen by gaze."};
+    app.set_version_flag("--version", "spherecast " + engine::Application::version());
+    // option_text keeps the help to what a user types, without the checks' own wording.
+    app.add_option("--data", options.data, "Folder for persistent data")->option_text("DIR");
+    app.add_option("--cache", options.cache, "Folder for the temporary cache")->option_text("DIR");
+    app.add_option("--assets", options.assets, "Folder of packed assets")
+        ->check(CLI::ExistingDirectory)
+        ->option_text("DIR");
+    app.add_option("--host-settings", options.hostSettings,
+                   "Host settings file to use instead of the packed one")
+        ->check(CLI::ExistingFile)
+        ->option_text("FILE");
+    std::string rig = "smartphone";
+    app.add_option("--rig", rig, "Camera rig (smartphone by default)")
+        ->check(CLI::IsMember({"smartphone", "hmd"}))
+        ->option_text("smartphone|hmd");
+    app.add_flag("--headless", options.headless, "Run without a window, on the fixed 1/60 s clock");
+    app.add_option("--script", options.script, "Script of commands driving the run")
+        ->check(CLI::ExistingFile)
+        ->option_text("FILE");
+    app.add_option("--log-file", options.logFile, "Also write the log to this file")
+        ->option_text("FILE");
+    app.add_flag("--fullscreen", options.frontend.fullscreen, "Open the window full screen");
+    app.add_flag("--mouse-look", options.frontend.mouseLook,
+                 "Turn the head with the mouse without holding the right button");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int status = app.exit(e);
+        return status == 0 ? 0 : EXIT_USAGE;
+    }
+    options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
+    return -1;
+}
+
+std::string DefaultAssetsPath() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string beside = engine::files::Join(engine::files::DirectoryName(exe), "assets");
+        if (engine::files::DirectoryExists(beside)) return beside;
+    }
+    return SPHERECAST_SOURCE_ASSETS;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The executable's options.
+#include <string>
+
+#include "main/app_entry.h"
+#include "main/frontend.h"
+
+struct CommandLine {
+    std::string data;    // empty: Application::DefaultDataPath()
+    std::string cache;   // empty: Application::DefaultCachePath()
+    std::string assets;  // empty: DefaultAssetsPath()
+    std::string hostSettings;
+    RigChoice rig = RigChoice::Smartphone;
+    bool headless = false;
+    std::string script;
+    std::string logFile;
+    FrontendOptions frontend;
+};
+
+// Exit status for bad command-line usage.
+constexpr int EXIT_USAGE = 2;
+
+// Fills options from argv. Returns -1 to go on, or the status to exit with at once (0 after
+// --help or --version, EXIT_USAGE for bad usage, with the message already printed).
+int ParseCommandLine(int argc, char** argv, CommandLine& options);
+
+// The packed assets: the "assets" folder beside the executable when there is one (an installed
+// tree), else the source tree's assets (running from the build tree).
+std::string DefaultAssetsPath();

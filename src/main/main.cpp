@@ -1,0 +1,132 @@
+// spherecast: the desktop executable. Reads the options, sets up folders and the log, builds the
+// world and the application, and runs frames until the script, the application, the window or a
+// signal ends the run.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "main/app_entry.h"
+#include "main/command_line.h"
+#include "main/headless_frontend.h"
+#include "main/script_runner.h"
+#include "main/signal_watch.h"
+
+namespace {
+
+constexpr int EXIT_SCRIPT_FAILED = 1;
+
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "signal";
+    }
+}
+
+bool MakeFolder(const std::string& path, const char* what) {
+    auto made = engine::files::CreateDirectories(path);
+    if (!made) {
+        engine::Log::Error(
+            engine::Fmt("cannot create the {0} folder {1}: {2}", what, path, made.error()));
+    }
+    return made.ok();
+}
+
+std::unique_ptr<Frontend> ChooseFrontend(const CommandLine& options) {
+    if (!options.headless) {
+        std::string reason;
+        if (auto window = CreateWindowFrontend(options.frontend, reason)) return window;
+        engine::Log::Warning(engine::Fmt("{0}; running headless", reason));
+    }
+    return std::make_unique<HeadlessFrontend>();
+}
+
+// The frame loop. Returns the exit status.
+int Run(const CommandLine& options, std::optional<Script> script) {
+    std::unique_ptr<Frontend> frontend = ChooseFrontend(options);
+    bool headless = frontend->headless();
+    engine::Application::setHeadless(headless);
+
+    AppOptions app;
+    app.hostSettingsPath = options.hostSettings;
+    app.rig = options.rig;
+    app.headless = headless;
+
+    int status = 0;
+    {
+        engine::World world(frontend->clock());
+        ScriptContext context(world, app, frontend.get());
+        std::optional<ScriptRunner> runner;
+        if (script) runner.emplace(std::move(*script), context);
+
+        engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
+                                      engine::Application::version(), frontend->name(),
+                                      RigChoiceName(app.rig)));
+        BuildApplication(world, app);
+
+        while (true) {
+            if (int sig = ReceivedQuitSignal()) {
+                engine::Log::Info(engine::Fmt("{0} received", SignalName(sig)));
+                break;
+            }
+            if (runner && runner->Advance() == ScriptRunner::State::Failed) {
+                engine::Log::Error(engine::Fmt("script failed: {0}", runner->failure()));
+                status = EXIT_SCRIPT_FAILED;
+                break;
+            }
+            if (world.quitRequested()) break;
+            if (!frontend->Frame(world)) break;
+        }
+        world.RunQuitHooks();
+        engine::Log::Info("quit");
+    }
+    frontend.reset();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // First, so a signal arriving during start-up still takes the clean path.
+    WatchQuitSignals();
+    CommandLine options;
+    if (int exitNow = ParseCommandLine(argc, argv, options); exitNow >= 0) return exitNow;
+
+    if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "spherecast: cannot open the log file %s\n", options.logFile.c_str());
+        return EXIT_USAGE;
+    }
+
+    std::string data = options.data.empty() ? engine::Application::DefaultDataPath() : options.data;
+    std::string cache =
+        options.cache.empty() ? engine::Application::DefaultCachePath() : options.cache;
+    std::string assets = options.assets.empty() ? DefaultAssetsPath() : options.assets;
+    if (!MakeFolder(data, "data") || !MakeFolder(cache, "cache")) {
+        engine::Log::CloseFile();
+        return EXIT_SCRIPT_FAILED;
+    }
+    engine::Application::SetFolders(data, cache, assets);
+
+    // Every line is checked before anything runs.
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        auto loaded = LoadScript(options.script);
+        if (!loaded) {
+            engine::Log::Error(loaded.error());
+            engine::Log::CloseFile();
+            return EXIT_SCRIPT_FAILED;
+        }
+        script.emplace(std::move(loaded.value()));
+    }
+
+    int status = Run(options, std::move(script));
+    engine::Log::CloseFile();
+    return status;
+}

@@ -1,0 +1,104 @@
+// The commands every run knows: waiting on the frame clock or the log, pause, resume, quit.
+#include <cmath>
+
+#include "engine/core/format.h"
+#include "main/script_commands.h"
+
+namespace {
+
+// Frame times are sums of 1/60 steps; a hair of slack keeps "wait 0.5" from costing a frame more.
+constexpr double TIME_SLACK = 1e-9;
+constexpr double DEFAULT_WAIT_LOG_TIMEOUT = 10.0;
+
+std::string SecondsText(double s) {
+    return engine::Fmt("{0}", s);
+}
+
+class WaitCommand : public ScriptCommand {
+  public:
+    explicit WaitCommand(double seconds) : _seconds(seconds) {}
+    void Begin(ScriptContext& context) override { _end = context.world().time() + _seconds; }
+    bool Step(ScriptContext& context, std::string& /*failure*/) override {
+        return context.world().time() + TIME_SLACK >= _end;
+    }
+
+  private:
+    double _seconds;
+    double _end = 0;
+};
+
+class WaitLogCommand : public ScriptCommand {
+  public:
+    WaitLogCommand(std::string text, double timeout) : _text(std::move(text)), _timeout(timeout) {}
+    void Begin(ScriptContext& context) override {
+        _end = context.world().time() + _timeout;
+        _scanned = context.logCursor();
+    }
+    bool Step(ScriptContext& context, std::string& failure) override {
+        if (auto next = context.FindLogLine(_text, _scanned, &_scanned)) {
+            context.setLogCursor(*next);
+            return true;
+        }
+        if (context.world().time() + TIME_SLACK >= _end) {
+            failure = engine::Fmt("wait-log timed out after {0} s: no log line contains \"{1}\"",
+                                  SecondsText(_timeout), _text);
+        }
+        return false;
+    }
+
+  private:
+    std::string _text;
+    double _timeout;
+    double _end = 0;
+    size_t _scanned = 0;  // lines before this were already looked at
+};
+
+std::unique_ptr<ScriptCommand> NoArgs(const std::string& name, const std::vector<std::string>& args,
+                                      std::string& error,
+                                      std::function<void(ScriptContext&)> action) {
+    if (!args.empty()) {
+        error = engine::Fmt("{0} takes no arguments", name);
+        return nullptr;
+    }
+    return MakeInstantCommand(std::move(action));
+}
+
+}  // namespace
+
+void ScriptCommands::RegisterBuiltins() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Register("wait",
+                 [](const std::vector<std::string>& args,
+                    std::string& error) -> std::unique_ptr<ScriptCommand> {
+                     double seconds = 0;
+                     if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
+                         error = "usage: wait SECONDS (a number of seconds, 0 or more)";
+                         return nullptr;
+                     }
+                     return std::make_unique<WaitCommand>(seconds);
+                 });
+        Register("wait-log",
+                 [](const std::vector<std::string>& args,
+                    std::string& error) -> std::unique_ptr<ScriptCommand> {
+                     double timeout = DEFAULT_WAIT_LOG_TIMEOUT;
+                     if (args.empty() || args.size() > 2 || args[0].empty() ||
+                         (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
+                         error = "usage: wait-log TEXT [TIMEOUT] (quote TEXT that has blanks)";
+                         return nullptr;
+                     }
+                     return std::make_unique<WaitLogCommand>(args[0], timeout);
+                 });
+        Register("pause", [](const std::vector<std::string>& args, std::string& error) {
+            return NoArgs("pause", args, error,
+                          [](ScriptContext& c) { c.world().SetPaused(true); });
+        });
+        Register("resume", [](const std::vector<std::string>& args, std::string& error) {
+            return NoArgs("resume", args, error,
+                          [](ScriptContext& c) { c.world().SetPaused(false); });
+        });
+        Register("quit", [](const std::vector<std::string>& args, std::string& error) {
+            return NoArgs("quit", args, error, [](ScriptContext& c) { c.world().RequestQuit(); });
+        });
+    });
+}

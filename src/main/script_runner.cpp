@@ -1,0 +1,41 @@
+#include "main/script_runner.h"
+
+#include <exception>
+
+ScriptRunner::ScriptRunner(Script script, ScriptContext& context)
+    : _script(std::move(script)), _context(context) {}
+
+void ScriptRunner::FailAt(const ScriptStep& step, const std::string& reason) {
+    _state = State::Failed;
+    _failure = step.Where() + ": " + reason;
+}
+
+ScriptRunner::State ScriptRunner::Advance() {
+    if (_state != State::Running) return _state;
+    while (_index < _script.steps.size()) {
+        if (_context.world().quitRequested()) break;
+        ScriptStep& step = _script.steps[_index];
+        std::string failure;
+        bool done = false;
+        try {
+            if (!_begun) {
+                _begun = true;
+                step.command->Begin(_context);
+            }
+            if (!_context.failed()) done = step.command->Step(_context, failure);
+        } catch (const std::exception& e) {
+            failure = std::string("failed: ") + e.what();
+        }
+        if (failure.empty() && _context.failed()) failure = _context.failure();
+        if (!failure.empty()) {
+            FailAt(step, failure);
+            return _state;
+        }
+        if (!done) return _state;
+        ++_index;
+        _begun = false;
+    }
+    _context.world().RequestQuit();
+    _state = State::Finished;
+    return _state;
+}

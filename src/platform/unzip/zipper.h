@@ -1,0 +1,28 @@
+#pragma once
+// Desktop stand-in for the phone's unzip plug-in: extracts a zip archive into a folder, keeping
+// the archive's relative paths. Runs on the calling thread (the application calls it from a
+// background task). Hostile archives are refused as a whole: nothing is written outside the
+// target, and no target folder appears unless every entry was extracted and checked.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/result.h"
+
+namespace platform {
+
+struct ZipLimits {
+    uint64_t maxTotalBytes = uint64_t{8} << 30;  // sum of the entries' uncompressed sizes
+    uint64_t maxEntries = 10000;
+};
+
+class Zipper {
+public:
+    // Extracts into a temporary folder beside dirPath, then renames it to dirPath (replacing an
+    // existing dirPath only at that point). Refused: absolute paths, ".." components (also with
+    // backslashes), links and other special entries, encrypted entries, archives over the limits,
+    // entries that fail their CRC or are otherwise unreadable.
+    static engine::Status Unzip(const std::string& zipPath, const std::string& dirPath);
+    static engine::Status Unzip(const std::string& zipPath, const std::string& dirPath, const ZipLimits& limits);
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// A root object built the way the executable builds it, in real temporary folders, with the
+// subsystems that land later stood in for by small recording hooks.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/content/records/types.h"
+#include "app/core/app_bootstrap.h"
+#include "app/core/app_main.h"
+#include "app/core/app_services.h"
+#include "engine/core/subject.h"
+#include "support/test_support.h"
+
+namespace coretest {
+
+// A text table with the upgrade text in English and Simplified Chinese only.
+extern const char* const TEXTS;
+
+struct FakeLoader {
+    std::vector<Services::LoaderSettings> inits;
+    std::vector<bool> loadThumbnails;
+    std::function<void(Types::LoadState)> pending;
+    std::vector<Types::LanguageType> languages;
+    std::vector<Types::RegionType> regions;
+    engine::Subject<Services::DownloadedMovie> downloads;
+    bool created = false;
+    // Set by a test to look at the world while the loader is being created.
+    std::function<void()> onInit;
+};
+
+struct FakeStore {
+    std::vector<std::string> inits;
+    struct Added {
+        std::string thumb, movie;
+        Types::LanguageType lang;
+        Types::RegionType region;
+        Types::MovieListCategoryID category;
+        bool custom;
+    };
+    std::vector<Added> added;
+};
+
+class AppMainTest : public sctest::WorldTest {
+  protected:
+    AppMainTest();
+    ~AppMainTest() override;
+
+    // Installs the stand-ins for the loader, the store and the root's later components.
+    void InstallHooks();
+    Services::AppMain* Build(std::string texts = TEXTS);
+    // Answers the first catalogue load.
+    void Answer(Types::LoadState state);
+    void Resume();
+    std::string ReadConfig() const;
+
+    sctest::TempDir data, cache, assets;
+    FakeLoader loader;
+    FakeStore store;
+    std::vector<std::string> rootCalls;  // "messagebox", "stage", "scene"
+    Services::AppMain* app = nullptr;
+
+  private:
+    std::string _savedData, _savedCache, _savedAssets;
+};
+
+}  // namespace coretest

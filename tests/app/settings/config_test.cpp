@@ -1,0 +1,258 @@
+// The configuration store: folders and start-up lines, first-run defaults, host settings, change
+// subjects, checkConfig, config.json with its eight keys, and recovery from an unreadable file.
+#include "app/settings/config.h"
+
+#include <memory>
+
+#include "app/settings/lang_manager.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/json_record.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Services::Config;
+using Services::LangManager;
+using Types::ActiveState;
+using Types::LanguageType;
+using Types::LensType;
+using Types::RegionType;
+
+class ConfigTest : public sctest::WorldTest {
+protected:
+    ConfigTest() {
+        Reset();
+        engine::Application::SetFolders(dataDir, cacheDir, assetsDir);
+        engine::files::CreateDirectories(assetsDir + "/HostSettings");
+        engine::files::WriteAtomic(assetsDir + "/HostSettings/host_settings.json",
+                                   R"({"notif_register": "http://127.0.0.1:1/reg", "cms_host": "http://127.0.0.1:1/",
+                                       "movie_list": "api/movie_list"})");
+    }
+    ~ConfigTest() override {
+        config.reset();
+        texts.reset();
+        Reset();
+    }
+    static void Reset() {
+        Config::Reset();
+        LangManager::Reset();
+        Config::SetHostSettingsOverride("");
+    }
+    Config& Start() {
+        config = std::make_unique<Config>();
+        return *config;
+    }
+    void WriteConfig(const std::string& text) {
+        engine::files::CreateDirectories(dataDir);
+        ASSERT_TRUE(engine::files::WriteAtomic(configFile, text).ok());
+    }
+
+    sctest::TempDir tmp;
+    std::string dataDir = tmp / "data/spherecast";
+    std::string cacheDir = tmp / "cache/spherecast";
+    std::string assetsDir = tmp / "assets";
+    std::string configFile = dataDir + "/config.json";
+    std::unique_ptr<Config> config;
+    std::unique_ptr<LangManager> texts;
+};
+
+TEST_F(ConfigTest, FirstRunUsesTheDefaultsAndWritesNothing) {
+    Start();
+    EXPECT_TRUE(Config::loaded());
+    EXPECT_EQ(Config::Origin(), config.get());
+    EXPECT_TRUE(engine::files::DirectoryExists(dataDir));
+    EXPECT_TRUE(engine::files::DirectoryExists(cacheDir));
+    EXPECT_EQ(Config::dataPath(), dataDir);
+    EXPECT_EQ(Config::cachePath(), cacheDir);
+    EXPECT_EQ(Config::configPath(), configFile);
+    auto lines = log.Texts();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"CachePath : " + cacheDir, "DataPath : " + dataDir,
+                                        "ConfigPath : " + configFile}));
+
+    EXPECT_EQ(Config::language(), LanguageType::None);
+    EXPECT_EQ(Config::region(), RegionType::None);
+    EXPECT_EQ(Config::lens(), LensType::None);
+    EXPECT_EQ(Config::notifyEnabled(), ActiveState::None);
+    EXPECT_TRUE(Config::fcmTopics().empty());
+    EXPECT_EQ(config->config().version, 1);
+    EXPECT_FALSE(Config::checkConfig());
+    EXPECT_TRUE(log.Contains("Config -1 -1 -1"));
+    EXPECT_FALSE(engine::files::PathExists(configFile));
+
+    EXPECT_EQ(Config::CMS_HOST(), "http://127.0.0.1:1/");
+    EXPECT_EQ(Config::MOVIE_LIST(), "api/movie_list");
+    EXPECT_EQ(Config::NOTIF_REGISTER(), "http://127.0.0.1:1/reg");
+}
+
+TEST_F(ConfigTest, WriteJsonWritesTheEightKeysInOrderWithTheFirstRunValues) {
+    Start();
+    log.Clear();
+    ASSERT_TRUE(config->WriteJSON().ok());
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"WriteJSON", "config : -1 -1 -1 0"}));
+    auto text = engine::files::ReadText(configFile);
+    ASSERT_TRUE(text.ok());
+    auto doc = engine::json::OrderedJson::parse(text.value());
+    std::vector<std::string> keys;
+    for (auto& [k, v] : doc.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "lang", "region", "lens", "notifyState", "notifUserID",
+                                              "notifRegisterID", "fcmTopics"}));
+    EXPECT_EQ(doc["version"], 1);
+    EXPECT_EQ(doc["lang"], -1);
+    EXPECT_EQ(doc["region"], -1);
+    EXPECT_EQ(doc["lens"], -1);
+    EXPECT_EQ(doc["notifyState"], 0);
+    EXPECT_EQ(doc["notifUserID"], "");  // never set: written as an empty string
+    EXPECT_EQ(doc["notifRegisterID"], "");
+    EXPECT_TRUE(doc["fcmTopics"].is_array() && doc["fcmTopics"].empty());
+    // No temporary file is left beside it.
+    EXPECT_EQ(engine::files::ListFiles(dataDir), (std::vector<std::string>{"config.json"}));
+}
+
+TEST_F(ConfigTest, SettingsSurviveWriteAndReadBack) {
+    WriteConfig(R"({"version": 7, "lang": 2, "region": 0, "lens": 1, "notifyState": 2,
+                    "notifUserID": "user-42", "notifRegisterID": "reg:\u00e9/xyz",
+                    "fcmTopics": ["language-es", "region-us", "es-us"]})");
+    Start();
+    EXPECT_EQ(config->config().version, 7);  // read like any other
+    EXPECT_EQ(Config::language(), LanguageType::Spanish);
+    EXPECT_EQ(Config::region(), RegionType::NorthAmerica);
+    EXPECT_EQ(Config::lens(), LensType::Multi);
+    EXPECT_EQ(Config::notifyEnabled(), ActiveState::Enabled);
+    EXPECT_TRUE(Config::checkConfig());
+    EXPECT_TRUE(log.Contains("Config 2 0 1"));
+    EXPECT_EQ(Config::fcmTopics(), (std::vector<std::string>{"language-es", "region-us", "es-us"}));
+
+    Config::setLens(LensType::Mono);
+    ASSERT_TRUE(config->WriteJSON().ok());
+    EXPECT_TRUE(log.Contains("config : 2 0 0 2"));
+    Models::ConfigData written = config->config();
+
+    config.reset();
+    Config::Reset();
+    Start();
+    EXPECT_EQ(engine::json::WriteRecord(config->config()), engine::json::WriteRecord(written));
+    EXPECT_EQ(config->config().notifUserID, "user-42");
+    EXPECT_EQ(config->config().notifRegisterID, "reg:\xC3\xA9/xyz");
+    EXPECT_EQ(config->config().version, 7);
+}
+
+TEST_F(ConfigTest, CompleteChoicesWithoutANotifyStateAreNotAConfiguration) {
+    struct Case {
+        const char* text;
+        bool complete;
+    };
+    for (Case c : {Case{R"({"lang": 1, "region": 1, "lens": 0, "notifyState": 0})", false},
+                   Case{R"({"lang": 1, "region": 1, "lens": 0})", false},
+                   Case{R"({"lang": 1, "region": 1, "lens": 0, "notifyState": 1})", true},
+                   Case{R"({"lang": 1, "region": -1, "lens": 0, "notifyState": 2})", false},
+                   Case{R"({"lang": -1, "region": 1, "lens": 0, "notifyState": 2})", false},
+                   Case{R"({"lang": 0, "region": 0, "lens": -1, "notifyState": 2})", false}}) {
+        SCOPED_TRACE(c.text);
+        WriteConfig(c.text);
+        config.reset();
+        Config::Reset();
+        Start();
+        EXPECT_EQ(Config::checkConfig(), c.complete);
+    }
+}
+
+TEST_F(ConfigTest, LanguageChangesSwitchTheTextsAndArePublished) {
+    Start();
+    std::vector<LanguageType> languages;
+    std::vector<RegionType> regions;
+    auto s1 = config->onChangeLanguage.Subscribe([&](const LanguageType& v) { languages.push_back(v); });
+    auto s2 = config->onChangeRegion.Subscribe([&](const RegionType& v) { regions.push_back(v); });
+
+    // Without a text table the value is stored but nothing is published.
+    Config::setLanguage(LanguageType::English);
+    EXPECT_EQ(Config::language(), LanguageType::English);
+    EXPECT_TRUE(languages.empty());
+
+    texts = std::make_unique<LangManager>(R"({"data": [{"id": "hello", "block": [
+        {"lang": "en", "text": ["Hello"]}, {"lang": "es", "text": ["Hola"]}]}]})");
+    Config::setLanguage(LanguageType::Spanish);
+    EXPECT_EQ(languages, (std::vector<LanguageType>{LanguageType::Spanish}));
+    EXPECT_EQ(texts->lang(), "es");
+    EXPECT_EQ(texts->GetText("hello", 0), "Hola");
+    Config::setLanguage(LanguageType::SimplifiedChinese);  // no texts in "sc": none current
+    EXPECT_EQ(texts->GetText("hello", 0), std::nullopt);
+    EXPECT_EQ(languages.size(), 2u);
+
+    Config::setRegion(RegionType::Other);
+    EXPECT_EQ(regions, (std::vector<RegionType>{RegionType::Other}));
+    EXPECT_EQ(Config::region(), RegionType::Other);
+
+    Config::setLens(LensType::Mono);
+    Config::setNotifyEnabled(ActiveState::Enabled);
+    Config::setFcmTopics({"language-sc"});
+    EXPECT_EQ(languages.size(), 2u);
+    EXPECT_EQ(regions.size(), 1u);
+    EXPECT_EQ(Config::notifyEnabled(), ActiveState::Enabled);
+    EXPECT_EQ(config->config().notifyState, ActiveState::Enabled);
+    EXPECT_EQ(Config::fcmTopics(), (std::vector<std::string>{"language-sc"}));
+    EXPECT_FALSE(engine::files::PathExists(configFile));  // setters never write
+}
+
+TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
+    for (const char* bad : {"{\"lang\": 1, ", "not json", R"({"lang": "English"})", "[1, 2]", ""}) {
+        SCOPED_TRACE(bad);
+        WriteConfig(bad);
+        engine::files::DeleteFile(configFile + ".bad");
+        config.reset();
+        Config::Reset();
+        log.Clear();
+        Start();
+        EXPECT_TRUE(Config::loaded());
+        EXPECT_EQ(Config::language(), LanguageType::None);
+        EXPECT_FALSE(engine::files::PathExists(configFile));
+        auto kept = engine::files::ReadText(configFile + ".bad");
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(kept.value(), bad);
+        bool named = false;
+        for (auto& line : log.Lines())
+            named |= line.level == engine::LogLevel::Error && line.text.find(configFile) != std::string::npos;
+        EXPECT_TRUE(named);
+        ASSERT_TRUE(config->WriteJSON().ok());
+        EXPECT_TRUE(engine::files::PathExists(configFile + ".bad"));
+    }
+}
+
+TEST_F(ConfigTest, HostSettingsOverrideAndMissingFile) {
+    std::string other = tmp / "other_hosts.json";
+    engine::files::WriteAtomic(other, R"({"cms_host": "http://127.0.0.1:2/", "movie_list": "list"})");
+    Config::SetHostSettingsOverride(other);
+    Start();
+    EXPECT_EQ(Config::CMS_HOST(), "http://127.0.0.1:2/");
+    EXPECT_EQ(Config::MOVIE_LIST(), "list");
+    EXPECT_EQ(Config::NOTIF_REGISTER(), "");
+
+    config.reset();
+    Config::Reset();
+    Config::SetHostSettingsOverride(tmp / "missing.json");
+    log.Clear();
+    Start();
+    EXPECT_EQ(Config::CMS_HOST(), "");
+    EXPECT_TRUE(Config::loaded());
+    EXPECT_TRUE(log.ContainsPart("missing.json"));
+}
+
+TEST_F(ConfigTest, OnlyTheFirstInstanceLoads) {
+    Start();
+    Config second;
+    EXPECT_EQ(Config::Origin(), config.get());
+    EXPECT_FALSE(second.isLoaded());
+    EXPECT_EQ(log.Count("DataPath : " + dataDir), 1);
+}
+
+TEST_F(ConfigTest, WithoutAStoreThePropertiesReadTheDefaults) {
+    Config::setLanguage(LanguageType::English);
+    EXPECT_EQ(Config::language(), LanguageType::None);
+    EXPECT_FALSE(Config::loaded());
+    EXPECT_FALSE(Config::checkConfig());
+    EXPECT_EQ(Config::dataPath(), "");
+}
+
+}  // namespace

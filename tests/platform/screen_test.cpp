@@ -1,0 +1,12 @@
+// Keeping the screen awake is harmless headless and sets the engine's sleep time-out to never.
+#include "platform/screen/screen.h"
+
+#include "engine/core/application.h"
+#include "support/test_support.h"
+
+TEST(ScreenTest, KeepAwakeHeadlessSetsNeverSleep) {
+    engine::Application::setHeadless(true);
+    engine::Application::setSleepTimeout(30);
+    platform::Screen::KeepAwake();
+    EXPECT_EQ(engine::Application::sleepTimeout(), engine::Application::kNeverSleep);
+}

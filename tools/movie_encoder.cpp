@@ -1,0 +1,199 @@
+#include "tools/movie_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+#include <system_error>
+
+#include "tools/file_output.h"
+
+namespace demo {
+namespace {
+
+const AVCodec* FindVideoEncoder() {
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    return codec;
+}
+
+std::string Describe(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+// Closes the file if it is still open, then frees the muxer.
+struct OutputFree {
+    void operator()(AVFormatContext* format) const {
+        if (format->pb) avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+
+class Encoder {
+  public:
+    Encoder(const MovieSettings& settings, std::string& error)
+        : _settings(settings), _error(error) {}
+
+    bool Run(const std::filesystem::path& partial, const FramePainter& paint) {
+        return Open(partial) && WriteFrames(paint) && Finish();
+    }
+
+  private:
+    bool Fail(const std::string& what, int code) {
+        _error = what + ": " + Describe(code);
+        return false;
+    }
+
+    bool Open(const std::filesystem::path& partial) {
+        const AVCodec* codec = FindVideoEncoder();
+        if (!codec) {
+            _error = "this FFmpeg build has neither an H.264 nor an MPEG-4 encoder";
+            return false;
+        }
+        AVFormatContext* format = nullptr;
+        int code = avformat_alloc_output_context2(&format, nullptr, "mp4", partial.c_str());
+        if (code < 0 || !format) return Fail("mp4 muxer", code);
+        _format.reset(format);
+
+        _stream = avformat_new_stream(format, nullptr);
+        _codec.reset(avcodec_alloc_context3(codec));
+        _frame.reset(av_frame_alloc());
+        _packet.reset(av_packet_alloc());
+        if (!_stream || !_codec || !_frame || !_packet) return Fail("allocation", AVERROR(ENOMEM));
+
+        AVCodecContext* context = _codec.get();
+        context->width = _settings.width;
+        context->height = _settings.height;
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->time_base = AVRational{1, _settings.framesPerSecond};
+        context->framerate = AVRational{_settings.framesPerSecond, 1};
+        context->gop_size = _settings.framesPerSecond;
+        context->max_b_frames = 0;
+        if (codec->id == AV_CODEC_ID_H264) {
+            av_opt_set(context->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(context->priv_data, "crf", "30", 0);
+        } else {
+            context->bit_rate = 1500000;
+        }
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) {
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        }
+        if ((code = avcodec_open2(context, codec, nullptr)) < 0) return Fail(codec->name, code);
+        if ((code = avcodec_parameters_from_context(_stream->codecpar, context)) < 0) {
+            return Fail("stream parameters", code);
+        }
+        _stream->time_base = context->time_base;
+
+        if ((code = avio_open(&format->pb, partial.c_str(), AVIO_FLAG_WRITE)) < 0) {
+            return Fail("open " + partial.string(), code);
+        }
+        AVDictionary* options = nullptr;
+        // The index at the front lets a player start before the whole file has arrived.
+        av_dict_set(&options, "movflags", "+faststart", 0);
+        code = avformat_write_header(format, &options);
+        av_dict_free(&options);
+        if (code < 0) return Fail("mp4 header", code);
+
+        _frame->format = context->pix_fmt;
+        _frame->width = context->width;
+        _frame->height = context->height;
+        if ((code = av_frame_get_buffer(_frame.get(), 0)) < 0) return Fail("frame", code);
+        _scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_RGB24,
+                                     context->width, context->height, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!_scaler) return Fail("colour conversion", AVERROR(EINVAL));
+        return true;
+    }
+
+    bool WriteFrames(const FramePainter& paint) {
+        Image picture(_settings.width, _settings.height);
+        for (int index = 0; index < _settings.frameCount; ++index) {
+            paint(index, picture);
+            int code = av_frame_make_writable(_frame.get());
+            if (code < 0) return Fail("frame", code);
+            const std::uint8_t* source[1] = {picture.data()};
+            const int sourceStride[1] = {picture.stride()};
+            sws_scale(_scaler.get(), source, sourceStride, 0, picture.height(), _frame->data,
+                      _frame->linesize);
+            _frame->pts = index;
+            if (!Send(_frame.get())) return false;
+        }
+        return true;
+    }
+
+    // Sends a frame (or nothing, to drain the encoder) and writes every packet that is ready.
+    bool Send(const AVFrame* frame) {
+        int code = avcodec_send_frame(_codec.get(), frame);
+        if (code < 0) return Fail("encode", code);
+        while (true) {
+            code = avcodec_receive_packet(_codec.get(), _packet.get());
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
+            if (code < 0) return Fail("encode", code);
+            av_packet_rescale_ts(_packet.get(), _codec->time_base, _stream->time_base);
+            _packet->stream_index = _stream->index;
+            code = av_interleaved_write_frame(_format.get(), _packet.get());
+            if (code < 0) return Fail("mp4 write", code);
+        }
+    }
+
+    bool Finish() {
+        if (!Send(nullptr)) return false;
+        int code = av_write_trailer(_format.get());
+        if (code < 0) return Fail("mp4 trailer", code);
+        if ((code = avio_closep(&_format->pb)) < 0) return Fail("close", code);
+        return true;
+    }
+
+    MovieSettings _settings;
+    std::string& _error;
+    std::unique_ptr<AVFormatContext, OutputFree> _format;
+    AVStream* _stream = nullptr;  // owned by _format
+    std::unique_ptr<AVCodecContext, CodecContextFree> _codec;
+    std::unique_ptr<AVFrame, FrameFree> _frame;
+    std::unique_ptr<AVPacket, PacketFree> _packet;
+    std::unique_ptr<SwsContext, ScalerFree> _scaler;
+};
+
+}  // namespace
+
+std::string VideoEncoderName() {
+    const AVCodec* codec = FindVideoEncoder();
+    return codec ? codec->name : "";
+}
+
+bool EncodeMovie(const std::filesystem::path& file, const MovieSettings& settings,
+                 const FramePainter& paint, std::string& error) {
+    std::filesystem::path partial = PartialPathFor(file);
+    bool encoded = false;
+    {
+        Encoder encoder(settings, error);
+        encoded = encoder.Run(partial, paint);
+    }
+    if (!encoded) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return false;
+    }
+    return MoveIntoPlace(partial, file, error);
+}
+
+}  // namespace demo

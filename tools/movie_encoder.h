@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tools/image.h"
+
+namespace demo {
+
+struct MovieSettings {
+    int width = 1024;
+    int height = 512;
+    int framesPerSecond = 24;
+    int frameCount = 96;
+};
+
+// Paints frame number index into frame (already sized).
+using FramePainter = std::function<void(int index, Image& frame)>;
+
+// The video encoder this FFmpeg build offers: H.264 through libx264 when present, else
+// MPEG-4 Visual (the mpeg4 encoder). Empty when it has neither.
+std::string VideoEncoderName();
+
+// Encodes the frames into an MP4 file (written beside file first, then renamed into place).
+// False, with error, on failure.
+bool EncodeMovie(const std::filesystem::path& file, const MovieSettings& settings,
+                 const FramePainter& paint, std::string& error);
+
+}  // namespace demo
