@@ -1,12 +1,15 @@
 #include "main/app_entry.h"
 
+#include "app/core/app_bootstrap.h"
 #include "engine/core/log.h"
 
 const char* RigChoiceName(RigChoice rig) {
     return rig == RigChoice::Hmd ? "hmd" : "smartphone";
 }
 
-// Until the application's root exists the executable runs an empty world.
-void BuildApplication(engine::World& /*world*/, const AppOptions& /*options*/) {
+void BuildApplication(engine::World& world, const AppOptions& options) {
+    Services::BootstrapOptions bootstrap;
+    bootstrap.hostSettingsPath = options.hostSettingsPath;
+    Services::BuildApplication(world, bootstrap);
     engine::Log::Info("spherecast started");
 }

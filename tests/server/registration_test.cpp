@@ -66,7 +66,7 @@ long long Now() {
         .count();
 }
 
-TEST(Registration, StoresOneRowPerDeviceAndUpdatesIt) {
+TEST(ServerRegistration, StoresOneRowPerDeviceAndUpdatesIt) {
     TempFolder temp;
     RunningServer server(OptionsFor(temp.path()));
     const std::string url = server.base() + "api/register";
@@ -112,7 +112,7 @@ TEST(Registration, StoresOneRowPerDeviceAndUpdatesIt) {
               fs::canonical(temp.path() / ".spherecast/registrations.sqlite3"));
 }
 
-TEST(Registration, RefusesMalformedReportsWithoutStoringThem) {
+TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
     TempFolder temp;
     RunningServer server(OptionsFor(temp.path()));
     const std::string url = server.base() + "api/register";
@@ -140,7 +140,7 @@ TEST(Registration, RefusesMalformedReportsWithoutStoringThem) {
     EXPECT_EQ(Get(url).status, 404);  // a GET is not a report
 }
 
-TEST(Registration, UsesTheGivenDatabaseFile) {
+TEST(ServerRegistration, UsesTheGivenDatabaseFile) {
     TempFolder temp;
     fs::create_directory(temp.path() / "content");
     server::ServerOptions options = OptionsFor(temp.path() / "content");

@@ -28,6 +28,13 @@ std::string RequestError(const engine::WebRequest& request) {
     return engine::Fmt("HTTP {0}", request.responseCode());
 }
 
+// Any thread: touches only the cache file.
+engine::Result<std::string> ReadLocalFile(const std::string& path, const std::string& fileName) {
+    auto text = engine::files::ReadText(path);
+    if (text) engine::Log::Info(engine::Fmt("loaded \"{0}\"", fileName));
+    return text;
+}
+
 }  // namespace
 
 // --- instance ---
@@ -162,9 +169,7 @@ engine::Task<engine::Status> MovieListLoader::SaveLocalFile(std::string text) {
 }
 
 engine::Result<std::string> MovieListLoader::LoadLocalFile() const {
-    auto text = engine::files::ReadText(localFilePath());
-    if (text) engine::Log::Info(engine::Fmt("loaded \"{0}\"", _settings.movieListPath));
-    return text;
+    return ReadLocalFile(localFilePath(), _settings.movieListPath);
 }
 
 // --- load routine ---
@@ -212,15 +217,9 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
     }
 
     // Offline: the cached catalogue, read on a worker.
-    const MovieListLoader* self = this;
-    (void)self;
-    const std::string path = localFilePath();
-    const std::string fileName = _settings.movieListPath;
-    auto read = engine::Tasks::Run([path, fileName]() -> std::optional<std::string> {
-        auto text = engine::files::ReadText(path);
-        if (!text) return std::nullopt;
-        engine::Log::Info(engine::Fmt("loaded \"{0}\"", fileName));
-        return std::move(text.value());
+    auto read = engine::Tasks::Run([path = localFilePath(), fileName = _settings.movieListPath]() {
+        auto text = ReadLocalFile(path, fileName);
+        return text ? std::optional<std::string>(std::move(text.value())) : std::nullopt;
     });
     co_await read;
 

@@ -29,39 +29,39 @@ namespace detail {
 
 // What makes two handlers equal: the receiver and the method (or an explicit key).
 class DelegateKey {
-public:
+  public:
     virtual ~DelegateKey() = default;
     virtual bool Equals(const DelegateKey& other) const = 0;
 };
 
 template <class M>
 class MethodKey final : public DelegateKey {
-public:
+  public:
     explicit MethodKey(M method) : _method(method) {}
     bool Equals(const DelegateKey& other) const override {
         auto* o = dynamic_cast<const MethodKey*>(&other);
         return o && o->_method == _method;
     }
 
-private:
+  private:
     M _method;
 };
 
 class NamedKey final : public DelegateKey {
-public:
+  public:
     explicit NamedKey(std::string name) : _name(std::move(name)) {}
     bool Equals(const DelegateKey& other) const override {
         auto* o = dynamic_cast<const NamedKey*>(&other);
         return o && o->_name == _name;
     }
 
-private:
+  private:
     std::string _name;
 };
 
 // Equal only to itself (and so to copies of the delegate that holds it).
 class UniqueKey final : public DelegateKey {
-public:
+  public:
     bool Equals(const DelegateKey& other) const override { return &other == this; }
 };
 
@@ -74,7 +74,7 @@ public:
 // skipped instead of called.
 template <class Arg>
 class Delegate {
-public:
+  public:
     using Function = std::function<void(const Arg&)>;
 
     Delegate() = default;
@@ -125,7 +125,7 @@ public:
         return a._key && b._key && a._key->Equals(*b._key);
     }
 
-private:
+  private:
     template <class R>
     void WatchLife(R* receiver) {
         if constexpr (std::is_base_of_v<engine::Object, R>) {
@@ -149,7 +149,7 @@ namespace detail {
 // it changed, so a dispatch notices a change made under it.
 template <class T, class Arg>
 class ListenerMap {
-public:
+  public:
     void Add(T type, Delegate<Arg> func) {
         auto& list = _lists[type];
         list.items.push_back(std::move(func));
@@ -185,19 +185,21 @@ public:
             try {
                 handler.Invoke(arg);
             } catch (const std::exception& e) {
-                return Fail(engine::Fmt("DispatchEvent {0}: a handler failed: {1}", type, e.what()));
+                return Fail(
+                    engine::Fmt("DispatchEvent {0}: a handler failed: {1}", type, e.what()));
             } catch (...) {
                 return Fail(engine::Fmt("DispatchEvent {0}: a handler failed", type));
             }
             if (list.changes != changes) {
                 return Fail(engine::Fmt(
-                    "DispatchEvent {0}: the listeners of this event changed during its dispatch", type));
+                    "DispatchEvent {0}: the listeners of this event changed during its dispatch",
+                    type));
             }
         }
         return {};
     }
 
-private:
+  private:
     static engine::Status Fail(std::string text) {
         engine::Log::Error(text);
         return engine::Status::Fail(std::move(text));
@@ -214,7 +216,7 @@ private:
 
 template <class T>
 class EventDispatcher : public engine::Component {
-public:
+  public:
     static_assert(std::is_enum_v<T>, "events are typed by an enum");
 
     // One record per dispatch, handed to every handler of that dispatch.
@@ -236,14 +238,14 @@ public:
 
     size_t ListenerCount(T type) const { return _listeners.Count(type); }
 
-private:
+  private:
     detail::ListenerMap<T, Event> _listeners;
 };
 
 // The same shape with handlers taking a value of P instead of an Event.
 template <class T, class P>
 class EventDispatcherWithParam : public engine::Component {
-public:
+  public:
     static_assert(std::is_enum_v<T>, "events are typed by an enum");
     using Delegate = Services::Delegate<P>;
 
@@ -255,7 +257,7 @@ public:
 
     size_t ListenerCount(T type) const { return _listeners.Count(type); }
 
-private:
+  private:
     detail::ListenerMap<T, P> _listeners;
 };
 

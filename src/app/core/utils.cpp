@@ -34,11 +34,13 @@ std::shared_ptr<engine::Texture2D> Utils::TextureLoader(const std::string& path)
     return texture;
 }
 
-engine::Color Utils::HexColor(int r, int g, int b) { return HexColor(r, g, b, 255); }
+engine::Color Utils::HexColor(int r, int g, int b) {
+    return HexColor(r, g, b, 255);
+}
 
 engine::Color Utils::HexColor(int r, int g, int b, int a) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-            static_cast<float>(a) / 255.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+            static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
 }
 
 float Utils::AngleNormalize(float angle) {
@@ -77,9 +79,12 @@ int64_t Utils::FromDateTime(const std::tm& localTime) {
 
 engine::Color AppUtils::GetCategoryColor(Types::MovieListCategoryID category) {
     switch (category) {
-        case Types::MovieListCategoryID::Fun: return Utils::HexColor(7, 186, 27);
-        case Types::MovieListCategoryID::Clearward: return Utils::HexColor(2, 177, 228);
-        default: break;
+        case Types::MovieListCategoryID::Fun:
+            return Utils::HexColor(7, 186, 27);
+        case Types::MovieListCategoryID::Clearward:
+            return Utils::HexColor(2, 177, 228);
+        default:
+            break;
     }
     return {0.5f, 0.5f, 0.5f, 1.0f};
 }

@@ -21,7 +21,8 @@ std::string& HostSettingsOverride() {
 void EnsureFolder(const std::string& path) {
     if (engine::files::DirectoryExists(path)) return;
     auto made = engine::files::CreateDirectories(path);
-    if (!made) engine::Log::Error(engine::Fmt("Cannot create the folder {0}: {1}", path, made.error()));
+    if (!made)
+        engine::Log::Error(engine::Fmt("Cannot create the folder {0}: {1}", path, made.error()));
 }
 }  // namespace
 
@@ -49,10 +50,18 @@ Config::~Config() {
     if (g_origin == this) g_origin = nullptr;
 }
 
-Config* Config::Origin() { return g_origin; }
-void Config::Reset() { g_origin = nullptr; }
-void Config::SetHostSettingsOverride(std::string path) { HostSettingsOverride() = std::move(path); }
-const std::string& Config::hostSettingsOverride() { return HostSettingsOverride(); }
+Config* Config::Origin() {
+    return g_origin;
+}
+void Config::Reset() {
+    g_origin = nullptr;
+}
+void Config::SetHostSettingsOverride(std::string path) {
+    HostSettingsOverride() = std::move(path);
+}
+const std::string& Config::hostSettingsOverride() {
+    return HostSettingsOverride();
+}
 
 void Config::ReadHostSettings() {
     // The desktop edition has the packed assets as plain files, so the read is a plain,
@@ -62,12 +71,14 @@ void Config::ReadHostSettings() {
                            : HostSettingsOverride();
     auto text = engine::files::ReadText(path);
     if (!text) {
-        engine::Log::Error(engine::Fmt("Cannot read the host settings {0}: {1}", path, text.error()));
+        engine::Log::Error(
+            engine::Fmt("Cannot read the host settings {0}: {1}", path, text.error()));
         return;
     }
     auto settings = engine::json::ReadRecord<Models::HostSettings>(text.value());
     if (!settings) {
-        engine::Log::Error(engine::Fmt("Cannot read the host settings {0}: {1}", path, settings.error()));
+        engine::Log::Error(
+            engine::Fmt("Cannot read the host settings {0}: {1}", path, settings.error()));
         return;
     }
     _hostSettings = std::move(settings).value();
@@ -89,11 +100,13 @@ void Config::ReadJSON() {
     if (!data) {
         // Keep the unreadable file beside the new one, so nothing the user had is lost.
         std::string bad = _configPath + BAD_CONFIG_SUFFIX;
-        engine::Log::Error(engine::Fmt("{0} cannot be read as the configuration ({1}); kept as {2}, "
-                                       "starting from the defaults",
-                                       _configPath, data.error(), bad));
+        engine::Log::Error(
+            engine::Fmt("{0} cannot be read as the configuration ({1}); kept as {2}, "
+                        "starting from the defaults",
+                        _configPath, data.error(), bad));
         auto moved = engine::files::Move(_configPath, bad);
-        if (!moved) engine::Log::Error(engine::Fmt("Cannot rename {0}: {1}", _configPath, moved.error()));
+        if (!moved)
+            engine::Log::Error(engine::Fmt("Cannot rename {0}: {1}", _configPath, moved.error()));
         _config = Models::ConfigData{};
         return;
     }
@@ -103,27 +116,41 @@ void Config::ReadJSON() {
 
 engine::Status Config::WriteJSON() {
     engine::Log::Info("WriteJSON");
-    engine::Log::Info(engine::Fmt("config : {0} {1} {2} {3}", _config.lang, _config.region, _config.lens,
-                                  _config.notifyState));
+    engine::Log::Info(engine::Fmt("config : {0} {1} {2} {3}", _config.lang, _config.region,
+                                  _config.lens, _config.notifyState));
     auto written = engine::files::WriteAtomic(_configPath, engine::json::WriteRecord(_config, 2));
-    if (!written) engine::Log::Error(engine::Fmt("Cannot write {0}: {1}", _configPath, written.error()));
+    if (!written)
+        engine::Log::Error(engine::Fmt("Cannot write {0}: {1}", _configPath, written.error()));
     return written;
 }
 
 bool Config::CheckConfig() const {
-    engine::Log::Info(engine::Fmt("Config {0} {1} {2}", _config.lang, _config.region, _config.lens));
+    engine::Log::Info(
+        engine::Fmt("Config {0} {1} {2}", _config.lang, _config.region, _config.lens));
     return _config.lang != Types::LanguageType::None && _config.region != Types::RegionType::None &&
            _config.lens != Types::LensType::None && _config.notifyState != Types::ActiveState::None;
 }
 
 // --- static properties ---
 
-bool Config::loaded() { return g_origin && g_origin->_loaded; }
-std::string Config::dataPath() { return g_origin ? g_origin->_dataPath : std::string(); }
-std::string Config::cachePath() { return g_origin ? g_origin->_cachePath : std::string(); }
-std::string Config::configPath() { return g_origin ? g_origin->_configPath : std::string(); }
-std::string Config::CMS_HOST() { return g_origin ? g_origin->_hostSettings.cms_host : std::string(); }
-std::string Config::MOVIE_LIST() { return g_origin ? g_origin->_hostSettings.movie_list : std::string(); }
+bool Config::loaded() {
+    return g_origin && g_origin->_loaded;
+}
+std::string Config::dataPath() {
+    return g_origin ? g_origin->_dataPath : std::string();
+}
+std::string Config::cachePath() {
+    return g_origin ? g_origin->_cachePath : std::string();
+}
+std::string Config::configPath() {
+    return g_origin ? g_origin->_configPath : std::string();
+}
+std::string Config::CMS_HOST() {
+    return g_origin ? g_origin->_hostSettings.cms_host : std::string();
+}
+std::string Config::MOVIE_LIST() {
+    return g_origin ? g_origin->_hostSettings.movie_list : std::string();
+}
 std::string Config::NOTIF_REGISTER() {
     return g_origin ? g_origin->_hostSettings.notif_register : std::string();
 }
@@ -141,7 +168,9 @@ void Config::setLanguage(Types::LanguageType value) {
     }
 }
 
-Types::RegionType Config::region() { return g_origin ? g_origin->_config.region : Types::RegionType::None; }
+Types::RegionType Config::region() {
+    return g_origin ? g_origin->_config.region : Types::RegionType::None;
+}
 
 void Config::setRegion(Types::RegionType value) {
     if (!g_origin) return;
@@ -149,7 +178,9 @@ void Config::setRegion(Types::RegionType value) {
     g_origin->onChangeRegion.Publish(value);
 }
 
-Types::LensType Config::lens() { return g_origin ? g_origin->_config.lens : Types::LensType::None; }
+Types::LensType Config::lens() {
+    return g_origin ? g_origin->_config.lens : Types::LensType::None;
+}
 
 void Config::setLens(Types::LensType value) {
     if (g_origin) g_origin->_config.lens = value;
@@ -171,6 +202,8 @@ void Config::setFcmTopics(std::vector<std::string> topics) {
     if (g_origin) g_origin->_config.fcmTopics = std::move(topics);
 }
 
-bool Config::checkConfig() { return g_origin && g_origin->CheckConfig(); }
+bool Config::checkConfig() {
+    return g_origin && g_origin->CheckConfig();
+}
 
 }  // namespace Services

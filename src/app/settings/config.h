@@ -16,7 +16,7 @@
 namespace Services {
 
 class Config {
-public:
+  public:
     static constexpr const char* CONFIG_FILE = "/config.json";
     static constexpr const char* HOST_SETTINGS_PATH = "/HostSettings/host_settings.json";
     static constexpr const char* BAD_CONFIG_SUFFIX = ".bad";
@@ -77,7 +77,7 @@ public:
     engine::Subject<Types::LanguageType> onChangeLanguage;
     engine::Subject<Types::RegionType> onChangeRegion;
 
-private:
+  private:
     void ReadHostSettings();
     void LoadData();
 

@@ -23,8 +23,8 @@ LangManager::LangManager(std::string_view json) {
             Table& table = _list[text.lang];
             // The first occurrence wins, so a stray later copy cannot replace a checked text.
             if (!table.emplace(block.id, text.text).second) {
-                engine::Log::Error(engine::Fmt("The text table repeats the id {0} in the language {1}",
-                                               block.id, text.lang));
+                engine::Log::Error(engine::Fmt(
+                    "The text table repeats the id {0} in the language {1}", block.id, text.lang));
             }
         }
     }
@@ -38,9 +38,13 @@ LangManager::~LangManager() {
     if (g_origin == this) g_origin = nullptr;
 }
 
-LangManager* LangManager::origin() { return g_origin; }
+LangManager* LangManager::origin() {
+    return g_origin;
+}
 
-void LangManager::Reset() { g_origin = nullptr; }
+void LangManager::Reset() {
+    g_origin = nullptr;
+}
 
 bool LangManager::SetLanguage(std::string_view code) {
     _lang = std::string(code);
@@ -49,7 +53,9 @@ bool LangManager::SetLanguage(std::string_view code) {
     return _current != nullptr;
 }
 
-bool LangManager::HasLanguage(std::string_view code) const { return _list.find(code) != _list.end(); }
+bool LangManager::HasLanguage(std::string_view code) const {
+    return _list.find(code) != _list.end();
+}
 
 const LangManager::Texts* LangManager::GetBlock(std::string_view id) const {
     if (!_current) return nullptr;

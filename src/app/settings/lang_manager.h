@@ -47,7 +47,7 @@ struct Data {
 namespace Services {
 
 class LangManager {
-public:
+  public:
     using Texts = std::vector<std::string>;
     static constexpr const char* DEFAULT_LANGUAGE = "en";
 
@@ -74,7 +74,7 @@ public:
     // In the language code, whatever is current; logs the reason when nothing is found.
     std::optional<std::string> GetText(std::string_view code, std::string_view id, int index) const;
 
-private:
+  private:
     using Table = std::map<std::string, Texts, std::less<>>;
     std::map<std::string, Table, std::less<>> _list;
     const Table* _current = nullptr;

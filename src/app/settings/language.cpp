@@ -4,11 +4,16 @@ namespace Services {
 
 std::string Language::GetCode(Types::LanguageType type) {
     switch (type) {
-        case Types::LanguageType::TraditionalChinese: return "zh";
-        case Types::LanguageType::English: return "en";
-        case Types::LanguageType::Spanish: return "es";
-        case Types::LanguageType::SimplifiedChinese: return "sc";
-        case Types::LanguageType::None: break;
+        case Types::LanguageType::TraditionalChinese:
+            return "zh";
+        case Types::LanguageType::English:
+            return "en";
+        case Types::LanguageType::Spanish:
+            return "es";
+        case Types::LanguageType::SimplifiedChinese:
+            return "sc";
+        case Types::LanguageType::None:
+            break;
     }
     return "";
 }
@@ -17,20 +22,28 @@ std::string Language::GetCode(engine::SystemLanguage language, std::string_view 
     using engine::SystemLanguage;
     switch (language) {
         case SystemLanguage::Chinese:
-        case SystemLanguage::ChineseTraditional: return "zh";
-        case SystemLanguage::ChineseSimplified: return "sc";
-        case SystemLanguage::English: return "en";
-        case SystemLanguage::Spanish: return "es";
-        default: break;
+        case SystemLanguage::ChineseTraditional:
+            return "zh";
+        case SystemLanguage::ChineseSimplified:
+            return "sc";
+        case SystemLanguage::English:
+            return "en";
+        case SystemLanguage::Spanish:
+            return "es";
+        default:
+            break;
     }
     return std::string(defaultCode);
 }
 
 std::string Region::GetCode(Types::RegionType type) {
     switch (type) {
-        case Types::RegionType::NorthAmerica: return "us";
-        case Types::RegionType::Other: return "other";
-        case Types::RegionType::None: break;
+        case Types::RegionType::NorthAmerica:
+            return "us";
+        case Types::RegionType::Other:
+            return "other";
+        case Types::RegionType::None:
+            break;
     }
     return "";
 }

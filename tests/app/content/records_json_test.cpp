@@ -80,13 +80,13 @@ TEST(RecordsJson, CatalogueRoundTripsWithItsKeysInOrder) {
     auto doc = engine::json::OrderedJson::parse(text);
     std::vector<std::string> keys;
     for (auto& [k, v] : doc.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"version", "android_version", "ios_version", "date", "language",
-                                              "region", "movie_list", "add_json"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "android_version", "ios_version", "date",
+                                              "language", "region", "movie_list", "add_json"}));
     std::vector<std::string> entryKeys;
     for (auto& [k, v] : doc["movie_list"][0].items()) entryKeys.push_back(k);
-    EXPECT_EQ(entryKeys, (std::vector<std::string>{"date", "id", "title", "disclaimer", "thumb", "movie",
-                                                   "category_id", "category_name", "archive", "content_type",
-                                                   "lang", "region"}));
+    EXPECT_EQ(entryKeys, (std::vector<std::string>{"date", "id", "title", "disclaimer", "thumb",
+                                                   "movie", "category_id", "category_name",
+                                                   "archive", "content_type", "lang", "region"}));
     EXPECT_TRUE(doc["add_json"]["custom_movie_list"].is_array());
 }
 
@@ -106,9 +106,10 @@ TEST(RecordsJson, FormatVersionBelowThreeIsSupportedWhateverVersionSays) {
 }
 
 TEST(RecordsJson, UnreadableTextsAreResultsNotCrashes) {
-    for (const char* text : {"", "[]", "{", R"({"movie_list": {}})", R"({"movie_list": [{"id": "seven"}]})",
-                             R"({"android_version": 99999999999})", R"({"date": 1.5})",
-                             R"({"add_json": {"custom_movie_list": [{"disclaimer": 1}]}})"}) {
+    for (const char* text :
+         {"", "[]", "{", R"({"movie_list": {}})", R"({"movie_list": [{"id": "seven"}]})",
+          R"({"android_version": 99999999999})", R"({"date": 1.5})",
+          R"({"add_json": {"custom_movie_list": [{"disclaimer": 1}]}})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ReadMovieList(text).ok());
     }

@@ -52,10 +52,18 @@ TEST(RecordsNaming, HostileOrEmptyNamesAreRefused) {
         bool directoryOk;  // as an archive path
     };
     const Case cases[] = {
-        {"", false, false},          {"x/", false, false},          {"x/..", false, false},
-        {"..", false, false},        {".", false, false},           {"x/.", false, false},
-        {"a\\..\\..\\evil.mp4", false, false}, {"x/..zip", true, false}, {"x/...zip", true, false},
-        {"x/.zip", true, false},     {"x/ok.zip", true, true},      {"../../ok.mp4", true, true},
+        {"", false, false},
+        {"x/", false, false},
+        {"x/..", false, false},
+        {"..", false, false},
+        {".", false, false},
+        {"x/.", false, false},
+        {"a\\..\\..\\evil.mp4", false, false},
+        {"x/..zip", true, false},
+        {"x/...zip", true, false},
+        {"x/.zip", true, false},
+        {"x/ok.zip", true, true},
+        {"../../ok.mp4", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -97,8 +105,8 @@ class RecordsSearchTest : public sctest::WorldTest {};
 
 TEST_F(RecordsSearchTest, CatalogueSearchLooksAtTheStoredNamesAndLogsThem) {
     MovieList list;
-    list.setMovieList({Plain("a/b/clip01.mp4", "x/ignored.zip"), Branching("x/story.zip", "m/story"),
-                       Plain("c/story")});
+    list.setMovieList({Plain("a/b/clip01.mp4", "x/ignored.zip"),
+                       Branching("x/story.zip", "m/story"), Plain("c/story")});
     EXPECT_EQ(list.SearchFileName("clip01.mp4"), 0);
     EXPECT_TRUE(log.Contains("fname:clip01.mp4"));
     log.Clear();

@@ -27,7 +27,7 @@ struct Receiver {
 };
 
 class EventDispatcherTest : public sctest::WorldTest {
-protected:
+  protected:
     Button* button = world->CreateObject("Button")->AddComponent<Button>();
     std::vector<std::string> calls;
     Receiver a{&calls, "a", {}};
@@ -131,7 +131,8 @@ TEST_F(EventDispatcherTest, ChangingTheDispatchedListEndsTheDispatchWithAFailure
             }
         });
         target->AddEventListener(ButtonEvent::Press, Press(a));
-        target->AddEventListener(ButtonEvent::Press, [&](const Button::Event&) { calls.push_back("last"); });
+        target->AddEventListener(ButtonEvent::Press,
+                                 [&](const Button::Event&) { calls.push_back("last"); });
 
         engine::Status status = target->DispatchEvent(ButtonEvent::Press);
         EXPECT_FALSE(status.ok());
@@ -187,7 +188,8 @@ TEST_F(EventDispatcherTest, DestroyedComponentReceiversAreSkipped) {
     };
     auto* obj = world->CreateObject("Listener");
     auto* listener = obj->AddComponent<Listener>();
-    button->AddEventListener(ButtonEvent::Press, Button::Delegate::Bind(listener, &Listener::OnPress));
+    button->AddEventListener(ButtonEvent::Press,
+                             Button::Delegate::Bind(listener, &Listener::OnPress));
     EXPECT_TRUE(button->DispatchEvent(ButtonEvent::Press).ok());
     EXPECT_EQ(listener->calls, 1);
     world->Destroy(obj);

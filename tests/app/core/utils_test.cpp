@@ -16,8 +16,8 @@ TEST(UtilsAngles, AngleNormalizeLandsInZeroTo360) {
     struct Case {
         float in, out;
     };
-    for (Case c : {Case{-90, 270}, Case{725, 5}, Case{0, 0}, Case{360, 0}, Case{-360, 0}, Case{359.5f, 359.5f},
-                   Case{-720.5f, 359.5f}, Case{-400000, 320}}) {
+    for (Case c : {Case{-90, 270}, Case{725, 5}, Case{0, 0}, Case{360, 0}, Case{-360, 0},
+                   Case{359.5f, 359.5f}, Case{-720.5f, 359.5f}, Case{-400000, 320}}) {
         SCOPED_TRACE(c.in);
         EXPECT_NEAR(Utils::AngleNormalize(c.in), c.out, 1e-3);
     }
@@ -29,8 +29,9 @@ TEST(UtilsAngles, ToAngleIsTheSignedShortestTurn) {
     struct Case {
         float from, to, turn;
     };
-    for (Case c : {Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180}, Case{180, 0, -180}, Case{-90, 90, -180},
-                   Case{30, 30, 0}, Case{-10, 370, 20}, Case{90, 0, -90}, Case{0, 181, -179}}) {
+    for (Case c : {Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180}, Case{180, 0, -180},
+                   Case{-90, 90, -180}, Case{30, 30, 0}, Case{-10, 370, 20}, Case{90, 0, -90},
+                   Case{0, 181, -179}}) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         EXPECT_NEAR(Utils::ToAngle(c.from, c.to), c.turn, 1e-3);
     }
@@ -39,7 +40,8 @@ TEST(UtilsAngles, ToAngleIsTheSignedShortestTurn) {
 TEST(UtilsTime, FromDateTimeCountsWholeSecondsSinceTheEpoch) {
     using namespace std::chrono;
     EXPECT_EQ(Utils::FromDateTime(Utils::UNIX_EPOCH + seconds(30)), 30);
-    EXPECT_EQ(Utils::FromDateTime(Utils::UNIX_EPOCH + milliseconds(30999)), 30);  // fraction dropped
+    EXPECT_EQ(Utils::FromDateTime(Utils::UNIX_EPOCH + milliseconds(30999)),
+              30);  // fraction dropped
     EXPECT_EQ(Utils::FromDateTime(sys_days{year{2018} / 3 / 1} + hours(12)), 1519905600);
     EXPECT_EQ(Utils::FromDateTime(Utils::UNIX_EPOCH), 0);
 }
@@ -56,7 +58,10 @@ TEST(UtilsTime, FromUnixTimeIsLocalTimeAndRoundTrips) {
     EXPECT_EQ(t.tm_mday, 1);
     EXPECT_EQ(t.tm_hour, 12);
     EXPECT_EQ(Utils::FromDateTime(t), 1519905600);
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     EXPECT_EQ(Utils::FromDateTime(Utils::FromUnixTime(1519905600)), 1519905600);
 }
@@ -64,15 +69,18 @@ TEST(UtilsTime, FromUnixTimeIsLocalTimeAndRoundTrips) {
 TEST(UtilsColors, HexColorAndCategoryColors) {
     EXPECT_EQ(Utils::HexColor(255, 0, 51), engine::Color(1, 0, 0.2f, 1));
     EXPECT_EQ(Utils::HexColor(0, 255, 0, 51), engine::Color(0, 1, 0, 0.2f));
-    EXPECT_EQ(AppUtils::GetCategoryColor(MovieListCategoryID::Fun), engine::Color(7 / 255.0f, 186 / 255.0f, 27 / 255.0f, 1));
+    EXPECT_EQ(AppUtils::GetCategoryColor(MovieListCategoryID::Fun),
+              engine::Color(7 / 255.0f, 186 / 255.0f, 27 / 255.0f, 1));
     EXPECT_EQ(AppUtils::GetCategoryColor(MovieListCategoryID::Clearward),
               engine::Color(2 / 255.0f, 177 / 255.0f, 228 / 255.0f, 1));
-    EXPECT_EQ(AppUtils::GetCategoryColor(MovieListCategoryID::All), engine::Color(0.5f, 0.5f, 0.5f, 1));
-    EXPECT_EQ(AppUtils::GetCategoryColor(static_cast<MovieListCategoryID>(42)), engine::Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(AppUtils::GetCategoryColor(MovieListCategoryID::All),
+              engine::Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(AppUtils::GetCategoryColor(static_cast<MovieListCategoryID>(42)),
+              engine::Color(0.5f, 0.5f, 0.5f, 1));
 }
 
 class UtilsFilesTest : public sctest::WorldTest {
-protected:
+  protected:
     sctest::TempDir dir;
 };
 
@@ -92,9 +100,10 @@ TEST_F(UtilsFilesTest, StringsAndBytesRoundTrip) {
 
 TEST_F(UtilsFilesTest, TextureLoaderTakesThePicturesSize) {
     // A 3x1 BMP, 24-bit, bottom-up rows padded to 4 bytes.
-    std::vector<uint8_t> bmp = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0,
-                                1, 0, 24, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> bmp = {'B', 'M', 66, 0, 0, 0,   0, 0,   0, 0,   54, 0,  0, 0, 40, 0, 0,
+                                0,   3,   0,  0, 0, 1,   0, 0,   0, 1,   0,  24, 0, 0, 0,  0, 0,
+                                12,  0,   0,  0, 0, 0,   0, 0,   0, 0,   0,  0,  0, 0, 0,  0, 0,
+                                0,   0,   0,  0, 0, 255, 0, 255, 0, 255, 0,  0,  0, 0, 0};
     std::string path = dir / "thumb.bmp";
     ASSERT_TRUE(engine::files::WriteAtomic(path, std::string(bmp.begin(), bmp.end())).ok());
     auto texture = Utils::TextureLoader(path);

@@ -20,13 +20,14 @@ using Types::LensType;
 using Types::RegionType;
 
 class ConfigTest : public sctest::WorldTest {
-protected:
+  protected:
     ConfigTest() {
         Reset();
         engine::Application::SetFolders(dataDir, cacheDir, assetsDir);
         engine::files::CreateDirectories(assetsDir + "/HostSettings");
-        engine::files::WriteAtomic(assetsDir + "/HostSettings/host_settings.json",
-                                   R"({"notif_register": "http://127.0.0.1:1/reg", "cms_host": "http://127.0.0.1:1/",
+        engine::files::WriteAtomic(
+            assetsDir + "/HostSettings/host_settings.json",
+            R"({"notif_register": "http://127.0.0.1:1/reg", "cms_host": "http://127.0.0.1:1/",
                                        "movie_list": "api/movie_list"})");
     }
     ~ConfigTest() override {
@@ -97,8 +98,8 @@ TEST_F(ConfigTest, WriteJsonWritesTheEightKeysInOrderWithTheFirstRunValues) {
     auto doc = engine::json::OrderedJson::parse(text.value());
     std::vector<std::string> keys;
     for (auto& [k, v] : doc.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"version", "lang", "region", "lens", "notifyState", "notifUserID",
-                                              "notifRegisterID", "fcmTopics"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "lang", "region", "lens", "notifyState",
+                                              "notifUserID", "notifRegisterID", "fcmTopics"}));
     EXPECT_EQ(doc["version"], 1);
     EXPECT_EQ(doc["lang"], -1);
     EXPECT_EQ(doc["region"], -1);
@@ -163,7 +164,8 @@ TEST_F(ConfigTest, LanguageChangesSwitchTheTextsAndArePublished) {
     Start();
     std::vector<LanguageType> languages;
     std::vector<RegionType> regions;
-    auto s1 = config->onChangeLanguage.Subscribe([&](const LanguageType& v) { languages.push_back(v); });
+    auto s1 =
+        config->onChangeLanguage.Subscribe([&](const LanguageType& v) { languages.push_back(v); });
     auto s2 = config->onChangeRegion.Subscribe([&](const RegionType& v) { regions.push_back(v); });
 
     // Without a text table the value is stored but nothing is published.
@@ -213,7 +215,8 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
         EXPECT_EQ(kept.value(), bad);
         bool named = false;
         for (auto& line : log.Lines())
-            named |= line.level == engine::LogLevel::Error && line.text.find(configFile) != std::string::npos;
+            named |= line.level == engine::LogLevel::Error &&
+                     line.text.find(configFile) != std::string::npos;
         EXPECT_TRUE(named);
         ASSERT_TRUE(config->WriteJSON().ok());
         EXPECT_TRUE(engine::files::PathExists(configFile + ".bad"));
@@ -222,7 +225,8 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
 
 TEST_F(ConfigTest, HostSettingsOverrideAndMissingFile) {
     std::string other = tmp / "other_hosts.json";
-    engine::files::WriteAtomic(other, R"({"cms_host": "http://127.0.0.1:2/", "movie_list": "list"})");
+    engine::files::WriteAtomic(other,
+                               R"({"cms_host": "http://127.0.0.1:2/", "movie_list": "list"})");
     Config::SetHostSettingsOverride(other);
     Start();
     EXPECT_EQ(Config::CMS_HOST(), "http://127.0.0.1:2/");

@@ -7,8 +7,8 @@
 
 namespace {
 
-using Services::Language;
 using Services::LangManager;
+using Services::Language;
 using Services::Region;
 
 const char* kTable = R"({"data": [
@@ -18,7 +18,7 @@ const char* kTable = R"({"data": [
 ]})";
 
 class LangManagerTest : public sctest::WorldTest {
-protected:
+  protected:
     LangManagerTest() { LangManager::Reset(); }
     ~LangManagerTest() override { LangManager::Reset(); }
 };
@@ -123,12 +123,13 @@ TEST(LanguageCodes, DeviceLocaleMapsToATextLanguage) {
         const char* locale;
         const char* code;
     };
-    for (Case c : {Case{"zh_TW.UTF-8", "zh"}, Case{"zh_HK", "zh"}, Case{"zh_CN.UTF-8", "sc"}, Case{"zh_SG", "sc"},
-                   Case{"zh", "zh"}, Case{"en_US.UTF-8", "en"}, Case{"en_GB", "en"}, Case{"es_MX.UTF-8", "es"},
-                   Case{"ja_JP.UTF-8", "fallback"}, Case{"fr_FR", "fallback"}, Case{"C", "fallback"},
-                   Case{"", "fallback"}}) {
+    for (Case c : {Case{"zh_TW.UTF-8", "zh"}, Case{"zh_HK", "zh"}, Case{"zh_CN.UTF-8", "sc"},
+                   Case{"zh_SG", "sc"}, Case{"zh", "zh"}, Case{"en_US.UTF-8", "en"},
+                   Case{"en_GB", "en"}, Case{"es_MX.UTF-8", "es"}, Case{"ja_JP.UTF-8", "fallback"},
+                   Case{"fr_FR", "fallback"}, Case{"C", "fallback"}, Case{"", "fallback"}}) {
         SCOPED_TRACE(c.locale);
-        EXPECT_EQ(Language::GetCode(engine::Application::LanguageFromLocale(c.locale), "fallback"), c.code);
+        EXPECT_EQ(Language::GetCode(engine::Application::LanguageFromLocale(c.locale), "fallback"),
+                  c.code);
     }
 }
 

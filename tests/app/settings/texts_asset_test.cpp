@@ -10,7 +10,7 @@
 namespace {
 
 class TextsAssetTest : public sctest::WorldTest {
-protected:
+  protected:
     TextsAssetTest() { Services::LangManager::Reset(); }
     ~TextsAssetTest() override { Services::LangManager::Reset(); }
     std::string text = engine::files::ReadText(sctest::SourceDir() + "/assets/texts.json").value();
@@ -19,9 +19,10 @@ protected:
 TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
     auto data = engine::json::ReadRecord<Models::Data>(text);
     ASSERT_TRUE(data.ok()) << data.error();
-    const std::map<std::string, size_t> pages = {
-        {"error_please_upgrade", 1}, {"error_network", 1}, {"start_touch_screen", 1}, {"delete_agree", 1},
-        {"delete_complete", 1},      {"tutorial_smp", 4},  {"tutorial_gearvr", 4},    {"disclaimer", 3}};
+    const std::map<std::string, size_t> pages = {{"error_please_upgrade", 1}, {"error_network", 1},
+                                                 {"start_touch_screen", 1},   {"delete_agree", 1},
+                                                 {"delete_complete", 1},      {"tutorial_smp", 4},
+                                                 {"tutorial_gearvr", 4},      {"disclaimer", 3}};
     std::map<std::string, std::map<std::string, int>> seen;  // lang -> id -> count
     for (const auto& block : data.value().data) {
         for (const auto& t : block.block) {

@@ -10,8 +10,8 @@
 namespace Models {
 
 struct Section {
-    float seconds = 0;      // time in the section at which the choice is offered
-    std::string movie;      // file name relative to the unpacked folder
+    float seconds = 0;               // time in the section at which the choice is offered
+    std::string movie;               // file name relative to the unpacked folder
     std::vector<int32_t> nextIndex;  // sections the two choices lead to; empty at an ending
 
     template <class V>

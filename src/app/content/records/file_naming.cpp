@@ -14,7 +14,9 @@ bool IsSafeFileName(std::string_view name) {
     return true;
 }
 
-std::string PathFileName(std::string_view path) { return engine::files::FileName(path); }
+std::string PathFileName(std::string_view path) {
+    return engine::files::FileName(path);
+}
 
 std::string PathFileNameWithoutExtension(std::string_view path) {
     return engine::files::FileNameWithoutExtension(path);
@@ -55,8 +57,8 @@ std::optional<std::string> SafeJoin(std::string_view dir, std::string_view name)
 
 std::string TempDownloadFileName(const std::tm& t) {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d%02d", (t.tm_year + 1900) % 100, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d%02d", (t.tm_year + 1900) % 100,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return std::string(buf) + TEMP_DOWNLOAD_EXTENSION;
 }
 

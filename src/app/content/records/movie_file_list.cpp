@@ -15,6 +15,8 @@ engine::Result<MovieFileList> ReadMovieFileList(std::string_view text) {
     return engine::json::ReadRecord<MovieFileList>(text);
 }
 
-std::string WriteMovieFileList(const MovieFileList& list) { return engine::json::WriteRecord(list, 2); }
+std::string WriteMovieFileList(const MovieFileList& list) {
+    return engine::json::WriteRecord(list, 2);
+}
 
 }  // namespace Models

@@ -26,6 +26,8 @@ engine::Result<MovieList> ReadMovieList(std::string_view text) {
     return engine::json::ReadRecord<MovieList>(text);
 }
 
-std::string WriteMovieList(const MovieList& list) { return engine::json::WriteRecord(list); }
+std::string WriteMovieList(const MovieList& list) {
+    return engine::json::WriteRecord(list);
+}
 
 }  // namespace Models

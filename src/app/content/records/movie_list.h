@@ -40,7 +40,9 @@ struct MovieList {
     void setMovieList(std::vector<MovieParams> list) { movie_list = std::move(list); }
     const std::vector<MovieParams>& customMovieList() const { return add_json.custom_movie_list; }
     std::vector<MovieParams>& customMovieList() { return add_json.custom_movie_list; }
-    void setCustomMovieList(std::vector<MovieParams> list) { add_json.custom_movie_list = std::move(list); }
+    void setCustomMovieList(std::vector<MovieParams> list) {
+        add_json.custom_movie_list = std::move(list);
+    }
 
     // Index of the first entry of movie_list whose stored name (file name of `movie` for a plain
     // movie, file name without extension of `archive` for a branching one) equals fileName
