@@ -1,12 +1,12 @@
 // One headless frame of a busy scene: 1,000 objects with an updating component and a tween each,
 // 50 box colliders and one ray cast per frame. Reports time per frame and heap allocations per
 // frame in steady state (global operator new is replaced with a counting one in this binary).
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-#include <benchmark/benchmark.h>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -32,8 +32,12 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
@@ -42,18 +46,42 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 using namespace engine;
 
@@ -61,7 +89,7 @@ namespace {
 
 // Turns its object a little every frame.
 class Spinner : public Component {
-protected:
+  protected:
     void Update() override {
         Vec3 e = transform().localEulerAngles();
         e.y += 30.0f * Time::deltaTime();
@@ -71,10 +99,10 @@ protected:
 
 // Casts the gaze ray once per frame.
 class Gaze : public Component {
-public:
+  public:
     int hits = 0;
 
-protected:
+  protected:
     void Update() override {
         RaycastHit hit;
         Ray ray{transform().position(), transform().forward()};
@@ -84,13 +112,13 @@ protected:
 
 // Waits a frame, then a short time, for ever: the shape of most app routines.
 class Ticker : public Component {
-public:
+  public:
     int ticks = 0;
 
-protected:
+  protected:
     void Start() override { StartRoutine(Tick()); }
 
-private:
+  private:
     Routine Tick() {
         for (;;) {
             co_await NextFrame{};
@@ -111,7 +139,9 @@ struct Scene {
             go->transform().setPosition({float(i % 40) - 20, float(i / 40) - 12, 10});
             go->AddComponent<Spinner>();
             // Long enough never to finish while measured.
-            Tween::Value(*go, 0, 1, 1e6f).SetEase(Ease::InOutCubic).OnUpdate([this](float v) { sink += v; });
+            Tween::Value(*go, 0, 1, 1e6f).SetEase(Ease::InOutCubic).OnUpdate([this](float v) {
+                sink += v;
+            });
         }
         for (int i = 0; i < 50; ++i) {
             GameObject* go = world->CreateObject("panel");
@@ -125,8 +155,10 @@ struct Scene {
 
     void AddAnimators() {
         auto bob = AnimationClip::Create("bob", 1, true);
-        bob->AddCurve("", AnimProperty::LocalPosition, {{0, {0, 0, 0, 0}}, {0.5f, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}}});
-        bob->AddCurve("Face", AnimProperty::MaterialFloat, {{0, {0, 0, 0, 0}}, {1, {1, 0, 0, 0}}}, "_Alpha");
+        bob->AddCurve("", AnimProperty::LocalPosition,
+                      {{0, {0, 0, 0, 0}}, {0.5f, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}}});
+        bob->AddCurve("Face", AnimProperty::MaterialFloat, {{0, {0, 0, 0, 0}}, {1, {1, 0, 0, 0}}},
+                      "_Alpha");
         auto controller = AnimatorController::Create();
         controller->AddState("Bob", bob);
         for (int i = 0; i < 100; ++i) {

@@ -6,7 +6,11 @@
 namespace demo {
 
 std::filesystem::path PartialPathFor(const std::filesystem::path& file) {
-    return file.parent_path() / ("." + file.filename().string() + ".partial");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "." + string (-Wrestrict).
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".partial";
+    return file.parent_path() / name;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,

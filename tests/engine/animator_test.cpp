@@ -1,8 +1,9 @@
 // The animator: hashes, triggers, transitions, normalised time and sampled poses.
+#include "engine/anim/animator.h"
+
 #include <string>
 #include <vector>
 
-#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
@@ -23,15 +24,20 @@ struct AnimatorTest : sctest::WorldTest {
         badge = world->CreateObject("Badge", &panel->transform());
 
         auto idle = AnimationClip::Create("idle", 1, true);
-        idle->AddCurve("", AnimProperty::LocalPosition, {{0, {0, 0, 0, 0}}, {0.5f, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}}});
+        idle->AddCurve("", AnimProperty::LocalPosition,
+                       {{0, {0, 0, 0, 0}}, {0.5f, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}}});
         auto open = AnimationClip::Create("open", 0.5f, false);
-        open->AddCurve("Panel", AnimProperty::LocalScale, {{0, {0, 0, 0, 0}}, {0.5f, {1, 1, 1, 0}}});
-        open->AddCurve("Panel", AnimProperty::MaterialFloat, {{0, {0, 0, 0, 0}}, {0.5f, {1, 0, 0, 0}}}, "_Alpha");
-        open->AddCurve("Panel/Badge", AnimProperty::Active, {{0, {0, 0, 0, 0}}, {0.25f, {1, 0, 0, 0}}});
+        open->AddCurve("Panel", AnimProperty::LocalScale,
+                       {{0, {0, 0, 0, 0}}, {0.5f, {1, 1, 1, 0}}});
+        open->AddCurve("Panel", AnimProperty::MaterialFloat,
+                       {{0, {0, 0, 0, 0}}, {0.5f, {1, 0, 0, 0}}}, "_Alpha");
+        open->AddCurve("Panel/Badge", AnimProperty::Active,
+                       {{0, {0, 0, 0, 0}}, {0.25f, {1, 0, 0, 0}}});
         open->AddEvent(0.25f, "OnHalf");
         auto shown = AnimationClip::Create("shown", 2, true);
         auto closed = AnimationClip::Create("closed", 0.25f, false);
-        closed->AddCurve("Panel", AnimProperty::MaterialColor, {{0, {1, 1, 1, 1}}, {0.25f, {1, 0, 0, 0}}}, "_Color");
+        closed->AddCurve("Panel", AnimProperty::MaterialColor,
+                         {{0, {1, 1, 1, 1}}, {0.25f, {1, 0, 0, 0}}}, "_Color");
 
         controller = AnimatorController::Create();
         controller->AddState("Idle", idle);
@@ -39,7 +45,8 @@ struct AnimatorTest : sctest::WorldTest {
         controller->AddState("Shown", shown);
         controller->AddState("Closed", closed);
         controller->AddTransition({.from = "Idle", .to = "Open", .trigger = "Open"});
-        controller->AddTransition({.from = "Open", .to = "Shown", .hasExitTime = true, .exitTime = 1});
+        controller->AddTransition(
+            {.from = "Open", .to = "Shown", .hasExitTime = true, .exitTime = 1});
         controller->AddTransition({.from = "", .to = "Closed", .trigger = "Close"});
 
         animator = root->AddComponent<Animator>();
@@ -48,7 +55,9 @@ struct AnimatorTest : sctest::WorldTest {
     }
 
     AnimatorStateInfo Info() const { return animator->GetCurrentAnimatorStateInfo(0); }
-    bool In(const char* state) const { return Info().fullPathHash == Animator::StringToHash(std::string("Base Layer.") + state); }
+    bool In(const char* state) const {
+        return Info().fullPathHash == Animator::StringToHash(std::string("Base Layer.") + state);
+    }
 
     GameObject* root = nullptr;
     GameObject* panel = nullptr;
@@ -62,7 +71,8 @@ struct AnimatorTest : sctest::WorldTest {
 TEST(AnimatorHash, IsCrc32AndDeterministic) {
     EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("123456789")), 0xCBF43926u);
     EXPECT_EQ(Animator::StringToHash(""), 0);
-    EXPECT_EQ(Animator::StringToHash("Base Layer.Open"), Animator::StringToHash(std::string("Base Layer.") + "Open"));
+    EXPECT_EQ(Animator::StringToHash("Base Layer.Open"),
+              Animator::StringToHash(std::string("Base Layer.") + "Open"));
     EXPECT_NE(Animator::StringToHash("Open"), Animator::StringToHash("open"));
 }
 
@@ -82,7 +92,8 @@ TEST_F(AnimatorTest, LoopingStateKeepsCountingAndWrapsItsPose) {
     // 75 frames at 60 fps (the animator's first Update is on frame 1): 1.25 s into a 1 s loop.
     world->RunFrames(75);
     EXPECT_NEAR(Info().normalizedTime, 1.25f, 1e-3);
-    EXPECT_NEAR(root->transform().localPosition().y, 0.5f, 1e-3) << "a quarter into the second loop";
+    EXPECT_NEAR(root->transform().localPosition().y, 0.5f, 1e-3)
+        << "a quarter into the second loop";
     world->RunFrames(60 * 3);
     EXPECT_NEAR(Info().normalizedTime, 4.25f, 1e-3);
 }
@@ -106,19 +117,22 @@ TEST_F(AnimatorTest, TriggerTakesTransitionOnceAndIsConsumed) {
 
 TEST_F(AnimatorTest, NonLoopingStateReachesOneHoldsItsLastPoseThenExitTimeMovesOn) {
     // Without the exit transition to see the held pose.
-    std::erase_if(controller->layers[0].transitions, [](const AnimatorTransition& t) { return t.from == "Open"; });
+    std::erase_if(controller->layers[0].transitions,
+                  [](const AnimatorTransition& t) { return t.from == "Open"; });
     animator->setController(controller);
     world->Step();
     animator->SetTrigger("Open");
     bool sawHalf = false;
-    world->StepUntil([&] {
-        if (Info().normalizedTime >= 0.5f && Info().normalizedTime < 0.6f) {
-            sawHalf = true;
-            EXPECT_NEAR(panel->transform().localScale().x, Info().normalizedTime, 1e-4);
-            EXPECT_TRUE(badge->activeSelf());
-        }
-        return Info().normalizedTime >= 1;
-    }, 5);
+    world->StepUntil(
+        [&] {
+            if (Info().normalizedTime >= 0.5f && Info().normalizedTime < 0.6f) {
+                sawHalf = true;
+                EXPECT_NEAR(panel->transform().localScale().x, Info().normalizedTime, 1e-4);
+                EXPECT_TRUE(badge->activeSelf());
+            }
+            return Info().normalizedTime >= 1;
+        },
+        5);
     EXPECT_TRUE(sawHalf);
     EXPECT_TRUE(In("Open"));
     world->RunFrames(60);
@@ -133,10 +147,12 @@ TEST_F(AnimatorTest, ExitTimeTransitionLetsAWaiterSeeTheEnd) {
     world->Step();
     animator->SetTrigger("Open");
     float lastOpenTime = 0;
-    world->StepUntil([&] {
-        if (In("Open")) lastOpenTime = Info().normalizedTime;
-        return In("Shown");
-    }, 5);
+    world->StepUntil(
+        [&] {
+            if (In("Open")) lastOpenTime = Info().normalizedTime;
+            return In("Shown");
+        },
+        5);
     EXPECT_TRUE(In("Shown"));
     EXPECT_GE(lastOpenTime, 1.0f) << "the last frame of Open reports normalizedTime >= 1";
     EXPECT_LT(Info().normalizedTime, 0.05f);
@@ -170,7 +186,8 @@ TEST_F(AnimatorTest, PlaySwitchesAtOnceAndUnknownStatesAreRefused) {
 }
 
 TEST_F(AnimatorTest, CrossFadeReportsTransitionThenArrives) {
-    controller->layers[0].transitions[1].duration = 0.25f;  // Idle -> Open fades (index after any-state)
+    controller->layers[0].transitions[1].duration =
+        0.25f;  // Idle -> Open fades (index after any-state)
     ASSERT_EQ(controller->layers[0].transitions[1].to, "Open");
     animator->setController(controller);
     world->Step();

@@ -135,7 +135,8 @@ TEST(AudioClip, DamagedOrUnsupportedFilesGiveNull) {
 struct AudioTest : sctest::WorldTest {
     void SetUp() override { AudioDevice::SetCurrent(nullptr); }
     std::shared_ptr<AudioClip> Clip(const char* name, double seconds) {
-        return AudioClip::Create(name, 1000, 1, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
+        return AudioClip::Create(name, 1000, 1,
+                                 std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
     }
     const std::vector<AudioPlayRecord>& Plays() { return NullAudioDevice::Current()->plays(); }
 };
@@ -202,7 +203,8 @@ TEST_F(AudioTest, PlayOnAwakeAndOneShots) {
 
 TEST_F(AudioTest, ResourcesFindsPackedSoundsByNameAndCachesThem) {
     sctest::TempDir dir;
-    const std::string oldData = Application::persistentDataPath(), oldCache = Application::temporaryCachePath(),
+    const std::string oldData = Application::persistentDataPath(),
+                      oldCache = Application::temporaryCachePath(),
                       oldAssets = Application::assetsPath();
     Application::SetFolders(dir / "data", dir / "cache", dir / "assets");
     WriteFile(dir / "assets/Sounds/se_click.wav", Wav(1, 1, 8000, 16, Pcm16({1, 2, 3})));
@@ -210,7 +212,8 @@ TEST_F(AudioTest, ResourcesFindsPackedSoundsByNameAndCachesThem) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name(), "se_click");
     EXPECT_EQ(Resources::LoadAudioClip("Sounds/se_click"), clip) << "cached";
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/se_click.wav"), Resources::LoadAudioClip("Sounds/se_click.wav"));
+    EXPECT_EQ(Resources::LoadAudioClip("Sounds/se_click.wav"),
+              Resources::LoadAudioClip("Sounds/se_click.wav"));
     EXPECT_EQ(Resources::LoadAudioClip("Sounds/missing"), nullptr);
     WriteFile(dir / "secret.wav", Wav(1, 1, 8000, 16, Pcm16({1})));
     EXPECT_EQ(Resources::LoadAudioClip("../secret"), nullptr);

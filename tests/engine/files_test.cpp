@@ -1,4 +1,6 @@
 // Whole-file reading and writing, and atomic replacement that survives a failed write.
+#include "engine/core/files.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <csignal>
 #include <string>
 
-#include "engine/core/files.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -22,7 +23,8 @@ TEST(Files, TextRoundTripKeepsUtf8AndBytes) {
     EXPECT_EQ(read.value(), text);
     ASSERT_TRUE(files::WriteAtomic(dir / "a.txt", "short").ok());
     EXPECT_EQ(files::ReadText(dir / "a.txt").value(), "short") << "replacing shrinks the file";
-    EXPECT_EQ(files::ListFiles(dir.path()), std::vector<std::string>{"a.txt"}) << "no temporary file left";
+    EXPECT_EQ(files::ListFiles(dir.path()), std::vector<std::string>{"a.txt"})
+        << "no temporary file left";
 }
 
 TEST(Files, MissingFileAndFolderAreErrorsNotCrashes) {
@@ -54,7 +56,8 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write reported success; 2: the error does not name the file";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the write reported success; 2: the error does not name the file";
 
     EXPECT_EQ(files::ReadText(path).value(), old);
     EXPECT_EQ(files::ListFiles(dir.path()), std::vector<std::string>{"settings.json"});

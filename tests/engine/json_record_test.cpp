@@ -1,8 +1,9 @@
 // JSON records: defaults for absent keys, clear errors for wrong types, limits, key order.
+#include "engine/core/json_record.h"
+
 #include <string>
 #include <vector>
 
-#include "engine/core/json_record.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -40,7 +41,8 @@ struct Outer {
 };
 
 TEST(JsonRecord, AbsentAndNullKeysKeepDefaults) {
-    auto r = json::ReadRecord<Outer>(R"({"ratio": 2, "inner": {"ids": [1, 2]}, "aname": null, "extra": [1]})");
+    auto r = json::ReadRecord<Outer>(
+        R"({"ratio": 2, "inner": {"ids": [1, 2]}, "aname": null, "extra": [1]})");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->count, 7);
     EXPECT_TRUE(r->enabled);

@@ -1,9 +1,10 @@
 // Ray casts: nearest hit, masks, disabled and inactive colliders, turned and scaled boxes.
+#include "engine/physics/physics.h"
+
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -19,7 +20,8 @@ struct PhysicsTest : sctest::WorldTest {
         c->size = size;
         return c;
     }
-    bool Cast(const Ray& ray, RaycastHit& hit, float maxDistance = 1000, uint32_t mask = Physics::kAllLayers) {
+    bool Cast(const Ray& ray, RaycastHit& hit, float maxDistance = 1000,
+              uint32_t mask = Physics::kAllLayers) {
         return Physics::Raycast(ray, maxDistance, mask, hit);
     }
     const Ray forward{{0, 0, 0}, {0, 0, 1}};

@@ -84,7 +84,8 @@ TEST_F(RenderTest, InstanceMaterialIsACopyTheSharedOneStaysUntouched) {
 
     shared->SetColor("_Color", Color::black);
     EXPECT_EQ(b->sharedMaterial()->GetColor("_Color"), Color::black);
-    EXPECT_EQ(a->material()->GetColor("_Color"), Color::white) << "the copy does not follow later changes";
+    EXPECT_EQ(a->material()->GetColor("_Color"), Color::white)
+        << "the copy does not follow later changes";
 
     a->setSharedMaterial(shared);
     EXPECT_FALSE(a->hasInstanceMaterial());
@@ -137,7 +138,8 @@ TEST(Texture2D, BadBytesAndForgedSizesGiveNull) {
     EXPECT_EQ(Texture2D::LoadImage(garbage), nullptr);
     EXPECT_EQ(Texture2D::LoadImage(std::vector<uint8_t>{}), nullptr);
     auto png = EncodePng(2, 2, std::vector<uint8_t>(16, 200));
-    auto truncated = std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    auto truncated =
+        std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     EXPECT_EQ(Texture2D::LoadImage(truncated), nullptr);
     // The IHDR width claims 100000 pixels: refused before decoding.
     auto forged = png;
@@ -161,13 +163,15 @@ void ExpectWoundToNormals(const Mesh& m) {
     ASSERT_GT(idx.size(), 0u);
     for (size_t i = 0; i < idx.size(); i += 3) {
         Vec3 f = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
-        ASSERT_GT(glm::dot(f, n[idx[i]] + n[idx[i + 1]] + n[idx[i + 2]]), 0) << m.name << " triangle " << i / 3;
+        ASSERT_GT(glm::dot(f, n[idx[i]] + n[idx[i + 1]] + n[idx[i + 2]]), 0)
+            << m.name << " triangle " << i / 3;
     }
 }
 
 TEST(Mesh, BuildersWindFacesTheWayTheirNormalsPoint) {
-    for (auto mesh : {Mesh::Quad(2, 1), Mesh::Cube(1), Mesh::Plane(10, 10, 4), Mesh::Sphere(1, 16, 8, false),
-                      Mesh::Sphere(1, 16, 8, true), Mesh::Disc(0.5f, 12), Mesh::Ring(0.4f, 0.5f, 12)})
+    for (auto mesh :
+         {Mesh::Quad(2, 1), Mesh::Cube(1), Mesh::Plane(10, 10, 4), Mesh::Sphere(1, 16, 8, false),
+          Mesh::Sphere(1, 16, 8, true), Mesh::Disc(0.5f, 12), Mesh::Ring(0.4f, 0.5f, 12)})
         ExpectWoundToNormals(*mesh);
     auto quad = Mesh::Quad(2, 1);
     EXPECT_EQ(quad->normals()[0], Vec3(0, 0, -1));
@@ -187,7 +191,8 @@ TEST(Mesh, InsideSphereFacesInAndReadsEquirectangularFromTheCentre) {
     auto uvOf = [&](Vec3 dir) {
         size_t best = 0;
         for (size_t i = 0; i < v.size(); ++i)
-            if (glm::dot(glm::normalize(v[i]), dir) > glm::dot(glm::normalize(v[best]), dir)) best = i;
+            if (glm::dot(glm::normalize(v[i]), dir) > glm::dot(glm::normalize(v[best]), dir))
+                best = i;
         return uv[best];
     };
     EXPECT_NEAR(uvOf({0, 0, 1}).x, 0.5f, 0.02f);

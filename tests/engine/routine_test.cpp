@@ -15,7 +15,9 @@ namespace {
 class Host : public Component {};
 
 struct RoutineTest : sctest::WorldTest {
-    Host* MakeHost(const char* name = "host") { return world->CreateObject(name)->AddComponent<Host>(); }
+    Host* MakeHost(const char* name = "host") {
+        return world->CreateObject(name)->AddComponent<Host>();
+    }
 };
 
 Routine WaitSeconds(float seconds, int64_t* resumedFrame, double* resumedTime) {

@@ -1,10 +1,10 @@
 // Subjects: subscribers get values and errors until their subscription is released.
-#include <string>
-#include <vector>
+#include "engine/core/subject.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/subject.h"
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -42,9 +42,11 @@ TEST(Subject, ChangingSubscriptionsDuringPublish) {
         seen.push_back("first " + std::to_string(v));
         second.Reset();  // releasing another subscriber mid-publish stops it at once
         if (!late.active())
-            late = subject.Subscribe([&](const int& x) { seen.push_back("late " + std::to_string(x)); });
+            late = subject.Subscribe(
+                [&](const int& x) { seen.push_back("late " + std::to_string(x)); });
     });
-    second = subject.Subscribe([&](const int& v) { seen.push_back("second " + std::to_string(v)); });
+    second =
+        subject.Subscribe([&](const int& v) { seen.push_back("second " + std::to_string(v)); });
     subject.Publish(1);
     subject.Publish(2);
     EXPECT_EQ(seen, (std::vector<std::string>{"first 1", "first 2", "late 2"}));

@@ -1,9 +1,10 @@
 // Euler angles in the engine convention (degrees, left-handed, y up, z forward, Z then X then Y)
 // and parent/child poses.
+#include "engine/core/transform.h"
+
 #include <cmath>
 
 #include "engine/core/game_object.h"
-#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "support/test_support.h"
 
@@ -36,7 +37,8 @@ TEST(Euler, OrderIsZThenXThenY) {
 }
 
 TEST(Euler, EulerAnglesIsTheInverseInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {12, 0, 0}, {0, 90, 0}, {10, 200, 30}, {-20, -45, 5}, {80, 10, 350}, {0, 359, 0}};
+    const Vec3 cases[] = {{0, 0, 0},     {12, 0, 0},    {0, 90, 0}, {10, 200, 30},
+                          {-20, -45, 5}, {80, 10, 350}, {0, 359, 0}};
     for (const Vec3& e : cases) {
         Vec3 back = EulerAngles(Euler(e));
         for (int i = 0; i < 3; ++i) {
@@ -46,7 +48,8 @@ TEST(Euler, EulerAnglesIsTheInverseInZeroTo360) {
         // Same rotation (angles may differ by a full turn).
         Quat a = Euler(e), b = Euler(back);
         EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4) << e.x << "," << e.y << "," << e.z;
-        Vec3 wrapped{std::fmod(e.x + 360, 360.0f), std::fmod(e.y + 360, 360.0f), std::fmod(e.z + 360, 360.0f)};
+        Vec3 wrapped{std::fmod(e.x + 360, 360.0f), std::fmod(e.y + 360, 360.0f),
+                     std::fmod(e.z + 360, 360.0f)};
         if (std::abs(e.x) < 89) ExpectVec(back, wrapped, 1e-2f);
     }
 }

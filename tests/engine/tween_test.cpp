@@ -1,10 +1,11 @@
 // Tweens: exact end values, completion order, ownership, easing endpoints.
+#include "engine/core/tween.h"
+
 #include <cmath>
 #include <vector>
 
 #include "engine/core/ease.h"
 #include "engine/core/game_object.h"
-#include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "support/test_support.h"
 
@@ -49,7 +50,9 @@ TEST_F(TweenTest, MoveLandsExactlyOnTargetPosition) {
     GameObject* go = world->CreateObject("m");
     go->transform().setPosition({1, 2, 3});
     bool done = false;
-    Tween::Move(*go, {-4.25f, 0.1f, 9}, 0.37f).SetEase(Ease::OutExpo).OnComplete([&] { done = true; });
+    Tween::Move(*go, {-4.25f, 0.1f, 9}, 0.37f).SetEase(Ease::OutExpo).OnComplete([&] {
+        done = true;
+    });
     world->StepUntil([&] { return done; }, 2);
     EXPECT_EQ(go->transform().position(), Vec3(-4.25f, 0.1f, 9));
 }
@@ -57,7 +60,9 @@ TEST_F(TweenTest, MoveLandsExactlyOnTargetPosition) {
 TEST_F(TweenTest, TweensDieWithTheirOwnerWithoutCallbacks) {
     GameObject* go = world->CreateObject("owner");
     int updates = 0, completes = 0;
-    Tween::Value(*go, 0, 1, 0.5f).OnUpdate([&](float) { ++updates; }).OnComplete([&] { ++completes; });
+    Tween::Value(*go, 0, 1, 0.5f).OnUpdate([&](float) { ++updates; }).OnComplete([&] {
+        ++completes;
+    });
     world->RunFrames(3);
     int before = updates;
     world->Destroy(go);

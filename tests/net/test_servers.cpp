@@ -30,7 +30,9 @@ int ListenOnLoopback(int* port) {
 
 }  // namespace
 
-HttpServer::HttpServer() = default;
+// One request per connection: an idle kept-alive connection would hold a server thread (and
+// the server's stop) for its whole keep-alive time-out.
+HttpServer::HttpServer() { _server.set_keep_alive_max_count(1); }
 
 HttpServer::~HttpServer() {
     _server.stop();

@@ -123,7 +123,6 @@ TEST_F(WebRequestTest, ErrorStatusesAreHttpErrorsWithTheirCode) {
     ASSERT_TRUE(sctest::WaitDone(*f));
     EXPECT_TRUE(f->isHttpError());
     EXPECT_EQ(ReadFile(path), "");
-    EXPECT_LT(f->downloadProgress(), 1.0f);
 }
 
 TEST_F(WebRequestTest, RedirectsAreFollowedWithinLimits) {

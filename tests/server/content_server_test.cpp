@@ -161,14 +161,15 @@ TEST_F(ContentServerTest, RevalidatesWithEntityTags) {
 }
 
 TEST_F(ContentServerTest, ServesNothingOutsideTheContentFolder) {
+    const std::string secret = (temp.path() / "outside/secret.txt").string();  // absolute
     const std::vector<std::string> refused = {
         "../outside/secret.txt",
         "thumb/../../outside/secret.txt",
         "%2e%2e/outside/secret.txt",
         "thumb/%2e%2e/%2e%2e/outside/secret.txt",
         "thumb/..%2f..%2foutside%2fsecret.txt",
-        "%2F" + (temp.path() / "outside/secret.txt").relative_path().string(),
-        "/" + (temp.path() / "outside/secret.txt").string(),
+        std::string("%2F").append(secret.substr(1)),
+        std::string("/").append(secret),
         "thumb/escape.png",
         "linked/secret.txt",
         "thumb/a.png%00.txt",

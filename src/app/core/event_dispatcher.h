@@ -90,8 +90,9 @@ class Delegate {
         static_assert(std::is_member_function_pointer_v<M>, "Bind takes a member function");
         static_assert(std::is_invocable_v<M, R*, const Arg&>, "the method must take the event");
         Delegate d;
-        d._fn = std::make_shared<const Function>(
-            [receiver, method](const Arg& arg) { (receiver->*method)(arg); });
+        d._fn = std::make_shared<const Function>([receiver, method](const Arg& arg) {
+            if (receiver) (receiver->*method)(arg);
+        });
         d._receiver = static_cast<const void*>(receiver);
         d._key = std::make_shared<detail::MethodKey<M>>(method);
         d.WatchLife(receiver);

@@ -16,9 +16,10 @@ Vec4 AnimationCurve::Evaluate(float time) const {
     return glm::mix(lo->value, hi->value, f);
 }
 
-AnimationCurve& AnimationClip::AddCurve(std::string path, AnimProperty property, std::vector<Keyframe> keys,
-                                        std::string propertyName) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationCurve& AnimationClip::AddCurve(std::string path, AnimProperty property,
+                                        std::vector<Keyframe> keys, std::string propertyName) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     if (!keys.empty()) length = std::max(length, keys.back().time);
     curves.push_back({std::move(path), property, std::move(propertyName), std::move(keys)});
     return curves.back();

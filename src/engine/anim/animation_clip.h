@@ -27,7 +27,7 @@ struct Keyframe {
 struct AnimationCurve {
     std::string path;
     AnimProperty property = AnimProperty::LocalPosition;
-    std::string propertyName;  // material property ("_Alpha", "_Color", ...)
+    std::string propertyName;    // material property ("_Alpha", "_Color", ...)
     std::vector<Keyframe> keys;  // sorted by time
 
     // Linear between keys, held before the first and after the last.
@@ -40,11 +40,13 @@ struct AnimationEvent {
 };
 
 class AnimationClip {
-public:
+  public:
     AnimationClip() = default;
-    AnimationClip(std::string name, float length, bool loop) : name(std::move(name)), length(length), loop(loop) {}
+    AnimationClip(std::string name, float length, bool loop)
+        : name(std::move(name)), length(length), loop(loop) {}
 
-    static std::shared_ptr<AnimationClip> Create(std::string name, float length, bool loop = false) {
+    static std::shared_ptr<AnimationClip> Create(std::string name, float length,
+                                                 bool loop = false) {
         return std::make_shared<AnimationClip>(std::move(name), length, loop);
     }
 

@@ -32,7 +32,8 @@ float ClipTime(const AnimationClip& clip, float time) {
 
 const AnimationCurve* Matching(const AnimationClip& clip, const AnimationCurve& c) {
     for (const AnimationCurve& x : clip.curves) {
-        if (x.property == c.property && x.path == c.path && x.propertyName == c.propertyName) return &x;
+        if (x.property == c.property && x.path == c.path && x.propertyName == c.propertyName)
+            return &x;
     }
     return nullptr;
 }
@@ -63,7 +64,9 @@ void Animator::ResetTrigger(std::string_view name) {
     if (it != _triggers.end()) _triggers.erase(it);
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const { return _triggers.find(name) != _triggers.end(); }
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return _triggers.find(name) != _triggers.end();
+}
 
 void Animator::OnEnable() {
     if (!_built || !keepAnimatorStateOnDisable) Rebuild();
@@ -74,7 +77,9 @@ void Animator::Start() {
     for (LayerRun& run : _layers) run.current.bound = run.next.bound = false;
 }
 
-void Animator::Update() { Step(static_cast<float>(world().deltaTime())); }
+void Animator::Update() {
+    Step(static_cast<float>(world().deltaTime()));
+}
 
 void Animator::Rebuild() {
     _triggers.clear();
@@ -94,13 +99,15 @@ void Animator::Rebuild() {
             run.transTo.push_back(layer.FindState(t.to));
         }
         int def = layer.defaultState.empty() ? 0 : layer.FindState(layer.defaultState);
-        if (def < 0 || def >= static_cast<int>(layer.states.size())) def = layer.states.empty() ? -1 : 0;
+        if (def < 0 || def >= static_cast<int>(layer.states.size()))
+            def = layer.states.empty() ? -1 : 0;
         if (def >= 0) Enter(static_cast<int>(li), run.current, def, 0);
     }
 }
 
 const AnimatorState* Animator::StateOf(int layer, int state) const {
-    if (!_controller || layer < 0 || layer >= static_cast<int>(_controller->layers.size())) return nullptr;
+    if (!_controller || layer < 0 || layer >= static_cast<int>(_controller->layers.size()))
+        return nullptr;
     const auto& states = _controller->layers[static_cast<size_t>(layer)].states;
     if (state < 0 || state >= static_cast<int>(states.size())) return nullptr;
     return &states[static_cast<size_t>(state)];
@@ -158,7 +165,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    if (layer < 0 || layer >= layerCount() || !_layers[static_cast<size_t>(layer)].fading) return {};
+    if (layer < 0 || layer >= layerCount() || !_layers[static_cast<size_t>(layer)].fading)
+        return {};
     return Info(layer, _layers[static_cast<size_t>(layer)].next);
 }
 
@@ -169,8 +177,10 @@ bool Animator::IsInTransition(int layer) const {
 bool Animator::HasState(int layer, int stateHash) const {
     if (layer < 0 || layer >= layerCount()) return false;
     const LayerRun& run = _layers[static_cast<size_t>(layer)];
-    return std::find(run.fullHashes.begin(), run.fullHashes.end(), stateHash) != run.fullHashes.end() ||
-           std::find(run.shortHashes.begin(), run.shortHashes.end(), stateHash) != run.shortHashes.end();
+    return std::find(run.fullHashes.begin(), run.fullHashes.end(), stateHash) !=
+               run.fullHashes.end() ||
+           std::find(run.shortHashes.begin(), run.shortHashes.end(), stateHash) !=
+               run.shortHashes.end();
 }
 
 bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
@@ -178,7 +188,8 @@ bool Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     if (layer < 0 || layer >= layerCount()) return false;
     int hash = StringToHash(stateName);
     const LayerRun& run = _layers[static_cast<size_t>(layer)];
-    const auto& hashes = stateName.find('.') != std::string_view::npos ? run.fullHashes : run.shortHashes;
+    const auto& hashes =
+        stateName.find('.') != std::string_view::npos ? run.fullHashes : run.shortHashes;
     auto it = std::find(hashes.begin(), hashes.end(), hash);
     if (it == hashes.end()) return Play(hash, layer, normalizedTime);
     int state = static_cast<int>(it - hashes.begin());
@@ -195,7 +206,8 @@ bool Animator::Play(int stateHash, int layer, float normalizedTime) {
     LayerRun& r = _layers[static_cast<size_t>(layer)];
     int state = -1;
     for (size_t i = 0; i < r.fullHashes.size() && state < 0; ++i) {
-        if (r.fullHashes[i] == stateHash || r.shortHashes[i] == stateHash) state = static_cast<int>(i);
+        if (r.fullHashes[i] == stateHash || r.shortHashes[i] == stateHash)
+            state = static_cast<int>(i);
     }
     if (state < 0) return false;
     r.fading = false;
@@ -270,7 +282,8 @@ void Animator::Sample(int layer) {
     const AnimatorState* nxt = StateOf(layer, run.next.state);
     if (!nxt || !nxt->clip) return;
     const AnimationClip& clip = *nxt->clip;
-    float w = run.fadeDuration > 0 ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
+    float w =
+        run.fadeDuration > 0 ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
     float t = ClipTime(clip, run.next.time);
     for (size_t i = 0; i < clip.curves.size() && i < run.next.targets.size(); ++i) {
         const AnimationCurve& c = clip.curves[i];
@@ -296,10 +309,12 @@ void Animator::Apply(const AnimationCurve& curve, const Ref<GameObject>& target,
             go->transform().setLocalScale(Vec3(v));
             break;
         case AnimProperty::MaterialFloat:
-            if (auto* r = go->GetComponent<Renderer>()) r->material()->SetFloat(curve.propertyName, v.x);
+            if (auto* r = go->GetComponent<Renderer>())
+                r->material()->SetFloat(curve.propertyName, v.x);
             break;
         case AnimProperty::MaterialColor:
-            if (auto* r = go->GetComponent<Renderer>()) r->material()->SetColor(curve.propertyName, Color::FromVec4(v));
+            if (auto* r = go->GetComponent<Renderer>())
+                r->material()->SetColor(curve.propertyName, Color::FromVec4(v));
             break;
         case AnimProperty::Active: {
             bool active = v.x > 0.5f;
@@ -323,7 +338,8 @@ void Animator::FireEvents(int layer, const Playing& p, float from, float to) {
         return;
     }
     // Each loop passed fires its events once; [from, to) in clip time per loop.
-    int first = static_cast<int>(std::floor(from / len)), last = static_cast<int>(std::floor(to / len));
+    int first = static_cast<int>(std::floor(from / len)),
+        last = static_cast<int>(std::floor(to / len));
     last = std::min(last, first + 64);
     for (int k = first; k <= last; ++k) {
         float a = std::max(from, k * len) - k * len, b = std::min(to, (k + 1) * len) - k * len;

@@ -33,7 +33,7 @@ struct AnimatorStateInfo {
 };
 
 class Animator : public Component {
-public:
+  public:
     // CRC-32 of the text, as a signed int: stable across runs and machines.
     static int StringToHash(std::string_view text);
 
@@ -67,17 +67,17 @@ public:
     // Advances by dt seconds (Update calls this with the frame's delta time).
     void Step(float dt);
 
-protected:
+  protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     struct Playing {
         int state = -1;
-        float time = 0;  // seconds into the state, scaled by its speed
+        float time = 0;                        // seconds into the state, scaled by its speed
         std::vector<Ref<GameObject>> targets;  // per curve of the clip
-        bool bound = false;                    // targets found (done lazily: children may come later)
+        bool bound = false;  // targets found (done lazily: children may come later)
     };
     struct LayerRun {
         Playing current;

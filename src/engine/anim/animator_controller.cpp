@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace engine {
 
 int AnimatorLayer::FindState(std::string_view stateName) const {
@@ -25,8 +24,8 @@ AnimatorLayer& AnimatorController::Layer(int index) {
     return layers[static_cast<size_t>(index)];
 }
 
-AnimatorState& AnimatorController::AddState(std::string name, std::shared_ptr<AnimationClip> clip, float speed,
-                                            int layer) {
+AnimatorState& AnimatorController::AddState(std::string name, std::shared_ptr<AnimationClip> clip,
+                                            float speed, int layer) {
     AnimatorLayer& l = Layer(layer);
     AnimatorState s;
     s.name = std::move(name);

@@ -30,24 +30,27 @@ struct AnimatorLayer {
     std::string name;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;  // checked in order, any-state ones first
-    std::string defaultState;                    // empty: the first state
+    std::string defaultState;                     // empty: the first state
 
     int FindState(std::string_view stateName) const;  // -1 when missing
 };
 
 class AnimatorController {
-public:
-    static std::shared_ptr<AnimatorController> Create() { return std::make_shared<AnimatorController>(); }
+  public:
+    static std::shared_ptr<AnimatorController> Create() {
+        return std::make_shared<AnimatorController>();
+    }
 
     std::vector<AnimatorLayer> layers;
 
     // Layer 0 is named "Base Layer" unless named otherwise. Returns the layer's index.
     int AddLayer(std::string name);
     // Adds a state to a layer (made if missing); the first state of a layer is its default.
-    AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip> clip, float speed = 1, int layer = 0);
+    AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip> clip, float speed = 1,
+                            int layer = 0);
     AnimatorTransition& AddTransition(AnimatorTransition t, int layer = 0);
 
-private:
+  private:
     AnimatorLayer& Layer(int index);
 };
 

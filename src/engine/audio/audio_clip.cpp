@@ -6,10 +6,12 @@
 
 namespace engine {
 namespace {
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 constexpr uint16_t kFormatPcm = 1;
@@ -23,20 +25,27 @@ float Decode(const uint8_t* p, int bits, bool isFloat) {
         return f != f ? 0.0f : f;  // NaN reads as silence
     }
     switch (bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<int16_t>(U16(p)) / 32768.0f;
+        case 8:
+            return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<int16_t>(U16(p)) / 32768.0f;
         case 24: {
-            int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                             static_cast<uint32_t>(p[2]) << 24) >> 8;
+            int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 |
+                                             static_cast<uint32_t>(p[1]) << 16 |
+                                             static_cast<uint32_t>(p[2]) << 24) >>
+                        8;
             return static_cast<float>(v) / 8388608.0f;
         }
-        default: return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
+        default:
+            return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
     }
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels, std::vector<float> samples) {
-    if (frequency <= 0 || channels <= 0 || samples.size() % static_cast<size_t>(channels) != 0) return nullptr;
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<float> samples) {
+    if (frequency <= 0 || channels <= 0 || samples.size() % static_cast<size_t>(channels) != 0)
+        return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->_name = std::move(name);
     clip->_frequency = frequency;
@@ -53,8 +62,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     return LoadWavFromMemory(bytes.value(), files::FileNameWithoutExtension(path));
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const uint8_t> b, std::string name) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const uint8_t> b,
+                                                        std::string name) {
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return nullptr;
     uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
     uint32_t rate = 0;
@@ -89,13 +100,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const uint8_t>
     if (!haveFormat || !data) return nullptr;
     const bool isFloat = format == kFormatFloat;
     if (format != kFormatPcm && !isFloat) return nullptr;
-    if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return nullptr;
+    if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return nullptr;
     if (channels < 1 || channels > 8 || rate < 1 || rate > 384000) return nullptr;
     const size_t bytesPerSample = bits / 8u;
     if (blockAlign != bytesPerSample * channels) return nullptr;
     const size_t frames = dataSize / blockAlign;
     std::vector<float> samples(frames * channels);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = Decode(data + i * bytesPerSample, bits, isFloat);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = Decode(data + i * bytesPerSample, bits, isFloat);
     return Create(std::move(name), static_cast<int>(rate), channels, std::move(samples));
 }
 

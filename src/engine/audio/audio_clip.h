@@ -10,12 +10,13 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     // Files larger than this are refused before they are read.
     static constexpr int64_t kMaxFileBytes = 256ll * 1024 * 1024;
 
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
-    static std::shared_ptr<AudioClip> LoadWavFromMemory(std::span<const uint8_t> bytes, std::string name);
+    static std::shared_ptr<AudioClip> LoadWavFromMemory(std::span<const uint8_t> bytes,
+                                                        std::string name);
     // A clip from samples already decoded (interleaved); null for an empty or malformed shape.
     static std::shared_ptr<AudioClip> Create(std::string name, int frequency, int channels,
                                              std::vector<float> samples);
@@ -24,11 +25,15 @@ public:
     int frequency() const { return _frequency; }
     int channels() const { return _channels; }
     // Sample frames (one sample per channel each).
-    int64_t samples() const { return _channels > 0 ? static_cast<int64_t>(_data.size()) / _channels : 0; }
-    double length() const { return _frequency > 0 ? static_cast<double>(samples()) / _frequency : 0; }
+    int64_t samples() const {
+        return _channels > 0 ? static_cast<int64_t>(_data.size()) / _channels : 0;
+    }
+    double length() const {
+        return _frequency > 0 ? static_cast<double>(samples()) / _frequency : 0;
+    }
     const std::vector<float>& data() const { return _data; }
 
-private:
+  private:
     std::string _name;
     int _frequency = 0;
     int _channels = 0;

@@ -12,16 +12,20 @@ std::unique_ptr<AudioDevice>& Slot() {
 }
 }  // namespace
 
-AudioDevice& AudioDevice::Current() { return *Slot(); }
+AudioDevice& AudioDevice::Current() {
+    return *Slot();
+}
 
 void AudioDevice::SetCurrent(std::unique_ptr<AudioDevice> device) {
     Slot() = device ? std::move(device) : std::make_unique<NullAudioDevice>();
 }
 
-NullAudioDevice* NullAudioDevice::Current() { return dynamic_cast<NullAudioDevice*>(Slot().get()); }
+NullAudioDevice* NullAudioDevice::Current() {
+    return dynamic_cast<NullAudioDevice*>(Slot().get());
+}
 
-void NullAudioDevice::Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool loop, float volume,
-                           bool oneShot) {
+void NullAudioDevice::Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip,
+                           bool loop, float volume, bool oneShot) {
     World* w = World::CurrentOrNull();
     // What played belongs to the world it played in: forget it when that world ends.
     static World* hooked = nullptr;
@@ -32,9 +36,12 @@ void NullAudioDevice::Play(const AudioSource& source, const std::shared_ptr<Audi
             if (auto* null = NullAudioDevice::Current()) null->Clear();
         });
     }
-    _plays.push_back({clip ? clip->name() : std::string(), w ? w->time() : 0.0, source.id(), volume, loop, oneShot});
+    _plays.push_back({clip ? clip->name() : std::string(), w ? w->time() : 0.0, source.id(), volume,
+                      loop, oneShot});
 }
 
-void NullAudioDevice::Stop(const AudioSource& source) { _stops.push_back(source.id()); }
+void NullAudioDevice::Stop(const AudioSource& source) {
+    _stops.push_back(source.id());
+}
 
 }  // namespace engine

@@ -13,13 +13,13 @@ class AudioClip;
 class AudioSource;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // Starts the clip for this source; a source that was playing something else is replaced,
     // unless oneShot (which plays over it).
-    virtual void Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool loop, float volume,
-                      bool oneShot) = 0;
+    virtual void Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool loop,
+                      float volume, bool oneShot) = 0;
     virtual void Stop(const AudioSource& source) = 0;
     virtual void SetVolume(const AudioSource& /*source*/, float /*volume*/) {}
 
@@ -38,9 +38,9 @@ struct AudioPlayRecord {
 };
 
 class NullAudioDevice : public AudioDevice {
-public:
-    void Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool loop, float volume,
-              bool oneShot) override;
+  public:
+    void Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool loop,
+              float volume, bool oneShot) override;
     void Stop(const AudioSource& source) override;
 
     const std::vector<AudioPlayRecord>& plays() const { return _plays; }
@@ -53,7 +53,7 @@ public:
     // The current device if it is a null device, else null.
     static NullAudioDevice* Current();
 
-private:
+  private:
     std::vector<AudioPlayRecord> _plays;
     std::vector<uint64_t> _stops;
 };

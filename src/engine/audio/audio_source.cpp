@@ -14,7 +14,9 @@ std::atomic<uint64_t> g_nextId{1};
 
 AudioSource::AudioSource() : _id(g_nextId++) {}
 
-double AudioSource::Now() const { return world().time(); }
+double AudioSource::Now() const {
+    return world().time();
+}
 
 void AudioSource::setVolume(float v) {
     _volume = std::clamp(v, 0.0f, 1.0f);
@@ -32,8 +34,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
     _oneShotEnd = std::max(_oneShotEnd, Now() + oneShot->length());
-    AudioDevice::Current().Play(*this, oneShot, false, mute ? 0.0f : _volume * std::clamp(volumeScale, 0.0f, 1.0f),
-                                true);
+    AudioDevice::Current().Play(*this, oneShot, false,
+                                mute ? 0.0f : _volume * std::clamp(volumeScale, 0.0f, 1.0f), true);
 }
 
 void AudioSource::Stop() {
@@ -62,6 +64,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

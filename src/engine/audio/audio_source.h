@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
 
     std::shared_ptr<AudioClip> clip;
@@ -32,11 +32,11 @@ public:
     // Identifies this source to the device.
     uint64_t id() const { return _id; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     double Now() const;
 
     uint64_t _id;

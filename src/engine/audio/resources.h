@@ -13,7 +13,7 @@ class AudioClip;
 class Texture2D;
 
 class Resources {
-public:
+  public:
     static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view name);
     // .png, .jpg or .jpeg.
     static std::shared_ptr<Texture2D> LoadTexture(std::string_view name);

@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -30,7 +29,8 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     // View space looks down +z; flip z into OpenGL's right-handed clip convention.
-    Mat4 proj = glm::perspective(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f, nearClipPlane, farClipPlane);
+    Mat4 proj = glm::perspective(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.0f,
+                                 nearClipPlane, farClipPlane);
     return proj * glm::scale(Mat4(1), Vec3(1, 1, -1));
 }
 
@@ -40,7 +40,11 @@ Vec3 Camera::ViewportPointToDirection(const Vec2& point, float aspect) const {
     return glm::normalize(transform().rotation() * local);
 }
 
-void Camera::OnEnable() { RenderRegistry::For(world()).Add(this); }
-void Camera::OnDisable() { RenderRegistry::For(world()).Remove(this); }
+void Camera::OnEnable() {
+    RenderRegistry::For(world()).Add(this);
+}
+void Camera::OnDisable() {
+    RenderRegistry::For(world()).Remove(this);
+}
 
 }  // namespace engine

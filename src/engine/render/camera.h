@@ -12,7 +12,7 @@ namespace engine {
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
-public:
+  public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     float fieldOfView = 60;  // vertical, degrees
@@ -34,7 +34,7 @@ public:
     // The direction through a viewport point (0..1, origin lower left), in world space.
     Vec3 ViewportPointToDirection(const Vec2& point, float aspect) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -2,10 +2,9 @@
 // An RGBA colour with float channels (0..1, linear as given; no gamma handling here).
 #include <algorithm>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -50,7 +49,9 @@ struct Color {
     // Channels clamped and scaled to 0..255.
     void ToRGBA8(uint8_t out[4]) const;
 
-    friend constexpr Color operator*(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+    friend constexpr Color operator*(const Color& c, float k) {
+        return {c.r * k, c.g * k, c.b * k, c.a * k};
+    }
     friend constexpr Color operator*(const Color& x, const Color& y) {
         return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
     }

@@ -9,14 +9,14 @@ namespace engine {
 enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
-public:
+  public:
     LightType type = LightType::Directional;
     Color color = Color::white;
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;  // degrees, spot lights only
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -45,14 +45,16 @@ const std::shared_ptr<Texture2D>& Material::GetTexture(std::string_view name) co
 
 void Material::SetTextureOffset(std::string_view name, const Vec2& offset) {
     auto it = _textureTransforms.find(name);
-    if (it == _textureTransforms.end()) it = _textureTransforms.emplace(std::string(name), TextureTransform{}).first;
+    if (it == _textureTransforms.end())
+        it = _textureTransforms.emplace(std::string(name), TextureTransform{}).first;
     it->second.offset = offset;
     ++_revision;
 }
 
 void Material::SetTextureScale(std::string_view name, const Vec2& scale) {
     auto it = _textureTransforms.find(name);
-    if (it == _textureTransforms.end()) it = _textureTransforms.emplace(std::string(name), TextureTransform{}).first;
+    if (it == _textureTransforms.end())
+        it = _textureTransforms.emplace(std::string(name), TextureTransform{}).first;
     it->second.scale = scale;
     ++_revision;
 }
@@ -67,9 +69,15 @@ Vec2 Material::GetTextureScale(std::string_view name) const {
     return it == _textureTransforms.end() ? Vec2(1, 1) : it->second.scale;
 }
 
-bool Material::HasFloat(std::string_view name) const { return _floats.find(name) != _floats.end(); }
-bool Material::HasColor(std::string_view name) const { return _colors.find(name) != _colors.end(); }
-bool Material::HasTexture(std::string_view name) const { return _textures.find(name) != _textures.end(); }
+bool Material::HasFloat(std::string_view name) const {
+    return _floats.find(name) != _floats.end();
+}
+bool Material::HasColor(std::string_view name) const {
+    return _colors.find(name) != _colors.end();
+}
+bool Material::HasTexture(std::string_view name) const {
+    return _textures.find(name) != _textures.end();
+}
 bool Material::HasProperty(std::string_view name) const {
     return HasFloat(name) || HasColor(name) || HasTexture(name);
 }

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Material {
-public:
+  public:
     // Common render queues: geometry draws first, transparent later, overlay last.
     static constexpr int kQueueBackground = 1000;
     static constexpr int kQueueGeometry = 2000;
@@ -88,7 +88,7 @@ public:
     // Bumped on every change, so a backend can cache what it derived from the material.
     uint64_t revision() const { return _revision; }
 
-private:
+  private:
     std::string _shader = "Standard";
     std::string _name;
     FloatMap _floats;

@@ -100,8 +100,8 @@ void PushQuad(std::vector<uint32_t>& idx, uint32_t a, uint32_t b, uint32_t c, ui
     idx.insert(idx.end(), {a, b, c, a, c, d});
 }
 
-std::shared_ptr<Mesh> Build(std::string name, std::vector<Vec3> v, std::vector<Vec3> n, std::vector<Vec2> uv,
-                            std::vector<uint32_t> idx) {
+std::shared_ptr<Mesh> Build(std::string name, std::vector<Vec3> v, std::vector<Vec3> n,
+                            std::vector<Vec2> uv, std::vector<uint32_t> idx) {
     auto m = std::make_shared<Mesh>();
     m->name = std::move(name);
     m->setVertices(std::move(v));
@@ -112,8 +112,8 @@ std::shared_ptr<Mesh> Build(std::string name, std::vector<Vec3> v, std::vector<V
 }
 // Appends the triangle wound clockwise as seen from the side its vertex normals point to
 // ((b - a) x (c - a) along the normal). Triangles collapsed at a pole are left out.
-void PushFacing(std::vector<uint32_t>& idx, const std::vector<Vec3>& v, const std::vector<Vec3>& n, uint32_t a,
-                uint32_t b, uint32_t c) {
+void PushFacing(std::vector<uint32_t>& idx, const std::vector<Vec3>& v, const std::vector<Vec3>& n,
+                uint32_t a, uint32_t b, uint32_t c) {
     Vec3 f = glm::cross(v[b] - v[a], v[c] - v[a]);
     if (glm::dot(f, f) < 1e-20f) return;
     if (glm::dot(f, n[a] + n[b] + n[c]) < 0) std::swap(b, c);
@@ -124,7 +124,8 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
     float hx = width * 0.5f, hy = height * 0.5f;
-    // Seen from -z looking +z, x grows to the right: bottom-left, top-left, top-right, bottom-right.
+    // Seen from -z looking +z, x grows to the right: bottom-left, top-left, top-right,
+    // bottom-right.
     std::vector<Vec3> v{{-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}};
     std::vector<Vec3> n(4, Vec3(0, 0, -1));
     std::vector<Vec2> uv{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -143,9 +144,9 @@ std::shared_ptr<Mesh> Mesh::Cube(float size) {
         Vec3 normal, right, up;
     };
     const Face faces[6] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
         uint32_t base = static_cast<uint32_t>(v.size());
@@ -215,7 +216,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool i
             PushFacing(idx, v, n, a, d, c);
         }
     }
-    return Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv),
+                 std::move(idx));
 }
 
 std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {
@@ -230,7 +232,8 @@ std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {
         n.push_back({0, 0, -1});
         uv.push_back(p * 0.5f + 0.5f);
     }
-    for (int s = 0; s < segments; ++s) idx.insert(idx.end(), {0u, uint32_t(s + 1), uint32_t(s + 2)});
+    for (int s = 0; s < segments; ++s)
+        idx.insert(idx.end(), {0u, uint32_t(s + 1), uint32_t(s + 2)});
     return Build("Disc", std::move(v), std::move(n), std::move(uv), std::move(idx));
 }
 

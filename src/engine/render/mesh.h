@@ -24,7 +24,7 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     std::string name;
 
     const std::vector<Vec3>& vertices() const { return _vertices; }
@@ -66,7 +66,7 @@ public:
     // v runs 0 at the inner edge to 1 at the outer, so a shader can cut it at "_Progress".
     static std::shared_ptr<Mesh> Ring(float innerRadius, float outerRadius, int segments = 64);
 
-private:
+  private:
     void Touch() { ++_revision; }
 
     std::vector<Vec3> _vertices;

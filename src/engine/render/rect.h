@@ -17,7 +17,9 @@ struct Rect {
     glm::vec2 position() const { return {x, y}; }
     glm::vec2 size() const { return {width, height}; }
     glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax(); }
+    bool Contains(const glm::vec2& p) const {
+        return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax();
+    }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 

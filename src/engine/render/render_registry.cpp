@@ -31,13 +31,16 @@ RenderRegistry& RenderRegistry::For(World& world) {
     World* key = &world;
     world.OnShutdown([key] {
         auto& list = Entries();
-        list.erase(std::remove_if(list.begin(), list.end(), [key](const Entry& e) { return e.world == key; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [key](const Entry& e) { return e.world == key; }),
                    list.end());
     });
     return made;
 }
 
-RenderRegistry& RenderRegistry::Current() { return For(World::Current()); }
+RenderRegistry& RenderRegistry::Current() {
+    return For(World::Current());
+}
 
 template <class T>
 void RenderRegistry::AddTo(std::vector<T*>& list, T* item) {
@@ -59,15 +62,29 @@ template void RenderRegistry::RemoveFrom(std::vector<Light*>&, Light*);
 
 // ---------------------------------------------------------------- settings
 
-Color RenderSettings::ambientLight() { return RenderRegistry::Current().settings.ambientLight; }
-void RenderSettings::setAmbientLight(const Color& c) { RenderRegistry::Current().settings.ambientLight = c; }
-float RenderSettings::reflectionIntensity() { return RenderRegistry::Current().settings.reflectionIntensity; }
-void RenderSettings::setReflectionIntensity(float v) { RenderRegistry::Current().settings.reflectionIntensity = v; }
-void RenderSettings::Reset() { RenderRegistry::Current().settings = RenderSettingsData{}; }
+Color RenderSettings::ambientLight() {
+    return RenderRegistry::Current().settings.ambientLight;
+}
+void RenderSettings::setAmbientLight(const Color& c) {
+    RenderRegistry::Current().settings.ambientLight = c;
+}
+float RenderSettings::reflectionIntensity() {
+    return RenderRegistry::Current().settings.reflectionIntensity;
+}
+void RenderSettings::setReflectionIntensity(float v) {
+    RenderRegistry::Current().settings.reflectionIntensity = v;
+}
+void RenderSettings::Reset() {
+    RenderRegistry::Current().settings = RenderSettingsData{};
+}
 
 // ---------------------------------------------------------------- cameras and lights
 
-void Light::OnEnable() { RenderRegistry::For(world()).Add(this); }
-void Light::OnDisable() { RenderRegistry::For(world()).Remove(this); }
+void Light::OnEnable() {
+    RenderRegistry::For(world()).Add(this);
+}
+void Light::OnDisable() {
+    RenderRegistry::For(world()).Remove(this);
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ class Camera;
 class Light;
 
 class RenderRegistry {
-public:
+  public:
     // The registry of a world, made on first use and dropped when the world shuts down.
     static RenderRegistry& For(World& world);
     static RenderRegistry& Current();
@@ -30,7 +30,7 @@ public:
     void Add(Light* l) { AddTo(_lights, l); }
     void Remove(Light* l) { RemoveFrom(_lights, l); }
 
-private:
+  private:
     template <class T>
     static void AddTo(std::vector<T*>& list, T* item);
     template <class T>

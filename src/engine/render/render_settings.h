@@ -11,7 +11,7 @@ struct RenderSettingsData {
 };
 
 class RenderSettings {
-public:
+  public:
     static Color ambientLight();
     static void setAmbientLight(const Color& c);
     static float reflectionIntensity();

@@ -12,7 +12,8 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
 
 const std::shared_ptr<Material>& Renderer::material() {
     if (!_instanced) {
-        _material = _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
+        _material =
+            _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
         if (!_material->name().empty() && !_material->name().ends_with(" (Instance)"))
             _material->setName(_material->name() + " (Instance)");
         _instanced = true;
@@ -25,7 +26,11 @@ void Renderer::setMaterial(std::shared_ptr<Material> material) {
     _instanced = _material != nullptr;
 }
 
-void Renderer::OnEnable() { RenderRegistry::For(world()).Add(this); }
-void Renderer::OnDisable() { RenderRegistry::For(world()).Remove(this); }
+void Renderer::OnEnable() {
+    RenderRegistry::For(world()).Add(this);
+}
+void Renderer::OnDisable() {
+    RenderRegistry::For(world()).Remove(this);
+}
 
 }  // namespace engine

@@ -19,7 +19,7 @@ namespace engine {
 enum class RendererKind { Mesh, Sprite, Text };
 
 class Renderer : public Component {
-public:
+  public:
     explicit Renderer(RendererKind kind) : _kind(kind) {}
     RendererKind kind() const { return _kind; }
 
@@ -35,12 +35,12 @@ public:
     // Within a render queue, lower sortingOrder draws first.
     int sortingOrder = 0;
 
-protected:
+  protected:
     // Subclasses that override these must call them.
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RendererKind _kind;
     std::shared_ptr<Material> _material;
     bool _instanced = false;
@@ -48,14 +48,14 @@ private:
 
 // Draws a mesh with its material.
 class MeshRenderer : public Renderer {
-public:
+  public:
     MeshRenderer() : Renderer(RendererKind::Mesh) {}
     std::shared_ptr<Mesh> mesh;
 };
 
 // Draws a sprite as a quad sized by its pixels per unit, tinted by color.
 class SpriteRenderer : public Renderer {
-public:
+  public:
     SpriteRenderer() : Renderer(RendererKind::Sprite) {}
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white;
@@ -80,7 +80,7 @@ enum class TextAlignment { Left, Center, Right };
 // units tall (fontSize 0 means 13), times lineSpacing between lines; anchor places the block
 // relative to the object's position, alignment places lines within the block.
 class TextMesh : public Renderer {
-public:
+  public:
     TextMesh() : Renderer(RendererKind::Text) {}
     std::string text;
     std::string font;  // empty: the default font

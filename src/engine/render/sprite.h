@@ -22,7 +22,8 @@ struct Sprite {
                                           Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100) {
         auto s = std::make_shared<Sprite>();
         if (rect.width <= 0 || rect.height <= 0) {
-            rect = texture ? Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()))
+            rect = texture ? Rect(0, 0, static_cast<float>(texture->width()),
+                                  static_cast<float>(texture->height()))
                            : Rect();
         }
         s->name = texture ? texture->name() : std::string();

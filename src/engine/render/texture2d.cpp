@@ -21,7 +21,9 @@
 
 namespace engine {
 
-Texture2D::Texture2D(int width, int height, const Color& fill) { Resize(width, height, fill); }
+Texture2D::Texture2D(int width, int height, const Color& fill) {
+    Resize(width, height, fill);
+}
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, const Color& fill) {
     return std::make_shared<Texture2D>(width, height, fill);
@@ -48,7 +50,8 @@ bool Texture2D::Load(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(px.data() + static_cast<size_t>(h - 1 - y) * row, decoded + static_cast<size_t>(y) * row, row);
+        std::memcpy(px.data() + static_cast<size_t>(h - 1 - y) * row,
+                    decoded + static_cast<size_t>(y) * row, row);
     stbi_image_free(decoded);
     _width = w;
     _height = h;
@@ -58,7 +61,8 @@ bool Texture2D::Load(std::span<const uint8_t> bytes) {
 }
 
 bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return false;
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return false;
     _width = width;
     _height = height;
     _pixels = std::move(rgba);

@@ -16,7 +16,7 @@ enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
 class Texture2D {
-public:
+  public:
     // Pictures larger than this on either side are refused (a bad file must not eat the memory).
     static constexpr int kMaxSize = 8192;
 
@@ -24,8 +24,10 @@ public:
     Texture2D(int width, int height, const Color& fill = Color::clear);
 
     // Decodes PNG, JPEG, BMP, TGA or GIF bytes; nullptr when they are not a picture.
-    static std::shared_ptr<Texture2D> LoadImage(std::span<const uint8_t> bytes, std::string name = "");
-    static std::shared_ptr<Texture2D> Create(int width, int height, const Color& fill = Color::clear);
+    static std::shared_ptr<Texture2D> LoadImage(std::span<const uint8_t> bytes,
+                                                std::string name = "");
+    static std::shared_ptr<Texture2D> Create(int width, int height,
+                                             const Color& fill = Color::clear);
     // Replaces this texture's pixels with the decoded bytes (same object, so materials holding it
     // show the new picture); false, and nothing changed, when they are not a picture.
     bool Load(std::span<const uint8_t> bytes);
@@ -51,7 +53,7 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     FilterMode filterMode = FilterMode::Bilinear;
 
-private:
+  private:
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _pixels;

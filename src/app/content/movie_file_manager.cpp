@@ -1,0 +1,238 @@
+#include "app/content/movie_file_manager.h"
+
+#include <utility>
+
+#include "app/content/movie_list_loader.h"
+#include "app/content/records/file_naming.h"
+#include "app/settings/config.h"
+#include "engine/core/files.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace Services {
+namespace {
+
+std::unique_ptr<MovieFileManager> g_instance;
+engine::World* g_shutdownHookWorld = nullptr;
+
+constexpr const char* NO_LOADER = "not initialized the movie list loader";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+MovieFileManager* MovieFileManager::Init(const std::string& path) {
+    if (g_instance) return g_instance.get();
+    g_instance = std::make_unique<MovieFileManager>(path);
+    if (engine::World* world = engine::World::CurrentOrNull(); world && g_shutdownHookWorld != world) {
+        g_shutdownHookWorld = world;
+        world->OnShutdown([] {
+            Reset();
+            g_shutdownHookWorld = nullptr;
+        });
+    }
+    return g_instance.get();
+}
+
+MovieFileManager* MovieFileManager::instance() { return g_instance.get(); }
+
+void MovieFileManager::Reset() { g_instance.reset(); }
+
+MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(path)) {
+    engine::Log::Info("FileListPath : " + _fileListPath);
+    Load();
+    CheckFiles();
+}
+
+engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view text) {
+    return Models::ReadMovieFileList(text);
+}
+
+void MovieFileManager::Load() {
+    if (!engine::files::PathExists(_fileListPath)) return;  // a missing store is an empty store
+    auto text = engine::files::ReadText(_fileListPath);
+    std::string error;
+    if (text) {
+        auto list = Parse(text.value());
+        if (list) {
+            _fileList = std::move(list->movie_file);
+            return;
+        }
+        error = list.error();
+    } else {
+        error = text.error();
+    }
+    const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
+    if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
+    auto moved = engine::files::Move(_fileListPath, badPath);
+    engine::Log::Error(engine::Fmt("{0} is unreadable ({1}); kept as {2}", _fileListPath, error,
+                                   moved ? badPath : std::string("(could not be kept: ") + moved.error() + ")"));
+    RecoverFromCatalogue();
+}
+
+void MovieFileManager::RecoverFromCatalogue() {
+    MovieListLoader* loader = MovieListLoader::instance();
+    if (!loader) {
+        engine::Log::Error(NO_LOADER);
+        return;
+    }
+    auto text = engine::files::ReadText(loader->localFilePath());
+    if (!text) {
+        engine::Log::Warning(engine::Fmt("no cached movie list to rebuild {0} from", _fileListPath));
+        return;
+    }
+    auto catalogue = MovieListLoader::Parse(text.value());
+    if (!catalogue) {
+        engine::Log::Warning(engine::Fmt("the cached movie list is not a catalogue: {0}", catalogue.error()));
+        return;
+    }
+    for (const Models::MovieParams& entry : catalogue->movieList()) {
+        auto name = Models::StoredMovieName(entry);
+        if (!name) continue;
+        auto path = loader->GetMoviePath(*name);
+        const bool custom = entry.isCustomMovie();
+        if (!path || !(custom ? engine::files::DirectoryExists(*path) : engine::files::FileExists(*path))) continue;
+        bool known = false;
+        for (const auto& file : _fileList) known = known || (file.movie == *name && file.is_custom_movie == custom);
+        if (known) continue;
+        Models::MovieFile file;
+        file.thumb = Models::ThumbFileName(entry).value_or("");
+        file.movie = *name;
+        file.lang_type = Config::language();
+        file.region_type = Config::region();
+        file.category_id = entry.category_id;
+        file.is_custom_movie = custom;
+        _fileList.push_back(std::move(file));
+    }
+    engine::Log::Info(engine::Fmt("rebuilt the movie list with {0} movies", _fileList.size()));
+    SaveJSON();
+}
+
+void MovieFileManager::CheckFiles() {
+    MovieListLoader* loader = MovieListLoader::instance();
+    if (!loader) {
+        engine::Log::Error(NO_LOADER);
+        return;
+    }
+    const std::string folder = loader->movieDirPath();
+    std::vector<std::string> files;
+    for (auto& name : engine::files::ListFiles(folder)) {
+        if (EndsWith(name, ".mp4")) files.push_back(std::move(name));
+    }
+    const std::vector<std::string> dirs = engine::files::ListDirectories(folder);
+    engine::Log::Info(engine::Fmt("Movie Files : {0}", files.size()));
+    engine::Log::Info(engine::Fmt("Movie Directories : {0}", dirs.size()));
+
+    std::vector<bool> found(_fileList.size(), false);
+    auto match = [&](const std::string& name, bool custom) {
+        for (size_t i = 0; i < _fileList.size(); ++i) {
+            if (_fileList[i].is_custom_movie == custom && _fileList[i].movie == name) {
+                found[i] = true;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& name : files) {
+        if (match(name, false)) continue;
+        engine::Log::Info("delete : " + name);
+        engine::files::DeleteFile(engine::files::Join(folder, name));
+    }
+    for (const auto& name : dirs) {
+        if (match(name, true)) continue;
+        engine::Log::Info("delete dir: " + name);
+        DeleteDirectory(engine::files::Join(folder, name));
+    }
+    // Interrupted downloads.
+    for (const auto& name : engine::files::ListFiles(folder)) {
+        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION)) engine::files::DeleteFile(engine::files::Join(folder, name));
+    }
+
+    std::vector<Models::MovieFile> kept;
+    kept.reserve(_fileList.size());
+    bool removed = false;
+    for (size_t i = 0; i < _fileList.size(); ++i) {
+        const Models::MovieFile& file = _fileList[i];
+        bool present = found[i];
+        if (!present) {
+            auto path = loader->GetMoviePath(file.movie);
+            present = path && (file.is_custom_movie ? engine::files::DirectoryExists(*path)
+                                                    : engine::files::FileExists(*path));
+        }
+        if (present) {
+            kept.push_back(file);
+        } else {
+            removed = true;
+        }
+    }
+    _fileList = std::move(kept);
+    if (removed) SaveJSON();
+}
+
+void MovieFileManager::Add(const std::string& thumb, const std::string& movie, Types::LanguageType lang,
+                           Types::RegionType region, Types::MovieListCategoryID category, bool customMovie) {
+    Models::MovieFile file;
+    file.thumb = thumb;
+    file.movie = movie;
+    file.lang_type = lang;
+    file.region_type = region;
+    file.category_id = category;
+    file.is_custom_movie = customMovie;
+    _fileList.push_back(std::move(file));
+    SaveJSON();
+}
+
+void MovieFileManager::Delete(int32_t index, bool saveFile) {
+    if (index < 0 || static_cast<size_t>(index) >= _fileList.size()) {
+        engine::Log::Error(engine::Fmt("no movie at index {0}", index));
+        return;
+    }
+    const Models::MovieFile& file = _fileList[static_cast<size_t>(index)];
+    if (MovieListLoader* loader = MovieListLoader::instance()) {
+        // A name that is not a plain file name never reaches the disk.
+        if (auto path = loader->GetMoviePath(file.movie)) {
+            if (engine::files::FileExists(*path)) {
+                engine::files::DeleteFile(*path);
+            } else if (engine::files::DirectoryExists(*path)) {
+                DeleteDirectory(*path);
+            }
+        }
+    } else {
+        engine::Log::Error(NO_LOADER);
+    }
+    _fileList.erase(_fileList.begin() + index);
+    if (saveFile) SaveJSON();
+}
+
+void MovieFileManager::Cleanup() {
+    MovieListLoader* loader = MovieListLoader::instance();
+    if (!loader) {
+        engine::Log::Error(NO_LOADER);
+        return;
+    }
+    const Models::MovieList& list = loader->lastLoadList();
+    int32_t index = 0;
+    while (static_cast<size_t>(index) < _fileList.size()) {
+        if (list.SearchFileName(_fileList[static_cast<size_t>(index)].movie) == -1) {
+            Delete(index, false);
+        } else {
+            ++index;
+        }
+    }
+    SaveJSON();
+}
+
+engine::Status MovieFileManager::SaveJSON() {
+    Models::MovieFileList list;
+    list.movie_file = _fileList;
+    auto status = engine::files::WriteAtomic(_fileListPath, Models::WriteMovieFileList(list));
+    if (!status) engine::Log::Error(status.error());
+    return status;
+}
+
+void MovieFileManager::DeleteDirectory(const std::string& path) { MovieListLoader::DeleteDirectory(path); }
+
+}  // namespace Services
