@@ -4,6 +4,10 @@ target_compile_options(sc_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missi
 if(SPHERECAST_WERROR)
   target_compile_options(sc_warnings INTERFACE -Werror)
 endif()
+# GCC 12's optimiser reports false -Wrestrict and -Wmaybe-uninitialized in the standard library's
+# string and optional code; keep them as warnings in optimised builds.
+target_compile_options(sc_warnings INTERFACE
+  $<$<CONFIG:Release,RelWithDebInfo>:-Wno-error=restrict -Wno-error=maybe-uninitialized>)
 
 add_library(sc_sanitize INTERFACE)
 if(SPHERECAST_SANITIZE)

@@ -182,7 +182,7 @@ TEST(MisbehavingServerDeathTest, ExitWithRunningRequestsIsClean) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            StallingServer* s = new StallingServer(std::string(1000, 'a'));
+            static StallingServer* s = new StallingServer(std::string(1000, 'a'));
             static std::shared_ptr<WebRequest> kept = WebRequest::Get(s->server.Url("/kept"));
             kept->Send();
             auto dropped = WebRequest::GetToFile(s->server.Url("/dropped"), "/dev/null");
