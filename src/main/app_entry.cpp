@@ -10,6 +10,7 @@ const char* RigChoiceName(RigChoice rig) {
 void BuildApplication(engine::World& world, const AppOptions& options) {
     Services::BootstrapOptions bootstrap;
     bootstrap.hostSettingsPath = options.hostSettingsPath;
+    bootstrap.headMountedRig = options.rig == RigChoice::Hmd;
     Services::BuildApplication(world, bootstrap);
     engine::Log::Info("spherecast started");
 }

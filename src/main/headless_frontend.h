@@ -1,5 +1,12 @@
 #pragma once
-// Runs frames without a window on the fixed 1/60 s clock, as fast as the CPU allows.
+// Runs frames without a window on the fixed 1/60 s clock, as fast as the CPU allows. While a web
+// request is in flight, frames follow real time instead (one per 1/60 s at most), so the
+// application's frame-clock time-outs, such as the download stall rule, measure real waiting
+// rather than however many frames the CPU managed meanwhile.
+#include <chrono>
+#include <thread>
+
+#include "engine/net/web_request.h"
 #include "main/frontend.h"
 
 class HeadlessFrontend : public Frontend {
@@ -8,7 +15,16 @@ class HeadlessFrontend : public Frontend {
     bool headless() const override { return true; }
     engine::ClockConfig clock() const override { return engine::ClockConfig{true, 60}; }
     bool Frame(engine::World& world) override {
+        using Clock = std::chrono::steady_clock;
+        if (engine::WebRequest::InFlightCount() > 0) {
+            auto next = _lastFrame + std::chrono::microseconds(16667);
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+        }
+        _lastFrame = Clock::now();
         world.Step();
         return true;
     }
+
+  private:
+    std::chrono::steady_clock::time_point _lastFrame{};
 };

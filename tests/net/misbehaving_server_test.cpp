@@ -21,7 +21,9 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-std::string Length(size_t n) { return "Content-Length: " + std::to_string(n); }
+std::string Length(size_t n) {
+    return "Content-Length: " + std::to_string(n);
+}
 
 // Sends half a body, then stalls until the peer gives up; reports whether it did.
 struct StallingServer {
@@ -77,7 +79,8 @@ TEST(MisbehavingServerTest, ProgressGrowsWhileTheBodyArrives) {
         c.ReadRequestHead();
         c.Send(sctest::ResponseHead(200, {Length(body.size())}));
         for (int i = 0; i < 64; ++i) {
-            while (allowedChunks.load() <= i && !c.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (allowedChunks.load() <= i && !c.stopping())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!c.Send(std::string_view(body).substr(size_t(i) * 1000, 1000))) return;
             sentChunks = i + 1;
         }
@@ -133,13 +136,17 @@ TEST(MisbehavingServerTest, TruncatedAndLyingRepliesAreJudgedByWhatArrived) {
         {"chunked, dropped mid-chunk",
          sctest::ResponseHead(200, {"Transfer-Encoding: chunked"}) + "3e8\r\n" + half, true, ""},
         {"chunked, dropped before the last chunk",
-         sctest::ResponseHead(200, {"Transfer-Encoding: chunked"}) + "1f4\r\n" + half + "\r\n", true, ""},
+         sctest::ResponseHead(200, {"Transfer-Encoding: chunked"}) + "1f4\r\n" + half + "\r\n",
+         true, ""},
         {"nothing but a head", sctest::ResponseHead(200, {Length(10)}), true, ""},
         {"garbage instead of a reply", "hello there\r\n\r\n", true, ""},
         {"closed before any reply", "", true, ""},
-        {"longer than announced", sctest::ResponseHead(200, {Length(4)}) + "abcdefgh", false, "abcd"},
-        {"no length, ends with the connection", sctest::ResponseHead(200, {"Connection: close"}) + half, false, half},
-        {"error status dropped mid-body", sctest::ResponseHead(500, {Length(100)}) + "oops", true, ""},
+        {"longer than announced", sctest::ResponseHead(200, {Length(4)}) + "abcdefgh", false,
+         "abcd"},
+        {"no length, ends with the connection",
+         sctest::ResponseHead(200, {"Connection: close"}) + half, false, half},
+        {"error status dropped mid-body", sctest::ResponseHead(500, {Length(100)}) + "oops", true,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +156,8 @@ TEST(MisbehavingServerTest, TruncatedAndLyingRepliesAreJudgedByWhatArrived) {
             conn.Send(c.reply);
         });
         for (bool toFile : {false, true}) {
-            auto r = toFile ? WebRequest::GetToFile(server.Url("/x"), tmp / "x.tmp") : WebRequest::Get(server.Url("/x"));
+            auto r = toFile ? WebRequest::GetToFile(server.Url("/x"), tmp / "x.tmp")
+                            : WebRequest::Get(server.Url("/x"));
             r->Send();
             ASSERT_TRUE(sctest::WaitDone(*r));
             EXPECT_EQ(r->isNetworkError(), c.networkError) << r->error();
@@ -187,7 +195,9 @@ TEST(MisbehavingServerDeathTest, ExitWithRunningRequestsIsClean) {
             kept->Send();
             auto dropped = WebRequest::GetToFile(s->server.Url("/dropped"), "/dev/null");
             dropped->Send();
-            sctest::WaitFor([&] { return kept->downloadedBytes() == 500 && dropped->downloadedBytes() == 500; });
+            sctest::WaitFor([&] {
+                return kept->downloadedBytes() == 500 && dropped->downloadedBytes() == 500;
+            });
             std::exit(kept->isDone() ? 3 : 0);
         },
         ::testing::ExitedWithCode(0), "");

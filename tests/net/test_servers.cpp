@@ -32,7 +32,9 @@ int ListenOnLoopback(int* port) {
 
 // One request per connection: an idle kept-alive connection would hold a server thread (and
 // the server's stop) for its whole keep-alive time-out.
-HttpServer::HttpServer() { _server.set_keep_alive_max_count(1); }
+HttpServer::HttpServer() {
+    _server.set_keep_alive_max_count(1);
+}
 
 HttpServer::~HttpServer() {
     _server.stop();
@@ -128,7 +130,8 @@ void RawServer::AcceptLoop() {
 }
 
 std::string ResponseHead(int status, const std::vector<std::string>& headers) {
-    std::string s = "HTTP/1.1 " + std::to_string(status) + (status < 400 ? " OK" : " Error") + "\r\n";
+    std::string s =
+        "HTTP/1.1 " + std::to_string(status) + (status < 400 ? " OK" : " Error") + "\r\n";
     for (const auto& h : headers) s += h + "\r\n";
     return s + "\r\n";
 }

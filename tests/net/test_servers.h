@@ -3,6 +3,8 @@
 //  - HttpServer: a well-behaved cpp-httplib server; add routes on server() before Start().
 //  - RawServer: hands each connection's socket to a handler, which can misbehave on purpose
 //    (stall, drip, drop the connection mid-body, lie about Content-Length).
+#include <httplib.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -11,12 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 namespace sctest {
 
 class HttpServer {
-public:
+  public:
     HttpServer();
     ~HttpServer();
     httplib::Server& server() { return _server; }
@@ -24,14 +24,14 @@ public:
     int port() const { return _port; }
     std::string Url(std::string_view path) const;
 
-private:
+  private:
     httplib::Server _server;
     std::thread _thread;
     int _port = 0;
 };
 
 class RawConnection {
-public:
+  public:
     RawConnection(int fd, const std::atomic<bool>& stopping) : _fd(fd), _stopping(stopping) {}
     // Reads up to the end of the request head; the text read (empty if the peer went away).
     std::string ReadRequestHead();
@@ -43,13 +43,13 @@ public:
     bool stopping() const { return _stopping.load(); }
     void Sleep(double seconds) const;
 
-private:
+  private:
     int _fd;
     const std::atomic<bool>& _stopping;
 };
 
 class RawServer {
-public:
+  public:
     using Handler = std::function<void(RawConnection&)>;
     explicit RawServer(Handler handler);
     ~RawServer();  // stops waiting handlers, joins every thread
@@ -57,7 +57,7 @@ public:
     std::string Url(std::string_view path) const;
     int connections() const { return _connections.load(); }
 
-private:
+  private:
     void AcceptLoop();
     Handler _handler;
     int _listenFd = -1;

@@ -1,5 +1,7 @@
 // Web requests against a well-behaved local server: bodies, files, forms, statuses, redirects,
 // refused connections and many transfers at once.
+#include "engine/net/web_request.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
-#include "engine/net/web_request.h"
 #include "net/net_test_util.h"
 #include "net/test_servers.h"
 #include "support/test_support.h"
@@ -26,7 +27,9 @@ std::string ReadFile(const std::string& path) {
 struct WebRequestTest : ::testing::Test {
     WebRequestTest() {
         auto& s = http.server();
-        s.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+        s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
         s.Get("/bytes", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(bytes, "application/octet-stream");
         });
@@ -37,8 +40,10 @@ struct WebRequestTest : ::testing::Test {
         s.Get(R"(/echo/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("n=" + std::string(req.matches[1]), "text/plain");
         });
-        s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        s.Get("/redirect",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        s.Get("/loop",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1/file");
         });
@@ -77,7 +82,8 @@ TEST_F(WebRequestTest, GetKeepsTextAndBytes) {
     ASSERT_TRUE(sctest::WaitDone(*b));
     ASSERT_FALSE(b->isNetworkError()) << b->error();
     ASSERT_EQ(b->data().size(), bytes.size());
-    EXPECT_TRUE(std::equal(b->data().begin(), b->data().end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+    EXPECT_TRUE(std::equal(b->data().begin(), b->data().end(),
+                           reinterpret_cast<const uint8_t*>(bytes.data())));
 }
 
 TEST_F(WebRequestTest, GetToFileWritesExactlyTheBodyAndNothingInMemory) {
@@ -93,7 +99,8 @@ TEST_F(WebRequestTest, GetToFileWritesExactlyTheBodyAndNothingInMemory) {
 }
 
 TEST_F(WebRequestTest, PostFormSendsFieldsUrlEncodedInOrder) {
-    auto r = WebRequest::PostForm(http.Url("/form"), {{"uid", "a b&c=d"}, {"lang", "日本"}, {"z", "%+/?"}});
+    auto r = WebRequest::PostForm(http.Url("/form"),
+                                  {{"uid", "a b&c=d"}, {"lang", "日本"}, {"z", "%+/?"}});
     r->Send();
     ASSERT_TRUE(sctest::WaitDone(*r));
     ASSERT_FALSE(r->isNetworkError()) << r->error();
@@ -149,11 +156,12 @@ TEST_F(WebRequestTest, RefusedAddressesAndPlacesAreNetworkErrors) {
         std::string url;
         std::string file;
     } cases[] = {
-        {"http://127.0.0.1:" + port + "/x", ""},           // connection refused
-        {"file:///etc/hostname", ""},                      // only http and https
+        {"http://127.0.0.1:" + port + "/x", ""},  // connection refused
+        {"file:///etc/hostname", ""},             // only http and https
         {"not an address", ""},
-        {"http://user:secret@127.0.0.1:" + std::to_string(http.port()) + "/hello", ""},  // no credentials
-        {http.Url("/hello"), tmp / "no-such-folder/movie.tmp"},                          // file not writable
+        {"http://user:secret@127.0.0.1:" + std::to_string(http.port()) + "/hello",
+         ""},                                                    // no credentials
+        {http.Url("/hello"), tmp / "no-such-folder/movie.tmp"},  // file not writable
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url + " " + c.file);
@@ -171,8 +179,9 @@ TEST_F(WebRequestTest, RefusedAddressesAndPlacesAreNetworkErrors) {
 TEST_F(WebRequestTest, ManyConcurrentRequestsAllComplete) {
     std::vector<std::shared_ptr<WebRequest>> requests;
     for (int i = 0; i < 60; ++i) {
-        requests.push_back(i % 3 == 0 ? WebRequest::GetToFile(http.Url("/bytes"), tmp / ("f" + std::to_string(i)))
-                                      : WebRequest::Get(http.Url("/echo/" + std::to_string(i))));
+        requests.push_back(
+            i % 3 == 0 ? WebRequest::GetToFile(http.Url("/bytes"), tmp / ("f" + std::to_string(i)))
+                       : WebRequest::Get(http.Url("/echo/" + std::to_string(i))));
         requests.back()->Send();
     }
     for (int i = 0; i < 60; ++i) {
@@ -197,7 +206,7 @@ TEST_F(WebRequestTest, AbortBeforeSendEndsAtOnce) {
 }
 
 class Fetcher : public engine::Component {
-public:
+  public:
     engine::Routine Fetch(std::string url, std::string* out) {
         auto r = WebRequest::Get(std::move(url));
         r->Send();
@@ -210,7 +219,9 @@ struct WebRequestRoutineTest : sctest::WorldTest {};
 
 TEST_F(WebRequestRoutineTest, RoutinesAwaitARequest) {
     sctest::HttpServer http;
-    http.server().Get("/hi", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    http.server().Get("/hi", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hi", "text/plain");
+    });
     http.Start();
     auto* f = world->CreateObject("fetcher")->AddComponent<Fetcher>();
     std::string out;

@@ -1,15 +1,19 @@
 #include "app/core/app_bootstrap.h"
 
 #include "app/core/app_main.h"
+#include "app/core/scenes/scene_templates.h"
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "app/templates/camera_rig_template.h"
 
 namespace Services {
 
 engine::GameObject* BuildApplication(engine::World& world, const BootstrapOptions& options) {
     Config::SetHostSettingsOverride(options.hostSettingsPath);
+    Scene::RegisterSceneTemplates();
+    Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;
     {
         // The references are the template's: in place before AppMain's creation sequence runs.
@@ -19,7 +23,12 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
         root->AddComponent<SystemUtils>();
         auto* app = root->AddComponent<AppMain>();
         app->languageSetting = options.languageSetting;
-        // The camera rig, the first loading view and the canvas join the root template as their
+        // The rig lives for the run beside the root; scenes reach it as AppMain.cameraSet.
+        engine::GameObject* rig = CameraSet::BuildCameraRig(
+            world, options.headMountedRig ? CameraSet::RigKind::HeadMounted : CameraSet::RigKind::Smartphone);
+        rig->setSurviveSceneChange(true);
+        app->cameraSet = rig;
+        // The first loading view and the canvas join the root template as their
         // subsystems land; until then AppMain logs "first loading is null".
     }
     return root;

@@ -17,6 +17,8 @@ struct BootstrapOptions {
     std::string languageSetting;
     // Name of the root object.
     std::string rootName = "AppMain";
+    // The camera rig the root carries: the smartphone rig, or the head-mounted display's.
+    bool headMountedRig = false;
 };
 
 // Creates the root object with its components, wired before any of them wakes, and returns it.

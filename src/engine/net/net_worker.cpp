@@ -31,7 +31,13 @@ constexpr int POLL_TIMEOUT_MS = 1000;
 
 static_assert(CURL_ERROR_SIZE <= 256, "Transfer::errorBuffer is too small");
 
-void Publish(Transfer& t) { t.done.store(true, std::memory_order_release); }
+// Requests handed to the worker and not yet finished; headless runs pace their frames by it.
+std::atomic<int> gInFlight{0};
+
+void Publish(Transfer& t) {
+    t.done.store(true, std::memory_order_release);
+    gInFlight.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 void FailUnstarted(Transfer& t, std::string error) {
     t.networkError = true;
@@ -65,13 +71,15 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
             ssize_t w = ::write(t.fd, data + written, n - written);
             if (w < 0) {
                 if (errno == EINTR) continue;
-                t.localError = std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
+                t.localError =
+                    std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
                 return 0;
             }
             written += static_cast<size_t>(w);
         }
     } else if (t.fd >= 0) {
-        size_t keep = std::min(n, MAX_ERROR_BODY_KEPT - std::min(MAX_ERROR_BODY_KEPT, t.body.size()));
+        size_t keep =
+            std::min(n, MAX_ERROR_BODY_KEPT - std::min(MAX_ERROR_BODY_KEPT, t.body.size()));
         t.body.append(data, keep);
     } else {
         if (t.body.size() + n > MAX_MEMORY_BODY) {
@@ -98,10 +106,12 @@ std::string CheckAddress(const std::string& url) {
         problem = "Malformed address '" + url + "'";
     } else {
         char* part = nullptr;
-        if (curl_url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK) problem = "Credentials in the address are not sent";
+        if (curl_url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK)
+            problem = "Credentials in the address are not sent";
         curl_free(part);
         part = nullptr;
-        if (curl_url_get(u, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK) problem = "Credentials in the address are not sent";
+        if (curl_url_get(u, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK)
+            problem = "Credentials in the address are not sent";
         curl_free(part);
     }
     curl_url_cleanup(u);
@@ -109,7 +119,7 @@ std::string CheckAddress(const std::string& url) {
 }
 
 class Worker {
-public:
+  public:
     Worker() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         _multi = curl_multi_init();
@@ -137,7 +147,7 @@ public:
 
     void Wake() { curl_multi_wakeup(_multi); }
 
-private:
+  private:
     void Run() {
         std::vector<std::shared_ptr<Transfer>> incoming;
         for (;;) {
@@ -165,7 +175,8 @@ private:
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = std::find_if(_active.begin(), _active.end(),
                                        [&](const auto& t) { return t->easy == msg->easy_handle; });
-                if (it != _active.end()) Finish(static_cast<size_t>(it - _active.begin()), msg->data.result);
+                if (it != _active.end())
+                    Finish(static_cast<size_t>(it - _active.begin()), msg->data.result);
             }
             curl_multi_poll(_multi, nullptr, 0, POLL_TIMEOUT_MS, nullptr);
         }
@@ -178,11 +189,13 @@ private:
 
     void Start(std::shared_ptr<Transfer> t) {
         if (t->abortRequested.load()) return FailUnstarted(*t, "Request aborted");
-        if (std::string problem = CheckAddress(t->url); !problem.empty()) return FailUnstarted(*t, problem);
+        if (std::string problem = CheckAddress(t->url); !problem.empty())
+            return FailUnstarted(*t, problem);
         if (!t->filePath.empty()) {
             t->fd = ::open(t->filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (t->fd < 0) {
-                return FailUnstarted(*t, "Cannot open file '" + t->filePath + "': " + std::strerror(errno));
+                return FailUnstarted(
+                    *t, "Cannot open file '" + t->filePath + "': " + std::strerror(errno));
             }
         }
         CURL* e = curl_easy_init();
@@ -193,7 +206,9 @@ private:
         t->easy = e;
         Transfer* raw = t.get();
         bool ok = true;
-        auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+        auto set = [&](CURLoption opt, auto value) {
+            ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK;
+        };
         set(CURLOPT_URL, t->url.c_str());
         set(CURLOPT_PRIVATE, static_cast<void*>(raw));
         set(CURLOPT_ERRORBUFFER, raw->errorBuffer.data());
@@ -233,7 +248,8 @@ private:
     static void CloseFile(Transfer& t) {
         if (t.fd < 0) return;
         if (::close(t.fd) != 0 && t.localError.empty()) {
-            t.localError = std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
+            t.localError =
+                std::string("Cannot write file '") + t.filePath + "': " + std::strerror(errno);
         }
         t.fd = -1;
     }
@@ -263,7 +279,8 @@ private:
             t->error = t->localError;
         } else if (rc != CURLE_OK) {
             t->networkError = true;
-            t->error = t->errorBuffer[0] ? std::string(t->errorBuffer.data()) : curl_easy_strerror(rc);
+            t->error =
+                t->errorBuffer[0] ? std::string(t->errorBuffer.data()) : curl_easy_strerror(rc);
         } else if (code >= 400) {
             t->error = "HTTP error " + std::to_string(code);
         }
@@ -310,7 +327,10 @@ Worker* AcquireLocked() {
 
 }  // namespace
 
+int NetWorker::InFlight() { return gInFlight.load(std::memory_order_acquire); }
+
 void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
+    gInFlight.fetch_add(1, std::memory_order_acq_rel);
     std::lock_guard lock(gLock);
     if (Worker* w = AcquireLocked()) {
         w->Submit(std::move(transfer));

@@ -8,11 +8,13 @@
 namespace engine::net {
 
 class NetWorker {
-public:
+  public:
     // Starts the transfer (or ends it at once as a network error once the worker has shut down).
     static void Submit(std::shared_ptr<Transfer> transfer);
     // Makes the worker look at abort requests now instead of at its next poll time-out.
     static void Wake();
+    // Transfers submitted and not yet finished.
+    static int InFlight();
 };
 
 }  // namespace engine::net

@@ -33,8 +33,8 @@ struct Transfer {
     void* easy = nullptr;  // CURL*
     int fd = -1;
     bool sawFirstByte = false;
-    bool discardToFile = false;  // an error reply is not written into the movie file
-    std::string localError;     // why our own write callback stopped the transfer
+    bool discardToFile = false;           // an error reply is not written into the movie file
+    std::string localError;               // why our own write callback stopped the transfer
     std::array<char, 256> errorBuffer{};  // libcurl's detailed error text (CURL_ERROR_SIZE)
 };
 

@@ -57,6 +57,8 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(t)));
 }
 
+int WebRequest::InFlightCount() { return net::NetWorker::InFlight(); }
+
 void WebRequest::Send() {
     if (_sent) return;
     _sent = true;
@@ -77,34 +79,53 @@ void WebRequest::Abort() {
     net::NetWorker::Wake();
 }
 
-bool WebRequest::isDone() const { return _transfer->done.load(std::memory_order_acquire); }
+bool WebRequest::isDone() const {
+    return _transfer->done.load(std::memory_order_acquire);
+}
 
-bool WebRequest::isNetworkError() const { return isDone() && _transfer->networkError; }
+bool WebRequest::isNetworkError() const {
+    return isDone() && _transfer->networkError;
+}
 
-bool WebRequest::isHttpError() const { return isDone() && _transfer->responseCode >= 400; }
+bool WebRequest::isHttpError() const {
+    return isDone() && _transfer->responseCode >= 400;
+}
 
-long WebRequest::responseCode() const { return isDone() ? _transfer->responseCode : 0; }
+long WebRequest::responseCode() const {
+    return isDone() ? _transfer->responseCode : 0;
+}
 
-const std::string& WebRequest::error() const { return isDone() ? _transfer->error : EMPTY; }
+const std::string& WebRequest::error() const {
+    return isDone() ? _transfer->error : EMPTY;
+}
 
-const std::string& WebRequest::text() const { return isDone() ? _transfer->body : EMPTY; }
+const std::string& WebRequest::text() const {
+    return isDone() ? _transfer->body : EMPTY;
+}
 
 std::span<const uint8_t> WebRequest::data() const {
     const std::string& body = text();
     return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
 }
 
-int64_t WebRequest::downloadedBytes() const { return _transfer->downloaded.load(std::memory_order_relaxed); }
+int64_t WebRequest::downloadedBytes() const {
+    return _transfer->downloaded.load(std::memory_order_relaxed);
+}
 
-int64_t WebRequest::contentLength() const { return _transfer->contentLength.load(std::memory_order_relaxed); }
+int64_t WebRequest::contentLength() const {
+    return _transfer->contentLength.load(std::memory_order_relaxed);
+}
 
 float WebRequest::downloadProgress() const {
     if (isDone() && !_transfer->networkError && _transfer->responseCode < 400) return 1.0f;
     const int64_t total = contentLength();
     if (total <= 0) return 0.0f;
-    return std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(total)));
+    return std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes()) /
+                                             static_cast<double>(total)));
 }
 
-const std::string& WebRequest::url() const { return _transfer->url; }
+const std::string& WebRequest::url() const {
+    return _transfer->url;
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct Transfer;
 }
 
 class WebRequest {
-public:
+  public:
     using FormFields = std::vector<std::pair<std::string, std::string>>;
 
     // The body is kept in memory (text(), data()).
@@ -50,7 +50,7 @@ public:
     bool isHttpError() const;  // final status >= 400
     long responseCode() const;
     const std::string& error() const;  // empty on success
-    const std::string& text() const;   // in-memory body (for a file request: an error reply's start)
+    const std::string& text() const;  // in-memory body (for a file request: an error reply's start)
     std::span<const uint8_t> data() const;
 
     // Safe to poll every frame while the transfer runs.
@@ -62,7 +62,10 @@ public:
 
     const std::string& url() const;
 
-private:
+    // Requests sent and not yet finished, across the process.
+    static int InFlightCount();
+
+  private:
     explicit WebRequest(std::shared_ptr<net::Transfer> transfer);
     std::shared_ptr<net::Transfer> _transfer;
     bool _sent = false;

@@ -35,7 +35,8 @@ struct ArchiveCloser {
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 engine::Status Refuse(std::string_view name, std::string_view why) {
-    return engine::Status::Fail("Refused archive entry '" + std::string(name) + "': " + std::string(why));
+    return engine::Status::Fail("Refused archive entry '" + std::string(name) +
+                                "': " + std::string(why));
 }
 
 // The entry's path inside the target, or nothing when it could land outside it. Backslashes count
@@ -63,15 +64,16 @@ engine::Status ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) return engine::Status::Fail("Unreadable archive");
     if (static_cast<uint64_t>(count) > limits.maxEntries) {
-        return engine::Status::Fail("Archive has " + std::to_string(count) + " entries, more than " +
-                                    std::to_string(limits.maxEntries));
+        return engine::Status::Fail("Archive has " + std::to_string(count) +
+                                    " entries, more than " + std::to_string(limits.maxEntries));
     }
     uint64_t total = 0;
     entries.reserve(static_cast<size_t>(count));
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
             return engine::Status::Fail("Unreadable archive entry " + std::to_string(i));
         }
         const std::string_view name = st.name;
@@ -92,7 +94,8 @@ engine::Status ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry
             const mode_t type = (attributes >> 16) & S_IFMT;
             if (type == S_IFLNK) return Refuse(name, "symbolic link");
             if (type == S_IFDIR) e.directory = true;
-            if (type != 0 && type != S_IFREG && type != S_IFDIR) return Refuse(name, "special file");
+            if (type != 0 && type != S_IFREG && type != S_IFDIR)
+                return Refuse(name, "special file");
         }
         std::optional<std::string> path = SafeRelativePath(name);
         if (!path) return Refuse(name, "path leaves the target folder");
@@ -101,8 +104,8 @@ engine::Status ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry
 
         if (!e.directory) {
             if (e.size > limits.maxTotalBytes - total) {
-                return engine::Status::Fail("Archive unpacks to more than " + std::to_string(limits.maxTotalBytes) +
-                                            " bytes");
+                return engine::Status::Fail("Archive unpacks to more than " +
+                                            std::to_string(limits.maxTotalBytes) + " bytes");
             }
             total += e.size;
         }
@@ -126,7 +129,8 @@ engine::Status WriteAll(int fd, const char* data, size_t n, const std::string& p
 
 // Streams one entry to its end: libzip checks the CRC (and the size) only once the whole entry
 // has been read, so a short read would let a corrupted entry through.
-engine::Status ExtractFile(zip_t* za, const Entry& e, const std::string& out, std::vector<char>& buffer) {
+engine::Status ExtractFile(zip_t* za, const Entry& e, const std::string& out,
+                           std::vector<char>& buffer) {
     zip_file_t* zf = zip_fopen_index(za, e.index, 0);
     if (!zf) return Refuse(e.path, zip_strerror(za));
     int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -144,7 +148,8 @@ engine::Status ExtractFile(zip_t* za, const Entry& e, const std::string& out, st
         }
         if (n == 0) break;
         written += static_cast<uint64_t>(n);
-        if (written > e.size) {  // more data than the directory declared: the size cap would not hold
+        if (written >
+            e.size) {  // more data than the directory declared: the size cap would not hold
             status = Refuse(e.path, "larger than declared");
             break;
         }
@@ -159,7 +164,8 @@ engine::Status ExtractFile(zip_t* za, const Entry& e, const std::string& out, st
         zip_error_fini(&ze);
     }
     if (status && written != e.size) status = Refuse(e.path, "shorter than declared");
-    if (::close(fd) != 0 && status) status = engine::Status::Fail("Cannot write '" + out + "': " + std::strerror(errno));
+    if (::close(fd) != 0 && status)
+        status = engine::Status::Fail("Cannot write '" + out + "': " + std::strerror(errno));
     return status;
 }
 
@@ -170,11 +176,13 @@ engine::Status ExtractAll(zip_t* za, const std::vector<Entry>& entries, const st
         const std::string out = e.path.empty() ? root : root + "/" + e.path;
         if (e.directory) {
             fs::create_directories(out, ec);
-            if (ec) return engine::Status::Fail("Cannot create folder '" + out + "': " + ec.message());
+            if (ec)
+                return engine::Status::Fail("Cannot create folder '" + out + "': " + ec.message());
             continue;
         }
         fs::create_directories(fs::path(out).parent_path(), ec);
-        if (ec) return engine::Status::Fail("Cannot create folder for '" + out + "': " + ec.message());
+        if (ec)
+            return engine::Status::Fail("Cannot create folder for '" + out + "': " + ec.message());
         if (engine::Status s = ExtractFile(za, e, out, buffer); !s) return s;
     }
     return {};
@@ -185,7 +193,8 @@ engine::Status MoveIntoPlace(const std::string& tmp, const std::string& dirPath)
     std::error_code ec;
     if (::rename(tmp.c_str(), dirPath.c_str()) == 0) return {};
     if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR && errno != EISDIR) {
-        return engine::Status::Fail("Cannot move '" + tmp + "' to '" + dirPath + "': " + std::strerror(errno));
+        return engine::Status::Fail("Cannot move '" + tmp + "' to '" + dirPath +
+                                    "': " + std::strerror(errno));
     }
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dirPath.c_str(), RENAME_EXCHANGE) == 0) {
         fs::remove_all(tmp, ec);  // now holds the old contents
@@ -199,7 +208,8 @@ engine::Status MoveIntoPlace(const std::string& tmp, const std::string& dirPath)
     if (::rename(tmp.c_str(), dirPath.c_str()) != 0) {
         const int err = errno;
         ::rename(aside.c_str(), dirPath.c_str());
-        return engine::Status::Fail("Cannot move '" + tmp + "' to '" + dirPath + "': " + std::strerror(err));
+        return engine::Status::Fail("Cannot move '" + tmp + "' to '" + dirPath +
+                                    "': " + std::strerror(err));
     }
     fs::remove_all(aside, ec);
     return {};
@@ -211,7 +221,8 @@ engine::Status Zipper::Unzip(const std::string& zipPath, const std::string& dirP
     return Unzip(zipPath, dirPath, ZipLimits{});
 }
 
-engine::Status Zipper::Unzip(const std::string& zipPath, const std::string& dirPath, const ZipLimits& limits) {
+engine::Status Zipper::Unzip(const std::string& zipPath, const std::string& dirPath,
+                             const ZipLimits& limits) {
     std::string target = dirPath;
     while (target.size() > 1 && target.back() == '/') target.pop_back();
     if (target.empty()) return engine::Status::Fail("No target folder");
@@ -232,13 +243,17 @@ engine::Status Zipper::Unzip(const std::string& zipPath, const std::string& dirP
     const fs::path parent = fs::path(target).parent_path();
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
-        if (ec) return engine::Status::Fail("Cannot create folder '" + parent.string() + "': " + ec.message());
+        if (ec)
+            return engine::Status::Fail("Cannot create folder '" + parent.string() +
+                                        "': " + ec.message());
     }
     std::string tmp = target + ".unpacking-XXXXXX";
     if (!::mkdtemp(tmp.data())) {
-        return engine::Status::Fail("Cannot create a folder beside '" + target + "': " + std::strerror(errno));
+        return engine::Status::Fail("Cannot create a folder beside '" + target +
+                                    "': " + std::strerror(errno));
     }
-    ::chmod(tmp.c_str(), 0755);  // mkdtemp makes it private; the unpacked movie is an ordinary folder
+    ::chmod(tmp.c_str(),
+            0755);  // mkdtemp makes it private; the unpacked movie is an ordinary folder
 
     engine::Status status = ExtractAll(za.get(), entries, tmp);
     if (status) status = MoveIntoPlace(tmp, target);

@@ -16,13 +16,14 @@ struct ZipLimits {
 };
 
 class Zipper {
-public:
+  public:
     // Extracts into a temporary folder beside dirPath, then renames it to dirPath (replacing an
     // existing dirPath only at that point). Refused: absolute paths, ".." components (also with
     // backslashes), links and other special entries, encrypted entries, archives over the limits,
     // entries that fail their CRC or are otherwise unreadable.
     static engine::Status Unzip(const std::string& zipPath, const std::string& dirPath);
-    static engine::Status Unzip(const std::string& zipPath, const std::string& dirPath, const ZipLimits& limits);
+    static engine::Status Unzip(const std::string& zipPath, const std::string& dirPath,
+                                const ZipLimits& limits);
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/ui/gaze_buttons/vr_button.h"
+#include "engine/core/ease.h"
 #include "engine/core/game_object.h"
 
 namespace UI {

@@ -1,0 +1,46 @@
+#pragma once
+// Swaps the one scene that exists at a time: destroys the current scene object and instantiates
+// the next template ("Prefabs/" + name) asynchronously, then hands its IScene controller to the
+// completion callback. Added to the root object by AppMain; all state is static.
+#include <functional>
+#include <string>
+
+#include "app/core/interfaces/scene_interface.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace Services {
+class AppMain;
+}
+
+namespace Scene {
+
+// The scene template names.
+namespace SceneName {
+constexpr const char* Initializer = "Initializer";
+constexpr const char* MovieMenu = "MovieMenu";
+constexpr const char* SettingWizard = "SettingWizard";
+constexpr const char* TutorialSMP = "TutorialSMP";
+constexpr const char* SettingMenu = "SettingMenu";
+constexpr const char* MoviePlayer = "MoviePlayer";
+}  // namespace SceneName
+
+class SceneManager : public engine::Component {
+  public:
+    using OnComplete = std::function<void(Interface::IScene*)>;
+
+    // Does nothing until the manager has been enabled once.
+    static void ChangeScene(const std::string& name, OnComplete onComplete = nullptr);
+
+    static Services::AppMain* app();
+    static engine::GameObject* current();
+    static Interface::IScene* scene();
+    // The name of the current scene object, or "" while there is none.
+    static std::string currentName();
+    static void Reset();
+
+  protected:
+    void OnEnable() override;
+};
+
+}  // namespace Scene

@@ -1,0 +1,109 @@
+#include "app/core/scenes/scene_templates.h"
+
+#include <string>
+
+#include "app/core/app_services.h"
+#include "app/core/interfaces/movie_menu_interface.h"
+#include "app/core/interfaces/setting_menu_interface.h"
+#include "app/core/interfaces/setting_wizard_interface.h"
+#include "app/core/interfaces/tutorial_interface.h"
+#include "app/core/scenes/initializer.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/core/scenes/setting_menu.h"
+#include "app/core/scenes/tutorial.h"
+#include "app/core/scenes/wizard.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+
+namespace Scene {
+namespace {
+
+// A view that is not built yet: it says so and never reports a result, so the run stays in
+// its scene instead of skipping what the user would have seen.
+class PlaceholderWizardView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingWizard {
+  public:
+    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
+    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+
+  protected:
+    void Start() override { engine::Log::Warning("the setting wizard view is not built yet"); }
+};
+
+class PlaceholderSettingView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
+  public:
+    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
+    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+
+  protected:
+    void Start() override { engine::Log::Warning("the setting menu view is not built yet"); }
+};
+
+class PlaceholderTutorialView : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
+  public:
+    void AddEventListener(Types::TutorialEvent t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
+    void RemoveEventListener(Types::TutorialEvent t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void StartTutorial() override { engine::Log::Warning("the tutorial view is not built yet"); }
+};
+
+// Stands in for the menu and player controllers.
+class PlaceholderScene : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
+  public:
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void StartOpeningMode() override { engine::Log::Warning("the menu scene is not built yet: StartOpeningMode"); }
+    void StartReturnFromMenu(bool listReload) override {
+        engine::Log::Warning(engine::Fmt("the menu scene is not built yet: StartReturnFromMenu {0}", listReload));
+    }
+};
+
+void RegisterIfMissing(const std::string& name, engine::Templates::Factory factory) {
+    const std::string path = std::string("Prefabs/") + name;
+    if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
+}
+
+template <class Controller, class View>
+engine::GameObject* SceneWithView(engine::World& world, const char* name) {
+    engine::GameObject* root = world.CreateObject(name);
+    root->AddComponent<Controller>();
+    engine::GameObject* view = world.CreateObject(std::string(name) + "View", &root->transform());
+    view->AddComponent<View>();
+    return root;
+}
+
+}  // namespace
+
+void RegisterSceneTemplates() {
+    RegisterIfMissing(SceneName::Initializer, [](engine::World& world) {
+        engine::GameObject* root = world.CreateObject(SceneName::Initializer);
+        root->AddComponent<Initializer>();
+        return root;
+    });
+    RegisterIfMissing(SceneName::SettingWizard, [](engine::World& world) {
+        return SceneWithView<Wizard, PlaceholderWizardView>(world, SceneName::SettingWizard);
+    });
+    RegisterIfMissing(SceneName::TutorialSMP, [](engine::World& world) {
+        return SceneWithView<Tutorial, PlaceholderTutorialView>(world, SceneName::TutorialSMP);
+    });
+    RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
+        return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);
+    });
+    for (const char* name : {SceneName::MovieMenu, SceneName::MoviePlayer}) {
+        RegisterIfMissing(name, [name](engine::World& world) {
+            engine::GameObject* root = world.CreateObject(name);
+            root->AddComponent<PlaceholderScene>();
+            return root;
+        });
+    }
+}
+
+void InstallSceneManager() {
+    auto& services = Services::AppServices::Get();
+    if (services.addSceneManager) return;
+    services.addSceneManager = [](engine::GameObject& root) { root.AddComponent<SceneManager>(); };
+}
+
+}  // namespace Scene

@@ -1,0 +1,27 @@
+#pragma once
+// The tutorial scene: nothing happens until whoever opened it calls LoadedInit; the tutorial's
+// result returns to the menu, as a first entry or as a return from the menu.
+#include "app/core/event_dispatcher.h"
+#include "app/core/interfaces/scene_interface.h"
+#include "app/core/interfaces/tutorial_interface.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace Scene {
+
+class Tutorial : public engine::Component, public Interface::IScene {
+  public:
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+
+    void LoadedInit();
+    void TutorialResult(const Services::EventDispatcher<Types::TutorialEvent>::Event& e);
+
+    // True when the tutorial was opened from the menu.
+    bool menuAccess() const { return _menuAccess; }
+    void setMenuAccess(bool access) { _menuAccess = access; }
+
+  private:
+    bool _menuAccess = false;
+};
+
+}  // namespace Scene

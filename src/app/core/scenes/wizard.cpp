@@ -1,0 +1,37 @@
+#include "app/core/scenes/wizard.h"
+
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/core/scenes/tutorial.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace Scene {
+
+void Wizard::OnEnable() {
+    if (_enabledOnce) return;
+    _enabledOnce = true;
+    _wizerdObject = Component::gameObject().GetComponentInChildren<Interface::ISettingWizard>(true);
+    if (!_wizerdObject) {
+        engine::Log::Error("not add component");
+        return;
+    }
+    _wizerdObject->AddEventListener(UI::EventType::Result,
+                                    Interface::ISettingWizard::EventHandler::Bind(this, &Wizard::WizardResult));
+}
+
+void Wizard::WizardResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+    if (_wizerdObject) {
+        engine::GameObject& view = _wizerdObject->gameObject();
+        _wizerdObject = nullptr;
+        world().Destroy(&view);
+    }
+    if (Services::AppMain* app = Services::AppMain::Origin()) app->NotificationInit();
+    SceneManager::ChangeScene(SceneName::TutorialSMP, [](Interface::IScene* scene) {
+        if (!scene) return;
+        if (auto* tutorial = scene->gameObject().GetComponent<Tutorial>()) tutorial->LoadedInit();
+    });
+    engine::Log::Info("Result");
+}
+
+}  // namespace Scene

@@ -1,0 +1,35 @@
+#pragma once
+// The camera rig templates, built in code:
+//   "Prefabs/SmartphoneVRCamera": CameraSet (SmartphoneVR)
+//       CameraRig > RecenterRig > CenterEyeCamera (Camera) > CameraFilter, Cursor
+//       BoardRig (hung on the centre camera at start)
+//   "Prefabs/GearVRCamera": CameraSet (GearVR)
+//       CameraRig (the display's own rig: absent on the desktop, so inactive), BoardRig > CameraFilter, Cursor
+//   "Prefabs/TestCamera": TrackingSpace > CenterEyeAnchor (Camera, turned by the head pose)
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace CameraSet {
+
+enum class RigKind { Smartphone, HeadMounted };
+
+constexpr const char* SMARTPHONE_RIG_TEMPLATE = "Prefabs/SmartphoneVRCamera";
+constexpr const char* GEARVR_RIG_TEMPLATE = "Prefabs/GearVRCamera";
+constexpr const char* TEST_CAMERA_TEMPLATE = "Prefabs/TestCamera";
+
+// Stands in for the head-mounted display's tracking: turns its object with the head pose.
+class TrackedEye : public engine::Component {
+  protected:
+    void Update() override;
+};
+
+// Registers the three templates (safe to call again).
+void RegisterCameraTemplates();
+// Builds a rig now (inside one awake batch), for the root object and for tests.
+engine::GameObject* BuildCameraRig(engine::World& world, RigKind kind);
+
+}  // namespace CameraSet

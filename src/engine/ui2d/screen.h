@@ -1,0 +1,18 @@
+#pragma once
+// The size of the view in pixels. The window sets it on every resize; headless runs keep the
+// default window size, so layout and the look pointer behave the same with and without a window.
+namespace engine {
+
+class Screen {
+  public:
+    static constexpr int DEFAULT_WIDTH = 1280;
+    static constexpr int DEFAULT_HEIGHT = 720;
+
+    static int width();
+    static int height();
+    // Sizes below 1 pixel are raised to 1.
+    static void SetSize(int width, int height);
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/vr/vr_display.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+RenderOutput& State() {
+    static RenderOutput s;
+    return s;
+}
+constexpr float MAX_EYE_SCALE = 4.0f;
+}  // namespace
+
+const RenderOutput& VrDisplay::output() {
+    return State();
+}
+
+void VrDisplay::SetStereo(bool on) {
+    State().stereo = on;
+}
+
+void VrDisplay::SetEyeTextureScale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0) return;
+    State().eyeTextureScale = std::min(scale, MAX_EYE_SCALE);
+}
+
+void VrDisplay::SetViewer(const ViewerParams& viewer) {
+    State().viewer = viewer;
+}
+
+void VrDisplay::Reset() {
+    State() = RenderOutput{};
+}
+
+}  // namespace engine

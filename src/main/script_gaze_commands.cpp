@@ -1,0 +1,195 @@
+// The script commands of the gaze and the scenes: turning the head (look, gaze-at), shaking the
+// phone, tapping the head-mounted touch pad, and waiting for or checking the current scene.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/camera/camera_base.h"
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "main/script_commands.h"
+#include "platform/accelerometer/accelerometer.h"
+#include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/vr_layer.h"
+
+namespace {
+
+constexpr double TIME_SLACK = 1e-9;
+constexpr double DEFAULT_SCENE_TIMEOUT = 10.0;
+
+bool ParseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+// Turns the head to (yaw, pitch), at once or linearly over some seconds of frame time.
+class LookCommand : public ScriptCommand {
+  public:
+    LookCommand(float yaw, float pitch, double seconds) : _yaw(yaw), _pitch(pitch), _seconds(seconds) {}
+    void Begin(ScriptContext& context) override {
+        _fromYaw = platform::HeadPose::yaw();
+        _fromPitch = platform::HeadPose::pitch();
+        _start = context.world().time();
+    }
+    bool Step(ScriptContext& context, std::string& /*failure*/) override {
+        const double t = _seconds > 0 ? (context.world().time() - _start) / _seconds : 1.0;
+        if (t + TIME_SLACK >= 1.0) {
+            platform::HeadPose::SetYawPitch(_yaw, _pitch);
+            return true;
+        }
+        const float k = static_cast<float>(t);
+        platform::HeadPose::SetYawPitch(_fromYaw + (_yaw - _fromYaw) * k, _fromPitch + (_pitch - _fromPitch) * k);
+        return false;
+    }
+
+  private:
+    float _yaw, _pitch;
+    double _seconds;
+    float _fromYaw = 0, _fromPitch = 0;
+    double _start = 0;
+};
+
+engine::Camera* RigCamera() {
+    Services::AppMain* app = Services::AppMain::Origin();
+    if (!app || !app->cameraSet) return nullptr;
+    auto* rig = app->cameraSet->GetComponent<CameraSet::CameraBase>();
+    return rig ? rig->centerCamera.get() : nullptr;
+}
+
+// Turns the head so that the gaze ray passes through the object's world position.
+void GazeAt(ScriptContext& context, const std::string& name) {
+    engine::GameObject* target = context.world().FindObject(name);
+    if (!target) {
+        context.Fail(engine::Fmt("gaze-at: no active object is named \"{0}\"", name));
+        return;
+    }
+    engine::Camera* camera = RigCamera();
+    if (!camera) {
+        context.Fail("gaze-at: the application has no camera rig");
+        return;
+    }
+    engine::Vec3 dir = target->transform().position() - camera->transform().position();
+    if (glm::length(dir) < 1e-6f) {
+        context.Fail(engine::Fmt("gaze-at: \"{0}\" is where the eye is", name));
+        return;
+    }
+    // The head pose is local to the camera's parent (the tracking origin with the recentring).
+    if (engine::Transform* parent = camera->transform().parent())
+        dir = glm::inverse(parent->rotation()) * dir;
+    dir = glm::normalize(dir);
+    const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
+    const float pitch = glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f)));
+    platform::HeadPose::SetYawPitch(yaw, pitch);
+}
+
+class TapCommand : public ScriptCommand {
+  public:
+    TapCommand(float x, float y) : _x(x), _y(y) {}
+    void Begin(ScriptContext& /*context*/) override { platform::TouchPad::Tap(_x, _y); }
+    // Done once the press and the release have both been delivered.
+    bool Step(ScriptContext& /*context*/, std::string& /*failure*/) override {
+        if (_first) {
+            _first = false;
+            return false;
+        }
+        return platform::TouchPad::idle();
+    }
+
+  private:
+    float _x, _y;
+    bool _first = true;
+};
+
+class WaitSceneCommand : public ScriptCommand {
+  public:
+    WaitSceneCommand(std::string name, double timeout) : _name(std::move(name)), _timeout(timeout) {}
+    void Begin(ScriptContext& context) override { _end = context.world().time() + _timeout; }
+    bool Step(ScriptContext& context, std::string& failure) override {
+        if (Scene::SceneManager::currentName() == _name) return true;
+        if (context.world().time() + TIME_SLACK >= _end) {
+            const std::string now = Scene::SceneManager::currentName();
+            failure = engine::Fmt("wait-scene timed out after {0} s: the scene is {1}, not {2}", _timeout,
+                                  now.empty() ? std::string("none") : now, _name);
+        }
+        return false;
+    }
+
+  private:
+    std::string _name;
+    double _timeout;
+    double _end = 0;
+};
+
+void RegisterGazeCommands() {
+    ScriptCommands::Register("look", [](const std::vector<std::string>& args,
+                                        std::string& error) -> std::unique_ptr<ScriptCommand> {
+        double yaw = 0, pitch = 0, seconds = 0;
+        const bool ok = (args.size() == 2 || (args.size() == 4 && args[2] == "over" && ParseSeconds(args[3], seconds))) &&
+                        ParseNumber(args[0], yaw) && ParseNumber(args[1], pitch);
+        if (!ok) {
+            error = "usage: look YAW PITCH [over SECONDS] (degrees; positive pitch looks down)";
+            return nullptr;
+        }
+        return std::make_unique<LookCommand>(static_cast<float>(yaw), static_cast<float>(pitch), seconds);
+    });
+    ScriptCommands::Register("gaze-at", [](const std::vector<std::string>& args,
+                                           std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "usage: gaze-at OBJECT";
+            return nullptr;
+        }
+        std::string name = args[0];
+        return MakeInstantCommand([name](ScriptContext& c) { GazeAt(c, name); });
+    });
+    ScriptCommands::Register("shake", [](const std::vector<std::string>& args,
+                                         std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (!args.empty()) {
+            error = "shake takes no arguments";
+            return nullptr;
+        }
+        return MakeInstantCommand([](ScriptContext&) { platform::Accelerometer::Shake(); });
+    });
+    ScriptCommands::Register("tap", [](const std::vector<std::string>& args,
+                                       std::string& error) -> std::unique_ptr<ScriptCommand> {
+        double x = 0, y = 0;
+        if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
+            error = "usage: tap X Y (pixels)";
+            return nullptr;
+        }
+        return std::make_unique<TapCommand>(static_cast<float>(x), static_cast<float>(y));
+    });
+    ScriptCommands::Register("wait-scene", [](const std::vector<std::string>& args,
+                                              std::string& error) -> std::unique_ptr<ScriptCommand> {
+        double timeout = DEFAULT_SCENE_TIMEOUT;
+        if (args.empty() || args.size() > 2 || args[0].empty() ||
+            (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
+            error = "usage: wait-scene NAME [TIMEOUT]";
+            return nullptr;
+        }
+        return std::make_unique<WaitSceneCommand>(args[0], timeout);
+    });
+    ScriptCommands::Register("expect-scene", [](const std::vector<std::string>& args,
+                                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "usage: expect-scene NAME";
+            return nullptr;
+        }
+        std::string name = args[0];
+        return MakeInstantCommand([name](ScriptContext& c) {
+            const std::string now = Scene::SceneManager::currentName();
+            if (now != name)
+                c.Fail(engine::Fmt("expect-scene: the scene is {0}, not {1}", now.empty() ? std::string("none") : now,
+                                   name));
+        });
+    });
+}
+
+// Joins the registry when the executable starts (the registry is built on first use).
+const bool registered = (RegisterGazeCommands(), true);
+
+}  // namespace

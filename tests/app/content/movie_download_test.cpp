@@ -1,0 +1,203 @@
+// Plain movie downloads: success and replace, the stall rule, slow drips, HTTP errors, dropped
+// connections, and the download stream across failures.
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/content/movie_list_loader.h"
+#include "content_fixture.h"
+#include "engine/core/files.h"
+
+namespace contenttest {
+namespace {
+
+Models::MovieParams PlainMovie(const std::string& name) {
+    Models::MovieParams entry;
+    entry.title = name;
+    entry.thumb = "thumb/" + name + ".png";
+    entry.movie = "movie/" + name + ".mp4";
+    entry.category_id = Types::MovieListCategoryID::Fun;
+    return entry;
+}
+
+struct StreamLog {
+    std::vector<std::string> published;
+    std::vector<std::string> errors;
+    engine::Subscription subscription;
+    void Attach(Services::MovieListLoader& loader) {
+        subscription = loader.movieDownloaded.Subscribe(
+            [this](const Models::MovieParams& entry) { published.push_back(entry.title); },
+            [this](const std::string& error) { errors.push_back(error); });
+    }
+};
+
+class DownloadTest : public ContentTest {
+protected:
+    // The movie folder holds nothing but these names.
+    void ExpectMovieFolder(const std::vector<std::string>& names) {
+        EXPECT_EQ(engine::files::ListFiles(movieDir()), names);
+        EXPECT_TRUE(engine::files::ListDirectories(movieDir()).empty());
+    }
+};
+
+TEST_F(DownloadTest, APlainMovieIsStreamedIntoPlaceAndReplacesAnOldCopy) {
+    ReferenceServer server;
+    const std::string movie = MovieBytes(3 * 1024 * 1024 + 17, 1);
+    server.Put("movie/clip01.mp4", movie);
+    MakeLoader(server.base());
+    ASSERT_TRUE(engine::files::WriteText(movieDir() + "/clip01.mp4", "an older download"));
+    StreamLog stream;
+    stream.Attach(*loader);
+
+    EXPECT_FALSE(loader->ExistContentsFile(PlainMovie("missing")));
+    auto outcome = Download(PlainMovie("clip01"));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(outcome.path, movieDir() + "/clip01.mp4");
+    EXPECT_TRUE(ReadFile(outcome.path) == movie);
+    EXPECT_EQ(stream.published, std::vector<std::string>{"clip01"});
+    EXPECT_TRUE(stream.errors.empty());
+    EXPECT_TRUE(log.Contains(server.base() + "movie/clip01.mp4"));
+    EXPECT_TRUE(log.Contains("Download Completed " + server.base() + "movie/clip01.mp4"));
+    EXPECT_TRUE(loader->ExistContentsFile(PlainMovie("clip01")));
+    EXPECT_EQ(loader->movieProgress(), 0.0f);
+    ExpectMovieFolder({"clip01.mp4"});  // no temporary file left
+}
+
+// Sends half of the declared body, then holds the connection open without sending more.
+class StallingServer : public TrickServer {
+public:
+    explicit StallingServer(size_t size) {
+        Get("/movie/stall.mp4", [this, size](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(size, "video/mp4", [this, size](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset < size / 2) {
+                    const std::string half = MovieBytes(size / 2, 3);
+                    return sink.write(half.data(), half.size());
+                }
+                while (!stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return false;
+            });
+        });
+        Start();
+    }
+};
+
+TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime) {
+    StallingServer server(200000);
+    MakeLoader(server.base());
+    StreamLog stream;
+    stream.Attach(*loader);
+    auto outcome = std::make_shared<Outcome>();
+    loader->MovieDownload(PlainMovie("stall"), [outcome](bool success, const std::string& path) {
+        outcome->done = true;
+        outcome->success = success;
+        outcome->path = path;
+    });
+    // Real time between frames until the first half has arrived...
+    ASSERT_TRUE(Pump([&] { return loader->movieProgress() >= 0.5f || outcome->done; }, 20, 1));
+    ASSERT_FALSE(outcome->done) << "the download ended before the stall";
+    ASSERT_EQ(engine::files::ListFiles(movieDir()).size(), 1u);  // the temporary file
+    const double halfAt = world->time();
+    // ...then frames as fast as they go: only frame time counts towards the stall.
+    ASSERT_TRUE(Pump([&] { return outcome->done; }, 20, 0));
+    const double waited = world->time() - halfAt;
+    EXPECT_GE(waited, Services::MovieListLoader::TimeoutSeconds);
+    EXPECT_LT(waited, Services::MovieListLoader::TimeoutSeconds + 1.0);
+    EXPECT_FALSE(outcome->success);
+    EXPECT_EQ(outcome->path, "");
+    EXPECT_TRUE(log.Contains("Error : timeout"));
+    EXPECT_EQ(stream.errors, std::vector<std::string>{"failed download movie"});
+    EXPECT_TRUE(stream.published.empty());
+    ExpectMovieFolder({});
+}
+
+TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
+    constexpr size_t CHUNK = 1024;
+    constexpr size_t CHUNKS = 100;
+    TrickServer server;
+    server.Get("/movie/drip.mp4", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(CHUNK * CHUNKS, "video/mp4", [&server](size_t offset, size_t, httplib::DataSink& sink) {
+            if (server.stopping()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            const std::string chunk = MovieBytes(CHUNK, static_cast<int>(offset / CHUNK));
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    server.Start();
+    MakeLoader(server.base());
+    const double started = world->time();
+    // 5 ms of real time per frame: a chunk every 25 ms arrives every few frames, while the whole
+    // transfer spans far more than five seconds of frame time.
+    auto outcome = Download(PlainMovie("drip"), 5);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_GT(world->time() - started, Services::MovieListLoader::TimeoutSeconds + 1);
+    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"), static_cast<int64_t>(CHUNK * CHUNKS));
+    EXPECT_FALSE(log.Contains("Error : timeout"));
+}
+
+TEST_F(DownloadTest, FailuresDeleteTheTemporaryFileAndReportOnTheStream) {
+    TrickServer server;
+    server.Get("/movie/missing.mp4", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("no such movie", "text/plain");
+    });
+    // Declares a length, sends half and closes the connection.
+    server.Get("/movie/dropped.mp4", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "video/mp4", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) return false;
+            const std::string half = MovieBytes(50000, 4);
+            return sink.write(half.data(), half.size());
+        });
+    });
+    server.Start();
+    MakeLoader(server.base());
+    StreamLog stream;
+    stream.Attach(*loader);
+    for (const char* name : {"missing", "dropped"}) {
+        SCOPED_TRACE(name);
+        log.Clear();
+        auto outcome = Download(PlainMovie(name));
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(outcome.path, "");
+        EXPECT_TRUE(log.ContainsPart("Error : "));
+        EXPECT_FALSE(log.Contains("Error : timeout"));
+        EXPECT_FALSE(log.ContainsPart("Download Completed"));
+        ExpectMovieFolder({});
+    }
+    EXPECT_EQ(stream.errors, (std::vector<std::string>{"failed download movie", "failed download movie"}));
+    EXPECT_TRUE(stream.published.empty());
+}
+
+TEST_F(DownloadTest, AFailedDownloadDoesNotEndTheStream) {
+    ReferenceServer server;
+    server.Put("movie/good.mp4", MovieBytes(40000, 5));
+    MakeLoader(server.base());
+    StreamLog stream;
+    stream.Attach(*loader);
+    EXPECT_FALSE(Download(PlainMovie("absent")).success);
+    EXPECT_TRUE(Download(PlainMovie("good")).success);
+    EXPECT_EQ(stream.errors, std::vector<std::string>{"failed download movie"});
+    EXPECT_EQ(stream.published, std::vector<std::string>{"good"});
+    EXPECT_TRUE(stream.subscription.active());
+}
+
+TEST_F(DownloadTest, AMovieNameThatLeavesTheMovieFolderIsRefused) {
+    ReferenceServer server;
+    MakeLoader(server.base());
+    StreamLog stream;
+    stream.Attach(*loader);
+    for (const char* movie : {"movie/..", "", "movie/"}) {
+        SCOPED_TRACE(movie);
+        auto entry = PlainMovie("x");
+        entry.movie = movie;
+        auto outcome = Download(entry);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_FALSE(loader->ExistContentsFile(entry));
+    }
+    EXPECT_EQ(stream.errors.size(), 3u);
+    EXPECT_EQ(server.CountRequests("GET"), 0);
+    ExpectMovieFolder({});
+}
+
+}  // namespace
+}  // namespace contenttest

@@ -1,0 +1,211 @@
+// The local movie store: reconciliation with the movie folder at start, Add, Delete, Cleanup,
+// and recovery from an unreadable movie_files.json.
+#include "app/content/movie_file_manager.h"
+#include "app/content/movie_list_loader.h"
+#include "app/content/records/movie_file_list.h"
+#include "content_fixture.h"
+#include "engine/core/files.h"
+
+namespace contenttest {
+namespace {
+
+using Services::MovieFileManager;
+using Types::LanguageType;
+using Types::MovieListCategoryID;
+using Types::RegionType;
+
+const std::string OFFLINE = "http://127.0.0.1:1/";
+
+std::string StoreJson(const std::vector<std::pair<std::string, bool>>& movies) {
+    Models::MovieFileList list;
+    for (const auto& [name, custom] : movies) {
+        Models::MovieFile file;
+        file.thumb = name + ".png";
+        file.movie = name;
+        file.lang_type = LanguageType::English;
+        file.region_type = RegionType::NorthAmerica;
+        file.category_id = custom ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward;
+        file.is_custom_movie = custom;
+        list.movie_file.push_back(file);
+    }
+    return Models::WriteMovieFileList(list);
+}
+
+class StoreTest : public ContentTest {
+protected:
+    std::string storeFile() const { return data / "movie_files.json"; }
+    void PutMovie(const std::string& name) {
+        ASSERT_TRUE(engine::files::CreateDirectories(movieDir()));
+        ASSERT_TRUE(engine::files::WriteText(movieDir() + "/" + name, name));
+    }
+    void PutFolder(const std::string& name) {
+        ASSERT_TRUE(engine::files::CreateDirectories(movieDir() + "/" + name));
+        ASSERT_TRUE(engine::files::WriteText(movieDir() + "/" + name + "/manifest.json", "{}"));
+    }
+    std::vector<std::string> Names(const MovieFileManager& store) {
+        std::vector<std::string> out;
+        for (const auto& f : store.fileList()) out.push_back(f.movie);
+        return out;
+    }
+    std::vector<std::string> StoredNames() {
+        auto list = Models::ReadMovieFileList(ReadFile(storeFile()));
+        std::vector<std::string> out;
+        if (list)
+            for (const auto& f : list->movie_file) out.push_back(f.movie);
+        return out;
+    }
+};
+
+TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
+    MakeLoader(OFFLINE);
+    PutMovie("clip01.mp4");         // unknown: deleted
+    PutMovie("clip03.mp4");         // listed
+    PutMovie("notes.txt");          // not a movie file: never looked at
+    PutMovie("240101120000.tmp");   // an interrupted download
+    PutFolder("story");             // unknown folder: deleted
+    PutFolder("saga");              // listed branching movie
+    PutMovie("saga.mp4");           // a plain file named like the branching entry: not its match
+    const std::string stored = StoreJson({{"clip03.mp4", false}, {"saga", true}});
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), stored));
+
+    auto* store = MovieFileManager::Init(storeFile());
+    EXPECT_TRUE(log.Contains("FileListPath : " + storeFile()));
+    EXPECT_TRUE(log.Contains("Movie Files : 3"));
+    EXPECT_TRUE(log.Contains("Movie Directories : 2"));
+    EXPECT_TRUE(log.Contains("delete : clip01.mp4"));
+    EXPECT_TRUE(log.Contains("delete : saga.mp4"));
+    EXPECT_TRUE(log.Contains("delete dir: story"));
+    EXPECT_EQ(engine::files::ListFiles(movieDir()), (std::vector<std::string>{"clip03.mp4", "notes.txt"}));
+    EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip03.mp4", "saga"}));
+    // Nothing was dropped, so the file is left as it was.
+    EXPECT_EQ(ReadFile(storeFile()), stored);
+    EXPECT_EQ(MovieFileManager::Init("/elsewhere"), store);
+}
+
+TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> listed;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"plain file gone", {{"clip02.mp4", false}, {"kept.mp4", false}}, {"kept.mp4"}},
+        {"branching folder gone", {{"saga", true}, {"kept.mp4", false}}, {"kept.mp4"}},
+        {"existing file with another extension stays", {{"clip.webm", false}, {"gone", true}}, {"clip.webm"}},
+        {"a name that leaves the folder is dropped", {{"../kept.mp4", false}, {"kept.mp4", false}}, {"kept.mp4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieFileManager::Reset();
+        engine::files::DeleteDirectory(movieDir());
+        MakeLoader(OFFLINE);
+        ASSERT_TRUE(engine::files::CreateDirectories(movieDir()));
+        PutMovie("kept.mp4");
+        PutMovie("clip.webm");
+        ASSERT_TRUE(engine::files::WriteText(storeFile(), StoreJson(c.listed)));
+        auto* store = MovieFileManager::Init(storeFile());
+        EXPECT_EQ(Names(*store), c.kept);
+        EXPECT_EQ(StoredNames(), c.kept);
+    }
+}
+
+TEST_F(StoreTest, AMissingStoreIsEmptyAndAddAppendsEvenTheSameName) {
+    MakeLoader(OFFLINE);
+    auto* store = MovieFileManager::Init(storeFile());
+    EXPECT_TRUE(store->fileList().empty());
+    EXPECT_FALSE(engine::files::PathExists(storeFile()));
+    store->Add("t.png", "clip01.mp4", LanguageType::Spanish, RegionType::Other, MovieListCategoryID::Fun, false);
+    store->Add("t.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica, MovieListCategoryID::Fun, false);
+    ASSERT_EQ(store->fileList().size(), 2u);
+    auto saved = Models::ReadMovieFileList(ReadFile(storeFile()));
+    ASSERT_TRUE(saved.ok());
+    ASSERT_EQ(saved->movie_file.size(), 2u);
+    EXPECT_EQ(saved->movie_file[0].lang_type, LanguageType::Spanish);
+    EXPECT_EQ(saved->movie_file[0].region_type, RegionType::Other);
+    EXPECT_EQ(saved->movie_file[0].category_id, MovieListCategoryID::Fun);
+    EXPECT_EQ(saved->movie_file[0].thumb, "t.png");
+    EXPECT_EQ(saved->movie_file[1].lang_type, LanguageType::English);
+}
+
+TEST_F(StoreTest, DeleteRemovesTheMovieButNotItsThumbnail) {
+    MakeLoader(OFFLINE);
+    PutMovie("clip01.mp4");
+    PutFolder("saga");
+    ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/saga.png", "png"));
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), StoreJson({{"clip01.mp4", false}, {"saga", true}})));
+    auto* store = MovieFileManager::Init(storeFile());
+
+    store->Delete(1, false);
+    EXPECT_FALSE(engine::files::PathExists(movieDir() + "/saga"));
+    EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/saga.png"));
+    EXPECT_EQ(Names(*store), std::vector<std::string>{"clip01.mp4"});
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip01.mp4", "saga"}));  // not saved
+
+    store->Delete(0, true);
+    EXPECT_FALSE(engine::files::PathExists(movieDir() + "/clip01.mp4"));
+    EXPECT_TRUE(StoredNames().empty());
+    store->Delete(5, true);  // out of range: logged, nothing else
+    EXPECT_TRUE(store->fileList().empty());
+}
+
+TEST_F(StoreTest, CleanupAfterSwitchingCataloguesDropsWhatTheNewOneDoesNotList) {
+    ReferenceServer server;
+    server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", {PlainEntry("clip01")}, 2, {CustomEntry("saga")}));
+    server.Put("catalogue/movie_list_es_us.json", CatalogueJson("es", "us", {PlainEntry("otro")}));
+    MakeLoader(server.base());
+    PutMovie("clip01.mp4");
+    PutMovie("clip02.mp4");
+    PutFolder("saga");
+    ASSERT_TRUE(engine::files::WriteText(storeFile(),
+                                         StoreJson({{"clip01.mp4", false}, {"clip02.mp4", false}, {"saga", true}})));
+    auto* store = MovieFileManager::Init(storeFile());
+
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    store->Cleanup();
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip01.mp4", "saga"}));
+    EXPECT_FALSE(engine::files::PathExists(movieDir() + "/clip02.mp4"));
+
+    loader->ChangeLanguage(LanguageType::Spanish);
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    store->Cleanup();
+    EXPECT_TRUE(store->fileList().empty());
+    EXPECT_TRUE(engine::files::ListFiles(movieDir()).empty());
+    EXPECT_TRUE(engine::files::ListDirectories(movieDir()).empty());
+    EXPECT_NE(ReadFile(storeFile()).find("\"movie_file\": []"), std::string::npos) << ReadFile(storeFile());
+}
+
+TEST_F(StoreTest, AnUnreadableStoreIsKeptAsideAndRebuiltFromTheCachedCatalogue) {
+    MakeLoader(OFFLINE);
+    ASSERT_TRUE(engine::files::WriteText(
+        cacheFile(), CatalogueJson("en", "us", {PlainEntry("clip01"), PlainEntry("notdownloaded")}, 2, {CustomEntry("saga")})));
+    PutMovie("clip01.mp4");
+    PutMovie("stranger.mp4");
+    PutFolder("saga");
+    PutFolder("unknown");
+    const std::string broken = "{\"movie_file\": [{\"movie\": \"clip01.mp4\"";
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), broken));
+
+    auto* store = MovieFileManager::Init(storeFile());
+    EXPECT_EQ(ReadFile(storeFile() + ".bad"), broken);
+    EXPECT_TRUE(log.ContainsPart("is unreadable"));
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip01.mp4", "saga"}));
+    ASSERT_EQ(store->fileList().size(), 2u);
+    EXPECT_EQ(store->fileList()[0].thumb, "clip01.png");
+    EXPECT_EQ(store->fileList()[0].category_id, MovieListCategoryID::Clearward);
+    EXPECT_TRUE(store->fileList()[1].is_custom_movie);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip01.mp4", "saga"}));
+    EXPECT_EQ(engine::files::ListFiles(movieDir()), std::vector<std::string>{"clip01.mp4"});
+    EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
+}
+
+TEST_F(StoreTest, WithoutTheLoaderNothingIsReconciled) {
+    PutMovie("clip01.mp4");
+    auto* store = MovieFileManager::Init(storeFile());
+    EXPECT_TRUE(log.Contains("not initialized the movie list loader"));
+    store->Cleanup();
+    EXPECT_TRUE(engine::files::FileExists(movieDir() + "/clip01.mp4"));
+}
+
+}  // namespace
+}  // namespace contenttest
