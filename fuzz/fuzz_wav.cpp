@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -12,11 +13,16 @@
 
 namespace {
 
+std::string g_dir;
+
+// One folder per run, removed at exit; the file in it is removed after every input.
 const std::string& TempFile() {
     static const std::string path = [] {
         char dir[] = "/tmp/spherecast-fuzz-wav-XXXXXX";
         FUZZ_CHECK(::mkdtemp(dir) != nullptr, "a temporary folder can be made");
-        return std::string(dir) + "/clip.wav";
+        g_dir = dir;
+        std::atexit([] { ::rmdir(g_dir.c_str()); });
+        return g_dir + "/clip.wav";
     }();
     return path;
 }

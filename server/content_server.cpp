@@ -109,6 +109,8 @@ struct ContentServer::State {
     void Route() {
         http.set_payload_max_length(options.maxBodyBytes);
         http.set_keep_alive_max_count(100);
+        // Idle kept-alive connections hold up shutdown for this long; the app needs no more.
+        http.set_keep_alive_timeout(1);
         http.set_read_timeout(10);
         http.set_write_timeout(30);
         http.set_logger([this](const httplib::Request& request, const httplib::Response& response) {

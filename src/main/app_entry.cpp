@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "app/content/content_services.h"
 #include "app/core/app_bootstrap.h"
 #include "engine/core/log.h"
 
@@ -8,6 +9,7 @@ const char* RigChoiceName(RigChoice rig) {
 }
 
 void BuildApplication(engine::World& world, const AppOptions& options) {
+    Services::InstallContentServices();
     Services::BootstrapOptions bootstrap;
     bootstrap.hostSettingsPath = options.hostSettingsPath;
     bootstrap.headMountedRig = options.rig == RigChoice::Hmd;

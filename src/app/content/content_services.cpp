@@ -26,10 +26,12 @@ void InstallContentServices() {
     };
     loader.exists = [] { return MovieListLoader::instance() != nullptr; };
     loader.loadList = [](std::function<void(Types::LoadState)> callback, bool loadThumbnail) {
-        if (MovieListLoader* instance = MovieListLoader::instance()) instance->LoadList(std::move(callback), loadThumbnail);
+        if (MovieListLoader* instance = MovieListLoader::instance())
+            instance->LoadList(std::move(callback), loadThumbnail);
     };
     loader.changeLanguage = [](Types::LanguageType language) {
-        if (MovieListLoader* instance = MovieListLoader::instance()) instance->ChangeLanguage(language);
+        if (MovieListLoader* instance = MovieListLoader::instance())
+            instance->ChangeLanguage(language);
     };
     loader.changeRegion = [](Types::RegionType region) {
         if (MovieListLoader* instance = MovieListLoader::instance()) instance->ChangeResion(region);
@@ -45,7 +47,8 @@ void InstallContentServices() {
                 DownloadedMovie movie;
                 movie.thumbFileName = current->ThumbFileName(entry).value_or("");
                 movie.movieFileName = current->MovieFileName(entry).value_or("");
-                movie.customMovieDirectoryName = current->CustomMovieDirectoryName(entry).value_or("");
+                movie.customMovieDirectoryName =
+                    current->CustomMovieDirectoryName(entry).value_or("");
                 movie.category = entry.category_id;
                 movie.isCustomMovie = entry.isCustomMovie();
                 onMovie(movie);
@@ -57,7 +60,8 @@ void InstallContentServices() {
     store.init = [](const std::string& path) { MovieFileManager::Init(path); };
     store.exists = [] { return MovieFileManager::instance() != nullptr; };
     store.add = [](const std::string& thumb, const std::string& movie, Types::LanguageType lang,
-                   Types::RegionType region, Types::MovieListCategoryID category, bool customMovie) {
+                   Types::RegionType region, Types::MovieListCategoryID category,
+                   bool customMovie) {
         if (MovieFileManager* instance = MovieFileManager::instance())
             instance->Add(thumb, movie, lang, region, category, customMovie);
     };

@@ -40,17 +40,19 @@ void MovieListLoader::MovieDownload(const Models::MovieParams& entry, DownloadCa
 }
 
 void MovieListLoader::FailDownload(const DownloadCallback& callback, const std::string& error) {
-    engine::Log::Error(error);
+    if (!error.empty()) engine::Log::Error(error);
     _downloadRequest.reset();
     if (callback) callback(false, "");
     movieDownloaded.Error(DOWNLOAD_FAILED);
 }
 
-engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry, DownloadCallback callback) {
+engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
+                                                 DownloadCallback callback) {
     const std::string tmpPath = engine::files::Join(movieDirPath(), Models::TempDownloadFileName());
     const bool custom = entry.isCustomMovie();
     const std::string url = _settings.cmsHost + (custom ? entry.archive : entry.movie);
-    std::optional<std::string> outPath = custom ? CustomMovieArchiveFilePath(entry) : MovieFilePath(entry);
+    std::optional<std::string> outPath =
+        custom ? CustomMovieArchiveFilePath(entry) : MovieFilePath(entry);
     engine::Log::Info(url);
 
     // The archive and the folder it unpacks into must be two different plain names.
@@ -59,8 +61,9 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry, Down
         if (!dir || *dir == *outPath) outPath.reset();
     }
     if (!outPath) {
-        FailDownload(callback, engine::Fmt("Error : {0}", "the movie's file name is refused: '" +
-                                                                (custom ? entry.archive : entry.movie) + "'"));
+        FailDownload(callback,
+                     engine::Fmt("Error : {0}", "the movie's file name is refused: '" +
+                                                    (custom ? entry.archive : entry.movie) + "'"));
         co_return;
     }
 
@@ -88,14 +91,18 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry, Down
     }
 
     if (abort || request->isNetworkError() || request->isHttpError()) {
-        // The worker closes the file as it ends the transfer; delete it only after that.
-        while (!request->isDone()) co_await engine::NextFrame{};
-        std::string error = abort ? "Error : timeout"
-                                  : engine::Fmt("Error : {0}", request->error().empty()
-                                                                   ? engine::Fmt("HTTP {0}", request->responseCode())
-                                                                   : request->error());
+        if (abort) {
+            engine::Log::Error("Error : timeout");
+            // The worker closes the file as it ends the transfer; delete it only after that.
+            while (!request->isDone()) co_await engine::NextFrame{};
+        } else {
+            engine::Log::Error(
+                engine::Fmt("Error : {0}", request->error().empty()
+                                               ? engine::Fmt("HTTP {0}", request->responseCode())
+                                               : request->error()));
+        }
         if (engine::files::PathExists(tmpPath)) engine::files::DeleteFile(tmpPath);
-        FailDownload(callback, error);
+        FailDownload(callback, "");
         co_return;
     }
 
@@ -140,14 +147,16 @@ MovieListLoader::ManifestTask MovieListLoader::Unpack(const Models::MovieParams&
         return ManifestTask(state);
     }
     // The worker has its own copies of both paths and touches nothing else.
-    return engine::Tasks::Run([zip = *zipPath, dir = *dirPath]() -> std::optional<Models::CustomMovieManifest> {
-        // A folder left by an earlier unpack goes first, so every unpack starts empty.
-        if (engine::files::DirectoryExists(dir)) DeleteDirectory(dir);
-        auto status = platform::Zipper::Unzip(zip, dir);
-        if (!status) engine::Log::Error(engine::Fmt("failed unpack {0} : {1}", zip, status.error()));
-        engine::files::DeleteFile(zip);
-        return CheckManifest(dir);
-    });
+    return engine::Tasks::Run(
+        [zip = *zipPath, dir = *dirPath]() -> std::optional<Models::CustomMovieManifest> {
+            // A folder left by an earlier unpack goes first, so every unpack starts empty.
+            if (engine::files::DirectoryExists(dir)) DeleteDirectory(dir);
+            auto status = platform::Zipper::Unzip(zip, dir);
+            if (!status)
+                engine::Log::Error(engine::Fmt("failed unpack {0} : {1}", zip, status.error()));
+            engine::files::DeleteFile(zip);
+            return CheckManifest(dir);
+        });
 }
 
 std::optional<Models::CustomMovieManifest> MovieListLoader::LoadCustomMovieManifestFiles(

@@ -27,7 +27,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 MovieFileManager* MovieFileManager::Init(const std::string& path) {
     if (g_instance) return g_instance.get();
     g_instance = std::make_unique<MovieFileManager>(path);
-    if (engine::World* world = engine::World::CurrentOrNull(); world && g_shutdownHookWorld != world) {
+    if (engine::World* world = engine::World::CurrentOrNull();
+        world && g_shutdownHookWorld != world) {
         g_shutdownHookWorld = world;
         world->OnShutdown([] {
             Reset();
@@ -37,9 +38,13 @@ MovieFileManager* MovieFileManager::Init(const std::string& path) {
     return g_instance.get();
 }
 
-MovieFileManager* MovieFileManager::instance() { return g_instance.get(); }
+MovieFileManager* MovieFileManager::instance() {
+    return g_instance.get();
+}
 
-void MovieFileManager::Reset() { g_instance.reset(); }
+void MovieFileManager::Reset() {
+    g_instance.reset();
+}
 
 MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(path)) {
     engine::Log::Info("FileListPath : " + _fileListPath);
@@ -68,8 +73,9 @@ void MovieFileManager::Load() {
     const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
     auto moved = engine::files::Move(_fileListPath, badPath);
-    engine::Log::Error(engine::Fmt("{0} is unreadable ({1}); kept as {2}", _fileListPath, error,
-                                   moved ? badPath : std::string("(could not be kept: ") + moved.error() + ")"));
+    engine::Log::Error(
+        engine::Fmt("{0} is unreadable ({1}); kept as {2}", _fileListPath, error,
+                    moved ? badPath : std::string("(could not be kept: ") + moved.error() + ")"));
     RecoverFromCatalogue();
 }
 
@@ -81,12 +87,14 @@ void MovieFileManager::RecoverFromCatalogue() {
     }
     auto text = engine::files::ReadText(loader->localFilePath());
     if (!text) {
-        engine::Log::Warning(engine::Fmt("no cached movie list to rebuild {0} from", _fileListPath));
+        engine::Log::Warning(
+            engine::Fmt("no cached movie list to rebuild {0} from", _fileListPath));
         return;
     }
     auto catalogue = MovieListLoader::Parse(text.value());
     if (!catalogue) {
-        engine::Log::Warning(engine::Fmt("the cached movie list is not a catalogue: {0}", catalogue.error()));
+        engine::Log::Warning(
+            engine::Fmt("the cached movie list is not a catalogue: {0}", catalogue.error()));
         return;
     }
     for (const Models::MovieParams& entry : catalogue->movieList()) {
@@ -94,9 +102,12 @@ void MovieFileManager::RecoverFromCatalogue() {
         if (!name) continue;
         auto path = loader->GetMoviePath(*name);
         const bool custom = entry.isCustomMovie();
-        if (!path || !(custom ? engine::files::DirectoryExists(*path) : engine::files::FileExists(*path))) continue;
+        if (!path ||
+            !(custom ? engine::files::DirectoryExists(*path) : engine::files::FileExists(*path)))
+            continue;
         bool known = false;
-        for (const auto& file : _fileList) known = known || (file.movie == *name && file.is_custom_movie == custom);
+        for (const auto& file : _fileList)
+            known = known || (file.movie == *name && file.is_custom_movie == custom);
         if (known) continue;
         Models::MovieFile file;
         file.thumb = Models::ThumbFileName(entry).value_or("");
@@ -148,7 +159,8 @@ void MovieFileManager::CheckFiles() {
     }
     // Interrupted downloads.
     for (const auto& name : engine::files::ListFiles(folder)) {
-        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION)) engine::files::DeleteFile(engine::files::Join(folder, name));
+        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION))
+            engine::files::DeleteFile(engine::files::Join(folder, name));
     }
 
     std::vector<Models::MovieFile> kept;
@@ -172,8 +184,9 @@ void MovieFileManager::CheckFiles() {
     if (removed) SaveJSON();
 }
 
-void MovieFileManager::Add(const std::string& thumb, const std::string& movie, Types::LanguageType lang,
-                           Types::RegionType region, Types::MovieListCategoryID category, bool customMovie) {
+void MovieFileManager::Add(const std::string& thumb, const std::string& movie,
+                           Types::LanguageType lang, Types::RegionType region,
+                           Types::MovieListCategoryID category, bool customMovie) {
     Models::MovieFile file;
     file.thumb = thumb;
     file.movie = movie;
@@ -233,6 +246,8 @@ engine::Status MovieFileManager::SaveJSON() {
     return status;
 }
 
-void MovieFileManager::DeleteDirectory(const std::string& path) { MovieListLoader::DeleteDirectory(path); }
+void MovieFileManager::DeleteDirectory(const std::string& path) {
+    MovieListLoader::DeleteDirectory(path);
+}
 
 }  // namespace Services

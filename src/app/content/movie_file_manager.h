@@ -17,7 +17,7 @@
 namespace Services {
 
 class MovieFileManager {
-public:
+  public:
     static constexpr const char* DATA_PATH = "/movie_files.json";
     // An unreadable store file is kept under this suffix for inspection.
     static constexpr const char* BAD_FILE_SUFFIX = ".bad";
@@ -49,7 +49,7 @@ public:
     static engine::Result<Models::MovieFileList> Parse(std::string_view text);
     static void DeleteDirectory(const std::string& path);
 
-private:
+  private:
     void Load();
     // The store file could not be read: the movies the cached catalogue lists and that are on
     // disk become the list, so the reconciliation keeps what the user downloaded.

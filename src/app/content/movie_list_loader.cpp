@@ -57,9 +57,13 @@ MovieListLoader* MovieListLoader::Init(const Settings& settings) {
     return loader;
 }
 
-MovieListLoader* MovieListLoader::instance() { return g_instance.get(); }
+MovieListLoader* MovieListLoader::instance() {
+    return g_instance.get();
+}
 
-void MovieListLoader::Reset() { g_instance.Reset(); }
+void MovieListLoader::Reset() {
+    g_instance.Reset();
+}
 
 void MovieListLoader::OnDestroy() {
     if (g_instance.Is(this)) g_instance.Reset();
@@ -74,9 +78,13 @@ void MovieListLoader::instanceInit(const Settings& settings) {
     EnsureFolder(movieDirPath());
 }
 
-void MovieListLoader::ChangeLanguage(Types::LanguageType language) { _settings.language = language; }
+void MovieListLoader::ChangeLanguage(Types::LanguageType language) {
+    _settings.language = language;
+}
 
-void MovieListLoader::ChangeResion(Types::RegionType region) { _settings.region = region; }
+void MovieListLoader::ChangeResion(Types::RegionType region) {
+    _settings.region = region;
+}
 
 // --- names and paths ---
 
@@ -116,7 +124,8 @@ std::optional<std::string> MovieListLoader::MovieFilePath(const Models::MoviePar
     return GetMoviePath(*name);
 }
 
-std::optional<std::string> MovieListLoader::CustomMovieDirectory(const Models::MovieParams& entry) const {
+std::optional<std::string> MovieListLoader::CustomMovieDirectory(
+    const Models::MovieParams& entry) const {
     auto name = Models::CustomMovieDirectoryName(entry);
     if (!name) return std::nullopt;
     return GetMoviePath(*name);
@@ -184,8 +193,8 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 
     const std::string languageCode = Language::GetCode(_settings.language);
     const std::string regionCode = Region::GetCode(_settings.region);
-    const std::string url = _settings.cmsHost + _settings.cmsHostMovieList + "?language=" + languageCode +
-                            "&region=" + regionCode;
+    const std::string url = _settings.cmsHost + _settings.cmsHostMovieList +
+                            "?language=" + languageCode + "&region=" + regionCode;
     engine::Log::Info(url);
 
     auto request = engine::WebRequest::Get(url);
@@ -199,7 +208,8 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         // A reply that is not a catalogue is treated like no reply: it never reaches the cache.
         auto parsed = Parse(request->text());
         if (!parsed) {
-            engine::Log::Warning(engine::Fmt("the movie list reply is not a catalogue: {0}", parsed.error()));
+            engine::Log::Warning(
+                engine::Fmt("the movie list reply is not a catalogue: {0}", parsed.error()));
             failed = true;
         } else if (parsed->formatVersion() > supportDataVersion) {
             callback(Types::LoadState::VersionError);
@@ -236,13 +246,14 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
             haveCache = true;
         } else {
             // An unreadable cache is no cache; it stays on disk until a good reply replaces it.
-            engine::Log::Warning(engine::Fmt("the cached movie list is not a catalogue: {0}", parsed.error()));
+            engine::Log::Warning(
+                engine::Fmt("the cached movie list is not a catalogue: {0}", parsed.error()));
         }
     }
     if (!haveCache) engine::Log::Warning("WARNING : Failed to load movielist");
 
-    engine::Log::Info(
-        engine::Fmt("lang:{0}-{1}  region:{2}-{3}", list.language, languageCode, list.region, regionCode));
+    engine::Log::Info(engine::Fmt("lang:{0}-{1}  region:{2}-{3}", list.language, languageCode,
+                                  list.region, regionCode));
     if (haveCache && list.language == languageCode && list.region == regionCode) {
         if (loadThumbnail) {
             co_await CheckThumbnail(std::move(list), std::move(callback));

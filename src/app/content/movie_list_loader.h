@@ -31,7 +31,7 @@ class WebRequest;
 namespace Services {
 
 class MovieListLoader : public engine::Component {
-public:
+  public:
     // Folders, server addresses, language and region of the loader.
     struct Settings {
         std::string movieListPath;     // catalogue cache file name in the data folder
@@ -118,10 +118,10 @@ public:
     // Each downloaded movie, or an error message after a failed download (the stream goes on).
     engine::Subject<Models::MovieParams> movieDownloaded;
 
-protected:
+  protected:
     void OnDestroy() override;
 
-private:
+  private:
     engine::Routine LoadRoutine(LoadCallback callback, bool loadThumbnail);
     engine::Routine CheckThumbnail(Models::MovieList list, LoadCallback callback);
     engine::Routine DownloadRoutine(Models::MovieParams entry, DownloadCallback callback);

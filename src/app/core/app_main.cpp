@@ -4,11 +4,13 @@
 
 #include "app/core/error_message_service.h"
 #include "app/core/interfaces/first_loading_interface.h"
+#include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/sound_service.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -38,6 +40,10 @@ AppMain* AppMain::Origin() {
 
 void AppMain::Reset() {
     g_origin = nullptr;
+}
+
+Interface::IStageManager* AppMain::StageManager() {
+    return g_origin ? g_origin->gameObject().GetComponent<Interface::IStageManager>() : nullptr;
 }
 
 void AppMain::Awake() {
@@ -181,9 +187,17 @@ void AppMain::OnMovieDownloaded(const DownloadedMovie& movie) {
         engine::Log::Info("not initialzied the file manager");
         return;
     }
-    store.add(movie.thumbFileName,
-              movie.isCustomMovie ? movie.customMovieDirectoryName : movie.movieFileName,
-              Config::language(), Config::region(), movie.category, movie.isCustomMovie);
+    const std::string& name =
+        movie.isCustomMovie ? movie.customMovieDirectoryName : movie.movieFileName;
+    // The loader hands an empty name for a catalogue path that would leave the movie folder; such
+    // an entry could never be found again, so it is not stored.
+    if (name.empty()) {
+        engine::Log::Error(engine::Fmt("The downloaded movie has no usable file name (thumb {0})",
+                                       movie.thumbFileName));
+        return;
+    }
+    store.add(movie.thumbFileName, name, Config::language(), Config::region(), movie.category,
+              movie.isCustomMovie);
 }
 
 void AppMain::SetPrefabLoader() {

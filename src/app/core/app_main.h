@@ -19,6 +19,10 @@
 #include "engine/core/routine.h"
 #include "engine/core/subject.h"
 
+namespace Interface {
+class IStageManager;
+}
+
 namespace Services {
 
 class Config;
@@ -46,6 +50,9 @@ class AppMain : public engine::Component {
     engine::Ref<engine::GameObject> canvas;        // the 2D canvas of the touch screens
     // JSON of the text table; when empty, texts.json of the packed assets is read.
     std::string languageSetting;
+
+    // The stage manager on the object that carries Origin; null before StartLoading added it.
+    static Interface::IStageManager* StageManager();
 
     // --- shared services ---
     engine::GameObject* LoadPrefab(const std::string& name);

@@ -25,7 +25,7 @@ engine::GameObject* MakeFilter(engine::World& world, engine::GameObject* parent,
     engine::GameObject* filter = Child(world, "CameraFilter", parent, at);
     auto* renderer = filter->AddComponent<engine::MeshRenderer>();
     renderer->mesh = engine::Mesh::Quad(4, 4);
-    auto material = engine::Material::Create("Unlit/Transparent");
+    auto material = engine::Material::Create("Spherecast/Unlit");
     material->renderQueue = engine::Material::kQueueOverlay;
     material->setColor(engine::Color(0, 0, 0, 0));
     renderer->setMaterial(material);

@@ -4,6 +4,7 @@
 #include "engine/core/format.h"
 
 #include "engine/core/log.h"
+#include "engine/vr/vr_display.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,9 @@ LayerState& Layer() {
 
 void NotifyOutput() {
     LayerState& s = Layer();
+    // The renderer reads its output mode from the display settings every frame.
+    engine::VrDisplay::SetStereo(s.stereo);
+    engine::VrDisplay::SetEyeTextureScale(s.eyeTextureScale);
     if (s.listener) s.listener(s.stereo, s.eyeTextureScale);
 }
 
@@ -109,6 +113,8 @@ void VrLayer::SetOutputListener(OutputListener listener) {
 
 void VrLayer::Reset() {
     Layer() = LayerState{};
+    engine::VrDisplay::SetStereo(false);
+    engine::VrDisplay::SetEyeTextureScale(1.0f);
     HeadPose::Reset();
 }
 

@@ -183,23 +183,24 @@ TEST_F(SmartphoneVRTest, ResetFromBottomAtOnceAndTweenedAlongTheShorterWay) {
 }
 
 TEST_F(SmartphoneVRTest, ResetCameraAngleUsesYawOrTheUpVectorWhenLookingStraightDown) {
+    // Level: the yaw of the head is taken off.
     platform::HeadPose::SetYawPitch(30, 0);
     Frames(1);
     rig->ResetCameraAngle();
+    EXPECT_NEAR(Services::Utils::ToAngle(0, rig->currentAngle().y), -30, 0.5);
     Frames(1);
     EXPECT_NEAR(Yaw(), 0, 0.5);
 
-    rig->SetViewModeAndHMDType(SmartphoneVRHMDType::NonVR);  // back to no offset
-    rig->SetViewModeAndHMDType(SmartphoneVRHMDType::SingleLensVR);
-    platform::HeadPose::SetYawPitch(0, 0);
+    // Straight down (within 10 degrees) the head's own yaw is unreliable: the up vector of the
+    // view decides, so the world facing (60 - 30 degrees) becomes the front.
+    platform::HeadPose::SetYawPitch(60, 89.5f);
     Frames(1);
+    const float before = rig->currentAngle().y;
     rig->ResetCameraAngle();
+    EXPECT_NEAR(Services::Utils::ToAngle(before, rig->currentAngle().y), -30, 1.0);
+    platform::HeadPose::SetYawPitch(60, 0);
     Frames(1);
-    platform::HeadPose::SetYawPitch(60, 89.5f);  // yaw of the head itself is unreliable here
-    Frames(1);
-    const float offsetBefore = rig->currentAngle().y;
-    rig->ResetCameraAngle();
-    EXPECT_NEAR(Services::Utils::ToAngle(offsetBefore, rig->currentAngle().y), -60, 1.0);
+    EXPECT_NEAR(Yaw(), 0, 1.0);
 }
 
 TEST_F(SmartphoneVRTest, ViewModeSwitchesRestoreTheYawOffset) {

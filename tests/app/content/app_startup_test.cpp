@@ -46,14 +46,15 @@ void ResetStatics() {
 }
 
 class AppStartupTest : public ContentTest {
-protected:
+  protected:
     AppStartupTest() {
         _savedData = engine::Application::persistentDataPath();
         _savedCache = engine::Application::temporaryCachePath();
         _savedAssets = engine::Application::assetsPath();
         engine::Application::setHeadless(true);
         ResetStatics();
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                              std::filesystem::copy_options::recursive);
         engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
         engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
     }
@@ -67,20 +68,22 @@ protected:
 
     sctest::TempDir assets;
 
-private:
+  private:
     std::string _savedData, _savedCache, _savedAssets;
 };
 
 TEST_F(AppStartupTest, StartUpLoadsTheCatalogueCachesItAndRecordsDownloads) {
     ReferenceServer server;
     // A first start has no configuration: the catalogue is asked for in English for region Other.
-    const std::string body = CatalogueJson("en", "other", {PlainEntry("clip01"), PlainEntry("clip02", 2)});
+    const std::string body =
+        CatalogueJson("en", "other", {PlainEntry("clip01"), PlainEntry("clip02", 2)});
     server.Put("catalogue/movie_list_en_other.json", body);
     server.Put("movie/clip02.mp4", MovieBytes(50000, 2));
     const std::string hostSettings = assets / "host_settings_test.json";
-    ASSERT_TRUE(engine::files::WriteText(
-        hostSettings, "{\"notif_register\": \"" + server.base() + "api/register\", \"cms_host\": \"" + server.base() +
-                          "\", \"movie_list\": \"api/movie_list\"}"));
+    ASSERT_TRUE(engine::files::WriteText(hostSettings,
+                                         "{\"notif_register\": \"" + server.base() +
+                                             "api/register\", \"cms_host\": \"" + server.base() +
+                                             "\", \"movie_list\": \"api/movie_list\"}"));
 
     Services::InstallContentServices();
     Services::BootstrapOptions options;
@@ -104,6 +107,9 @@ TEST_F(AppStartupTest, StartUpLoadsTheCatalogueCachesItAndRecordsDownloads) {
     EXPECT_EQ(store->fileListPath(), data / "spherecast/movie_files.json");
     EXPECT_EQ(loader->movieDirPath(), cache / "spherecast/movie");
     EXPECT_TRUE(world->FindObject("MovieListLoader")->surviveSceneChange());
+    // The store was made after the loader, so it could reconcile the movie folder.
+    EXPECT_FALSE(log.Contains("not initialized the movie list loader"));
+    EXPECT_TRUE(log.Contains("Movie Files : 0"));
 
     auto catalogue = Services::MovieListLoader::Parse(body);
     ASSERT_TRUE(catalogue.ok());

@@ -19,8 +19,8 @@ class CatalogueTest : public ContentTest {};
 
 TEST_F(CatalogueTest, ServerCatalogueIsCachedByteForByteAndMerged) {
     ReferenceServer server;
-    const std::string body = CatalogueJson("en", "us", {PlainEntry("alpha"), PlainEntry("bravo", 2)}, 2,
-                                           {CustomEntry("story")});
+    const std::string body = CatalogueJson(
+        "en", "us", {PlainEntry("alpha"), PlainEntry("bravo", 2)}, 2, {CustomEntry("story")});
     server.Put("catalogue/movie_list_en_us.json", body);
     MakeLoader(server.base());
 
@@ -49,8 +49,8 @@ TEST_F(CatalogueTest, ServerCatalogueIsCachedByteForByteAndMerged) {
 }
 
 TEST_F(CatalogueTest, ParseMergesBranchingMoviesAndRenumbers) {
-    auto list = Services::MovieListLoader::Parse(
-        CatalogueJson("en", "us", {PlainEntry("a"), PlainEntry("b")}, 2, {CustomEntry("c"), CustomEntry("d")}));
+    auto list = Services::MovieListLoader::Parse(CatalogueJson(
+        "en", "us", {PlainEntry("a"), PlainEntry("b")}, 2, {CustomEntry("c"), CustomEntry("d")}));
     ASSERT_TRUE(list.ok()) << list.error();
     ASSERT_EQ(list->movieList().size(), 4u);
     EXPECT_EQ(list->movieList()[3].title, "d");
@@ -69,9 +69,12 @@ TEST_F(CatalogueTest, OfflineUsesTheCacheOnlyForTheSameLanguageAndRegion) {
         const char* compared;
     };
     const Case cases[] = {
-        {LanguageType::English, RegionType::NorthAmerica, LoadState::Success, "lang:en-en  region:us-us"},
-        {LanguageType::Spanish, RegionType::NorthAmerica, LoadState::NetworkError, "lang:en-es  region:us-us"},
-        {LanguageType::English, RegionType::Other, LoadState::NetworkError, "lang:en-en  region:us-other"},
+        {LanguageType::English, RegionType::NorthAmerica, LoadState::Success,
+         "lang:en-en  region:us-us"},
+        {LanguageType::Spanish, RegionType::NorthAmerica, LoadState::NetworkError,
+         "lang:en-es  region:us-us"},
+        {LanguageType::English, RegionType::Other, LoadState::NetworkError,
+         "lang:en-en  region:us-other"},
     };
     ASSERT_TRUE(engine::files::WriteText(cacheFile(), cached));
     MakeLoader(OFFLINE);
@@ -90,7 +93,8 @@ TEST_F(CatalogueTest, OfflineUsesTheCacheOnlyForTheSameLanguageAndRegion) {
 
 TEST_F(CatalogueTest, HttpErrorFallsBackToTheCache) {
     ReferenceServer server;  // no catalogue at all: 404
-    ASSERT_TRUE(engine::files::WriteText(cacheFile(), CatalogueJson("en", "us", {PlainEntry("alpha")})));
+    ASSERT_TRUE(
+        engine::files::WriteText(cacheFile(), CatalogueJson("en", "us", {PlainEntry("alpha")})));
     MakeLoader(server.base());
     EXPECT_EQ(Load(true), LoadState::Success);
     ASSERT_EQ(loader->lastLoadList().movieList().size(), 1u);
@@ -111,7 +115,8 @@ TEST_F(CatalogueTest, NewerFormatIsAVersionErrorAndNeverCached) {
     {
         SCOPED_TRACE("from the server");
         ReferenceServer server;
-        server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", {PlainEntry("new")}, 3));
+        server.Put("catalogue/movie_list_en_us.json",
+                   CatalogueJson("en", "us", {PlainEntry("new")}, 3));
         ASSERT_TRUE(engine::files::WriteText(cacheFile(), cached));
         MakeLoader(server.base());
         EXPECT_EQ(Load(true), LoadState::VersionError);
@@ -150,7 +155,8 @@ TEST_F(CatalogueTest, AReplyThatIsNotACatalogueIsTreatedAsNoReply) {
 }
 
 TEST_F(CatalogueTest, AnUnreadableCacheCountsAsNoCache) {
-    ASSERT_TRUE(engine::files::WriteText(cacheFile(), "{\"language\": \"en\", \"region\": \"us\", \"movie_list\": ["));
+    ASSERT_TRUE(engine::files::WriteText(
+        cacheFile(), "{\"language\": \"en\", \"region\": \"us\", \"movie_list\": ["));
     MakeLoader(OFFLINE);
     EXPECT_EQ(Load(true), LoadState::NetworkError);
     EXPECT_TRUE(log.Contains("WARNING : Failed to load movielist"));
@@ -163,10 +169,12 @@ TEST_F(CatalogueTest, LanguageAndRegionChangesReachTheNextRequest) {
     server.Get("/api/movie_list", [&](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex);
-            queries.push_back(req.get_param_value("language") + "/" + req.get_param_value("region"));
+            queries.push_back(req.get_param_value("language") + "/" +
+                              req.get_param_value("region"));
         }
-        res.set_content(CatalogueJson(req.get_param_value("language"), req.get_param_value("region"), {}),
-                        "application/json");
+        res.set_content(
+            CatalogueJson(req.get_param_value("language"), req.get_param_value("region"), {}),
+            "application/json");
     });
     server.Start();
     MakeLoader(server.base());
@@ -184,7 +192,8 @@ TEST_F(CatalogueTest, InitCreatesTheFoldersOnceAndIgnoresLaterSettings) {
     auto* first = MakeLoader(OFFLINE);
     EXPECT_TRUE(engine::files::DirectoryExists(thumbDir()));
     EXPECT_TRUE(engine::files::DirectoryExists(movieDir()));
-    EXPECT_EQ(world->FindObject("MovieListLoader")->GetComponent<Services::MovieListLoader>(), first);
+    EXPECT_EQ(world->FindObject("MovieListLoader")->GetComponent<Services::MovieListLoader>(),
+              first);
     EXPECT_TRUE(world->FindObject("MovieListLoader")->surviveSceneChange());
     auto other = SettingsFor("http://elsewhere/");
     EXPECT_EQ(Services::MovieListLoader::Init(other), first);

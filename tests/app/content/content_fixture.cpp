@@ -27,7 +27,8 @@ std::string CatalogueJson(const std::string& language, const std::string& region
     out << "]";
     if (!customEntries.empty()) {
         out << ",\n \"add_json\": {\"custom_movie_list\": [";
-        for (size_t i = 0; i < customEntries.size(); ++i) out << (i ? ", " : "") << customEntries[i];
+        for (size_t i = 0; i < customEntries.size(); ++i)
+            out << (i ? ", " : "") << customEntries[i];
         out << "]}";
     }
     out << "}\n";
@@ -35,14 +36,15 @@ std::string CatalogueJson(const std::string& language, const std::string& region
 }
 
 std::string PlainEntry(const std::string& name, int category) {
-    return "{\"id\": 7, \"date\": 1690000000, \"title\": \"" + name + "\", \"thumb\": \"thumb/" + name +
-           ".png\", \"movie\": \"movie/" + name + ".mp4\", \"category_id\": " + std::to_string(category) +
-           ", \"content_type\": \"\"}";
+    return "{\"id\": 7, \"date\": 1690000000, \"title\": \"" + name + "\", \"thumb\": \"thumb/" +
+           name + ".png\", \"movie\": \"movie/" + name +
+           ".mp4\", \"category_id\": " + std::to_string(category) + ", \"content_type\": \"\"}";
 }
 
 std::string CustomEntry(const std::string& name, int category) {
-    return "{\"id\": 9, \"date\": 1690000000, \"title\": \"" + name + "\", \"thumb\": \"thumb/" + name +
-           ".png\", \"archive\": \"archive/" + name + ".zip\", \"category_id\": " + std::to_string(category) +
+    return "{\"id\": 9, \"date\": 1690000000, \"title\": \"" + name + "\", \"thumb\": \"thumb/" +
+           name + ".png\", \"archive\": \"archive/" + name +
+           ".zip\", \"category_id\": " + std::to_string(category) +
            ", \"content_type\": \"tallowby2018\"}";
 }
 
@@ -85,7 +87,9 @@ ReferenceServer::ReferenceServer() {
 
 ReferenceServer::~ReferenceServer() = default;
 
-std::string ReferenceServer::base() const { return _server->BaseAddress(); }
+std::string ReferenceServer::base() const {
+    return _server->BaseAddress();
+}
 
 void ReferenceServer::Put(const std::string& relativePath, const std::string& bytes) {
     const std::filesystem::path path = std::filesystem::path(_content.path()) / relativePath;
@@ -115,7 +119,8 @@ TrickServer::~TrickServer() {
 }
 
 void TrickServer::Get(const std::string& pattern, Handler handler) {
-    _http->Get(pattern, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    _http->Get(pattern, [this, handler = std::move(handler)](const httplib::Request& req,
+                                                             httplib::Response& res) {
         {
             std::lock_guard lock(_mutex);
             ++_hits[req.path];
@@ -130,7 +135,9 @@ void TrickServer::Start() {
     _thread = std::thread([this] { _http->listen_after_bind(); });
 }
 
-std::string TrickServer::base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+std::string TrickServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(_port) + "/";
+}
 
 int TrickServer::Hits(const std::string& path) {
     std::lock_guard lock(_mutex);
@@ -155,17 +162,19 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
             ok = false;
             break;
         }
-        zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        zip_int64_t index =
+            zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             ok = false;
             break;
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         if (entry.symlink) {
             const zip_uint32_t mode = S_IFLNK | 0777;
-            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16);
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX, mode << 16);
         }
     }
     if (zip_close(archive) != 0) {
@@ -213,7 +222,8 @@ Services::MovieListLoader::Settings ContentTest::SettingsFor(const std::string& 
     return settings;
 }
 
-Services::MovieListLoader* ContentTest::MakeLoader(const std::string& host, Types::LanguageType language,
+Services::MovieListLoader* ContentTest::MakeLoader(const std::string& host,
+                                                   Types::LanguageType language,
                                                    Types::RegionType region) {
     auto settings = SettingsFor(host);
     settings.language = language;
@@ -223,7 +233,8 @@ Services::MovieListLoader* ContentTest::MakeLoader(const std::string& host, Type
 }
 
 bool ContentTest::Pump(const std::function<bool()>& pred, double wallSeconds, int sleepMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         world->Step();

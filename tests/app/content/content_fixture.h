@@ -39,7 +39,7 @@ std::string MovieBytes(size_t size, int seed);
 
 // The reference server on an ephemeral loopback port, serving its own content folder.
 class ReferenceServer {
-public:
+  public:
     ReferenceServer();
     ~ReferenceServer();
     // "http://127.0.0.1:PORT/"
@@ -50,7 +50,7 @@ public:
     int CountRequests(const std::string& part);
     const std::string& contentDir() const { return _content.path(); }
 
-private:
+  private:
     sctest::TempDir _content;
     std::mutex _mutex;
     std::vector<std::string> _lines;
@@ -60,7 +60,7 @@ private:
 // A cpp-httplib server whose handlers the test writes. Handlers that hold a reply open poll
 // stopping() so the server can always shut down.
 class TrickServer {
-public:
+  public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
     TrickServer();
     ~TrickServer();
@@ -70,7 +70,7 @@ public:
     bool stopping() const { return _stopping.load(); }
     int Hits(const std::string& path);
 
-private:
+  private:
     std::unique_ptr<httplib::Server> _http;
     std::thread _thread;
     std::atomic<bool> _stopping{false};
@@ -93,14 +93,14 @@ std::string ManifestJson(const std::vector<std::string>& sectionMovies);
 std::string ReadFile(const std::string& path);
 
 class ContentTest : public sctest::WorldTest {
-protected:
+  protected:
     ContentTest();
     ~ContentTest() override;
 
     Services::MovieListLoader::Settings SettingsFor(const std::string& host) const;
-    Services::MovieListLoader* MakeLoader(const std::string& host,
-                                          Types::LanguageType language = Types::LanguageType::English,
-                                          Types::RegionType region = Types::RegionType::NorthAmerica);
+    Services::MovieListLoader* MakeLoader(
+        const std::string& host, Types::LanguageType language = Types::LanguageType::English,
+        Types::RegionType region = Types::RegionType::NorthAmerica);
     // Steps frames, sleeping sleepMs of real time after each, until pred holds or the wall-clock
     // limit passes; true if it held.
     bool Pump(const std::function<bool()>& pred, double wallSeconds = 20, int sleepMs = 1);

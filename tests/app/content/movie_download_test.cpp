@@ -33,7 +33,7 @@ struct StreamLog {
 };
 
 class DownloadTest : public ContentTest {
-protected:
+  protected:
     // The movie folder holds nothing but these names.
     void ExpectMovieFolder(const std::vector<std::string>& names) {
         EXPECT_EQ(engine::files::ListFiles(movieDir()), names);
@@ -66,17 +66,18 @@ TEST_F(DownloadTest, APlainMovieIsStreamedIntoPlaceAndReplacesAnOldCopy) {
 
 // Sends half of the declared body, then holds the connection open without sending more.
 class StallingServer : public TrickServer {
-public:
+  public:
     explicit StallingServer(size_t size) {
         Get("/movie/stall.mp4", [this, size](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(size, "video/mp4", [this, size](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset < size / 2) {
-                    const std::string half = MovieBytes(size / 2, 3);
-                    return sink.write(half.data(), half.size());
-                }
-                while (!stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return false;
-            });
+            res.set_content_provider(
+                size, "video/mp4", [this, size](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset < size / 2) {
+                        const std::string half = MovieBytes(size / 2, 3);
+                        return sink.write(half.data(), half.size());
+                    }
+                    while (!stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return false;
+                });
         });
         Start();
     }
@@ -99,10 +100,17 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
     ASSERT_EQ(engine::files::ListFiles(movieDir()).size(), 1u);  // the temporary file
     const double halfAt = world->time();
     // ...then frames as fast as they go: only frame time counts towards the stall.
-    ASSERT_TRUE(Pump([&] { return outcome->done; }, 20, 0));
-    const double waited = world->time() - halfAt;
+    double timedOutAt = -1;
+    ASSERT_TRUE(Pump(
+        [&] {
+            if (timedOutAt < 0 && log.Contains("Error : timeout")) timedOutAt = world->time();
+            return outcome->done;
+        },
+        20, 0));
+    ASSERT_GE(timedOutAt, 0);
+    const double waited = timedOutAt - halfAt;
     EXPECT_GE(waited, Services::MovieListLoader::TimeoutSeconds);
-    EXPECT_LT(waited, Services::MovieListLoader::TimeoutSeconds + 1.0);
+    EXPECT_LT(waited, Services::MovieListLoader::TimeoutSeconds + 0.1);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->path, "");
     EXPECT_TRUE(log.Contains("Error : timeout"));
@@ -116,12 +124,13 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     constexpr size_t CHUNKS = 100;
     TrickServer server;
     server.Get("/movie/drip.mp4", [&server](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(CHUNK * CHUNKS, "video/mp4", [&server](size_t offset, size_t, httplib::DataSink& sink) {
-            if (server.stopping()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            const std::string chunk = MovieBytes(CHUNK, static_cast<int>(offset / CHUNK));
-            return sink.write(chunk.data(), chunk.size());
-        });
+        res.set_content_provider(
+            CHUNK * CHUNKS, "video/mp4", [&server](size_t offset, size_t, httplib::DataSink& sink) {
+                if (server.stopping()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                const std::string chunk = MovieBytes(CHUNK, static_cast<int>(offset / CHUNK));
+                return sink.write(chunk.data(), chunk.size());
+            });
     });
     server.Start();
     MakeLoader(server.base());
@@ -131,7 +140,8 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     auto outcome = Download(PlainMovie("drip"), 5);
     EXPECT_TRUE(outcome.success);
     EXPECT_GT(world->time() - started, Services::MovieListLoader::TimeoutSeconds + 1);
-    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"), static_cast<int64_t>(CHUNK * CHUNKS));
+    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"),
+              static_cast<int64_t>(CHUNK * CHUNKS));
     EXPECT_FALSE(log.Contains("Error : timeout"));
 }
 
@@ -143,11 +153,12 @@ TEST_F(DownloadTest, FailuresDeleteTheTemporaryFileAndReportOnTheStream) {
     });
     // Declares a length, sends half and closes the connection.
     server.Get("/movie/dropped.mp4", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(100000, "video/mp4", [](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset > 0) return false;
-            const std::string half = MovieBytes(50000, 4);
-            return sink.write(half.data(), half.size());
-        });
+        res.set_content_provider(100000, "video/mp4",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;
+                                     const std::string half = MovieBytes(50000, 4);
+                                     return sink.write(half.data(), half.size());
+                                 });
     });
     server.Start();
     MakeLoader(server.base());
@@ -164,7 +175,8 @@ TEST_F(DownloadTest, FailuresDeleteTheTemporaryFileAndReportOnTheStream) {
         EXPECT_FALSE(log.ContainsPart("Download Completed"));
         ExpectMovieFolder({});
     }
-    EXPECT_EQ(stream.errors, (std::vector<std::string>{"failed download movie", "failed download movie"}));
+    EXPECT_EQ(stream.errors,
+              (std::vector<std::string>{"failed download movie", "failed download movie"}));
     EXPECT_TRUE(stream.published.empty());
 }
 

@@ -1,6 +1,7 @@
 // The local movie store: reconciliation with the movie folder at start, Add, Delete, Cleanup,
 // and recovery from an unreadable movie_files.json.
 #include "app/content/movie_file_manager.h"
+
 #include "app/content/movie_list_loader.h"
 #include "app/content/records/movie_file_list.h"
 #include "content_fixture.h"
@@ -32,7 +33,7 @@ std::string StoreJson(const std::vector<std::pair<std::string, bool>>& movies) {
 }
 
 class StoreTest : public ContentTest {
-protected:
+  protected:
     std::string storeFile() const { return data / "movie_files.json"; }
     void PutMovie(const std::string& name) {
         ASSERT_TRUE(engine::files::CreateDirectories(movieDir()));
@@ -58,13 +59,13 @@ protected:
 
 TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
     MakeLoader(OFFLINE);
-    PutMovie("clip01.mp4");         // unknown: deleted
-    PutMovie("clip03.mp4");         // listed
-    PutMovie("notes.txt");          // not a movie file: never looked at
-    PutMovie("240101120000.tmp");   // an interrupted download
-    PutFolder("story");             // unknown folder: deleted
-    PutFolder("saga");              // listed branching movie
-    PutMovie("saga.mp4");           // a plain file named like the branching entry: not its match
+    PutMovie("clip01.mp4");        // unknown: deleted
+    PutMovie("clip03.mp4");        // listed
+    PutMovie("notes.txt");         // not a movie file: never looked at
+    PutMovie("240101120000.tmp");  // an interrupted download
+    PutFolder("story");            // unknown folder: deleted
+    PutFolder("saga");             // listed branching movie
+    PutMovie("saga.mp4");          // a plain file named like the branching entry: not its match
     const std::string stored = StoreJson({{"clip03.mp4", false}, {"saga", true}});
     ASSERT_TRUE(engine::files::WriteText(storeFile(), stored));
 
@@ -75,7 +76,8 @@ TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
     EXPECT_TRUE(log.Contains("delete : clip01.mp4"));
     EXPECT_TRUE(log.Contains("delete : saga.mp4"));
     EXPECT_TRUE(log.Contains("delete dir: story"));
-    EXPECT_EQ(engine::files::ListFiles(movieDir()), (std::vector<std::string>{"clip03.mp4", "notes.txt"}));
+    EXPECT_EQ(engine::files::ListFiles(movieDir()),
+              (std::vector<std::string>{"clip03.mp4", "notes.txt"}));
     EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
     EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip03.mp4", "saga"}));
     // Nothing was dropped, so the file is left as it was.
@@ -92,8 +94,12 @@ TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
     const Case cases[] = {
         {"plain file gone", {{"clip02.mp4", false}, {"kept.mp4", false}}, {"kept.mp4"}},
         {"branching folder gone", {{"saga", true}, {"kept.mp4", false}}, {"kept.mp4"}},
-        {"existing file with another extension stays", {{"clip.webm", false}, {"gone", true}}, {"clip.webm"}},
-        {"a name that leaves the folder is dropped", {{"../kept.mp4", false}, {"kept.mp4", false}}, {"kept.mp4"}},
+        {"existing file with another extension stays",
+         {{"clip.webm", false}, {"gone", true}},
+         {"clip.webm"}},
+        {"a name that leaves the folder is dropped",
+         {{"../kept.mp4", false}, {"kept.mp4", false}},
+         {"kept.mp4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +121,10 @@ TEST_F(StoreTest, AMissingStoreIsEmptyAndAddAppendsEvenTheSameName) {
     auto* store = MovieFileManager::Init(storeFile());
     EXPECT_TRUE(store->fileList().empty());
     EXPECT_FALSE(engine::files::PathExists(storeFile()));
-    store->Add("t.png", "clip01.mp4", LanguageType::Spanish, RegionType::Other, MovieListCategoryID::Fun, false);
-    store->Add("t.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica, MovieListCategoryID::Fun, false);
+    store->Add("t.png", "clip01.mp4", LanguageType::Spanish, RegionType::Other,
+               MovieListCategoryID::Fun, false);
+    store->Add("t.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica,
+               MovieListCategoryID::Fun, false);
     ASSERT_EQ(store->fileList().size(), 2u);
     auto saved = Models::ReadMovieFileList(ReadFile(storeFile()));
     ASSERT_TRUE(saved.ok());
@@ -133,7 +141,8 @@ TEST_F(StoreTest, DeleteRemovesTheMovieButNotItsThumbnail) {
     PutMovie("clip01.mp4");
     PutFolder("saga");
     ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/saga.png", "png"));
-    ASSERT_TRUE(engine::files::WriteText(storeFile(), StoreJson({{"clip01.mp4", false}, {"saga", true}})));
+    ASSERT_TRUE(
+        engine::files::WriteText(storeFile(), StoreJson({{"clip01.mp4", false}, {"saga", true}})));
     auto* store = MovieFileManager::Init(storeFile());
 
     store->Delete(1, false);
@@ -151,14 +160,15 @@ TEST_F(StoreTest, DeleteRemovesTheMovieButNotItsThumbnail) {
 
 TEST_F(StoreTest, CleanupAfterSwitchingCataloguesDropsWhatTheNewOneDoesNotList) {
     ReferenceServer server;
-    server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", {PlainEntry("clip01")}, 2, {CustomEntry("saga")}));
+    server.Put("catalogue/movie_list_en_us.json",
+               CatalogueJson("en", "us", {PlainEntry("clip01")}, 2, {CustomEntry("saga")}));
     server.Put("catalogue/movie_list_es_us.json", CatalogueJson("es", "us", {PlainEntry("otro")}));
     MakeLoader(server.base());
     PutMovie("clip01.mp4");
     PutMovie("clip02.mp4");
     PutFolder("saga");
-    ASSERT_TRUE(engine::files::WriteText(storeFile(),
-                                         StoreJson({{"clip01.mp4", false}, {"clip02.mp4", false}, {"saga", true}})));
+    ASSERT_TRUE(engine::files::WriteText(
+        storeFile(), StoreJson({{"clip01.mp4", false}, {"clip02.mp4", false}, {"saga", true}})));
     auto* store = MovieFileManager::Init(storeFile());
 
     ASSERT_EQ(Load(true), Types::LoadState::Success);
@@ -172,13 +182,15 @@ TEST_F(StoreTest, CleanupAfterSwitchingCataloguesDropsWhatTheNewOneDoesNotList) 
     EXPECT_TRUE(store->fileList().empty());
     EXPECT_TRUE(engine::files::ListFiles(movieDir()).empty());
     EXPECT_TRUE(engine::files::ListDirectories(movieDir()).empty());
-    EXPECT_NE(ReadFile(storeFile()).find("\"movie_file\": []"), std::string::npos) << ReadFile(storeFile());
+    EXPECT_NE(ReadFile(storeFile()).find("\"movie_file\": []"), std::string::npos)
+        << ReadFile(storeFile());
 }
 
 TEST_F(StoreTest, AnUnreadableStoreIsKeptAsideAndRebuiltFromTheCachedCatalogue) {
     MakeLoader(OFFLINE);
     ASSERT_TRUE(engine::files::WriteText(
-        cacheFile(), CatalogueJson("en", "us", {PlainEntry("clip01"), PlainEntry("notdownloaded")}, 2, {CustomEntry("saga")})));
+        cacheFile(), CatalogueJson("en", "us", {PlainEntry("clip01"), PlainEntry("notdownloaded")},
+                                   2, {CustomEntry("saga")})));
     PutMovie("clip01.mp4");
     PutMovie("stranger.mp4");
     PutFolder("saga");

@@ -135,8 +135,12 @@ TEST(RecordsJson, LocalStoreRoundTripsAndSearchesByMovieName) {
     EXPECT_EQ(a.categoryID(), MovieListCategoryID::Fun);
     EXPECT_FALSE(a.isCustomMovie());
     EXPECT_TRUE(store.movieFile()[1].isCustomMovie());
-    EXPECT_EQ(store.movieFile()[2].languageType(), LanguageType::None);  // absent
-    EXPECT_EQ(store.movieFile()[2].regionType(), RegionType::None);
+    // Absent keys read as 0, as in every record of these files.
+    EXPECT_EQ(static_cast<int>(store.movieFile()[2].languageType()), 0);
+    EXPECT_EQ(static_cast<int>(store.movieFile()[2].regionType()), 0);
+    EXPECT_EQ(store.movieFile()[2].categoryID(), MovieListCategoryID::All);
+    EXPECT_EQ(store.movieFile()[2].thumbPath(), "");
+    EXPECT_FALSE(store.movieFile()[2].isCustomMovie());
 
     EXPECT_EQ(store.SearchFileName("story"), 1);  // the first of two
     EXPECT_EQ(store.SearchFileName("clip01.mp4"), 0);

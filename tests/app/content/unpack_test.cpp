@@ -32,14 +32,15 @@ std::vector<ZipEntry> GoodArchive() {
 std::vector<std::string> Tree(const std::string& root) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); ++it)
         out.push_back(fs::relative(it->path(), root).string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 class UnpackTest : public ContentTest {
-protected:
+  protected:
     // Serves the archive as archive/<name>.zip from the reference server.
     void Serve(const std::string& name, const std::vector<ZipEntry>& entries) {
         sctest::TempDir scratch;
@@ -47,7 +48,9 @@ protected:
         ASSERT_TRUE(WriteZip(zip, entries));
         server.Put("archive/" + name + ".zip", ReadFile(zip));
     }
-    void ServeBytes(const std::string& name, const std::string& bytes) { server.Put("archive/" + name + ".zip", bytes); }
+    void ServeBytes(const std::string& name, const std::string& bytes) {
+        server.Put("archive/" + name + ".zip", bytes);
+    }
 
     ReferenceServer server;
 };
@@ -56,8 +59,9 @@ TEST_F(UnpackTest, AnArchiveIsUnpackedIntoItsFolderAndThenDeleted) {
     Serve("story", GoodArchive());
     MakeLoader(server.base());
     std::vector<std::string> published, errors;
-    auto sub = loader->movieDownloaded.Subscribe([&](const Models::MovieParams& e) { published.push_back(e.title); },
-                                                 [&](const std::string& e) { errors.push_back(e); });
+    auto sub = loader->movieDownloaded.Subscribe(
+        [&](const Models::MovieParams& e) { published.push_back(e.title); },
+        [&](const std::string& e) { errors.push_back(e); });
     bool sawUnpacking = false;
     auto outcome = std::make_shared<Outcome>();
     loader->MovieDownload(Branching("story"), [outcome](bool ok, const std::string& path) {
@@ -73,8 +77,9 @@ TEST_F(UnpackTest, AnArchiveIsUnpackedIntoItsFolderAndThenDeleted) {
     EXPECT_EQ(outcome->path, movieDir() + "/story.zip");
     EXPECT_TRUE(sawUnpacking);
     EXPECT_FALSE(loader->unpacking());
-    EXPECT_EQ(Tree(movieDir()), (std::vector<std::string>{"story", "story/manifest.json", "story/s0.mp4",
-                                                          "story/s1.mp4", "story/s2.mp4"}));
+    EXPECT_EQ(Tree(movieDir()),
+              (std::vector<std::string>{"story", "story/manifest.json", "story/s0.mp4",
+                                        "story/s1.mp4", "story/s2.mp4"}));
     EXPECT_EQ(published, std::vector<std::string>{"story"});
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(log.Contains("s.movie s1.mp4"));
@@ -89,11 +94,13 @@ TEST_F(UnpackTest, AnArchiveIsUnpackedIntoItsFolderAndThenDeleted) {
 }
 
 TEST_F(UnpackTest, AManifestNamingAMissingSectionFailsTheDownload) {
-    Serve("story", {{"manifest.json", ManifestJson({"s0.mp4", "absent.mp4"})}, {"s0.mp4", "movie"}});
+    Serve("story",
+          {{"manifest.json", ManifestJson({"s0.mp4", "absent.mp4"})}, {"s0.mp4", "movie"}});
     MakeLoader(server.base());
     std::vector<std::string> errors;
-    auto sub = loader->movieDownloaded.Subscribe([](const Models::MovieParams&) { ADD_FAILURE() << "published"; },
-                                                 [&](const std::string& e) { errors.push_back(e); });
+    auto sub = loader->movieDownloaded.Subscribe(
+        [](const Models::MovieParams&) { ADD_FAILURE() << "published"; },
+        [&](const std::string& e) { errors.push_back(e); });
     auto outcome = Download(Branching("story"));
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.path, movieDir() + "/story.zip");
@@ -117,11 +124,14 @@ TEST_F(UnpackTest, TheManifestCheckRefusesBadManifests) {
     const Case cases[] = {
         {"no manifest", nullptr, "Failed load manifest"},
         {"not json", "{sections", "Faield decode manifest json {sections"},
-        {"no sections", "{\"type\": \"tallowby2018\"}", "Faield decode manifest json {\"type\": \"tallowby2018\"}"},
-        {"sections not an array", "{\"sections\": 3}", "Faield decode manifest json {\"sections\": 3}"},
+        {"no sections", "{\"type\": \"tallowby2018\"}",
+         "Faield decode manifest json {\"type\": \"tallowby2018\"}"},
+        {"sections not an array", "{\"sections\": 3}",
+         "Faield decode manifest json {\"sections\": 3}"},
         {"empty movie", "{\"sections\": [{\"movie\": \"\"}]}", "s.movie  is null"},
         {"absent movie", "{\"sections\": [{\"seconds\": 1}]}", "s.movie  is null"},
-        {"leaves the folder", "{\"sections\": [{\"movie\": \"../outside.mp4\"}]}", "s.movie ../outside.mp4"},
+        {"leaves the folder", "{\"sections\": [{\"movie\": \"../outside.mp4\"}]}",
+         "s.movie ../outside.mp4"},
         {"absolute", "{\"sections\": [{\"movie\": \"/etc/hostname\"}]}", "s.movie /etc/hostname"},
     };
     for (const Case& c : cases) {
@@ -161,11 +171,14 @@ TEST_F(UnpackTest, HostileArchivesWriteNothingOutsideTheirFolder) {
         entries.insert(entries.end(), c.extra.begin(), c.extra.end());
         Serve("story", entries);
         std::vector<std::string> errors;
-        auto sub = loader->movieDownloaded.Subscribe([](const Models::MovieParams&) { ADD_FAILURE() << "published"; },
-                                                     [&](const std::string& e) { errors.push_back(e); });
+        auto sub = loader->movieDownloaded.Subscribe(
+            [](const Models::MovieParams&) { ADD_FAILURE() << "published"; },
+            [&](const std::string& e) { errors.push_back(e); });
         auto outcome = Download(Branching("story"));
         EXPECT_FALSE(outcome.success);
         EXPECT_EQ(errors, std::vector<std::string>{"failed download : manifest file is invalid"});
+        EXPECT_TRUE(log.ContainsPart("failed unpack"));
+        log.Clear();
         EXPECT_TRUE(Tree(movieDir()).empty());
         EXPECT_EQ(Tree(cache.path()), (std::vector<std::string>{"movie", "thumb"}));
         EXPECT_EQ(Tree(data.path()), std::vector<std::string>{});
@@ -187,6 +200,7 @@ TEST_F(UnpackTest, AnEntryThatFailsItsCrcRefusesTheArchive) {
     MakeLoader(server.base());
     auto outcome = Download(Branching("story"));
     EXPECT_FALSE(outcome.success);
+    EXPECT_TRUE(log.ContainsPart("failed unpack"));
     EXPECT_TRUE(Tree(movieDir()).empty());
 }
 

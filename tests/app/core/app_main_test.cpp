@@ -273,6 +273,13 @@ TEST_F(AppMainTest, DownloadedMoviesGoIntoTheStoreWithTheConfiguredSettings) {
     EXPECT_TRUE(store.added[1].custom);
     EXPECT_TRUE(log.Contains("download of clip03.mp4 failed"));
 
+    // A catalogue path that gave no safe name is refused, not stored under an empty name.
+    loader.downloads.Publish({"t04.jpg", "", "", Types::MovieListCategoryID::Fun, false});
+    loader.downloads.Publish({"t05.jpg", "ok.mp4", "", Types::MovieListCategoryID::Fun, true});
+    EXPECT_EQ(store.added.size(), 2u);
+    EXPECT_EQ(log.Count("The downloaded movie has no usable file name (thumb t04.jpg)"), 1);
+    EXPECT_EQ(log.Count("The downloaded movie has no usable file name (thumb t05.jpg)"), 1);
+
     // Without a store the movie is only logged.
     Services::AppServices::Get().store.exists = [] { return false; };
     loader.downloads.Publish({"t03.jpg", "c.mp4", "c", Types::MovieListCategoryID::Fun, false});

@@ -1,6 +1,7 @@
 // What the root does with the first loading view and the templates, and what the root object
 // carries from the start.
 #include "app/core/interfaces/first_loading_interface.h"
+#include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/system_utils.h"
 #include "app_main_fixture.h"
 #include "engine/core/templates.h"
@@ -65,6 +66,28 @@ TEST_F(AppMainTest, RootCarriesTimersAndLoadsTemplatesOnceStarted) {
     ASSERT_TRUE(StepUntil([&] { return loaded != nullptr; }, 1));
     EXPECT_TRUE(app->gameObject().surviveSceneChange());
     engine::Templates::Unregister("Prefabs/Dialog");
+}
+
+class RecordingStage : public engine::Component, public Interface::IStageManager {
+  public:
+    void SetLight(bool) override {}
+    bool loaded() const override { return false; }
+    engine::Vec3 cameraPos() const override { return {}; }
+};
+
+TEST_F(AppMainTest, StageManagerIsTheOneOnTheRootObject) {
+    InstallHooks();
+    RecordingStage* added = nullptr;
+    Services::AppServices::Get().addStageManager = [&](engine::GameObject& root) {
+        added = root.AddComponent<RecordingStage>();
+    };
+    Build();
+    EXPECT_EQ(Services::AppMain::StageManager(), nullptr) << "added by StartLoading";
+    Answer(Types::LoadState::Success);
+    ASSERT_TRUE(StepUntil([&] { return app->startLoading(); }, 1));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Services::AppMain::StageManager(), added);
+    EXPECT_EQ(app->StageManager(), added);
 }
 
 TEST_F(AppMainTest, OnlyTheFirstRootIsOrigin) {

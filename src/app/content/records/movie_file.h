@@ -9,8 +9,10 @@ namespace Models {
 struct MovieFile {
     std::string thumb;  // file name in the thumbnail folder
     std::string movie;  // file name in the movie folder, or folder name of a branching movie
-    Types::LanguageType lang_type = Types::LanguageType::None;
-    Types::RegionType region_type = Types::RegionType::None;
+    // An absent key reads as 0, like every other number of these files (the store always
+    // writes both).
+    Types::LanguageType lang_type = Types::LanguageType::TraditionalChinese;
+    Types::RegionType region_type = Types::RegionType::NorthAmerica;
     Types::MovieListCategoryID category_id = Types::MovieListCategoryID::All;
     bool is_custom_movie = false;
 

@@ -1,0 +1,79 @@
+#pragma once
+// Glyphs for text meshes and text labels: fonts found through fontconfig (DejaVu Sans for Latin,
+// Droid Sans Fallback for Chinese, Traditional and Simplified), rasterised with stb_truetype on
+// first use into one coverage atlas. Each code point takes the first font that has it.
+#include <epoxy/gl.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/transform.h"
+
+namespace engine::gl {
+
+struct GlyphQuad {
+    Vec2 min, max;      // in text units, y up, origin at the block's top-left
+    Vec2 uvMin, uvMax;  // atlas coordinates
+};
+
+enum class HAlign { Left, Center, Right };
+
+struct TextLayout {
+    std::vector<GlyphQuad> quads;
+    Vec2 size{0, 0};  // width and height of the block
+};
+
+class FontAtlas {
+  public:
+    static constexpr int ATLAS_SIZE = 2048;
+    static constexpr int PIXEL_HEIGHT = 48;  // rasterising size; quads scale from it
+
+    FontAtlas();
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // Finds and loads the fonts; false with error when none could be loaded.
+    bool Init(std::string& error);
+    size_t fontCount() const;
+    const std::vector<std::string>& fontFiles() const { return _files; }
+
+    // Lays text out in lines of lineHeight units (times lineSpacing between baselines), wrapping
+    // at wrapWidth units when it is above 0. Reuses out's storage.
+    void Layout(std::string_view utf8, float lineHeight, float lineSpacing, HAlign align,
+                float wrapWidth, TextLayout& out);
+    // Binds the atlas texture, uploading glyphs added since the last bind.
+    void Bind();
+
+  private:
+    struct Glyph {
+        bool present = false;
+        Vec2 uvMin{0}, uvMax{0};
+        Vec2 offset{0};  // of the bitmap's top-left from the pen, pixels, y down
+        Vec2 size{0};    // pixels
+        float advance = 0;
+    };
+    struct Font;
+
+    const Glyph& Get(uint32_t codepoint);
+    bool Place(int w, int h, int& x, int& y);
+
+    std::vector<std::unique_ptr<Font>> _fonts;
+    std::vector<std::string> _files;
+    std::unordered_map<uint32_t, Glyph> _glyphs;
+    std::vector<uint8_t> _pixels;
+    int _penX = 1, _penY = 1, _rowHeight = 0;
+    bool _dirty = true;
+    bool _fullWarned = false;
+    GLuint _texture = 0;
+    float _ascent = 0, _lineGap = 0;  // of the first font, pixels
+    std::vector<uint32_t> _codepoints;  // scratch, kept between calls
+};
+
+// Decodes UTF-8; malformed bytes become U+FFFD.
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);
+
+}  // namespace engine::gl

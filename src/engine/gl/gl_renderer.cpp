@@ -1,0 +1,241 @@
+#include "engine/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_registry.h"
+#include "engine/ui2d/screen.h"
+
+namespace engine::gl {
+namespace {
+constexpr int MAX_EYE_SIZE = 4096;
+constexpr int PURGE_EVERY_FRAMES = 300;
+
+// The tangent-angle bounds the left eye's image must cover: where the lens sends the rays through
+// the edges of the left half of the screen, no wider than the lens's field of view.
+void LeftEyeBounds(const ViewerParams& v, Vec2& tanMin, Vec2& tanMax) {
+    const float s2l = v.screenToLensDistance > 0 ? v.screenToLensDistance : 0.039f;
+    auto bend = [&](float screenOffset) {
+        float t = screenOffset / s2l;
+        float r2 = t * t;
+        return t * (1 + v.k1 * r2 + v.k2 * r2 * r2);
+    };
+    const float lensX = v.screenWidth * 0.5f - v.interLensDistance * 0.5f;
+    const float limit = std::tan(glm::radians(std::clamp(v.fieldOfView, 5.0f, 85.0f)));
+    tanMin = {std::max(bend(-lensX), -limit), std::max(bend(-v.screenHeight * 0.5f), -limit)};
+    tanMax = {std::min(bend(v.screenWidth * 0.5f - lensX), limit),
+              std::min(bend(v.screenHeight * 0.5f), limit)};
+}
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!_ready) return;
+    for (EyeTarget& e : _eyes) {
+        if (e.fbo) glDeleteFramebuffers(1, &e.fbo);
+        if (e.color) glDeleteTextures(1, &e.color);
+        if (e.depth) glDeleteRenderbuffers(1, &e.depth);
+    }
+    glDeleteVertexArrays(1, &_lensVao);
+    glDeleteProgram(_scene.id);
+    glDeleteProgram(_lens.id);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    if (!BuildSceneProgram(_scene, error)) return false;
+    if (!BuildLensProgram(_lens, error)) return false;
+    glGenVertexArrays(1, &_lensVao);
+    _resources = std::make_unique<GlResources>();
+    std::string fontError;
+    _fontsReady = _fonts.Init(fontError);
+    if (!_fontsReady) Log::Warning(Fmt("text is not drawn: {0}", fontError));
+    _ready = true;
+    return true;
+}
+
+void GlRenderer::Render(World& world, int width, int height, const RenderOutput& output) {
+    if (!_ready || width <= 0 || height <= 0) return;
+    _stats = FrameStats{};
+    Screen::SetSize(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+
+    if (!output.stereo) {
+        DrawCameras(world, width, height, output, -1, {}, {});
+    } else {
+        _stats.eyes = 2;
+        float scale = output.eyeTextureScale > 0 ? output.eyeTextureScale : 1.0f;
+        int ew = std::clamp(static_cast<int>(std::lround(width * 0.5f * scale)), 1, MAX_EYE_SIZE);
+        int eh = std::clamp(static_cast<int>(std::lround(height * scale)), 1, MAX_EYE_SIZE);
+        Vec2 tanMin, tanMax;
+        LeftEyeBounds(output.viewer, tanMin, tanMax);
+        for (int eye = 0; eye < 2; ++eye) {
+            EnsureEye(_eyes[eye], ew, eh);
+            glBindFramebuffer(GL_FRAMEBUFFER, _eyes[eye].fbo);
+            // The right eye's lens sits mirrored.
+            Vec2 lo = eye == 0 ? tanMin : Vec2(-tanMax.x, tanMin.y);
+            Vec2 hi = eye == 0 ? tanMax : Vec2(-tanMin.x, tanMax.y);
+            DrawCameras(world, ew, eh, output, eye, lo, hi);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        LensPass(width, height, output, tanMin, tanMax);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    DrawCanvases(world, width, height);
+
+    if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+}
+
+void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOutput& output,
+                             int eye, const Vec2& tanMin, const Vec2& tanMax) {
+    RenderRegistry& registry = RenderRegistry::For(world);
+    // Cameras are few; sort a copy by depth (stable, so equal depths keep enabling order).
+    std::vector<Camera*>& cameras = _cameras;
+    cameras.clear();
+    for (Camera* c : registry.cameras())
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    glViewport(0, 0, width, height);
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (Camera* camera : cameras) {
+        const Rect& vp = camera->viewport;
+        View view;
+        view.x = static_cast<int>(std::lround(std::clamp(vp.x, 0.0f, 1.0f) * width));
+        view.y = static_cast<int>(std::lround(std::clamp(vp.y, 0.0f, 1.0f) * height));
+        view.width = std::max(1, static_cast<int>(std::lround(std::clamp(vp.width, 0.0f, 1.0f) * width)));
+        view.height =
+            std::max(1, static_cast<int>(std::lround(std::clamp(vp.height, 0.0f, 1.0f) * height)));
+        glViewport(view.x, view.y, view.width, view.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.width, view.height);
+        glDepthMask(GL_TRUE);
+        switch (camera->clearFlags) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor: {
+                const Color& bg = camera->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            }
+            case CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
+        glDisable(GL_SCISSOR_TEST);
+
+        view.view = camera->worldToCameraMatrix();
+        view.position = camera->transform().position();
+        float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+        if (eye < 0) {
+            view.proj = camera->ProjectionMatrix(aspect);
+        } else {
+            // Each eye sits half the eye separation to the side and sees the lens's frustum.
+            float half = output.viewer.eyeSeparation * 0.5f;
+            view.view = glm::translate(Mat4(1), Vec3(eye == 0 ? half : -half, 0, 0)) * view.view;
+            view.position += camera->transform().right() * (eye == 0 ? -half : half);
+            float n = camera->nearClipPlane, f = camera->farClipPlane;
+            view.proj = glm::frustum(tanMin.x * n, tanMax.x * n, tanMin.y * n, tanMax.y * n, n, f) *
+                        glm::scale(Mat4(1), Vec3(1, 1, -1));
+        }
+        ++_stats.cameras;
+        DrawScene(world, *camera, view);
+    }
+}
+
+void GlRenderer::EnsureEye(EyeTarget& eye, int width, int height) {
+    if (eye.fbo && eye.width == width && eye.height == height) return;
+    if (!eye.fbo) {
+        glGenFramebuffers(1, &eye.fbo);
+        glGenTextures(1, &eye.color);
+        glGenRenderbuffers(1, &eye.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, eye.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, eye.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, eye.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eye.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, eye.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Warning("the eye texture could not be made; the stereo view stays black");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    eye.width = width;
+    eye.height = height;
+}
+
+void GlRenderer::LensPass(int width, int height, const RenderOutput& output, const Vec2& tanMin,
+                          const Vec2& tanMax) {
+    const ViewerParams& v = output.viewer;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(_lens.id);
+    glBindVertexArray(_lensVao);
+    int half = width / 2;
+    Vec2 mpp{v.screenWidth / static_cast<float>(width), v.screenHeight / static_cast<float>(height)};
+    float lensX = v.screenWidth * 0.5f - v.interLensDistance * 0.5f;
+    for (int eye = 0; eye < 2; ++eye) {
+        int x = eye == 0 ? 0 : half;
+        int w = eye == 0 ? half : width - half;
+        glViewport(x, 0, w, height);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _eyes[eye].color);
+        glUniform4f(_lens.viewport, static_cast<float>(x), 0, static_cast<float>(w),
+                    static_cast<float>(height));
+        float cx = eye == 0 ? lensX : v.interLensDistance * 0.5f;
+        glUniform2f(_lens.lensCenter, cx, v.screenHeight * 0.5f);
+        glUniform2f(_lens.metresPerPixel, mpp.x, mpp.y);
+        glUniform1f(_lens.screenToLens, v.screenToLensDistance > 0 ? v.screenToLensDistance : 0.039f);
+        glUniform2f(_lens.k, v.k1, v.k2);
+        Vec2 lo = eye == 0 ? tanMin : Vec2(-tanMax.x, tanMin.y);
+        Vec2 hi = eye == 0 ? tanMax : Vec2(-tanMin.x, tanMax.y);
+        glUniform2f(_lens.tanMin, lo.x, lo.y);
+        glUniform2f(_lens.tanMax, hi.x, hi.y);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++_stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glViewport(0, 0, width, height);
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    if (width <= 0 || height <= 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> bottomUp(rgba.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                    rgba.data() + static_cast<size_t>(y) * row);
+    }
+    // The window has no use for alpha; a PNG viewer would show the blend's leftovers.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,118 @@
+#pragma once
+// Draws a world with OpenGL 3.3: every enabled camera (lowest depth first) clears to its
+// background colour and draws the renderers on its culling layers, opaque ones first, then
+// transparent ones back to front; then the 2D canvases on top. In stereo the cameras draw once
+// per eye into eye textures, which the lens pass puts side by side on the screen.
+//
+// A renderer counts as transparent when its material's render queue is above 2500, when it
+// is faded ("_Alpha" or the colour's alpha below 1), or when it is a sprite or text. Transparent
+// draws blend and do not write depth, so what is behind them shows through.
+#include <epoxy/gl.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/gl/font_atlas.h"
+#include "engine/gl/gl_resources.h"
+#include "engine/gl/gl_shaders.h"
+#include "engine/render/color.h"
+#include "engine/vr/vr_display.h"
+
+namespace engine {
+class World;
+class Camera;
+class Renderer;
+class Material;
+class Graphic;
+class GameObject;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int cameras = 0;
+    int eyes = 1;
+};
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current OpenGL 3.3 context. False with error when the shaders do not build.
+    bool Init(std::string& error);
+
+    // Draws into the default framebuffer of width x height pixels.
+    void Render(World& world, int width, int height, const RenderOutput& output);
+    const FrameStats& stats() const { return _stats; }
+
+    // The default framebuffer's pixels as RGBA rows, top row first (as a PNG wants them).
+    static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+    FontAtlas& fonts() { return _fonts; }
+
+  private:
+    struct Item {
+        Renderer* renderer;
+        Mat4 model;
+        float distance;
+        int queue;
+        int order;
+        bool transparent;
+    };
+    struct EyeTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    struct View {
+        Mat4 view;
+        Mat4 proj;
+        Vec3 position;
+        int x, y, width, height;  // viewport in pixels of the target
+    };
+
+    void DrawCameras(World& world, int width, int height, const RenderOutput& output, int eye,
+                     const Vec2& tanMin, const Vec2& tanMax);
+    void DrawScene(World& world, Camera& camera, const View& view);
+    void SetLights(World& world, const Vec3& cameraPos);
+    void DrawItem(const Item& item, const View& view);
+    // Applies a material's mode and properties; returns false to skip the draw.
+    void ApplyMaterial(const Material* material, ShaderMode fallback, const Color& tint,
+                       GLuint mainTexOverride, bool overrideTex);
+    ShaderMode ModeOf(const Material* material, ShaderMode fallback);
+    void DrawCanvases(World& world, int width, int height);
+    void DrawGraphic(Graphic& g, float scale);
+    void DrawGraphicsOf(GameObject& obj, float scale);
+    void EnsureEye(EyeTarget& eye, int width, int height);
+    void LensPass(int width, int height, const RenderOutput& output, const Vec2& tanMin,
+                  const Vec2& tanMax);
+    void QuadVertices(const Vec2& min, const Vec2& max, const Vec2& uvMin, const Vec2& uvMax,
+                      const Color& color);
+    void SetModel(const Mat4& model, const Mat4& viewProj);
+
+    bool _ready = false;
+    SceneProgram _scene;
+    LensProgram _lens;
+    GLuint _lensVao = 0;
+    std::unique_ptr<GlResources> _resources;
+    FontAtlas _fonts;
+    bool _fontsReady = false;
+    EyeTarget _eyes[2];
+    FrameStats _stats;
+    int64_t _frames = 0;
+
+    std::vector<Item> _items;  // reused every frame
+    std::vector<Camera*> _cameras;
+    std::vector<Vertex> _vertices;
+    std::vector<uint32_t> _indices;
+    TextLayout _layout;
+    std::unordered_set<std::string> _warnedShaders;
+};
+
+}  // namespace engine::gl

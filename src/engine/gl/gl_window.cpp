@@ -1,0 +1,95 @@
+#include "engine/gl/gl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/format.h"
+
+namespace engine::gl {
+
+GlWindow::~GlWindow() {
+    Close();
+}
+
+bool GlWindow::Open(const WindowOptions& options, std::string& error) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = Fmt("no display for the window: {0}", SDL_GetError());
+        return false;
+    }
+    _ownsVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!_window) {
+        error = Fmt("the window could not be opened: {0}", SDL_GetError());
+        Close();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = Fmt("no OpenGL 3.3 core context: {0}", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    if (epoxy_gl_version() < 33) {
+        error = Fmt("OpenGL 3.3 is needed, the driver offers {0}.{1}", epoxy_gl_version() / 10,
+                    epoxy_gl_version() % 10);
+        Close();
+        return false;
+    }
+    _vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void GlWindow::Close() {
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_ownsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        _ownsVideo = false;
+    }
+}
+
+void GlWindow::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (_window) SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
+void GlWindow::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (_window) SDL_GetWindowSize(_window, &width, &height);
+}
+
+void GlWindow::Swap() {
+    if (_window) SDL_GL_SwapWindow(_window);
+}
+
+std::string GlWindow::Describe() const {
+    if (!_context) return "no OpenGL context";
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return Fmt("OpenGL {0} ({1})", version ? version : "?", renderer ? renderer : "?");
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,93 @@
+// Thumbnails: fetched one by one into the thumbnail folder, never fetched again once there,
+// failures skipped, and never left truncated under their final name.
+#include <httplib.h>
+
+#include "app/content/movie_list_loader.h"
+#include "content_fixture.h"
+#include "engine/core/files.h"
+
+namespace contenttest {
+namespace {
+
+class ThumbnailTest : public ContentTest {};
+
+TEST_F(ThumbnailTest, ThumbnailsAreFetchedOnceAndFailuresSkipped) {
+    ReferenceServer server;
+    const std::string a = MovieBytes(3000, 1), b = MovieBytes(5000, 2);
+    server.Put("thumb/a.png", a);
+    server.Put("thumb/b.png", b);
+    std::string refusedDots = PlainEntry("dots");
+    refusedDots.replace(refusedDots.find("thumb/dots.png"), 14, "thumb/..");
+    std::string refusedEmpty = PlainEntry("empty");
+    refusedEmpty.replace(refusedEmpty.find("thumb/empty.png"), 15, "");
+    server.Put("catalogue/movie_list_en_us.json",
+               CatalogueJson(
+                   "en", "us",
+                   {PlainEntry("a"), PlainEntry("c"), refusedDots, refusedEmpty, PlainEntry("b")}));
+    MakeLoader(server.base());
+
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    EXPECT_EQ(loader->lastLoadList().movieList().size(), 5u);
+    EXPECT_EQ(engine::files::ListFiles(thumbDir()), (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_TRUE(ReadFile(thumbDir() + "/a.png") == a);
+    EXPECT_TRUE(ReadFile(thumbDir() + "/b.png") == b);
+    EXPECT_TRUE(log.Contains(thumbDir() + "/a.png : 3000"));
+    EXPECT_TRUE(log.Contains(thumbDir() + "/b.png : 5000"));
+    EXPECT_TRUE(log.Contains("thumbnail name refused 'thumb/..'"));
+    EXPECT_TRUE(log.Contains("thumbnail name refused ''"));
+    // Nothing was written next to the thumbnail folder.
+    EXPECT_EQ(engine::files::ListDirectories(cache.path()),
+              (std::vector<std::string>{"movie", "thumb"}));
+    EXPECT_TRUE(engine::files::ListFiles(cache.path()).empty());
+
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    EXPECT_EQ(server.CountRequests("\"GET /thumb/a.png\""), 1);
+    EXPECT_EQ(server.CountRequests("\"GET /thumb/b.png\""), 1);
+    EXPECT_EQ(server.CountRequests("\"GET /thumb/c.png\""), 2);
+}
+
+TEST_F(ThumbnailTest, AnInterruptedThumbnailIsFetchedAgainNextTime) {
+    const std::string full = MovieBytes(40000, 7);
+    std::atomic<bool> cut{true};
+    TrickServer server;
+    server.Get("/api/movie_list", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(CatalogueJson("en", "us", {PlainEntry("cut")}), "application/json");
+    });
+    server.Get("/thumb/cut.png", [&](const httplib::Request&, httplib::Response& res) {
+        if (!cut) {
+            res.set_content(full, "image/png");
+            return;
+        }
+        res.set_content_provider(full.size(), "image/png",
+                                 [&full](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;  // the connection drops after half the image
+                                     return sink.write(full.data(), full.size() / 2);
+                                 });
+    });
+    server.Start();
+    MakeLoader(server.base());
+
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    EXPECT_TRUE(engine::files::ListFiles(thumbDir()).empty());
+
+    cut = false;
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    EXPECT_EQ(engine::files::ListFiles(thumbDir()), std::vector<std::string>{"cut.png"});
+    EXPECT_TRUE(ReadFile(thumbDir() + "/cut.png") == full);
+    EXPECT_EQ(server.Hits("/thumb/cut.png"), 2);
+}
+
+TEST_F(ThumbnailTest, OfflineCatalogueStillFetchesThumbnailsFromTheServer) {
+    // The catalogue request fails (404), the cache is used, and its thumbnails are fetched.
+    ReferenceServer server;
+    server.Put("thumb/a.png", "png");
+    ASSERT_TRUE(
+        engine::files::WriteText(cacheFile(), CatalogueJson("en", "us", {PlainEntry("a")})));
+    MakeLoader(server.base());
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    EXPECT_EQ(ReadFile(thumbDir() + "/a.png"), "png");
+}
+
+}  // namespace
+}  // namespace contenttest
