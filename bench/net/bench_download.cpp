@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
+#include "server/content_server.h"
 
 namespace fs = std::filesystem;
 
@@ -37,37 +38,27 @@ class Poller : public engine::Component {
     }
 };
 
+// The reference content server, in this process, serving the file from its content folder
+// exactly as it serves movies to the application.
 struct FileServer {
-    explicit FileServer(std::string file) : path(std::move(file)) {
-        size = static_cast<size_t>(fs::file_size(path));
-        server.Get("/movie.bin", [this](const httplib::Request&, httplib::Response& res) {
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            res.set_content_provider(
-                size, "application/octet-stream",
-                [fd, buf = std::make_shared<std::vector<char>>(1 << 20)](
-                    size_t offset, size_t length, httplib::DataSink& sink) {
-                    ssize_t n = ::pread(fd, buf->data(), std::min(length, buf->size()),
-                                        static_cast<off_t>(offset));
-                    if (n <= 0) return false;
-                    return sink.write(buf->data(), static_cast<size_t>(n));
-                },
-                [fd](bool) { ::close(fd); });
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    explicit FileServer(const std::string& file) {
+        server::ServerOptions options;
+        options.contentDir = fs::path(file).parent_path();
+        options.port = 0;
+        options.databaseFile = options.contentDir / ".bench-registrations.sqlite3";
+        std::string error;
+        content = server::ContentServer::Open(options, [](const std::string&) {}, error);
+        if (!content) {
+            std::fprintf(stderr, "cannot start the content server: %s\n", error.c_str());
+            std::exit(1);
+        }
+        content->RunInBackground();
+        name = fs::path(file).filename().string();
     }
-    ~FileServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/movie.bin"; }
+    std::string url() const { return content->BaseAddress() + name; }
 
-    std::string path;
-    size_t size = 0;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    std::unique_ptr<server::ContentServer> content;
+    std::string name;
 };
 
 std::string MakeFile(const std::string& dir, uint64_t bytes) {

@@ -1,0 +1,114 @@
+#include "engine/gl/sdl_audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/format.h"
+
+namespace engine::gl {
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = Fmt("no sound: {0}", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice());
+    dev->_voices.reserve(MAX_VOICES);
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudioDevice::Callback;
+    want.userdata = dev.get();
+    dev->_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev->_device == 0) {
+        error = Fmt("no sound: {0}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    dev->_rate = have.freq > 0 ? have.freq : 48000;
+    SDL_PauseAudioDevice(dev->_device, 0);
+    return dev;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (_device) {
+        SDL_CloseAudioDevice(_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudioDevice::Play(const AudioSource& source, const std::shared_ptr<AudioClip>& clip,
+                          bool loop, float volume, bool oneShot) {
+    if (!clip || clip->samples() == 0 || clip->frequency() <= 0) return;
+    SDL_LockAudioDevice(_device);
+    if (!oneShot) {
+        std::erase_if(_voices, [&](const Voice& v) { return v.source == source.id() && !v.oneShot; });
+    }
+    if (static_cast<int>(_voices.size()) >= MAX_VOICES) _voices.erase(_voices.begin());
+    _voices.push_back({source.id(), clip, 0, loop && !oneShot, oneShot, std::clamp(volume, 0.0f, 1.0f)});
+    SDL_UnlockAudioDevice(_device);
+}
+
+void SdlAudioDevice::Stop(const AudioSource& source) {
+    SDL_LockAudioDevice(_device);
+    std::erase_if(_voices, [&](const Voice& v) { return v.source == source.id(); });
+    SDL_UnlockAudioDevice(_device);
+}
+
+void SdlAudioDevice::SetVolume(const AudioSource& source, float volume) {
+    SDL_LockAudioDevice(_device);
+    for (Voice& v : _voices) {
+        if (v.source == source.id() && !v.oneShot) v.volume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    SDL_UnlockAudioDevice(_device);
+}
+
+int SdlAudioDevice::playingVoices() const {
+    SDL_LockAudioDevice(_device);
+    int n = static_cast<int>(_voices.size());
+    SDL_UnlockAudioDevice(_device);
+    return n;
+}
+
+void SdlAudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
+    auto* out = reinterpret_cast<float*>(stream);
+    int frames = bytes / static_cast<int>(2 * sizeof(float));
+    std::memset(stream, 0, static_cast<size_t>(bytes));
+    static_cast<SdlAudioDevice*>(self)->Mix(out, frames);
+}
+
+void SdlAudioDevice::Mix(float* out, int frames) {
+    // Runs on SDL's audio thread with the device lock held; it never allocates.
+    for (Voice& v : _voices) {
+        const AudioClip& c = *v.clip;
+        const auto& data = c.data();
+        const int ch = c.channels();
+        const int64_t total = c.samples();
+        const double step = static_cast<double>(c.frequency()) / _rate;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= static_cast<double>(total)) {
+                if (!v.loop) break;
+                v.position -= static_cast<double>(total);
+            }
+            auto idx = static_cast<int64_t>(v.position);
+            size_t base = static_cast<size_t>(idx) * static_cast<size_t>(ch);
+            float l = data[base];
+            float r = ch > 1 ? data[base + 1] : l;
+            out[i * 2] += l * v.volume;
+            out[i * 2 + 1] += r * v.volume;
+            v.position += step;
+        }
+    }
+    std::erase_if(_voices, [](const Voice& v) {
+        return !v.loop && v.position >= static_cast<double>(v.clip->samples());
+    });
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace engine::gl
