@@ -72,6 +72,19 @@ def host_settings():
     put(t, "broken_object_value.json", "{\"notif_register\": {}}")
 
 
+def app_settings():
+    t = "app_settings"
+    json_common(t)
+    put(t, "ok_packed.json", "{\n  \"store_page\": \"https://apps.spherecast.example/store/spherecast-vr\"\n}\n")
+    put(t, "ok_upper_scheme.json", "{\"store_page\": \"HTTP://example.com/x\"}")
+    put(t, "hostile_file_scheme.json", "{\"store_page\": \"file:///etc/passwd\"}")
+    put(t, "hostile_program.json", "{\"store_page\": \"/usr/bin/xterm\"}")
+    put(t, "hostile_space.json", "{\"store_page\": \"https://x.example/ --flag\"}")
+    put(t, "hostile_control.json", "{\"store_page\": \"https://x.example/\\u0007\\u0000\"}")
+    put(t, "broken_wrong_type.json", "{\"store_page\": [\"https://x.example/\"]}")
+    put(t, "ok_empty_address.json", "{\"store_page\": \"\"}")
+
+
 def text_table():
     t = "text_table"
     json_common(t)
@@ -271,25 +284,30 @@ def zips():
                 if isinstance(e, zipfile.ZipInfo):
                     z.writestr(e, b"x")
                 else:
-                    z.writestr(e[0], e[1])
+                    # A fixed time keeps the seeds the same from one generation to the next.
+                    info = zipfile.ZipInfo(e[0], date_time=(2024, 1, 1, 0, 0, 0))
+                    info.compress_type = compression
+                    info.external_attr = (0o40755 << 16) | 0x10 if e[0].endswith("/") else (0o100644 << 16)
+                    info.create_system = 3
+                    z.writestr(info, e[1])
         return path
 
     manifest_json = json.dumps({"type": "tallowby2018", "sections": [{"movie": "m0.mp4"}]})
     make("ok_movie.zip", [("manifest.json", manifest_json), ("m0.mp4", b"\x00" * 64),
                           ("sub/", b""), ("sub/deep/note.txt", b"hello")])
     make("ok_stored.zip", [("a.txt", b"abc"), ("./b/./c.txt", b"def")], zipfile.ZIP_STORED)
-    make("ok_duplicate_names.zip", [("a.txt", b"first"), ("a.txt", b"second")])
+    make("broken_duplicate_names.zip", [("a.txt", b"first"), ("a.txt", b"second")])
     make("ok_empty_file.zip", [("empty.bin", b"")])
     make("hostile_dotdot.zip", [("manifest.json", "{}"), ("../evil.txt", b"evil")])
     make("hostile_dotdot_deep.zip", [("a/../../../../evil.txt", b"evil")])
     make("hostile_absolute.zip", [("/tmp/spherecast-fuzz-evil.txt", b"evil")])
     make("hostile_backslash.zip", [("..\\evil.txt", b"evil"), ("a\\..\\..\\evil2.txt", b"evil")])
     make("hostile_drive.zip", [("C:evil.txt", b"evil")])
-    link = zipfile.ZipInfo("link")
+    link = zipfile.ZipInfo("link", date_time=(2024, 1, 1, 0, 0, 0))
     link.create_system = 3
     link.external_attr = (0o120777 << 16)
     make("hostile_symlink.zip", [link, ("link/evil.txt", b"evil")])
-    fifo = zipfile.ZipInfo("fifo")
+    fifo = zipfile.ZipInfo("fifo", date_time=(2024, 1, 1, 0, 0, 0))
     fifo.create_system = 3
     fifo.external_attr = (0o010644 << 16)
     make("hostile_fifo.zip", [fifo])
@@ -307,9 +325,29 @@ def zips():
     put(t, "broken_empty.zip", b"")
 
 
+def unzip_entries():
+    """Entry descriptions for fuzz_unzip_entries: [flags][name length][name][length LE16][content]."""
+    t = "unzip_entries"
+
+    def rec(flags, name, content=b""):
+        name = name.encode() if isinstance(name, str) else name
+        return bytes([flags, len(name)]) + name + struct.pack("<H", len(content)) + content
+
+    put(t, "ok_movie", rec(0, "manifest.json", b"{}") + rec(1, "sub/") + rec(4, "sub/m0.mp4", b"\x00" * 16))
+    put(t, "hostile_dotdot", rec(0, "ok.txt", b"a") + rec(0, "../evil.txt", b"evil"))
+    put(t, "hostile_absolute", rec(0, "/tmp/spherecast-fuzz-evil.txt", b"evil"))
+    put(t, "hostile_backslash", rec(0, "..\\..\\evil.txt", b"evil") + rec(33, "dir"))
+    put(t, "hostile_symlink", rec(2, "link", b"/etc") + rec(0, "link/passwd", b"evil"))
+    put(t, "hostile_fifo", rec(8, "fifo"))
+    put(t, "hostile_dot_dirs", rec(1, "./././") + rec(0, "a/./b/../../../c", b"x"))
+    put(t, "ok_dos_attributes", rec(16, "dos.txt", b"dos") + rec(17, "dosdir/"))
+    put(t, "ok_nested", rec(0, "a/b/c/d/e/f/g.txt", b"deep") + rec(0, "a//b///h.txt", b"slashes"))
+    put(t, "hostile_file_over_dir", rec(1, "x/") + rec(0, "x", b"file over a folder"))
+
+
 def main():
-    for f in (config, host_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips):
+    for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
+              file_naming, zips, unzip_entries):
         f()
     return 0
 

@@ -112,6 +112,19 @@ TEST(ServerExecutable, PrintsTheChosenPortServesAndStopsOnSigterm) {
     EXPECT_EQ(program.Stop(SIGTERM), 0);
 }
 
+TEST(ServerExecutable, HelpNamesTheDefaultsAndHowToPublishFromAStaticServer) {
+    Program program({SC_SERVER_EXECUTABLE, "--help"});
+    // Blank lines read as empty too, so read a bounded number of lines rather than to the end.
+    std::string help;
+    for (int i = 0; i < 200 && help.find("Keep dot-folders") == std::string::npos; ++i)
+        help += program.ReadLine() + "\n";
+    EXPECT_EQ(program.Wait(), 0);
+    for (const char* part : {"--content", "--bind", "127.0.0.1", "--port", "8765", "--db",
+                             "static web server", "movie_list_${arg_language}_${arg_region}.json"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+    }
+}
+
 TEST(ServerExecutable, FailsWithoutAUsableContentFolder) {
     TempFolder temp;
     Program program(

@@ -41,9 +41,12 @@ void MovieListLoader::MovieDownload(const Models::MovieParams& entry, DownloadCa
 
 void MovieListLoader::FailDownload(const DownloadCallback& callback, const std::string& error) {
     if (!error.empty()) engine::Log::Error(error);
-    _downloadRequest.reset();
+    // The failed request stays visible until its callback and the stream have heard of it; a
+    // download that either of them starts keeps its own request.
+    const std::shared_ptr<engine::WebRequest> failed = _downloadRequest;
     if (callback) callback(false, "");
     movieDownloaded.Error(DOWNLOAD_FAILED);
+    if (_downloadRequest == failed) _downloadRequest.reset();
 }
 
 engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,

@@ -275,22 +275,24 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
         // An existing thumbnail is never fetched again; only complete files get this name.
         if (engine::files::FileExists(*path)) continue;
 
-        const std::string partPath = *path + THUMB_PART_SUFFIX;
-        auto request = engine::WebRequest::GetToFile(_settings.cmsHost + entry.thumb, partPath);
+        // An in-memory request: unlike a download into a file it gives up on a server that
+        // stops sending, so one stalled thumbnail cannot hold up the catalogue for good.
+        auto request = engine::WebRequest::Get(_settings.cmsHost + entry.thumb);
         request->Send();
         co_await *request;
         if (request->isNetworkError() || request->isHttpError()) {
             engine::Log::Warning(RequestError(*request));
-            engine::files::DeleteFile(partPath);
             continue;
         }
-        auto moved = engine::files::Move(partPath, *path);
-        if (!moved) {
-            engine::Log::Error(moved.error());
-            engine::files::DeleteFile(partPath);
+        // Written beside the final name and renamed into place, on a worker.
+        auto write = engine::Tasks::Run(
+            [target = *path, request] { return engine::files::WriteAtomic(target, request->text()); });
+        co_await write;
+        if (!write.result() || !*write.result()) {
+            engine::Log::Error(write.result() ? write.result()->error() : write.error());
             continue;
         }
-        engine::Log::Info(engine::Fmt("{0} : {1}", *path, request->downloadedBytes()));
+        engine::Log::Info(engine::Fmt("{0} : {1}", *path, request->text().size()));
     }
     _lastLoadList = std::move(list);
     _loaded = true;

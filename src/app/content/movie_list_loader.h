@@ -49,8 +49,6 @@ class MovieListLoader : public engine::Component {
     static constexpr float TimeoutSeconds = 5.0f;
     static constexpr const char* OBJECT_NAME = "MovieListLoader";
     static constexpr const char* MANIFEST_FILE = "manifest.json";
-    // Suffix of a thumbnail while it is being fetched; renamed into place once complete.
-    static constexpr const char* THUMB_PART_SUFFIX = ".part";
 
     using LoadCallback = std::function<void(Types::LoadState)>;
     using DownloadCallback = std::function<void(bool success, const std::string& path)>;

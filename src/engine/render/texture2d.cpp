@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+// stb_image copies zero bytes to a null buffer for a PNG whose first IDAT chunk is empty (a valid
+// file); memcpy with a null pointer is undefined even for no bytes, so stb's copies skip empty ones.
+namespace {
+inline void* StbCopy(void* to, const void* from, size_t n) {
+    return n == 0 ? to : std::memcpy(to, from, n);
+}
+}  // namespace
+#define memcpy(to, from, n) StbCopy(to, from, n)
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
@@ -18,6 +27,7 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#undef memcpy
 
 namespace engine {
 

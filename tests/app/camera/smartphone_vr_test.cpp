@@ -157,6 +157,65 @@ TEST_F(SmartphoneVRTest, GetShakeWantsTwoStrongChangesPointingTheSameWayWithinTh
     EXPECT_FALSE(rig->GetShake(0.4f, 2));
 }
 
+TEST_F(SmartphoneVRTest, DwellAndRepressGuardUseStrictComparisons) {
+    // A zero dwell makes both guards visible: the press waits for a frame later than the entry,
+    // and a steady gaze presses again only once more than 0.75 s have passed.
+    auto* cursor = dynamic_cast<CameraSet::VRSmartphoneCursor*>(rig->cursor.get());
+    ASSERT_NE(cursor, nullptr);
+    cursor->animateSeconds = 0;
+    rig->setCursorEnabled(true);
+    Frames(60);  // past the guard that starts with the rig
+    AddButton("Button", {0, 0, 3});
+    Frames(1);
+    EXPECT_EQ(Count(events, VRButtonEventType::Over), 1);
+    EXPECT_EQ(Count(events, VRButtonEventType::Press), 0) << "not in the frame the gaze entered";
+    Frames(1);
+    EXPECT_EQ(Count(events, VRButtonEventType::Press), 1);
+    Frames(2 * 60);
+    auto presses = PressTimes();
+    ASSERT_GE(presses.size(), 3u);
+    for (size_t i = 1; i < presses.size(); ++i) {
+        EXPECT_GT(presses[i] - presses[i - 1], CameraSet::SmartphoneVR::REPRESS_TIME);
+        EXPECT_LT(presses[i] - presses[i - 1], CameraSet::SmartphoneVR::REPRESS_TIME + 2.5f / 60);
+    }
+}
+
+TEST_F(SmartphoneVRTest, GetShakeWalkRules) {
+    // Feeds changes of acceleration (previous minus current), oldest first, all in this frame.
+    // The rig's own step logs the resting accelerometer every frame: start from there.
+    engine::Vec3 a;
+    auto begin = [&] {
+        a = platform::Accelerometer::REST;
+        rig->UpdateQuateLog(engine::Identity(), a);
+    };
+    auto feed = [&](std::initializer_list<engine::Vec3> changes) {
+        for (const engine::Vec3& d : changes) {
+            a -= d;
+            rig->UpdateQuateLog(engine::Identity(), a);
+        }
+    };
+    // Exactly 90 degrees apart still points the same way.
+    begin();
+    feed({{3, 0, 0}, {0, 0, 0}, {0, 3, 0}});
+    EXPECT_TRUE(rig->GetShake(0.4f, 2));
+
+    // Newest first: +x is the reference; the next is a little over 90 degrees away and neither
+    // counts nor becomes the reference, so the oldest (near -x) is compared with +x and fails.
+    Frames(30);
+    begin();
+    feed({{-3, 0.5f, 0}, {-0.1f, 3, 0}, {3, 0, 0}});
+    EXPECT_FALSE(rig->GetShake(0.4f, 2));
+
+    // A whole ring written within the window: each entry is examined once, so one strong entry,
+    // the newest, is never counted twice.
+    Frames(30);
+    begin();
+    for (int i = 0; i < CameraSet::SmartphoneVR::logNum - 1; ++i) feed({{0, 0, 0}});
+    feed({{3, 0, 0}});
+    EXPECT_FALSE(rig->GetShake(0.4f, 2));
+    EXPECT_TRUE(rig->GetShake(0.4f, 1));
+}
+
 TEST_F(SmartphoneVRTest, ResetFromBottomAtOnceAndTweenedAlongTheShorterWay) {
     platform::HeadPose::SetYawPitch(40, 89);  // looking down, facing 40 degrees right
     Frames(1);

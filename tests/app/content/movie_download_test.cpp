@@ -2,6 +2,7 @@
 // connections, and the download stream across failures.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -191,6 +192,64 @@ TEST_F(DownloadTest, AFailedDownloadDoesNotEndTheStream) {
     EXPECT_EQ(stream.errors, std::vector<std::string>{"failed download movie"});
     EXPECT_EQ(stream.published, std::vector<std::string>{"good"});
     EXPECT_TRUE(stream.subscription.active());
+}
+
+TEST_F(DownloadTest, AFailedRequestIsClearedOnlyAfterItsCallbackAndTheStream) {
+    TrickServer server;
+    // Declares a length, sends half and closes the connection: progress stays at one half.
+    server.Get("/movie/dropped.mp4", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "video/mp4",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;
+                                     const std::string half = MovieBytes(50000, 4);
+                                     return sink.write(half.data(), half.size());
+                                 });
+    });
+    // Slow enough that its progress can be watched.
+    server.Get("/movie/slow.mp4", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "video/mp4",
+                                 [&server](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (server.stopping()) return false;
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                     const std::string chunk = MovieBytes(10000, 6);
+                                     (void)offset;
+                                     return sink.write(chunk.data(), chunk.size());
+                                 });
+    });
+    server.Start();
+    MakeLoader(server.base());
+
+    float progressInCallback = -1, progressOnStream = -1;
+    // The stream's listener starts the next download at once, as a retry would.
+    bool retryDone = false, retrySuccess = false;
+    float retryProgress = 0;
+    engine::Subscription sub = loader->movieDownloaded.Subscribe(
+        [](const Models::MovieParams&) {},
+        [&](const std::string&) {
+            progressOnStream = loader->movieProgress();
+            loader->MovieDownload(PlainMovie("slow"), [&](bool ok, const std::string&) {
+                retryDone = true;
+                retrySuccess = ok;
+            });
+        });
+    bool firstDone = false;
+    loader->MovieDownload(PlainMovie("dropped"), [&](bool success, const std::string&) {
+        EXPECT_FALSE(success);
+        firstDone = true;
+        progressInCallback = loader->movieProgress();
+    });
+    ASSERT_TRUE(Pump([&] { return firstDone; }));
+    EXPECT_FLOAT_EQ(progressInCallback, 0.5f);
+    EXPECT_FLOAT_EQ(progressOnStream, 0.5f);
+    // The retry's own request is the one whose progress shows.
+    ASSERT_TRUE(Pump([&] {
+        retryProgress = std::max(retryProgress, loader->movieProgress());
+        return retryDone;
+    }));
+    EXPECT_TRUE(retrySuccess);
+    EXPECT_GT(retryProgress, 0.0f);
+    EXPECT_LT(retryProgress, 1.0f + 1e-6f);
+    EXPECT_EQ(loader->movieProgress(), 0.0f);
 }
 
 TEST_F(DownloadTest, AMovieNameThatLeavesTheMovieFolderIsRefused) {

@@ -2,6 +2,9 @@
 // failures skipped, and never left truncated under their final name.
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/content/movie_list_loader.h"
 #include "content_fixture.h"
 #include "engine/core/files.h"
@@ -76,6 +79,40 @@ TEST_F(ThumbnailTest, AnInterruptedThumbnailIsFetchedAgainNextTime) {
     EXPECT_EQ(engine::files::ListFiles(thumbDir()), std::vector<std::string>{"cut.png"});
     EXPECT_TRUE(ReadFile(thumbDir() + "/cut.png") == full);
     EXPECT_EQ(server.Hits("/thumb/cut.png"), 2);
+}
+
+TEST_F(ThumbnailTest, AThumbnailServerThatStopsSendingIsSkippedNotWaitedForForever) {
+    // Half an image, then nothing until the server shuts down. The network's own stall guard
+    // ends the request (about half a minute), the thumbnail is skipped and the load succeeds.
+    const std::string full = MovieBytes(40000, 8);
+    TrickServer server;
+    server.Get("/api/movie_list", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(CatalogueJson("en", "us", {PlainEntry("stall")}), "application/json");
+    });
+    server.Get("/thumb/stall.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(full.size(), "image/png",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) return sink.write(full.data(), full.size() / 2);
+                                     while (!server.stopping())
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                     return false;
+                                 });
+    });
+    server.Start();
+    MakeLoader(server.base());
+
+    int calls = 0;
+    Types::LoadState state = Types::LoadState::NetworkError;
+    loader->LoadList(
+        [&](Types::LoadState s) {
+            ++calls;
+            state = s;
+        },
+        true);
+    ASSERT_TRUE(Pump([&] { return calls > 0; }, 90, 5)) << "a stalled thumbnail held the load";
+    EXPECT_EQ(state, Types::LoadState::Success);
+    EXPECT_TRUE(loader->loaded());
+    EXPECT_TRUE(engine::files::ListFiles(thumbDir()).empty());
 }
 
 TEST_F(ThumbnailTest, OfflineCatalogueStillFetchesThumbnailsFromTheServer) {

@@ -15,6 +15,7 @@
 #include "app/core/scenes/tutorial.h"
 #include "app/core/scenes/wizard.h"
 #include "app/settings/config.h"
+#include "app/settings/lang_manager.h"
 #include "app_main_fixture.h"
 #include "engine/core/templates.h"
 #include "platform/vr/vr_layer.h"
@@ -200,10 +201,14 @@ TEST_F(SceneFlowTest, FirstRunGoesThroughWizardAndTutorialToTheOpening) {
 TEST_F(SceneFlowTest, CompleteConfigurationOpensTheMenuAtOnce) {
     StartUp();
     CompleteConfig(Types::ActiveState::Enabled);
+    Services::Config::setLanguage(Types::LanguageType::Spanish);
+    ASSERT_NE(Services::LangManager::origin(), nullptr);
+    Services::LangManager::origin()->SetLanguage("en");  // the start scene must switch it back
     EnterStage();
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
     EXPECT_EQ(calls.back(), "opening");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "notify"), calls.end());
+    EXPECT_EQ(Services::LangManager::origin()->lang(), "es") << "the texts follow the configured language";
 }
 
 TEST_F(SceneFlowTest, OnlyTheNotifyStateMissingShowsTheWizardAgain) {

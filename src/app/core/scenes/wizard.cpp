@@ -11,20 +11,20 @@ namespace Scene {
 void Wizard::OnEnable() {
     if (_enabledOnce) return;
     _enabledOnce = true;
-    _wizerdObject = Component::gameObject().GetComponentInChildren<Interface::ISettingWizard>(true);
-    if (!_wizerdObject) {
+    auto* view = Component::gameObject().GetComponentInChildren<Interface::ISettingWizard>(true);
+    if (!view) {
         engine::Log::Error("not add component");
         return;
     }
-    _wizerdObject->AddEventListener(UI::EventType::Result,
+    _wizerdObject = engine::Ref<engine::GameObject>(view->gameObject());
+    view->AddEventListener(UI::EventType::Result,
                                     Interface::ISettingWizard::EventHandler::Bind(this, &Wizard::WizardResult));
 }
 
 void Wizard::WizardResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
-    if (_wizerdObject) {
-        engine::GameObject& view = _wizerdObject->gameObject();
-        _wizerdObject = nullptr;
-        world().Destroy(&view);
+    if (engine::GameObject* view = _wizerdObject.get()) {
+        _wizerdObject.Reset();
+        world().Destroy(view);
     }
     if (Services::AppMain* app = Services::AppMain::Origin()) app->NotificationInit();
     SceneManager::ChangeScene(SceneName::TutorialSMP, [](Interface::IScene* scene) {

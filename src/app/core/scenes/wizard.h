@@ -18,7 +18,8 @@ class Wizard : public engine::Component, public Interface::IScene {
     void OnEnable() override;
 
   private:
-    Interface::ISettingWizard* _wizerdObject = nullptr;  // a component of this scene's tree
+    // The object carrying the wizard view; the view is looked up on it when needed.
+    engine::Ref<engine::GameObject> _wizerdObject;
     bool _enabledOnce = false;
 };
 

@@ -1,0 +1,92 @@
+// The script commands of the window and the 2D interface: screenshot FILE (a PNG of the next
+// drawn frame; headless runs have nothing to draw and say so) and touch-button OBJECT (a tap on
+// the centre of the named 2D button, delivered through the event system like a real touch).
+#include <glm/glm.hpp>
+
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui2d/button.h"
+#include "engine/ui2d/event_system.h"
+#include "engine/ui2d/rect_transform.h"
+#include "main/script_commands.h"
+#include "main/window_frontend.h"
+
+namespace {
+
+class ScreenshotCommand : public ScriptCommand {
+  public:
+    explicit ScreenshotCommand(std::string path) : _path(std::move(path)) {}
+    void Begin(ScriptContext& context) override {
+        _window = dynamic_cast<WindowFrontend*>(context.frontend());
+        if (!_window) {
+            engine::Log::Warning(
+                engine::Fmt("screenshot {0} skipped: a headless run draws nothing", _path));
+            return;
+        }
+        _taken = _window->screenshotsTaken();
+        _window->RequestScreenshot(_path);
+    }
+    bool Step(ScriptContext& /*context*/, std::string& failure) override {
+        if (!_window) return true;
+        if (_window->screenshotsTaken() == _taken) return false;
+        if (!_window->lastScreenshotError().empty())
+            failure = engine::Fmt("screenshot {0}: {1}", _path, _window->lastScreenshotError());
+        return true;
+    }
+
+  private:
+    std::string _path;
+    WindowFrontend* _window = nullptr;
+    int64_t _taken = 0;
+};
+
+void TouchButton(ScriptContext& context, const std::string& name) {
+    engine::GameObject* obj = context.world().FindObject(name);
+    if (!obj) {
+        context.Fail(engine::Fmt("touch-button: no active object is named \"{0}\"", name));
+        return;
+    }
+    engine::Button* button = obj->GetComponent<engine::Button>();
+    engine::RectTransform* rt = obj->GetComponent<engine::RectTransform>();
+    if (!button || !rt || !rt->rootCanvas()) {
+        context.Fail(engine::Fmt("touch-button: \"{0}\" is not a button on a 2D canvas", name));
+        return;
+    }
+    if (!button->IsInteractable()) {
+        context.Fail(engine::Fmt("touch-button: \"{0}\" takes no touches (switched off)", name));
+        return;
+    }
+    engine::Vec2 centre = rt->ScreenRect().center();
+    engine::GameObject* reached = engine::EventSystem::ClickAt(context.world(), centre);
+    if (reached != obj) {
+        context.Fail(engine::Fmt("touch-button: the touch at ({0}, {1}) reached {2}, not \"{3}\"",
+                                 centre.x, centre.y,
+                                 reached ? "\"" + reached->name() + "\"" : std::string("nothing"),
+                                 name));
+    }
+}
+
+void RegisterWindowCommands() {
+    ScriptCommands::Register("screenshot", [](const std::vector<std::string>& args,
+                                              std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "usage: screenshot FILE (a .png path)";
+            return nullptr;
+        }
+        return std::make_unique<ScreenshotCommand>(args[0]);
+    });
+    ScriptCommands::Register("touch-button", [](const std::vector<std::string>& args,
+                                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "usage: touch-button OBJECT";
+            return nullptr;
+        }
+        std::string name = args[0];
+        return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
+    });
+}
+
+const bool registered = (RegisterWindowCommands(), true);
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The windowed front end: an SDL2 window with the OpenGL renderer, real time at the world's
+// target frame rate (vsync where the display offers it), desktop input mapped onto the engine's
+// input, the head pose and the shake, the SDL sound device, and screenshots.
+//
+// Input: left mouse button = the primary pointer (2D touches, the head-mounted touch pad) and
+// "Fire1"; mouse movement with the right button held (always with --mouse-look) and the arrow
+// keys turn the head; A/D = the "Horizontal" axis; Return/Space = "Submit"; S = shake;
+// F12 = screenshot; Esc or closing the window = quit. Minimising or losing focus pauses the
+// application; restoring it resumes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_window.h"
+#include "main/frontend.h"
+
+namespace engine {
+class AudioDevice;
+}
+
+class WindowFrontend : public Frontend {
+  public:
+    static std::unique_ptr<WindowFrontend> Create(const FrontendOptions& options, std::string& reason);
+    ~WindowFrontend() override;
+
+    const char* name() const override { return "window"; }
+    engine::ClockConfig clock() const override { return engine::ClockConfig{false, 60}; }
+    bool Frame(engine::World& world) override;
+
+    // Writes a PNG of the next drawn frame. Done (with error empty on success) after that frame.
+    void RequestScreenshot(const std::string& path);
+    bool screenshotPending() const { return !_screenshotPath.empty(); }
+    const std::string& lastScreenshotError() const { return _screenshotError; }
+    int64_t screenshotsTaken() const { return _screenshotsTaken; }
+
+  private:
+    WindowFrontend() = default;
+    void HandleEvents(engine::World& world, bool& quit);
+    void TurnHead(float dYaw, float dPitch);
+    void TakeScreenshot(const std::string& path, int width, int height);
+
+    engine::gl::GlWindow _window;
+    engine::gl::GlRenderer _renderer;
+    FrontendOptions _options;
+    uint64_t _lastCounter = 0;
+    bool _pausedByWindow = false;
+    std::string _screenshotPath;
+    std::string _screenshotError;
+    int64_t _screenshotsTaken = 0;
+    bool _audio = false;
+};

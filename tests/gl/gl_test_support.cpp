@@ -1,0 +1,105 @@
+#include "gl_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/camera.h"
+#include "engine/ui2d/screen.h"
+#include "engine/vr/vr_display.h"
+
+// Mesa, X and fontconfig keep allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
+           "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
+           "leak:libglapi\n";
+}
+
+namespace gltest {
+
+namespace {
+// One window for the whole run: opening and closing contexts repeatedly is slow on software GL.
+engine::gl::GlWindow* SharedWindow(std::string& error) {
+    static engine::gl::GlWindow* window = [&]() -> engine::gl::GlWindow* {
+        auto* w = new engine::gl::GlWindow();
+        engine::gl::WindowOptions o;
+        o.width = GlTest::WIDTH;
+        o.height = GlTest::HEIGHT;
+        o.resizable = false;
+        o.vsync = false;
+        if (!w->Open(o, error)) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    }();
+    return window;
+}
+}  // namespace
+
+void GlTest::SetUp() {
+    std::string error;
+    engine::gl::GlWindow* w = SharedWindow(error);
+    if (!w) GTEST_SKIP() << "no display for rendering tests: " << error;
+    int dw = 0, dh = 0;
+    w->DrawableSize(dw, dh);
+    ASSERT_EQ(dw, WIDTH);
+    ASSERT_EQ(dh, HEIGHT);
+    renderer = std::make_unique<engine::gl::GlRenderer>();
+    ASSERT_TRUE(renderer->Init(error)) << error;
+    engine::VrDisplay::Reset();
+}
+
+void GlTest::TearDown() {
+    renderer.reset();
+    engine::Screen::Reset();
+    engine::VrDisplay::Reset();
+}
+
+void GlTest::Draw(const engine::RenderOutput& output) {
+    renderer->Render(*world, WIDTH, HEIGHT, output);
+    engine::gl::GlRenderer::ReadPixels(WIDTH, HEIGHT, pixels);
+}
+
+Pixel GlTest::At(int x, int y) const {
+    x = std::clamp(x, 0, WIDTH - 1);
+    y = std::clamp(y, 0, HEIGHT - 1);
+    size_t i = (static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+engine::Vec2 GlTest::ToPixel(const engine::Vec3& p) const {
+    engine::Camera* cam = engine::Camera::main();
+    engine::Vec4 clip = cam->ProjectionMatrix(static_cast<float>(WIDTH) / HEIGHT) *
+                        cam->worldToCameraMatrix() * engine::Vec4(p, 1);
+    engine::Vec3 ndc = engine::Vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * WIDTH, (1 - (ndc.y * 0.5f + 0.5f)) * HEIGHT};
+}
+
+Pixel GlTest::AtWorld(const engine::Vec3& p) const {
+    engine::Vec2 px = ToPixel(p);
+    return At(static_cast<int>(px.x), static_cast<int>(px.y));
+}
+
+int GlTest::CountDifferent(engine::Vec2 c, int hw, int hh, Pixel colour, int tolerance) const {
+    int n = 0;
+    for (int y = static_cast<int>(c.y) - hh; y <= static_cast<int>(c.y) + hh; ++y) {
+        for (int x = static_cast<int>(c.x) - hw; x <= static_cast<int>(c.x) + hw; ++x) {
+            Pixel p = At(x, y);
+            if (std::abs(p.r - colour.r) > tolerance || std::abs(p.g - colour.g) > tolerance ||
+                std::abs(p.b - colour.b) > tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b
+                                         << ") is not near (" << want.r << ", " << want.g << ", "
+                                         << want.b << ")";
+}
+
+}  // namespace gltest

@@ -1,0 +1,46 @@
+#pragma once
+// A window and renderer for rendering tests, and pixel sampling of what was drawn.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_window.h"
+#include "engine/render/color.h"
+#include "support/test_support.h"
+
+namespace gltest {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class GlTest : public sctest::WorldTest {
+  protected:
+    static constexpr int WIDTH = 640;
+    static constexpr int HEIGHT = 480;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Renders the world once (mono unless told) and reads the picture back.
+    void Draw(const engine::RenderOutput& output = {});
+    Pixel At(int x, int yFromTop) const;
+    // Where a world point lands through the main camera, in pixels from the top left.
+    engine::Vec2 ToPixel(const engine::Vec3& world) const;
+    Pixel AtWorld(const engine::Vec3& world) const;
+    // Pixels in the box (centre, half sizes) that differ from colour by more than tolerance.
+    int CountDifferent(engine::Vec2 centre, int halfW, int halfH, Pixel colour, int tolerance) const;
+
+    std::unique_ptr<engine::gl::GlWindow> window;
+    std::unique_ptr<engine::gl::GlRenderer> renderer;
+    std::vector<uint8_t> pixels;
+};
+
+// Channels equal within tolerance (0..255).
+::testing::AssertionResult Near(Pixel got, Pixel want, int tolerance = 12);
+
+}  // namespace gltest
