@@ -243,3 +243,11 @@ const bool registered = (RegisterWindowFrontend([](const FrontendOptions& option
                          }),
                          true);
 }  // namespace
+
+// Mesa, X, D-Bus and fontconfig keep allocations for the life of the process; leak checks of
+// sanitizer builds should not count them as ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
+           "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
+           "leak:libglapi\nleak:libdbus\n";
+}

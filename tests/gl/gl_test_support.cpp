@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/gl/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
@@ -11,7 +12,7 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
            "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
-           "leak:libglapi\n";
+           "leak:libglapi\nleak:libdbus\n";
 }
 
 namespace gltest {
@@ -58,6 +59,12 @@ void GlTest::TearDown() {
 void GlTest::Draw(const engine::RenderOutput& output) {
     renderer->Render(*world, WIDTH, HEIGHT, output);
     engine::gl::GlRenderer::ReadPixels(WIDTH, HEIGHT, pixels);
+    // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder.
+    if (const char* dir = std::getenv("SPHERECAST_GL_TEST_SHOTS")) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(dir) + "/" + info->name() + ".png";
+        EXPECT_TRUE(engine::gl::WritePng(name, WIDTH, HEIGHT, pixels).ok());
+    }
 }
 
 Pixel GlTest::At(int x, int y) const {

@@ -19,9 +19,11 @@ struct Pixel {
 };
 
 class GlTest : public sctest::WorldTest {
-  protected:
+  public:
     static constexpr int WIDTH = 640;
     static constexpr int HEIGHT = 480;
+
+  protected:
 
     void SetUp() override;
     void TearDown() override;

@@ -1,11 +1,36 @@
 #include "engine/gl/gl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/format.h"
 
 namespace engine::gl {
+namespace {
+
+// Mesa unloads its driver with the last context. Keeping it loaded lets the leak checker of
+// sanitizer builds name the driver's own long-lived allocations (and suppress them) instead of
+// reporting them from an unknown module.
+void PinGlDriver() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_LAZY | RTLD_NODELETE);
+}
+
+}  // namespace
 
 GlWindow::~GlWindow() {
     Close();
@@ -51,6 +76,7 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
         Close();
         return false;
     }
+    PinGlDriver();
     _vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     return true;

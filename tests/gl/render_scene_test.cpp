@@ -1,0 +1,216 @@
+// The renderer on a test scene: coloured objects, lighting and emission, a faded sprite over an
+// opaque quad, a thumbnail's frame, text in English and Chinese, a 2D button over the 3D view,
+// the video sphere's YUV planes, and the stereo view's two eye images.
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/gl/shader_names.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/ui2d/canvas.h"
+#include "engine/ui2d/graphic.h"
+#include "engine/ui2d/rect_transform.h"
+#include "engine/vr/vr_display.h"
+#include "gl_test_support.h"
+
+using namespace engine;
+using gltest::Near;
+using gltest::Pixel;
+
+namespace {
+
+constexpr Pixel BACKGROUND{26, 51, 77};  // (0.1, 0.2, 0.3)
+
+class RenderScene : public gltest::GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        GameObject* cam = world->CreateObject("Camera");
+        camera = cam->AddComponent<Camera>();
+        camera->backgroundColor = Color(0.1f, 0.2f, 0.3f, 1);
+        RenderSettings::setAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+    }
+
+    MeshRenderer* Mesh(const std::string& name, std::shared_ptr<engine::Mesh> mesh, Vec3 at,
+                       std::shared_ptr<Material> m) {
+        GameObject* o = world->CreateObject(name);
+        o->transform().setPosition(at);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->setSharedMaterial(std::move(m));
+        return r;
+    }
+    static std::shared_ptr<Material> Unlit(const Color& c) {
+        auto m = Material::Create(ShaderNames::UNLIT);
+        m->setColor(c);
+        return m;
+    }
+    TextMesh* Text(const std::string& text, Vec3 at) {
+        GameObject* o = world->CreateObject("Text " + text);
+        o->transform().setPosition(at);
+        auto* t = o->AddComponent<TextMesh>();
+        t->text = text;
+        t->characterSize = 0.5f;
+        t->anchor = TextAnchor::MiddleCenter;
+        t->alignment = TextAlignment::Center;
+        return t;
+    }
+
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
+    // Opaque unlit and lit cubes, and a black lit cube that only glows by emission.
+    Mesh("Red", engine::Mesh::Cube(1), {-2.5f, 0, 6}, Unlit(Color::red));
+    auto lit = Material::Create(ShaderNames::STANDARD);
+    lit->setColor(Color(0, 0.6f, 0, 1));
+    lit->SetFloat("_Glossiness", 0);
+    Mesh("Green", engine::Mesh::Cube(1), {2.5f, 0, 6}, lit);
+    GameObject* sun = world->CreateObject("Sun");  // shines along +z, onto the faces we see
+    sun->AddComponent<Light>()->intensity = 0.5f;
+    auto glow = Material::Create(ShaderNames::STAGE);
+    glow->setColor(Color::black);
+    glow->SetFloat("_Glossiness", 0);
+    glow->EnableKeyword("_EMISSION");
+    glow->SetColor("_EmissionColor", Color(0, 0, 0.8f, 1));
+    Mesh("Glow", engine::Mesh::Cube(1), {0, 0, 6}, glow);
+
+    // A blue quad half covered by a white sprite at half alpha.
+    Mesh("Blue", engine::Mesh::Quad(2, 1), {-2, 2.2f, 6}, Unlit(Color::blue));
+    auto white = Texture2D::Create(8, 8, Color::white);
+    GameObject* spriteObj = world->CreateObject("Faded");
+    spriteObj->transform().setPosition({-1.2f, 2.2f, 5.5f});
+    auto* sprite = spriteObj->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 8);  // 1 x 1 world unit
+    sprite->color = Color(1, 1, 1, 0.5f);
+
+    // A thumbnail: a magenta picture inside a yellow frame, with the "new" mark.
+    auto thumb = Material::Create(ShaderNames::THUMBNAIL);
+    thumb->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
+    thumb->SetColor("_FrameColor", Color(1, 1, 0, 1));
+    thumb->SetFloat("_FrameWidth", 0.1f);
+    thumb->SetFloat("_NewFlag", 1);
+    Mesh("Thumb", engine::Mesh::Quad(2, 2), {2.5f, -2, 6}, thumb);
+
+    Text("Hello", {-2.5f, -2.2f, 6});
+    Text("中文字", {2.5f, 2.2f, 6});
+
+    // A 2D button over the glowing cube.
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* button = world->CreateObject("Button", &canvas->transform());
+    auto* rt = button->AddComponent<RectTransform>();
+    rt->sizeDelta = {40, 30};  // centred on the screen
+    button->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
+
+    Frames(1);
+    Draw();
+
+    EXPECT_TRUE(Near(At(5, 5), BACKGROUND));
+    EXPECT_TRUE(Near(AtWorld({-2.5f, 0, 5.5f}), {255, 0, 0}));
+    // Ambient 0.2 plus the light's 0.5, times 0.6 green.
+    EXPECT_TRUE(Near(AtWorld({2.5f, 0, 5.5f}), {0, 107, 0}, 8));
+    // The button covers the glowing cube's centre; beside the button the cube glows blue.
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 128, 0}, 3));
+    EXPECT_TRUE(Near(AtWorld({0.4f, 0.4f, 5.5f}), {0, 0, 204}, 8));
+
+    // Half white over blue where the sprite covers the quad; plain blue where it does not.
+    EXPECT_TRUE(Near(AtWorld({-1.3f, 2.2f, 5.5f}), {128, 128, 255}, 8));
+    EXPECT_TRUE(Near(AtWorld({-2.7f, 2.2f, 6}), {0, 0, 255}, 3));
+    // And half white over the background beyond the quad's right edge.
+    EXPECT_TRUE(Near(AtWorld({-0.8f, 2.2f, 5.5f}),
+                     {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2, (255 + BACKGROUND.b) / 2},
+                     8));
+
+    // The thumbnail: frame colour around, picture inside, the mark in the upper right corner.
+    EXPECT_TRUE(Near(AtWorld({2.5f - 0.95f, -2, 6}), {255, 255, 0}, 3));
+    EXPECT_TRUE(Near(AtWorld({2.5f, -2 - 0.95f, 6}), {255, 255, 0}, 3));
+    EXPECT_TRUE(Near(AtWorld({2.5f, -2, 6}), {255, 0, 255}, 3));
+    Pixel mark = AtWorld({2.5f + 0.9f, -2 + 0.9f, 6});
+    EXPECT_FALSE(Near(mark, {255, 255, 0}, 20)) << "the new mark is missing";
+    EXPECT_FALSE(Near(mark, {255, 0, 255}, 20)) << "the new mark is missing";
+
+    // Glyphs in both scripts: some, but not all, pixels of the text's box are lit.
+    for (Vec3 at : {Vec3(-2.5f, -2.2f, 6), Vec3(2.5f, 2.2f, 6)}) {
+        int lit = CountDifferent(ToPixel(at), 50, 15, BACKGROUND, 60);
+        EXPECT_GT(lit, 150) << "no glyphs at " << at.x << ", " << at.y;
+        EXPECT_LT(lit, 101 * 31 * 3 / 4) << "a solid block instead of glyphs";
+    }
+    EXPECT_GE(renderer->fonts().fontCount(), 2u) << "Latin and Chinese fonts";
+}
+
+TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
+    Mesh("Blue", engine::Mesh::Quad(4, 4), {0, 0, 8}, Unlit(Color::blue));
+    auto faded = Unlit(Color::red);
+    faded->SetFloat("_Alpha", 0.25f);  // still on the geometry queue: fading alone makes it blend
+    Mesh("Faded", engine::Mesh::Quad(1, 1), {0, 0, 6}, faded);
+
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* img = world->CreateObject("Image", &canvas->transform());
+    auto* rt = img->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {50, 50};
+    rt->sizeDelta = {40, 40};
+    img->AddComponent<Image>()->color = Color::white;
+    Frames(1);
+    Draw();
+    EXPECT_TRUE(Near(AtWorld({0, 0, 6}), {64, 0, 191}, 6));
+    EXPECT_TRUE(Near(At(50, HEIGHT - 50), {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2,
+                                            (255 + BACKGROUND.b) / 2},
+                     6));
+}
+
+TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
+    auto mat = Material::Create(ShaderNames::VIDEO_SPHERE);
+    // A flat red picture as a decoder would deliver it (BT.709 limited range: Y 63, U 102, V 240).
+    mat->SetTexture("_TexY", Texture2D::Create(8, 4, Color::FromRGBA8(63, 0, 0)));
+    mat->SetTexture("_TexU", Texture2D::Create(4, 2, Color::FromRGBA8(102, 0, 0)));
+    mat->SetTexture("_TexV", Texture2D::Create(4, 2, Color::FromRGBA8(240, 0, 0)));
+    Mesh("Sphere", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0}, mat);
+    Frames(1);
+    Draw();
+    Pixel p = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_TRUE(Near(p, {255, 0, 0}, 25));
+
+    // "_Mask" 0 shows the sphere's colour without the picture.
+    mat->SetFloat("_Mask", 0);
+    mat->setColor(Color(0, 1, 0, 1));
+    Draw();
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0}, 3));
+}
+
+TEST_F(RenderScene, StereoShowsTwoEyeImagesInsideTheLenses) {
+    Mesh("White", engine::Mesh::Cube(1), {0, 0, 4}, Unlit(Color::white));
+    Frames(1);
+    RenderOutput out;
+    out.stereo = true;
+    out.eyeTextureScale = 1;
+    Draw(out);
+    EXPECT_EQ(renderer->stats().eyes, 2);
+
+    // Each lens centre sees the cube straight ahead.
+    const ViewerParams& v = out.viewer;
+    float lensLeft = (v.screenWidth * 0.5f - v.interLensDistance * 0.5f) / v.screenWidth * WIDTH;
+    float lensRight = (v.screenWidth * 0.5f + v.interLensDistance * 0.5f) / v.screenWidth * WIDTH;
+    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft), HEIGHT / 2), {255, 255, 255}, 3));
+    EXPECT_TRUE(Near(At(static_cast<int>(lensRight), HEIGHT / 2), {255, 255, 255}, 3));
+    // Between the two images: the background; in the corners: black, outside the lenses.
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), BACKGROUND, 3));
+    EXPECT_TRUE(Near(At(2, 2), {0, 0, 0}, 1));
+    EXPECT_TRUE(Near(At(WIDTH - 3, HEIGHT - 3), {0, 0, 0}, 1));
+
+    // The mono view has the cube once, in the middle.
+    Draw();
+    EXPECT_EQ(renderer->stats().eyes, 1);
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 255, 255}, 3));
+    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft) - 60, HEIGHT / 2), BACKGROUND, 3));
+}
+
+}  // namespace
