@@ -60,31 +60,33 @@ void TouchButton(ScriptContext& context, const std::string& name) {
     engine::Vec2 centre = rt->ScreenRect().center();
     engine::GameObject* reached = engine::EventSystem::ClickAt(context.world(), centre);
     if (reached != obj) {
-        context.Fail(engine::Fmt("touch-button: the touch at ({0}, {1}) reached {2}, not \"{3}\"",
-                                 centre.x, centre.y,
-                                 reached ? "\"" + reached->name() + "\"" : std::string("nothing"),
-                                 name));
+        context.Fail(engine::Fmt(
+            "touch-button: the touch at ({0}, {1}) reached {2}, not \"{3}\"", centre.x, centre.y,
+            reached ? "\"" + reached->name() + "\"" : std::string("nothing"), name));
     }
 }
 
 void RegisterWindowCommands() {
-    ScriptCommands::Register("screenshot", [](const std::vector<std::string>& args,
-                                              std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (args.size() != 1 || args[0].empty()) {
-            error = "usage: screenshot FILE (a .png path)";
-            return nullptr;
-        }
-        return std::make_unique<ScreenshotCommand>(args[0]);
-    });
-    ScriptCommands::Register("touch-button", [](const std::vector<std::string>& args,
-                                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (args.size() != 1 || args[0].empty()) {
-            error = "usage: touch-button OBJECT";
-            return nullptr;
-        }
-        std::string name = args[0];
-        return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
-    });
+    ScriptCommands::Register("screenshot",
+                             [](const std::vector<std::string>& args,
+                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                 if (args.size() != 1 || args[0].empty()) {
+                                     error = "usage: screenshot FILE (a .png path)";
+                                     return nullptr;
+                                 }
+                                 return std::make_unique<ScreenshotCommand>(args[0]);
+                             });
+    ScriptCommands::Register(
+        "touch-button",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1 || args[0].empty()) {
+                error = "usage: touch-button OBJECT";
+                return nullptr;
+            }
+            std::string name = args[0];
+            return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
+        });
 }
 
 const bool registered = (RegisterWindowCommands(), true);

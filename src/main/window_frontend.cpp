@@ -71,8 +71,9 @@ void WindowFrontend::RequestScreenshot(const std::string& path) {
 
 void WindowFrontend::TurnHead(float dYaw, float dPitch) {
     if (dYaw == 0 && dPitch == 0) return;
-    platform::HeadPose::SetYawPitch(platform::HeadPose::yaw() + dYaw,
-                                    std::clamp(platform::HeadPose::pitch() + dPitch, -89.0f, 89.0f));
+    platform::HeadPose::SetYawPitch(
+        platform::HeadPose::yaw() + dYaw,
+        std::clamp(platform::HeadPose::pitch() + dPitch, -89.0f, 89.0f));
 }
 
 void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
@@ -156,8 +157,8 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 float px = 0, py = 0;
                 toPixels(e.button.x, e.button.y, px, py);
                 engine::Input::SetMousePosition(px, py);
-                int index = e.button.button == SDL_BUTTON_LEFT    ? 0
-                            : e.button.button == SDL_BUTTON_RIGHT ? 1
+                int index = e.button.button == SDL_BUTTON_LEFT     ? 0
+                            : e.button.button == SDL_BUTTON_RIGHT  ? 1
                             : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
                 if (index >= 0) engine::Input::SetMouseButton(index, down);
@@ -237,11 +238,12 @@ void WindowFrontend::TakeScreenshot(const std::string& path, int width, int heig
 
 namespace {
 // Joins the executable's front ends when it starts.
-const bool registered = (RegisterWindowFrontend([](const FrontendOptions& options, std::string& reason)
-                                                    -> std::unique_ptr<Frontend> {
-                             return WindowFrontend::Create(options, reason);
-                         }),
-                         true);
+const bool registered =
+    (RegisterWindowFrontend(
+         [](const FrontendOptions& options, std::string& reason) -> std::unique_ptr<Frontend> {
+             return WindowFrontend::Create(options, reason);
+         }),
+     true);
 }  // namespace
 
 // Mesa, X, D-Bus and fontconfig keep allocations for the life of the process; leak checks of

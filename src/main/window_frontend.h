@@ -22,7 +22,8 @@ class AudioDevice;
 
 class WindowFrontend : public Frontend {
   public:
-    static std::unique_ptr<WindowFrontend> Create(const FrontendOptions& options, std::string& reason);
+    static std::unique_ptr<WindowFrontend> Create(const FrontendOptions& options,
+                                                  std::string& reason);
     ~WindowFrontend() override;
 
     const char* name() const override { return "window"; }

@@ -171,8 +171,12 @@ class CentreModule : public BaseInputModule {
 
 class EnterExitLog : public Component, public IPointerEnterHandler, public IPointerExitHandler {
   public:
-    void OnPointerEnter(PointerEventData&) override { log->push_back("enter " + gameObject().name()); }
-    void OnPointerExit(PointerEventData&) override { log->push_back("exit " + gameObject().name()); }
+    void OnPointerEnter(PointerEventData&) override {
+        log->push_back("enter " + gameObject().name());
+    }
+    void OnPointerExit(PointerEventData&) override {
+        log->push_back("exit " + gameObject().name());
+    }
     std::vector<std::string>* log = nullptr;
 };
 

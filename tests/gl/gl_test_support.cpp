@@ -104,9 +104,9 @@ int GlTest::CountDifferent(engine::Vec2 c, int hw, int hh, Pixel colour, int tol
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b
-                                         << ") is not near (" << want.r << ", " << want.g << ", "
-                                         << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not near (" << want.r
+           << ", " << want.g << ", " << want.b << ")";
 }
 
 }  // namespace gltest

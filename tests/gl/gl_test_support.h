@@ -24,7 +24,6 @@ class GlTest : public sctest::WorldTest {
     static constexpr int HEIGHT = 480;
 
   protected:
-
     void SetUp() override;
     void TearDown() override;
 
@@ -35,7 +34,8 @@ class GlTest : public sctest::WorldTest {
     engine::Vec2 ToPixel(const engine::Vec3& world) const;
     Pixel AtWorld(const engine::Vec3& world) const;
     // Pixels in the box (centre, half sizes) that differ from colour by more than tolerance.
-    int CountDifferent(engine::Vec2 centre, int halfW, int halfH, Pixel colour, int tolerance) const;
+    int CountDifferent(engine::Vec2 centre, int halfW, int halfH, Pixel colour,
+                       int tolerance) const;
 
     std::unique_ptr<engine::gl::GlWindow> window;
     std::unique_ptr<engine::gl::GlRenderer> renderer;

@@ -162,8 +162,8 @@ TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
     Frames(1);
     Draw();
     EXPECT_TRUE(Near(AtWorld({0, 0, 6}), {64, 0, 191}, 6));
-    EXPECT_TRUE(Near(At(50, HEIGHT - 50), {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2,
-                                            (255 + BACKGROUND.b) / 2},
+    EXPECT_TRUE(Near(At(50, HEIGHT - 50),
+                     {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2, (255 + BACKGROUND.b) / 2},
                      6));
 }
 

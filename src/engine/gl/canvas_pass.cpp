@@ -56,7 +56,8 @@ Rect FitAspect(const Rect& r, float aspect) {
 }  // namespace
 
 void GlRenderer::DrawCanvases(World& world, int width, int height) {
-    std::vector<Canvas*> canvases = Canvas::RootCanvases(world);
+    std::vector<Canvas*>& canvases = _canvases;
+    Canvas::RootCanvases(world, canvases);
     if (canvases.empty()) return;
     glUseProgram(_scene.id);
     glDisable(GL_DEPTH_TEST);
@@ -64,8 +65,8 @@ void GlRenderer::DrawCanvases(World& world, int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f,
-                            1.0f);
+    Mat4 ortho =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     SetModel(Mat4(1), ortho);
     // 2D elements are unlit; lights stay as the last camera left them and are not used.
     for (Canvas* c : canvases) DrawGraphicsOf(c->gameObject(), c->scaleFactor());
@@ -106,7 +107,8 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
                 if (img.preserveAspect && img.sprite->rect.height > 0)
                     rect = FitAspect(rect, img.sprite->rect.width / img.sprite->rect.height);
             }
-            QuadVertices(rect.position(), rect.position() + rect.size(), uvMin, uvMax, Color::white);
+            QuadVertices(rect.position(), rect.position() + rect.size(), uvMin, uvMax,
+                         Color::white);
             ApplyMaterial(m, ShaderMode::Unlit, tint, tex, !m || !m->mainTexture() || tex != 0);
             if (img.type == ImageType::Filled) {
                 glUniform3f(_scene.fill, static_cast<float>(static_cast<int>(img.fillMethod)),

@@ -3,6 +3,7 @@
 // Droid Sans Fallback for Chinese, Traditional and Simplified), rasterised with stb_truetype on
 // first use into one coverage atlas. Each code point takes the first font that has it.
 #include <epoxy/gl.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,7 +70,7 @@ class FontAtlas {
     bool _dirty = true;
     bool _fullWarned = false;
     GLuint _texture = 0;
-    float _ascent = 0, _lineGap = 0;  // of the first font, pixels
+    float _ascent = 0, _lineGap = 0;    // of the first font, pixels
     std::vector<uint32_t> _codepoints;  // scratch, kept between calls
 };
 

@@ -116,7 +116,8 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
         View view;
         view.x = static_cast<int>(std::lround(std::clamp(vp.x, 0.0f, 1.0f) * width));
         view.y = static_cast<int>(std::lround(std::clamp(vp.y, 0.0f, 1.0f) * height));
-        view.width = std::max(1, static_cast<int>(std::lround(std::clamp(vp.width, 0.0f, 1.0f) * width)));
+        view.width =
+            std::max(1, static_cast<int>(std::lround(std::clamp(vp.width, 0.0f, 1.0f) * width)));
         view.height =
             std::max(1, static_cast<int>(std::lround(std::clamp(vp.height, 0.0f, 1.0f) * height)));
         glViewport(view.x, view.y, view.width, view.height);
@@ -195,7 +196,8 @@ void GlRenderer::LensPass(int width, int height, const RenderOutput& output, con
     glUseProgram(_lens.id);
     glBindVertexArray(_lensVao);
     int half = width / 2;
-    Vec2 mpp{v.screenWidth / static_cast<float>(width), v.screenHeight / static_cast<float>(height)};
+    Vec2 mpp{v.screenWidth / static_cast<float>(width),
+             v.screenHeight / static_cast<float>(height)};
     float lensX = v.screenWidth * 0.5f - v.interLensDistance * 0.5f;
     for (int eye = 0; eye < 2; ++eye) {
         int x = eye == 0 ? 0 : half;
@@ -208,7 +210,8 @@ void GlRenderer::LensPass(int width, int height, const RenderOutput& output, con
         float cx = eye == 0 ? lensX : v.interLensDistance * 0.5f;
         glUniform2f(_lens.lensCenter, cx, v.screenHeight * 0.5f);
         glUniform2f(_lens.metresPerPixel, mpp.x, mpp.y);
-        glUniform1f(_lens.screenToLens, v.screenToLensDistance > 0 ? v.screenToLensDistance : 0.039f);
+        glUniform1f(_lens.screenToLens,
+                    v.screenToLensDistance > 0 ? v.screenToLensDistance : 0.039f);
         glUniform2f(_lens.k, v.k1, v.k2);
         Vec2 lo = eye == 0 ? tanMin : Vec2(-tanMax.x, tanMin.y);
         Vec2 hi = eye == 0 ? tanMax : Vec2(-tanMin.x, tanMax.y);

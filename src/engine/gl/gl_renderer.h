@@ -8,6 +8,7 @@
 // is faded ("_Alpha" or the colour's alpha below 1), or when it is a sprite or text. Transparent
 // draws blend and do not write depth, so what is behind them shows through.
 #include <epoxy/gl.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 namespace engine {
 class World;
 class Camera;
+class Canvas;
 class Renderer;
 class Material;
 class Graphic;
@@ -109,6 +111,7 @@ class GlRenderer {
 
     std::vector<Item> _items;  // reused every frame
     std::vector<Camera*> _cameras;
+    std::vector<Canvas*> _canvases;
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     TextLayout _layout;

@@ -105,7 +105,10 @@ const GpuMesh* GlResources::Mesh(const std::shared_ptr<engine::Mesh>& mesh) {
             Vec3 nn = i < n.size() ? n[i] : Vec3(0, 0, -1);
             Vec2 tt = i < uv.size() ? uv[i] : Vec2(0);
             Color cc = i < col.size() ? col[i] : Color::white;
-            out = {{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {tt.x, tt.y}, {cc.r, cc.g, cc.b, cc.a}};
+            out = {{v[i].x, v[i].y, v[i].z},
+                   {nn.x, nn.y, nn.z},
+                   {tt.x, tt.y},
+                   {cc.r, cc.g, cc.b, cc.a}};
         }
         glBindVertexArray(e.gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
@@ -130,8 +133,9 @@ void GlResources::DrawStream(const std::vector<Vertex>& vertices,
     // Orphan the old store so the driver need not wait for the previous draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                  vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }

@@ -3,6 +3,7 @@
 // changes; copies of objects that are gone are dropped by Purge. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
 #include <epoxy/gl.h>
+
 #include <memory>
 #include <unordered_map>
 #include <vector>

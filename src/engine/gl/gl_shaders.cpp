@@ -259,11 +259,16 @@ bool ModeForShader(std::string_view name, ShaderMode& mode) {
         ShaderMode mode;
     };
     static const Entry entries[] = {
-        {STANDARD, ShaderMode::Lit},          {STAGE, ShaderMode::Lit},
-        {UNLIT, ShaderMode::Unlit},           {SPRITE, ShaderMode::Unlit},
-        {UI, ShaderMode::Unlit},              {GAZE_BUTTON, ShaderMode::GazeButton},
-        {THUMBNAIL, ShaderMode::Thumbnail},   {PROGRESS_RING, ShaderMode::ProgressRing},
-        {DOME, ShaderMode::Dome},             {VIDEO_SPHERE, ShaderMode::VideoSphere},
+        {STANDARD, ShaderMode::Lit},
+        {STAGE, ShaderMode::Lit},
+        {UNLIT, ShaderMode::Unlit},
+        {SPRITE, ShaderMode::Unlit},
+        {UI, ShaderMode::Unlit},
+        {GAZE_BUTTON, ShaderMode::GazeButton},
+        {THUMBNAIL, ShaderMode::Thumbnail},
+        {PROGRESS_RING, ShaderMode::ProgressRing},
+        {DOME, ShaderMode::Dome},
+        {VIDEO_SPHERE, ShaderMode::VideoSphere},
     };
     for (const Entry& e : entries) {
         if (name == e.name) {

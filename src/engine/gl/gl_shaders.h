@@ -2,6 +2,7 @@
 // The GLSL programs: one scene program whose mode picks the material's look (so a frame switches
 // programs rarely), and the lens pass. Uniform locations are looked up once.
 #include <epoxy/gl.h>
+
 #include <string>
 #include <string_view>
 

@@ -202,7 +202,8 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         Vec4 inView = view.view * item.model * Vec4(0, 0, 0, 1);
         item.distance = inView.z;
         bool flat = r->kind() != RendererKind::Mesh;
-        item.queue = m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
+        item.queue =
+            m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
         item.order = r->sortingOrder;
         item.transparent = flat || item.queue > TRANSPARENT_QUEUE_ABOVE ||
                            MaterialAlpha(m) * TintOf(*r).a < 0.999f;

@@ -48,10 +48,12 @@ void SdlAudioDevice::Play(const AudioSource& source, const std::shared_ptr<Audio
     if (!clip || clip->samples() == 0 || clip->frequency() <= 0) return;
     SDL_LockAudioDevice(_device);
     if (!oneShot) {
-        std::erase_if(_voices, [&](const Voice& v) { return v.source == source.id() && !v.oneShot; });
+        std::erase_if(_voices,
+                      [&](const Voice& v) { return v.source == source.id() && !v.oneShot; });
     }
     if (static_cast<int>(_voices.size()) >= MAX_VOICES) _voices.erase(_voices.begin());
-    _voices.push_back({source.id(), clip, 0, loop && !oneShot, oneShot, std::clamp(volume, 0.0f, 1.0f)});
+    _voices.push_back(
+        {source.id(), clip, 0, loop && !oneShot, oneShot, std::clamp(volume, 0.0f, 1.0f)});
     SDL_UnlockAudioDevice(_device);
 }
 

@@ -60,10 +60,9 @@ float CanvasScaler::ScaleFor(float screenWidth, float screenHeight) const {
 
 float Canvas::scaleFactor() const {
     const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
-    float s = (scaler && scaler->enabled())
-                  ? scaler->ScaleFor(static_cast<float>(Screen::width()),
-                                     static_cast<float>(Screen::height()))
-                  : 1.0f;
+    float s = (scaler && scaler->enabled()) ? scaler->ScaleFor(static_cast<float>(Screen::width()),
+                                                               static_cast<float>(Screen::height()))
+                                            : 1.0f;
     return (std::isfinite(s) && s > 0) ? s : 1.0f;
 }
 
@@ -81,12 +80,17 @@ bool Canvas::isRootCanvas() const {
 
 std::vector<Canvas*> Canvas::RootCanvases(World& world) {
     std::vector<Canvas*> out;
+    RootCanvases(world, out);
+    return out;
+}
+
+void Canvas::RootCanvases(World& world, std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : ListFor(world)) {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
 }
 
 void Canvas::OnEnable() {
@@ -178,13 +182,14 @@ Placed Place(const GameObject& obj) {
     Vec2 size = (aMax - aMin) / safePs + rt->sizeDelta;
     Vec3 lp = obj.transform().localPosition();
     Vec3 ls = obj.transform().localScale();
-    Vec2 pivotPos = aMin + (aMax - aMin) * rt->pivot + (rt->anchoredPosition + Vec2(lp.x, lp.y)) * ps;
+    Vec2 pivotPos =
+        aMin + (aMax - aMin) * rt->pivot + (rt->anchoredPosition + Vec2(lp.x, lp.y)) * ps;
     Vec2 s = ps * Vec2(ls.x, ls.y);
     Vec2 scaled = size * s;
     Vec2 min = pivotPos - rt->pivot * scaled;
     // A negative scale mirrors; keep the rectangle's size positive.
-    Rect r(std::min(min.x, min.x + scaled.x), std::min(min.y, min.y + scaled.y),
-           std::abs(scaled.x), std::abs(scaled.y));
+    Rect r(std::min(min.x, min.x + scaled.x), std::min(min.y, min.y + scaled.y), std::abs(scaled.x),
+           std::abs(scaled.y));
     return {r, s};
 }
 

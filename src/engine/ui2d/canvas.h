@@ -37,6 +37,8 @@ class Canvas : public Component {
 
     // Enabled root canvases of the world, lowest sortingOrder first (stable by enabling order).
     static std::vector<Canvas*> RootCanvases(World& world);
+    // The same into out (cleared first), for per-frame callers that keep the vector.
+    static void RootCanvases(World& world, std::vector<Canvas*>& out);
 
   protected:
     void OnEnable() override;

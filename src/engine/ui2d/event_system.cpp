@@ -62,7 +62,8 @@ void CollectHits(GameObject& obj, const Vec2& point, int sortingOrder, int& dept
 void SortTopmostFirst(std::vector<RaycastResult>& results) {
     std::stable_sort(results.begin(), results.end(),
                      [](const RaycastResult& a, const RaycastResult& b) {
-                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+                         if (a.sortingOrder != b.sortingOrder)
+                             return a.sortingOrder > b.sortingOrder;
                          return a.depth > b.depth;
                      });
 }
@@ -155,7 +156,8 @@ std::vector<RaycastResult> EventSystem::Raycast(const Vec2& screenPoint) {
 }
 
 void EventSystem::AddRaycaster(BaseRaycaster* raycaster) {
-    if (raycaster && std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end())
+    if (raycaster &&
+        std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end())
         _raycasters.push_back(raycaster);
 }
 
@@ -202,7 +204,8 @@ GameObject* ClickWith(EventSystem* system, World& world, const Vec2& point) {
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     GameObject* p = press.get();
     if (p && p == clickHandler &&
-        ExecuteEvents::Execute<IPointerClickHandler>(p, data, &IPointerClickHandler::OnPointerClick))
+        ExecuteEvents::Execute<IPointerClickHandler>(p, data,
+                                                     &IPointerClickHandler::OnPointerClick))
         return p;
     return nullptr;
 }
@@ -265,7 +268,8 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
         auto hovered = data.hovered;
         for (auto& h : hovered) {
             if (GameObject* g = h.get())
-                ExecuteEvents::Execute<IPointerExitHandler>(g, data, &IPointerExitHandler::OnPointerExit);
+                ExecuteEvents::Execute<IPointerExitHandler>(g, data,
+                                                            &IPointerExitHandler::OnPointerExit);
         }
         data.hovered.clear();
         data.pointerEnter.Reset();
@@ -283,13 +287,15 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
     }
     if (GameObject* old = data.pointerEnter.get()) {
         for (GameObject* o = old; o && o != common; o = ParentOf(o)) {
-            ExecuteEvents::Execute<IPointerExitHandler>(o, data, &IPointerExitHandler::OnPointerExit);
+            ExecuteEvents::Execute<IPointerExitHandler>(o, data,
+                                                        &IPointerExitHandler::OnPointerExit);
             std::erase_if(data.hovered, [o](const Ref<GameObject>& r) { return r.Is(o); });
         }
     }
     data.pointerEnter = Ref<GameObject>(newEnter);
     for (GameObject* o = newEnter; o && o != common; o = ParentOf(o)) {
-        ExecuteEvents::Execute<IPointerEnterHandler>(o, data, &IPointerEnterHandler::OnPointerEnter);
+        ExecuteEvents::Execute<IPointerEnterHandler>(o, data,
+                                                     &IPointerEnterHandler::OnPointerEnter);
         data.hovered.emplace_back(o);
     }
 }

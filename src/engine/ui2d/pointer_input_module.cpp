@@ -51,7 +51,8 @@ void PointerInputModule::Process() {
     }
     if (released) {
         if (GameObject* press = _data.pointerPress.get()) {
-            ExecuteEvents::Execute<IPointerUpHandler>(press, _data, &IPointerUpHandler::OnPointerUp);
+            ExecuteEvents::Execute<IPointerUpHandler>(press, _data,
+                                                      &IPointerUpHandler::OnPointerUp);
             GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
             if (press == clickHandler && _data.eligibleForClick) {
                 ExecuteEvents::Execute<IPointerClickHandler>(press, _data,
