@@ -98,6 +98,7 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        _arrowLeft = _arrowRight = _arrowUp = _arrowDown = false;
                         if (!world.paused()) {
                             world.SetPaused(true);
                             _pausedByWindow = true;
@@ -135,6 +136,18 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                         break;
                     case SDLK_LCTRL:
                         engine::Input::SetButton("Fire1", down);
+                        break;
+                    case SDLK_LEFT:
+                        _arrowLeft = down;
+                        break;
+                    case SDLK_RIGHT:
+                        _arrowRight = down;
+                        break;
+                    case SDLK_UP:
+                        _arrowUp = down;
+                        break;
+                    case SDLK_DOWN:
+                        _arrowDown = down;
                         break;
                     default:
                         break;
@@ -189,10 +202,12 @@ bool WindowFrontend::Frame(engine::World& world) {
     bool quit = false;
     HandleEvents(world, quit);
 
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // Held arrows come from the key events (SDL releases held keys when focus goes), so
+    // events pushed by tests turn the head the same way as real keys.
     const float step = KEY_DEGREES_PER_SECOND * static_cast<float>(dt);
-    TurnHead(static_cast<float>(keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]) * step,
-             static_cast<float>(keys[SDL_SCANCODE_DOWN] - keys[SDL_SCANCODE_UP]) * step);
+    TurnHead(static_cast<float>(_arrowRight - _arrowLeft) * step,
+             static_cast<float>(_arrowDown - _arrowUp) * step);
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
     engine::Input::SetAxis("Horizontal",
                            static_cast<float>(keys[SDL_SCANCODE_D] - keys[SDL_SCANCODE_A]));
 

@@ -51,4 +51,5 @@ class WindowFrontend : public Frontend {
     std::string _screenshotError;
     int64_t _screenshotsTaken = 0;
     bool _audio = false;
+    bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };
