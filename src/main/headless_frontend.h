@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/net/web_request.h"
+#include "engine/ui2d/input.h"
 #include "main/frontend.h"
 
 class HeadlessFrontend : public Frontend {
@@ -21,6 +22,8 @@ class HeadlessFrontend : public Frontend {
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
         _lastFrame = Clock::now();
+        // As the window does: a press or release is "down"/"up" for one frame only.
+        engine::Input::BeginFrame();
         world.Step();
         return true;
     }

@@ -10,6 +10,8 @@
 #include "app/core/scenes/scene_manager.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui2d/input.h"
 #include "main/script_commands.h"
 #include "platform/accelerometer/accelerometer.h"
 #include "platform/touch_pad/touch_pad.h"
@@ -87,22 +89,42 @@ void GazeAt(ScriptContext& context, const std::string& name) {
     platform::HeadPose::SetYawPitch(yaw, pitch);
 }
 
+// A tap of the primary pointer, as the window's left mouse button gives it: the head-mounted
+// touch pad, and the engine's pointer (button 0 and "Fire1") that touch-mode 2D screens read. The
+// pointer changes are posted so that they land inside the next frames, after the front end has
+// cleared the previous frame's down and up marks: a press in one frame, the release in the next.
 class TapCommand : public ScriptCommand {
   public:
     TapCommand(float x, float y) : _x(x), _y(y) {}
-    void Begin(ScriptContext& /*context*/) override { platform::TouchPad::Tap(_x, _y); }
+    void Begin(ScriptContext& context) override {
+        platform::TouchPad::Tap(_x, _y);
+        PostPointer(context, true);
+    }
     // Done once the press and the release have both been delivered.
-    bool Step(ScriptContext& /*context*/, std::string& /*failure*/) override {
-        if (_first) {
-            _first = false;
-            return false;
+    bool Step(ScriptContext& context, std::string& /*failure*/) override {
+        switch (_stage++) {
+            case 0:  // the press is still to come (same loop turn as Begin)
+                return false;
+            case 1:  // the press frame has run
+                PostPointer(context, false);
+                return false;
+            default:
+                return platform::TouchPad::idle();
         }
-        return platform::TouchPad::idle();
     }
 
   private:
+    void PostPointer(ScriptContext& context, bool down) const {
+        const float x = _x, y = _y;
+        context.world().Post([x, y, down] {
+            engine::Input::SetMousePosition(x, y);
+            engine::Input::SetMouseButton(0, down);
+            engine::Input::SetButton("Fire1", down);
+        });
+    }
+
     float _x, _y;
-    bool _first = true;
+    int _stage = 0;
 };
 
 class WaitSceneCommand : public ScriptCommand {

@@ -30,6 +30,7 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -83,18 +84,12 @@ struct Shot {
     }
 };
 
-// One front end (one window) for the whole run, as the executable has.
-WindowFrontend* SharedFrontend(std::string& reason) {
-    static WindowFrontend* frontend = WindowFrontend::Create(FrontendOptions{}, reason).release();
-    return frontend;
-}
-
 class RigWindow : public sctest::WorldTest {
   protected:
     void SetUp() override {
         ResetInput();
         std::string reason;
-        frontend = SharedFrontend(reason);
+        frontend = windowtest::SharedFrontend(reason);
         if (!frontend) GTEST_SKIP() << "no display for the window: " << reason;
         Cube("Ahead", {0, 0, 6}, engine::Color::red);
         Cube("Right", {6, 0, 0}, engine::Color::green);
