@@ -1,6 +1,6 @@
 // One headless frame of a busy scene: 1,000 objects with an updating component and a tween each,
 // 50 box colliders and one ray cast per frame. Reports time per frame and heap allocations per
-// frame in steady state (global operator new is replaced with a counting one in this binary).
+// frame in steady state (support/allocation_counter counts them).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,73 +15,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -173,12 +108,12 @@ struct Scene {
 
 void RunFrames(benchmark::State& state, Scene& scene) {
     // Counted around world steps only, apart from the benchmark library's own bookkeeping.
-    uint64_t probe = g_allocations.load();
+    uint64_t probe = scbench::AllocationCount();
     for (int i = 0; i < 3000; ++i) scene.world->Step();
-    state.counters["allocs_in_3000_frames"] = static_cast<double>(g_allocations.load() - probe);
-    uint64_t before = g_allocations.load();
+    state.counters["allocs_in_3000_frames"] = static_cast<double>(scbench::AllocationCount() - probe);
+    uint64_t before = scbench::AllocationCount();
     for (auto _ : state) scene.world->Step();
-    uint64_t allocations = g_allocations.load() - before;
+    uint64_t allocations = scbench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["objects"] = static_cast<double>(scene.world->objectCount());

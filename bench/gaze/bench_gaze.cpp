@@ -18,39 +18,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "platform/vr/vr_layer.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -88,7 +57,7 @@ void BM_SmartphoneRigFrame(benchmark::State& state) {
     world.RunFrames(120);  // warm up: lists and material properties reach their sizes
 
     float yaw = 0;
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = scbench::AllocationCount();
     for (auto _ : state) {
         if (gaze == Gaze::Sweeping) {
             // Across the wall and back: buttons are entered and left every few frames.
@@ -97,7 +66,7 @@ void BM_SmartphoneRigFrame(benchmark::State& state) {
         }
         world.Step();
     }
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = scbench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     platform::VrLayer::Reset();

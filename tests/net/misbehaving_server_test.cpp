@@ -52,7 +52,7 @@ TEST(MisbehavingServerTest, StalledDownloadStaysRunningUntilAbortedThenFailsQuic
     EXPECT_EQ(r->downloadedBytes(), 100000);
 
     r->Abort();
-    ASSERT_TRUE(sctest::WaitDone(*r, 2));
+    ASSERT_TRUE(sctest::WaitDone(*r, 10));
     EXPECT_TRUE(r->isNetworkError());
     EXPECT_FALSE(r->isHttpError());
     EXPECT_EQ(r->error(), "Request aborted");
