@@ -15,6 +15,7 @@
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
+#include "app/support/app_statics.h"
 #include "content_fixture.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/resources.h"
@@ -26,25 +27,6 @@
 namespace contenttest {
 namespace {
 
-void ResetStatics() {
-    Services::AppServices::Reset();
-    Services::AppMain::Reset();
-    Services::Config::Reset();
-    Services::Config::SetHostSettingsOverride("");
-    Services::LangManager::Reset();
-    Services::CheckGooglePlayService::Reset();
-    Services::SoundService<Types::SoundType>::Reset();
-    Services::PrefabLoader::Reset();
-    Services::SystemUtils::Reset();
-    Services::MovieListLoader::Reset();
-    Services::MovieFileManager::Reset();
-    platform::NativeDialog::Reset();
-    platform::GoogleService::Reset();
-    engine::Application::ClearSystemLanguageOverride();
-    engine::Resources::ClearCache();
-    engine::AudioDevice::SetCurrent(nullptr);
-}
-
 class AppStartupTest : public ContentTest {
   protected:
     AppStartupTest() {
@@ -52,7 +34,7 @@ class AppStartupTest : public ContentTest {
         _savedCache = engine::Application::temporaryCachePath();
         _savedAssets = engine::Application::assetsPath();
         engine::Application::setHeadless(true);
-        ResetStatics();
+        apptest::ResetAppStatics();
         std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
                               std::filesystem::copy_options::recursive);
         engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
@@ -61,7 +43,7 @@ class AppStartupTest : public ContentTest {
     ~AppStartupTest() override {
         engine::Tasks::WaitIdle();
         world.reset();
-        ResetStatics();
+        apptest::ResetAppStatics();
         engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
         world = std::make_unique<engine::World>();
     }

@@ -8,6 +8,7 @@
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
+#include "app/support/app_statics.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/resources.h"
 #include "engine/core/application.h"
@@ -24,31 +25,12 @@ const char* const TEXTS = R"({"data": [
   {"id": "error_network", "block": [{"lang": "en", "text": ["Network error."]}]}
 ]})";
 
-namespace {
-void ResetStatics() {
-    Services::AppServices::Reset();
-    Services::AppMain::Reset();
-    Services::Config::Reset();
-    Services::Config::SetHostSettingsOverride("");
-    Services::LangManager::Reset();
-    Services::CheckGooglePlayService::Reset();
-    Services::SoundService<Types::SoundType>::Reset();
-    Services::PrefabLoader::Reset();
-    Services::SystemUtils::Reset();
-    platform::NativeDialog::Reset();
-    platform::GoogleService::Reset();
-    engine::Application::ClearSystemLanguageOverride();
-    engine::Resources::ClearCache();
-    engine::AudioDevice::SetCurrent(nullptr);
-}
-}  // namespace
-
 AppMainTest::AppMainTest() {
     _savedData = engine::Application::persistentDataPath();
     _savedCache = engine::Application::temporaryCachePath();
     _savedAssets = engine::Application::assetsPath();
     engine::Application::setHeadless(true);
-    ResetStatics();
+    apptest::ResetAppStatics();
     // The packed assets of the source tree, copied so a test can never change them.
     std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
                           std::filesystem::copy_options::recursive);
@@ -58,7 +40,7 @@ AppMainTest::AppMainTest() {
 
 AppMainTest::~AppMainTest() {
     world.reset();
-    ResetStatics();
+    apptest::ResetAppStatics();
     engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
     world = std::make_unique<engine::World>();
 }
