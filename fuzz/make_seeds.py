@@ -345,9 +345,45 @@ def unzip_entries():
     put(t, "hostile_file_over_dir", rec(1, "x/") + rec(0, "x", b"file over a folder"))
 
 
+def script():
+    """--script files: every command with good words, and broken lines."""
+    t = "script"
+    put(t, "ok_builtins.txt",
+        "# the built-in commands\n"
+        "wait 0\nwait 0.5\nwait 1e3\n"
+        "wait-log \"spherecast started\"\nwait-log started 2.5  # a comment\n"
+        "pause\nresume\n\n   \t\nquit\n")
+    put(t, "ok_gaze.txt",
+        "look 0 0\nlook -90 12.5 over 1.5\ngaze-at Button_Play\ngaze-at \"a name # with blanks\"\n"
+        "shake\ntap 640 360\nwait-scene MovieMenu\nwait-scene Wizard 30\nexpect-scene Tutorial\n")
+    put(t, "ok_window.txt",
+        "screenshot shot.png\nscreenshot \"a folder/with \\\"quotes\\\".png\"\n"
+        "touch-button StartButton\r\ntouch-button \"\\\\back\\\\slash\"\n")
+    put(t, "ok_quoting.txt",
+        "wait-log \"\"x  # empty quotes join the word\nwait-log a\"b c\"d\n"
+        "wait-log \"tab\tin\" 1\nwait-log \"\\x stays\" 1\n# only a comment\nquit")
+    put(t, "ok_empty.txt", "")
+    put(t, "ok_comments.txt", "#\n# nothing but comments\n   # indented\n\n")
+    put(t, "broken_unclosed_quote.txt", "wait-log \"never closed\n")
+    put(t, "broken_escaped_close.txt", "wait-log \"ends in an escape\\\"\n")
+    put(t, "broken_unknown_command.txt", "wait 1\nfly-to-the-moon now\n")
+    put(t, "broken_bad_numbers.txt",
+        "wait -1\nwait abc\nwait 1x\nwait nan\nwait inf\nlook 1\nlook a b\n"
+        "look 0 0 over -2\nlook 0 0 under 2\ntap 1\ntap x y\nwait-scene Menu soon\n")
+    put(t, "broken_huge_numbers.txt",
+        "look 1e308 -1e308 over 1e308\ntap 1e39 -1e39\nwait 1e309\nwait " + "9" * 400 + "\n"
+        "wait-log x 1e308\nwait 0x1p1023\nwait 4.9e-324\n")
+    put(t, "broken_arguments.txt", "pause now\nquit 0\nshake hard\ngaze-at\ngaze-at a b\n"
+        "wait-log\nwait-log \"\"\nscreenshot\nexpect-scene \"\"\ntouch-button a b\n")
+    put(t, "broken_nul.txt", b"wait 1\x00\nwait-log \"a\x00b\"\nqu\x00it\n\x00\n")
+    put(t, "broken_long_line.txt", "wait-log \"" + "x" * 100000 + "\" 1\n" + "wait " * 5000 + "\n")
+    put(t, "broken_invalid_utf8.txt", b"wait-log \"\xff\xfe\xc3\x28\" 1\n\xe2\x82 quit\n")
+    put(t, "broken_crlf_and_blanks.txt", "pause\r\n\r\n\tresume\t\r\nquit \r")
+
+
 def main():
     for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips, unzip_entries):
+              file_naming, zips, unzip_entries, script):
         f()
     return 0
 

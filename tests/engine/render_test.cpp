@@ -94,6 +94,9 @@ TEST_F(RenderTest, InstanceMaterialIsACopyTheSharedOneStaysUntouched) {
     auto* c = world->CreateObject("c")->AddComponent<SpriteRenderer>();
     ASSERT_NE(c->material(), nullptr);
     EXPECT_TRUE(c->hasInstanceMaterial());
+    EXPECT_EQ(c->material()->shader(), "Sprites/Default") << "a bare sprite stays unlit";
+    auto* d = world->CreateObject("d")->AddComponent<MeshRenderer>();
+    EXPECT_EQ(d->material()->shader(), "Standard");
 }
 
 std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgbaTopDown) {

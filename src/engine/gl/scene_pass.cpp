@@ -22,7 +22,19 @@ constexpr int TRANSPARENT_QUEUE_ABOVE = 2500;
 float MaterialAlpha(const Material* m) {
     if (!m) return 1;
     float a = m->HasFloat("_Alpha") ? m->GetFloat("_Alpha") : 1.0f;
-    return a * m->GetColor("_Color").a;
+    a *= m->GetColor("_Color").a;
+    // The dome's twinkle fades it through "_SubAlpha" alone.
+    ShaderMode mode;
+    if (m->HasFloat("_SubAlpha") && ModeForShader(m->shader(), mode) && mode == ShaderMode::Dome)
+        a *= m->GetFloat("_SubAlpha");
+    return a;
+}
+
+// Shaders whose picture is partly see-through whatever the material's alpha: the progress ring's
+// unfilled rest is faint.
+bool AlwaysBlends(const Material* m) {
+    ShaderMode mode;
+    return m && ModeForShader(m->shader(), mode) && mode == ShaderMode::ProgressRing;
 }
 
 Color TintOf(Renderer& r) {
@@ -205,7 +217,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.queue =
             m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
         item.order = r->sortingOrder;
-        item.transparent = flat || item.queue > TRANSPARENT_QUEUE_ABOVE ||
+        item.transparent = flat || item.queue > TRANSPARENT_QUEUE_ABOVE || AlwaysBlends(m) ||
                            MaterialAlpha(m) * TintOf(*r).a < 0.999f;
         _items.push_back(item);
     }

@@ -12,8 +12,13 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
 
 const std::shared_ptr<Material>& Renderer::material() {
     if (!_instanced) {
+        // Without a material a sprite or text draws unlit; its first own copy must keep that look
+        // (a button setting "_Overlay" must not turn its sprite into a lit surface).
+        const char* shader = _kind == RendererKind::Mesh     ? "Standard"
+                             : _kind == RendererKind::Sprite ? "Sprites/Default"
+                                                             : "Spherecast/Unlit";
         _material =
-            _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
+            _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>(shader);
         if (!_material->name().empty() && !_material->name().ends_with(" (Instance)"))
             _material->setName(_material->name() + " (Instance)");
         _instanced = true;

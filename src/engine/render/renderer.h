@@ -4,7 +4,8 @@
 //
 // Materials: sharedMaterial() is the material as assigned (possibly shared by many renderers);
 // material() makes, once, a private copy for this renderer and returns it from then on, so
-// changing it touches this renderer only.
+// changing it touches this renderer only. A renderer without a material gets a new one: "Standard"
+// for meshes, the unlit sprite and text shaders for sprites and text, as they drew without one.
 #include <memory>
 #include <string>
 
