@@ -5,6 +5,8 @@
 
 #include "engine/gl/screenshot.h"
 #include "engine/render/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
 
@@ -107,6 +109,26 @@ int GlTest::CountDifferent(engine::Vec2 c, int hw, int hh, Pixel colour, int tol
     return ::testing::AssertionFailure()
            << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not near (" << want.r
            << ", " << want.g << ", " << want.b << ")";
+}
+
+void SceneTest::SetUp() {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    engine::GameObject* cam = world->CreateObject("Camera");
+    camera = cam->AddComponent<engine::Camera>();
+    camera->backgroundColor = engine::Color(0.1f, 0.2f, 0.3f, 1);
+    engine::RenderSettings::setAmbientLight(engine::Color(0.2f, 0.2f, 0.2f, 1));
+}
+
+engine::MeshRenderer* SceneTest::Mesh(const std::string& name,
+                                      std::shared_ptr<engine::Mesh> mesh, engine::Vec3 at,
+                                      std::shared_ptr<engine::Material> material) {
+    engine::GameObject* o = world->CreateObject(name);
+    o->transform().setPosition(at);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->setSharedMaterial(std::move(material));
+    return r;
 }
 
 }  // namespace gltest

@@ -9,7 +9,11 @@
 #include "engine/core/transform.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_window.h"
+#include "engine/render/camera.h"
 #include "engine/render/color.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "support/test_support.h"
 
 namespace gltest {
@@ -40,6 +44,19 @@ class GlTest : public sctest::WorldTest {
     std::unique_ptr<engine::gl::GlWindow> window;
     std::unique_ptr<engine::gl::GlRenderer> renderer;
     std::vector<uint8_t> pixels;
+};
+
+// A scene with a camera on a known background colour and a dim ambient light.
+class SceneTest : public GlTest {
+  public:
+    static constexpr Pixel BACKGROUND{26, 51, 77};  // (0.1, 0.2, 0.3)
+
+  protected:
+    void SetUp() override;
+    engine::MeshRenderer* Mesh(const std::string& name, std::shared_ptr<engine::Mesh> mesh,
+                               engine::Vec3 at, std::shared_ptr<engine::Material> material);
+
+    engine::Camera* camera = nullptr;
 };
 
 // Channels equal within tolerance (0..255).

@@ -24,7 +24,7 @@ using gltest::Pixel;
 
 namespace {
 
-constexpr Pixel BACKGROUND{26, 51, 77};  // (0.1, 0.2, 0.3)
+constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
 constexpr Pixel BLUE{0, 0, 255};
 
 Pixel Over(Pixel top, float alpha, Pixel below) {
@@ -32,26 +32,8 @@ Pixel Over(Pixel top, float alpha, Pixel below) {
     return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b)};
 }
 
-class MaterialContract : public gltest::GlTest {
+class MaterialContract : public gltest::SceneTest {
   protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        if (IsSkipped()) return;
-        GameObject* cam = world->CreateObject("Camera");
-        camera = cam->AddComponent<Camera>();
-        camera->backgroundColor = Color(0.1f, 0.2f, 0.3f, 1);
-        RenderSettings::setAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
-    }
-
-    MeshRenderer* Mesh(const std::string& name, std::shared_ptr<engine::Mesh> mesh, Vec3 at,
-                       std::shared_ptr<Material> m) {
-        GameObject* o = world->CreateObject(name);
-        o->transform().setPosition(at);
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->mesh = std::move(mesh);
-        r->setSharedMaterial(std::move(m));
-        return r;
-    }
     // An opaque blue wall far behind everything, so blending shows against a known colour.
     void BlueWall() {
         auto m = Material::Create(ShaderNames::UNLIT);
@@ -72,7 +54,6 @@ class MaterialContract : public gltest::GlTest {
         return At(static_cast<int>(x), HEIGHT - 1 - static_cast<int>(y));
     }
 
-    Camera* camera = nullptr;
 };
 
 // A 2 x 2 sheet: red lower left, green lower right, blue upper left, white upper right.

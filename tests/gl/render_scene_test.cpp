@@ -23,28 +23,10 @@ using gltest::Pixel;
 
 namespace {
 
-constexpr Pixel BACKGROUND{26, 51, 77};  // (0.1, 0.2, 0.3)
+constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
 
-class RenderScene : public gltest::GlTest {
+class RenderScene : public gltest::SceneTest {
   protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        if (IsSkipped()) return;
-        GameObject* cam = world->CreateObject("Camera");
-        camera = cam->AddComponent<Camera>();
-        camera->backgroundColor = Color(0.1f, 0.2f, 0.3f, 1);
-        RenderSettings::setAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
-    }
-
-    MeshRenderer* Mesh(const std::string& name, std::shared_ptr<engine::Mesh> mesh, Vec3 at,
-                       std::shared_ptr<Material> m) {
-        GameObject* o = world->CreateObject(name);
-        o->transform().setPosition(at);
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->mesh = std::move(mesh);
-        r->setSharedMaterial(std::move(m));
-        return r;
-    }
     static std::shared_ptr<Material> Unlit(const Color& c) {
         auto m = Material::Create(ShaderNames::UNLIT);
         m->setColor(c);
@@ -61,7 +43,6 @@ class RenderScene : public gltest::GlTest {
         return t;
     }
 
-    Camera* camera = nullptr;
 };
 
 TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
