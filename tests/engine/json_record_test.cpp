@@ -52,24 +52,78 @@ TEST(JsonRecord, AbsentAndNullKeysKeepDefaults) {
     EXPECT_EQ(r->inner.ids, (std::vector<int>{1, 2}));
 }
 
-TEST(JsonRecord, WrongTypeFailsWithMessageNamingTheKey) {
+// One mistyped value costs only that field: it keeps its default, a warning names the source
+// and the field, and every other field is read.
+TEST(JsonRecord, WrongTypeKeepsTheDefaultWarnsAndKeepsTheRest) {
     struct Case {
         const char* text;
-        const char* expect;
+        const char* warning;
     } cases[] = {
-        {R"({"count": "7"})", "'count' should be an integer but is string"},
-        {R"({"enabled": 1})", "'enabled' should be a boolean but is number"},
-        {R"({"count": 1.5})", "'count' should be an integer"},
-        {R"({"count": 99999999999})", "'count' should be an integer in range"},
-        {R"({"inner": {"title": 3}})", "'inner.title' should be a string but is number"},
-        {R"({"items": [{"ids": [1, "x"]}]})", "'items[0].ids[1]' should be an integer"},
-        {R"({"inner": []})", "'inner' should be an object but is array"},
+        {R"({"count": "7", "aname": "kept"})", "'count' should be an integer but is string"},
+        {R"({"enabled": 1, "aname": "kept"})", "'enabled' should be a boolean but is number"},
+        {R"({"count": 1.5, "aname": "kept"})", "'count' should be an integer but is number 1.5"},
+        {R"({"count": 99999999999, "aname": "kept"})", "'count' should be an integer in range"},
+        {R"({"count": 1e300, "aname": "kept"})", "'count' should be an integer"},
+        {R"({"inner": {"title": 3}, "aname": "kept"})",
+         "'inner.title' should be a string but is number"},
+        {R"({"inner": [], "aname": "kept"})", "'inner' should be an object but is array"},
+        {R"({"items": {}, "aname": "kept"})", "'items' should be an array but is object"},
     };
     for (const Case& c : cases) {
-        auto r = json::ReadRecord<Outer>(c.text);
-        ASSERT_FALSE(r.ok()) << c.text;
-        EXPECT_NE(r.error().find(c.expect), std::string::npos) << c.text << " -> " << r.error();
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        auto r = json::ReadRecord<Outer>(c.text, "demo.json");
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r->count, 7);
+        EXPECT_TRUE(r->enabled);
+        EXPECT_EQ(r->inner.title, "none");
+        EXPECT_TRUE(r->items.empty());
+        EXPECT_EQ(r->aname, "kept");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_EQ(log.Lines()[0].text.rfind(std::string("demo.json: ") + c.warning, 0), 0u)
+            << log.Lines()[0].text;
     }
+}
+
+TEST(JsonRecord, ArrayItemsOfTheWrongTypeAreLeftOutAndTheOthersKept) {
+    LogCapture log;
+    auto r = json::ReadRecord<Outer>(
+        R"({"items": [{"ids": [1, "x", 3]}, 5, {"title": "two"}]})", "list.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->items.size(), 2u);
+    EXPECT_EQ(r->items[0].ids, (std::vector<int>{1, 3}));
+    EXPECT_EQ(r->items[1].title, "two");
+    EXPECT_TRUE(log.ContainsPart("list.json: 'items[0].ids[1]' should be an integer"));
+    EXPECT_TRUE(log.ContainsPart("list.json: 'items[1]' should be an object"));
+}
+
+struct Wide {
+    int64_t date = 0;
+    int32_t version = 0;
+    uint8_t small = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("date", date);
+        v("version", version);
+        v("small", small);
+    }
+};
+
+TEST(JsonRecord, NumbersWithIntegralValuesFillIntegerFields) {
+    LogCapture log;
+    auto r = json::ReadRecord<Wide>(R"({"date": 1797766322.0, "version": 2e0, "small": -0.0})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->date, 1797766322);
+    EXPECT_EQ(r->version, 2);
+    EXPECT_EQ(r->small, 0);
+    EXPECT_TRUE(log.Lines().empty());
+    // Out of the field's range, even when integral: the default stays.
+    auto big = json::ReadRecord<Wide>(R"({"version": 3e9, "small": 256.0, "date": 5})");
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big->version, 0);
+    EXPECT_EQ(big->small, 0);
+    EXPECT_EQ(big->date, 5);
 }
 
 TEST(JsonRecord, BrokenTextAndNonObjectsFailCleanly) {

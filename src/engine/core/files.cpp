@@ -1,13 +1,13 @@
 #include "engine/core/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace engine::files {
@@ -42,10 +42,37 @@ std::string TempName(const std::string& path) {
 }  // namespace
 
 Result<std::string> ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::string>::Fail(Errno("cannot open", path));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Result<std::string>::Fail(Errno("cannot read", path));
+    // O_NONBLOCK: a named pipe in place of a file must never hold the reader up waiting for a
+    // writer. Whatever is not a regular file (a folder, a pipe, a device) is refused unread.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Result<std::string>::Fail(Errno("cannot open", path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return Result<std::string>::Fail(Errno("cannot read", path));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Result<std::string>::Fail("cannot read " + path + ": not a regular file");
+    }
+    std::string text;
+    if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            return Result<std::string>::Fail(Errno("cannot read", path));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return text;
 }
 
@@ -68,9 +95,9 @@ Status WriteText(const std::string& path, std::string_view text) {
     return {};
 }
 
-Status WriteAtomic(const std::string& path, std::string_view data) {
+Status WriteAtomic(const std::string& path, std::string_view data, unsigned mode) {
     std::string tmp = TempName(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::Fail(Errno("cannot create", tmp));
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;
@@ -95,6 +122,25 @@ Status WriteAtomic(const std::string& path, std::string_view data) {
         ::fsync(dfd);  // the rename is durable once the folder is synced
         ::close(dfd);
     }
+    return {};
+}
+
+bool IsAtomicTempName(std::string_view name) {
+    // "<name>.<16 hex digits>.part", as TempName makes them.
+    constexpr std::string_view SUFFIX = ".part";
+    constexpr size_t HEX = 16;
+    if (name.size() < SUFFIX.size() + HEX + 2) return false;
+    if (name.substr(name.size() - SUFFIX.size()) != SUFFIX) return false;
+    std::string_view digits = name.substr(name.size() - SUFFIX.size() - HEX, HEX);
+    if (name[name.size() - SUFFIX.size() - HEX - 1] != '.') return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
+Status MakePrivateDirectory(const std::string& path) {
+    if (Status made = CreateDirectories(path); !made) return made;
+    if (::chmod(path.c_str(), 0700) != 0) return Status::Fail(Errno("cannot protect", path));
     return {};
 }
 

@@ -10,6 +10,8 @@
 
 namespace engine::files {
 
+// Only regular files are read; a folder, a named pipe or a device in place of the file is refused
+// at once (never waited on), like a file that cannot be opened.
 Result<std::string> ReadText(const std::string& path);
 Result<std::vector<uint8_t>> ReadBytes(const std::string& path);
 
@@ -18,13 +20,18 @@ Status WriteText(const std::string& path, std::string_view text);
 
 // Replaces the file as one piece: writes a temporary file in the same folder, flushes and syncs
 // it, renames it over the old one and syncs the folder. A failed write leaves the old file intact
-// and removes the temporary file.
-Status WriteAtomic(const std::string& path, std::string_view data);
+// and removes the temporary file. Files that hold identifiers are written with mode 0600.
+Status WriteAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
+// True for the names of WriteAtomic's temporary files ("<name>.<16 hex digits>.part"), which a
+// process killed mid-write leaves behind.
+bool IsAtomicTempName(std::string_view name);
 
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder
 bool PathExists(const std::string& path);
 Status CreateDirectories(const std::string& path);
+// Creates the folder where missing and makes it readable by its owner only (0700).
+Status MakePrivateDirectory(const std::string& path);
 Status DeleteFile(const std::string& path);
 // Deletes a folder with everything in it; a missing folder is fine.
 Status DeleteDirectory(const std::string& path);
