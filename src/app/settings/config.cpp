@@ -28,14 +28,15 @@ void EnsureFolder(const std::string& path) {
 
 Config::Config() {
     if (g_origin) return;
-    g_origin = this;
 
     _cachePath = engine::Application::temporaryCachePath();
     EnsureFolder(_cachePath);
     engine::Log::Info(engine::Fmt("CachePath : {0}", _cachePath));
 
     _dataPath = engine::Application::persistentDataPath();
-    EnsureFolder(_dataPath);
+    // config.json holds the push identifiers: the folder is the owner's alone.
+    if (auto made = engine::files::MakePrivateDirectory(_dataPath); !made)
+        engine::Log::Error(engine::Fmt("Cannot create the folder {0}: {1}", _dataPath, made.error()));
     engine::Log::Info(engine::Fmt("DataPath : {0}", _dataPath));
 
     _configPath = _dataPath + CONFIG_FILE;
@@ -44,6 +45,8 @@ Config::Config() {
     ReadHostSettings();
     LoadData();
     _loaded = true;
+    // Published only once fully made, so nobody ever reaches a half-built store.
+    g_origin = this;
 }
 
 Config::~Config() {
@@ -75,7 +78,7 @@ void Config::ReadHostSettings() {
             engine::Fmt("Cannot read the host settings {0}: {1}", path, text.error()));
         return;
     }
-    auto settings = engine::json::ReadRecord<Models::HostSettings>(text.value());
+    auto settings = engine::json::ReadRecord<Models::HostSettings>(text.value(), path);
     if (!settings) {
         engine::Log::Error(
             engine::Fmt("Cannot read the host settings {0}: {1}", path, settings.error()));
@@ -95,7 +98,7 @@ void Config::LoadData() {
 void Config::ReadJSON() {
     auto text = engine::files::ReadText(_configPath);
     engine::Result<Models::ConfigData> data =
-        text ? engine::json::ReadRecord<Models::ConfigData>(text.value())
+        text ? engine::json::ReadRecord<Models::ConfigData>(text.value(), _configPath)
              : engine::Result<Models::ConfigData>::Fail(text.error());
     if (!data) {
         // Keep the unreadable file beside the new one, so nothing the user had is lost.
@@ -111,14 +114,37 @@ void Config::ReadJSON() {
         return;
     }
     _config = std::move(data).value();
+    CheckEnums();
     engine::Log::Info(engine::Fmt("ReadJSON {0} {1}", _config.lang, _config.region));
+}
+
+namespace {
+// A stored value outside its enum reads as None, so the wizard asks for it again.
+template <class E>
+void KeepKnown(E& value, int32_t lowest, int32_t highest, E none, const std::string& file,
+               const char* field) {
+    const auto raw = static_cast<int32_t>(value);
+    if (raw >= lowest && raw <= highest) return;
+    engine::Log::Warning(
+        engine::Fmt("{0}: '{1}' {2} is not a known value; read as None", file, field, raw));
+    value = none;
+}
+}  // namespace
+
+void Config::CheckEnums() {
+    KeepKnown(_config.lang, -1, 3, Types::LanguageType::None, _configPath, "lang");
+    KeepKnown(_config.region, -1, 1, Types::RegionType::None, _configPath, "region");
+    KeepKnown(_config.lens, -1, 1, Types::LensType::None, _configPath, "lens");
+    KeepKnown(_config.notifyState, 0, 2, Types::ActiveState::None, _configPath, "notifyState");
 }
 
 engine::Status Config::WriteJSON() {
     engine::Log::Info("WriteJSON");
     engine::Log::Info(engine::Fmt("config : {0} {1} {2} {3}", _config.lang, _config.region,
                                   _config.lens, _config.notifyState));
-    auto written = engine::files::WriteAtomic(_configPath, engine::json::WriteRecord(_config, 2));
+    // The push identifiers are the user's alone.
+    auto written =
+        engine::files::WriteAtomic(_configPath, engine::json::WriteRecord(_config, 2), 0600);
     if (!written)
         engine::Log::Error(engine::Fmt("Cannot write {0}: {1}", _configPath, written.error()));
     return written;

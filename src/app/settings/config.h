@@ -61,9 +61,12 @@ class Config {
     // Logs "Config {0} {1} {2}"; true only when language, region and lens are chosen and the
     // notify state is not None.
     bool CheckConfig() const;
-    // Reads config.json; an unreadable file is kept as config.json.bad and the defaults are used.
+    // Reads config.json; an unreadable file (or a folder or pipe in its place) is kept as
+    // config.json.bad and the defaults are used. A field of the wrong type, or an enum value
+    // outside its range, reads as its default (logged).
     void ReadJSON();
-    // Writes config.json atomically; the failure is logged and returned.
+    // Writes config.json atomically, readable by its owner only (it holds the push identifiers);
+    // the failure is logged and returned.
     engine::Status WriteJSON();
 
     const Models::ConfigData& config() const { return _config; }
@@ -80,6 +83,7 @@ class Config {
   private:
     void ReadHostSettings();
     void LoadData();
+    void CheckEnums();
 
     std::string _dataPath;
     std::string _cachePath;

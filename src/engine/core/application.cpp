@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/world.h"
@@ -54,13 +56,26 @@ SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
     for (char& c : locale) {
         if (c == '-') c = '_';
     }
-    std::string lang = locale.substr(0, locale.find('_'));
-    std::string region = locale.find('_') == std::string::npos ? "" : locale.substr(locale.find('_') + 1);
+    // language[_script][_region]: a script tag (Hans, Hant) decides before the region.
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t end = locale.find('_', start);
+        parts.push_back(locale.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const std::string& lang = parts.front();
     if (lang == "zh") {
-        if (region == "tw" || region == "hk" || region == "mo" || region == "hant") {
-            return SystemLanguage::ChineseTraditional;
+        for (size_t i = 1; i < parts.size(); ++i) {
+            if (parts[i] == "hant") return SystemLanguage::ChineseTraditional;
+            if (parts[i] == "hans") return SystemLanguage::ChineseSimplified;
         }
-        if (region == "cn" || region == "sg" || region == "hans") return SystemLanguage::ChineseSimplified;
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const std::string& region = parts[i];
+            if (region == "tw" || region == "hk" || region == "mo")
+                return SystemLanguage::ChineseTraditional;
+            if (region == "cn" || region == "sg") return SystemLanguage::ChineseSimplified;
+        }
         return SystemLanguage::Chinese;
     }
     if (lang == "en") return SystemLanguage::English;
@@ -98,7 +113,7 @@ std::string Application::deviceUniqueIdentifier() {
     static const char* hex = "0123456789abcdef";
     for (int i = 0; i < 32; ++i) id += hex[rd() % 16];
     files::CreateDirectories(persistentDataPath());
-    files::WriteAtomic(path, id);
+    files::WriteAtomic(path, id, 0600);  // an identifier of the device: the owner's alone
     S().deviceId = id;
     return id;
 }

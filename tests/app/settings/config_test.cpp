@@ -2,6 +2,8 @@
 // subjects, checkConfig, config.json with its eight keys, and recovery from an unreadable file.
 #include "app/settings/config.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "app/settings/lang_manager.h"
@@ -199,7 +201,7 @@ TEST_F(ConfigTest, LanguageChangesSwitchTheTextsAndArePublished) {
 }
 
 TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
-    for (const char* bad : {"{\"lang\": 1, ", "not json", R"({"lang": "English"})", "[1, 2]", ""}) {
+    for (const char* bad : {"{\"lang\": 1, ", "not json", "[1, 2]", ""}) {
         SCOPED_TRACE(bad);
         WriteConfig(bad);
         engine::files::DeleteFile(configFile + ".bad");
@@ -221,6 +223,106 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
         ASSERT_TRUE(config->WriteJSON().ok());
         EXPECT_TRUE(engine::files::PathExists(configFile + ".bad"));
     }
+}
+
+// One mistyped value costs only that value: "lang": 1.0 is still English, a string where a
+// number belongs keeps the default and is logged with the file and the field.
+TEST_F(ConfigTest, MistypedValuesKeepTheirDefaultsAndTheRestIsRead) {
+    WriteConfig(R"({"version": 1, "lang": 1.0, "region": 0, "lens": 1.0, "notifyState": 2,
+                    "notifUserID": "u1", "fcmTopics": ["language-en", 5, "en-us"]})");
+    Start();
+    EXPECT_EQ(Config::language(), LanguageType::English);
+    EXPECT_EQ(Config::lens(), LensType::Multi);
+    EXPECT_TRUE(Config::checkConfig());
+    EXPECT_EQ(Config::fcmTopics(), (std::vector<std::string>{"language-en", "en-us"}));
+    EXPECT_FALSE(engine::files::PathExists(configFile + ".bad"));
+    EXPECT_TRUE(log.ContainsPart(configFile + ": 'fcmTopics[1]' should be a string"));
+
+    config.reset();
+    Config::Reset();
+    WriteConfig(R"({"lang": "English", "region": 1, "lens": 0, "notifyState": 2})");
+    log.Clear();
+    Start();
+    EXPECT_EQ(Config::language(), LanguageType::None);
+    EXPECT_EQ(Config::region(), RegionType::Other);
+    EXPECT_EQ(Config::lens(), LensType::Mono);
+    EXPECT_EQ(Config::notifyEnabled(), ActiveState::Enabled);
+    EXPECT_TRUE(engine::files::PathExists(configFile));
+    bool warned = false;
+    for (auto& line : log.Lines())
+        warned |= line.level == engine::LogLevel::Warning &&
+                  line.text.find(configFile + ": 'lang' should be an integer") == 0;
+    EXPECT_TRUE(warned);
+}
+
+// A value outside its enum would give a catalogue request "?language=&region=" and a
+// configuration that counts as complete: it reads as None, so the wizard asks again.
+TEST_F(ConfigTest, EnumValuesOutsideTheirRangeReadAsNone) {
+    struct Case {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {R"({"lang": 7, "region": 0, "lens": 1, "notifyState": 2})", "'lang' 7"},
+        {R"({"lang": 1, "region": 5, "lens": 1, "notifyState": 2})", "'region' 5"},
+        {R"({"lang": 1, "region": 0, "lens": 9, "notifyState": 2})", "'lens' 9"},
+        {R"({"lang": 1, "region": 0, "lens": 1, "notifyState": 4})", "'notifyState' 4"},
+        {R"({"lang": -2, "region": 0, "lens": 1, "notifyState": 2})", "'lang' -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        config.reset();
+        Config::Reset();
+        WriteConfig(c.text);
+        log.Clear();
+        Start();
+        EXPECT_FALSE(Config::checkConfig());
+        EXPECT_TRUE(log.ContainsPart(configFile + ": " + c.field + " is not a known value"));
+    }
+    EXPECT_EQ(Config::language(), LanguageType::None);  // the last case
+    config.reset();
+    Config::Reset();
+    WriteConfig(R"({"lang": 1, "region": 5, "lens": 9, "notifyState": 4})");
+    Start();
+    EXPECT_EQ(Config::notifyEnabled(), ActiveState::None);
+    EXPECT_EQ(Config::region(), RegionType::None);
+    EXPECT_EQ(Config::lens(), LensType::None);
+    EXPECT_EQ(Config::language(), LanguageType::English);
+}
+
+// A folder or a named pipe named config.json: the defaults are used, the store is complete and
+// published, and nothing waits for a writer.
+TEST_F(ConfigTest, AFolderOrAPipeInPlaceOfConfigJsonReadsAsUnreadable) {
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        config.reset();
+        Config::Reset();
+        engine::files::DeleteDirectory(dataDir);
+        ASSERT_TRUE(engine::files::CreateDirectories(dataDir));
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(configFile.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(engine::files::CreateDirectories(configFile + "/inner"));
+        }
+        log.Clear();
+        Start();
+        EXPECT_EQ(Config::Origin(), config.get());
+        EXPECT_TRUE(Config::loaded());
+        EXPECT_EQ(Config::language(), LanguageType::None);
+        EXPECT_TRUE(log.ContainsPart(configFile + " cannot be read"));
+        ASSERT_TRUE(config->WriteJSON().ok());
+        EXPECT_TRUE(engine::files::FileExists(configFile));
+    }
+}
+
+TEST_F(ConfigTest, TheConfigurationIsTheOwnersAlone) {
+    ::umask(022);
+    Start();
+    ASSERT_TRUE(config->WriteJSON().ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(configFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dataDir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(ConfigTest, HostSettingsOverrideAndMissingFile) {

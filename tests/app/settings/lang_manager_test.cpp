@@ -126,7 +126,11 @@ TEST(LanguageCodes, DeviceLocaleMapsToATextLanguage) {
     for (Case c : {Case{"zh_TW.UTF-8", "zh"}, Case{"zh_HK", "zh"}, Case{"zh_CN.UTF-8", "sc"},
                    Case{"zh_SG", "sc"}, Case{"zh", "zh"}, Case{"en_US.UTF-8", "en"},
                    Case{"en_GB", "en"}, Case{"es_MX.UTF-8", "es"}, Case{"ja_JP.UTF-8", "fallback"},
-                   Case{"fr_FR", "fallback"}, Case{"C", "fallback"}, Case{"", "fallback"}}) {
+                   Case{"fr_FR", "fallback"}, Case{"C", "fallback"}, Case{"", "fallback"},
+                   // A script tag decides before the region.
+                   Case{"zh_Hans_CN", "sc"}, Case{"zh-Hans", "sc"}, Case{"zh-Hans-HK", "sc"},
+                   Case{"zh_Hant_TW.UTF-8", "zh"}, Case{"zh-Hant-CN", "zh"}, Case{"zh_Hant", "zh"},
+                   Case{"zh_CN@pinyin", "sc"}}) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(Language::GetCode(engine::Application::LanguageFromLocale(c.locale), "fallback"),
                   c.code);
