@@ -183,7 +183,7 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const 
         engine::Log::Error("Failed load manifest");
         return std::nullopt;
     }
-    auto manifest = Models::ReadCustomMovieManifest(text.value());
+    auto manifest = Models::ReadCustomMovieManifest(text.value(), path);
     // A manifest without sections has nothing to play.
     if (!manifest || manifest->sections.empty()) {
         engine::Log::Error(engine::Fmt("Faield decode manifest json {0}", text.value()));

@@ -52,8 +52,9 @@ MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(p
     CheckFiles();
 }
 
-engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view text) {
-    return Models::ReadMovieFileList(text);
+engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view text,
+                                                             std::string_view source) {
+    return Models::ReadMovieFileList(text, source);
 }
 
 void MovieFileManager::Load() {
@@ -61,7 +62,7 @@ void MovieFileManager::Load() {
     auto text = engine::files::ReadText(_fileListPath);
     std::string error;
     if (text) {
-        auto list = Parse(text.value());
+        auto list = Parse(text.value(), _fileListPath);
         if (list) {
             _fileList = std::move(list->movie_file);
             return;
@@ -70,6 +71,7 @@ void MovieFileManager::Load() {
     } else {
         error = text.error();
     }
+    _storeUnreadable = true;
     const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
     auto moved = engine::files::Move(_fileListPath, badPath);
@@ -85,16 +87,17 @@ void MovieFileManager::RecoverFromCatalogue() {
         engine::Log::Error(NO_LOADER);
         return;
     }
-    auto text = engine::files::ReadText(loader->localFilePath());
+    const std::string cataloguePath = loader->localFilePath();
+    auto text = engine::files::ReadText(cataloguePath);
     if (!text) {
-        engine::Log::Warning(
-            engine::Fmt("no cached movie list to rebuild {0} from", _fileListPath));
+        engine::Log::Warning(engine::Fmt("no cached movie list {0} to rebuild {1} from: {2}",
+                                         cataloguePath, _fileListPath, text.error()));
         return;
     }
-    auto catalogue = MovieListLoader::Parse(text.value());
+    auto catalogue = MovieListLoader::Parse(text.value(), cataloguePath);
     if (!catalogue) {
-        engine::Log::Warning(
-            engine::Fmt("the cached movie list is not a catalogue: {0}", catalogue.error()));
+        engine::Log::Warning(engine::Fmt("the cached movie list {0} is not a catalogue: {1}",
+                                         cataloguePath, catalogue.error()));
         return;
     }
     for (const Models::MovieParams& entry : catalogue->movieList()) {
@@ -122,6 +125,32 @@ void MovieFileManager::RecoverFromCatalogue() {
     SaveJSON();
 }
 
+void MovieFileManager::RemoveTemporaries(const std::string& movieFolder,
+                                         const std::string& thumbFolder) {
+    auto remove = [](const std::string& path) {
+        engine::Log::Info("delete : " + engine::files::FileName(path));
+        engine::files::DeleteFile(path);
+    };
+    // Interrupted downloads, and files of the atomic writer that a killed process left behind.
+    for (const auto& name : engine::files::ListFiles(movieFolder)) {
+        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) || engine::files::IsAtomicTempName(name))
+            remove(engine::files::Join(movieFolder, name));
+    }
+    for (const std::string& folder : {engine::files::DirectoryName(_fileListPath), thumbFolder}) {
+        if (folder.empty()) continue;
+        for (const auto& name : engine::files::ListFiles(folder)) {
+            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(folder, name));
+        }
+    }
+    // Half-unpacked archives (the unpacker's working folders).
+    for (const auto& name : engine::files::ListDirectories(movieFolder)) {
+        if (Models::IsUnpackingFolderName(name)) {
+            engine::Log::Info("delete dir: " + name);
+            DeleteDirectory(engine::files::Join(movieFolder, name));
+        }
+    }
+}
+
 void MovieFileManager::CheckFiles() {
     MovieListLoader* loader = MovieListLoader::instance();
     if (!loader) {
@@ -129,6 +158,8 @@ void MovieFileManager::CheckFiles() {
         return;
     }
     const std::string folder = loader->movieDirPath();
+    RemoveTemporaries(folder, loader->thumbDirPath());
+
     std::vector<std::string> files;
     for (auto& name : engine::files::ListFiles(folder)) {
         if (EndsWith(name, ".mp4")) files.push_back(std::move(name));
@@ -147,20 +178,50 @@ void MovieFileManager::CheckFiles() {
         }
         return false;
     };
+    // Without a readable store nothing shows a movie on disk to be stale: it is kept, recorded,
+    // and left for the user to delete.
+    bool added = false;
+    auto keep = [&](const std::string& name, bool custom) {
+        engine::Log::Warning(engine::Fmt("kept {0}: {1} was unreadable, so nothing shows it is stale",
+                                         name, _fileListPath));
+        Models::MovieFile file;
+        file.movie = name;
+        file.lang_type = Config::language();
+        file.region_type = Config::region();
+        file.is_custom_movie = custom;
+        _fileList.push_back(std::move(file));
+        found.push_back(true);
+        added = true;
+    };
     for (const auto& name : files) {
         if (match(name, false)) continue;
+        if (_storeUnreadable) {
+            keep(name, false);
+            continue;
+        }
         engine::Log::Info("delete : " + name);
         engine::files::DeleteFile(engine::files::Join(folder, name));
     }
     for (const auto& name : dirs) {
+        if (Models::IsUnpackingFolderName(name)) continue;
         if (match(name, true)) continue;
+        if (_storeUnreadable) {
+            keep(name, true);
+            continue;
+        }
         engine::Log::Info("delete dir: " + name);
         DeleteDirectory(engine::files::Join(folder, name));
     }
-    // Interrupted downloads.
-    for (const auto& name : engine::files::ListFiles(folder)) {
-        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION))
+    // An archive whose unpack was cut short: no store entry has its name.
+    if (!_storeUnreadable) {
+        for (const auto& name : engine::files::ListFiles(folder)) {
+            if (!EndsWith(name, ".zip")) continue;
+            bool listed = false;
+            for (const auto& file : _fileList) listed = listed || file.movie == name;
+            if (listed) continue;
+            engine::Log::Info("delete : " + name);
             engine::files::DeleteFile(engine::files::Join(folder, name));
+        }
     }
 
     std::vector<Models::MovieFile> kept;
@@ -181,7 +242,7 @@ void MovieFileManager::CheckFiles() {
         }
     }
     _fileList = std::move(kept);
-    if (removed) SaveJSON();
+    if (removed || added) SaveJSON();
 }
 
 void MovieFileManager::Add(const std::string& thumb, const std::string& movie,
@@ -194,6 +255,14 @@ void MovieFileManager::Add(const std::string& thumb, const std::string& movie,
     file.region_type = region;
     file.category_id = category;
     file.is_custom_movie = customMovie;
+    // A movie downloaded again replaces its entry, so a later Delete leaves nothing dangling.
+    for (Models::MovieFile& existing : _fileList) {
+        if (existing.movie == movie) {
+            existing = std::move(file);
+            SaveJSON();
+            return;
+        }
+    }
     _fileList.push_back(std::move(file));
     SaveJSON();
 }

@@ -35,18 +35,23 @@ class MovieFileManager {
     const std::string& fileListPath() const { return _fileListPath; }
     const std::vector<Models::MovieFile>& fileList() const { return _fileList; }
 
-    // Appends an entry and saves; an entry of the same name is not looked for.
+    // Appends an entry and saves; an entry with the same movie (or folder) name is replaced.
     void Add(const std::string& thumb, const std::string& movie, Types::LanguageType lang,
              Types::RegionType region, Types::MovieListCategoryID category, bool customMovie);
     // Deletes the entry's movie file or folder (its thumbnail stays) and removes the entry.
     void Delete(int32_t index, bool saveFile);
     // Removes every entry whose movie the loader's last catalogue does not list, then saves.
     void Cleanup();
-    // Reconciles the list with the movie folder; saves when entries were dropped.
+    // Reconciles the list with the movie folder; saves when entries were dropped or added. Files
+    // and folders the list does not know are deleted, unless the store file was unreadable: then
+    // nothing shows them to be stale, and they are kept and recorded. Leftovers of interrupted
+    // work (download and atomic-write temporaries, unpack folders, archives without an entry)
+    // are removed.
     void CheckFiles();
     engine::Status SaveJSON();
 
-    static engine::Result<Models::MovieFileList> Parse(std::string_view text);
+    static engine::Result<Models::MovieFileList> Parse(std::string_view text,
+                                                       std::string_view source = {});
     static void DeleteDirectory(const std::string& path);
 
   private:
@@ -54,9 +59,11 @@ class MovieFileManager {
     // The store file could not be read: the movies the cached catalogue lists and that are on
     // disk become the list, so the reconciliation keeps what the user downloaded.
     void RecoverFromCatalogue();
+    void RemoveTemporaries(const std::string& movieFolder, const std::string& thumbFolder);
 
     std::string _fileListPath;
     std::vector<Models::MovieFile> _fileList;
+    bool _storeUnreadable = false;
 };
 
 }  // namespace Services

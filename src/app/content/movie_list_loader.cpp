@@ -145,8 +145,9 @@ std::optional<std::string> MovieListLoader::CustomMovieArchiveFilePath(
 
 // --- catalogue files ---
 
-engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text) {
-    auto read = Models::ReadMovieList(text);
+engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text,
+                                                        std::string_view source) {
+    auto read = Models::ReadMovieList(text, source);
     if (!read) return read;
     Models::MovieList list = std::move(read.value());
     if (!list.customMovieList().empty()) {

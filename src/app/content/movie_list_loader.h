@@ -75,7 +75,9 @@ class MovieListLoader : public engine::Component {
 
     // Reads text as a catalogue, appends add_json.custom_movie_list to movie_list and numbers the
     // entries 0, 1, 2, ... A text that is not a catalogue comes back as an error.
-    static engine::Result<Models::MovieList> Parse(std::string_view text);
+    // source names the file or reply in the warnings about mistyped fields.
+    static engine::Result<Models::MovieList> Parse(std::string_view text,
+                                                   std::string_view source = {});
     // Writes text over the cache file on a worker (atomically); logs "save {0}".
     engine::Task<engine::Status> SaveLocalFile(std::string text);
     // Reads the cache file whole; logs "loaded \"{0}\"". Fails when the file is missing.

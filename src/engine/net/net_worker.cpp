@@ -1,5 +1,7 @@
 #include "engine/net/net_worker.h"
 
+#include "engine/net/address.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -84,7 +86,18 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     } else {
         if (t.body.size() + n > MAX_MEMORY_BODY) {
             t.localError = "Reply too large";
+            std::string().swap(t.body);
             return 0;
+        }
+        // Grown by hand so the buffer never outgrows the cap (doubling would overshoot it).
+        if (t.body.size() + n > t.body.capacity()) {
+            // A fresh string takes the capacity asked for; reserve() on the old one would
+            // round up to twice its capacity.
+            std::string grown;
+            grown.reserve(
+                std::min(MAX_MEMORY_BODY, std::max(t.body.size() + n, 2 * t.body.capacity())));
+            grown.append(t.body);
+            t.body.swap(grown);
         }
         t.body.append(data, n);
     }
@@ -102,8 +115,11 @@ std::string CheckAddress(const std::string& url) {
     CURLU* u = curl_url();
     if (!u) return "Out of memory";
     std::string problem;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-        problem = "Malformed address '" + url + "'";
+    const bool control = std::any_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control || curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        problem = "Malformed address '" + RedactAddress(url) + "'";
     } else {
         char* part = nullptr;
         if (curl_url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK)
@@ -232,6 +248,7 @@ class Worker {
             set(CURLOPT_LOW_SPEED_LIMIT, 1L);
             set(CURLOPT_LOW_SPEED_TIME, MEMORY_STALL_SECONDS);
         }
+        if (t->timeoutMs > 0) set(CURLOPT_TIMEOUT_MS, t->timeoutMs);
         if (t->post) {
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
             set(CURLOPT_POSTFIELDS, t->postBody.c_str());

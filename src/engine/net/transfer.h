@@ -15,6 +15,7 @@ struct Transfer {
     std::string url;
     std::string filePath;  // empty: the body stays in memory
     bool post = false;
+    long timeoutMs = 0;  // whole request; 0 for none
     std::string postBody;
 
     // Polled while running.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/net/address.h"
 #include "engine/net/net_worker.h"
 #include "engine/net/transfer.h"
 
@@ -33,20 +34,20 @@ WebRequest::~WebRequest() {
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     auto t = std::make_shared<net::Transfer>();
-    t->url = std::move(url);
+    t->url = net::EncodeAddress(url);
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(t)));
 }
 
 std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string path) {
     auto t = std::make_shared<net::Transfer>();
-    t->url = std::move(url);
+    t->url = net::EncodeAddress(url);
     t->filePath = std::move(path);
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(t)));
 }
 
 std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFields& fields) {
     auto t = std::make_shared<net::Transfer>();
-    t->url = std::move(url);
+    t->url = net::EncodeAddress(url);
     t->post = true;
     for (const auto& [name, value] : fields) {
         if (!t->postBody.empty()) t->postBody += '&';
@@ -58,6 +59,11 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
 }
 
 int WebRequest::InFlightCount() { return net::NetWorker::InFlight(); }
+
+void WebRequest::setTimeout(double seconds) {
+    if (_sent) return;
+    _transfer->timeoutMs = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
+}
 
 void WebRequest::Send() {
     if (_sent) return;

@@ -23,6 +23,8 @@ class WebRequest {
   public:
     using FormFields = std::vector<std::pair<std::string, std::string>>;
 
+    // Addresses are percent-encoded where they hold characters a URL may not carry as they are
+    // (a space, non-ASCII bytes ...); url() gives the encoded address.
     // The body is kept in memory (text(), data()).
     static std::shared_ptr<WebRequest> Get(std::string url);
     // The body is written to path while it arrives (the file is created or truncated when the
@@ -35,6 +37,9 @@ class WebRequest {
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
+    // An overall limit for the whole request (connection and reply), in seconds; 0 (the
+    // default) for none. After it the request ends as a network error. Set it before Send.
+    void setTimeout(double seconds);
     // Hands the request to the network worker; a second call does nothing.
     void Send();
     // Ends the request as a network error ("Request aborted") as soon as the worker sees it.

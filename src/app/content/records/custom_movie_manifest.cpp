@@ -4,8 +4,9 @@
 
 namespace Models {
 
-engine::Result<CustomMovieManifest> ReadCustomMovieManifest(std::string_view text) {
-    return engine::json::ReadRecord<CustomMovieManifest>(text);
+engine::Result<CustomMovieManifest> ReadCustomMovieManifest(std::string_view text,
+                                                            std::string_view source) {
+    return engine::json::ReadRecord<CustomMovieManifest>(text, source);
 }
 
 }  // namespace Models

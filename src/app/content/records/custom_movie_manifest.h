@@ -36,6 +36,7 @@ struct CustomMovieManifest {
     }
 };
 
-engine::Result<CustomMovieManifest> ReadCustomMovieManifest(std::string_view text);
+engine::Result<CustomMovieManifest> ReadCustomMovieManifest(std::string_view text,
+                                                            std::string_view source = {});
 
 }  // namespace Models

@@ -14,6 +14,16 @@ bool IsSafeFileName(std::string_view name) {
     return true;
 }
 
+bool IsUnpackingFolderName(std::string_view name) {
+    return name.find(".unpacking-") != std::string_view::npos;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const std::string_view tmp = TEMP_DOWNLOAD_EXTENSION;
+    return (name.size() >= tmp.size() && name.substr(name.size() - tmp.size()) == tmp) ||
+           engine::files::IsAtomicTempName(name) || IsUnpackingFolderName(name);
+}
+
 std::string PathFileName(std::string_view path) {
     return engine::files::FileName(path);
 }

@@ -19,6 +19,11 @@ inline constexpr const char* TEMP_DOWNLOAD_EXTENSION = ".tmp";
 
 // True when name can be used as one file or folder name inside a folder.
 bool IsSafeFileName(std::string_view name);
+// The unpacker's working folders ("<folder>.unpacking-XXXXXX", and "....old" beside them).
+bool IsUnpackingFolderName(std::string_view name);
+// Names the store's own temporary files use (download ".tmp" files, the atomic writer's
+// temporaries, unpack folders): the start-up reconciliation deletes them, so no movie may have one.
+bool IsTemporaryName(std::string_view name);
 
 // The last component after the last '/' and that name without its last dot and what follows;
 // no safety check (use the naming functions below for names that reach the disk).

@@ -11,8 +11,8 @@ int32_t MovieFileList::SearchFileName(std::string_view fileName) const {
     return -1;
 }
 
-engine::Result<MovieFileList> ReadMovieFileList(std::string_view text) {
-    return engine::json::ReadRecord<MovieFileList>(text);
+engine::Result<MovieFileList> ReadMovieFileList(std::string_view text, std::string_view source) {
+    return engine::json::ReadRecord<MovieFileList>(text, source);
 }
 
 std::string WriteMovieFileList(const MovieFileList& list) {

@@ -25,7 +25,8 @@ struct MovieFileList {
     }
 };
 
-engine::Result<MovieFileList> ReadMovieFileList(std::string_view text);
+// source names the file in the warnings about mistyped fields.
+engine::Result<MovieFileList> ReadMovieFileList(std::string_view text, std::string_view source = {});
 std::string WriteMovieFileList(const MovieFileList& list);
 
 }  // namespace Models

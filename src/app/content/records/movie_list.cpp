@@ -22,8 +22,8 @@ int32_t MovieList::SearchFileName(std::string_view fileName) const {
     return -1;
 }
 
-engine::Result<MovieList> ReadMovieList(std::string_view text) {
-    return engine::json::ReadRecord<MovieList>(text);
+engine::Result<MovieList> ReadMovieList(std::string_view text, std::string_view source) {
+    return engine::json::ReadRecord<MovieList>(text, source);
 }
 
 std::string WriteMovieList(const MovieList& list) {

@@ -62,7 +62,8 @@ struct MovieList {
     }
 };
 
-engine::Result<MovieList> ReadMovieList(std::string_view text);
+// source names the file or reply in the warnings about mistyped fields.
+engine::Result<MovieList> ReadMovieList(std::string_view text, std::string_view source = {});
 std::string WriteMovieList(const MovieList& list);
 
 }  // namespace Models

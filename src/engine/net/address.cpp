@@ -1,0 +1,58 @@
+#include "engine/net/address.h"
+
+#include <cctype>
+
+namespace engine::net {
+namespace {
+
+bool IsHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// RFC 3986 unreserved and reserved characters.
+bool AllowedAsIs(unsigned char c) {
+    if (std::isalnum(c)) return true;
+    switch (c) {
+        case '-': case '.': case '_': case '~':
+        case ':': case '/': case '?': case '#': case '[': case ']': case '@':
+        case '!': case '$': case '&': case '\'': case '(': case ')':
+        case '*': case '+': case ',': case ';': case '=':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string EncodeAddress(std::string_view address) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (size_t i = 0; i < address.size(); ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        const bool escape =
+            c == '%' && i + 2 < address.size() && IsHex(address[i + 1]) && IsHex(address[i + 2]);
+        if (c < 0x20 || c == 0x7f || AllowedAsIs(c) || escape) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0x0f];
+        }
+    }
+    return out;
+}
+
+std::string RedactAddress(std::string_view address) {
+    const size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos) return std::string(address);
+    const size_t start = scheme + 3;
+    size_t end = address.find_first_of("/?#", start);
+    if (end == std::string_view::npos) end = address.size();
+    const size_t at = address.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(address);
+    return std::string(address.substr(0, start)) + "***" + std::string(address.substr(start + at));
+}
+
+}  // namespace engine::net

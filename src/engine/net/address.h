@@ -1,0 +1,17 @@
+#pragma once
+// Addresses as the application builds them and as the log shows them.
+#include <string>
+#include <string_view>
+
+namespace engine::net {
+
+// Percent-encodes every byte that may not appear in a URL as it is (a space, quotes, angle
+// brackets, braces, non-ASCII bytes, a '%' that does not start an escape), so a server path
+// with such characters can be fetched. Reserved characters (/ ? # & = : @ ...) and existing
+// escapes stay as they are; control characters stay too, so the address is still refused.
+std::string EncodeAddress(std::string_view address);
+
+// The address with any user name and password replaced by "***", for log lines.
+std::string RedactAddress(std::string_view address);
+
+}  // namespace engine::net
