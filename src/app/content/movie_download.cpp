@@ -1,12 +1,14 @@
 // Movie downloads, unpacking of branching movies and the manifest check of MovieListLoader.
 #include <utility>
 
+#include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
 #include "app/content/records/file_naming.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/address.h"
 #include "engine/net/web_request.h"
 #include "platform/unzip/zipper.h"
 
@@ -29,7 +31,45 @@ bool IsContainedRelativePath(const std::string& path) {
     return path.find('\0') == std::string::npos;
 }
 
+// Whether the store holds a movie of the other kind under this name.
+bool StoredAsOtherKind(const std::string& name, bool custom) {
+    MovieFileManager* store = MovieFileManager::instance();
+    if (!store) return false;
+    for (const Models::MovieFile& file : store->fileList()) {
+        if (file.movie == name && file.is_custom_movie != custom) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::optional<std::string> MovieListLoader::RefusedDownloadNames(
+    const Models::MovieParams& entry) const {
+    const bool custom = entry.isCustomMovie();
+    // The names this download writes: a plain movie's file; a branching movie's archive and the
+    // folder it unpacks into.
+    std::vector<std::pair<std::optional<std::string>, bool>> names;  // name, written as a folder
+    if (custom) {
+        names.emplace_back(Models::CustomMovieArchiveFileName(entry), false);
+        names.emplace_back(Models::CustomMovieDirectoryName(entry), true);
+    } else {
+        names.emplace_back(Models::MovieFileName(entry), false);
+    }
+    for (const auto& [name, folder] : names) {
+        if (!name) return std::string("the movie's file name is refused: '") +
+                          (custom ? entry.archive : entry.movie) + "'";
+        if (Models::IsTemporaryName(*name))
+            return "'" + *name + "' is a name of the store's temporary files";
+        // Another entry's movie is never replaced: a stored movie of the other kind under this
+        // name, or a file where a folder goes (and the other way round).
+        auto path = GetMoviePath(*name);
+        const bool otherKindOnDisk = path && (folder ? engine::files::FileExists(*path)
+                                                     : engine::files::DirectoryExists(*path));
+        if (StoredAsOtherKind(*name, custom) || otherKindOnDisk)
+            return "'" + *name + "' collides with a stored movie";
+    }
+    return std::nullopt;
+}
 
 float MovieListLoader::movieProgress() const {
     return _downloadRequest ? _downloadRequest->downloadProgress() : 0.0f;
@@ -56,7 +96,7 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
     const std::string url = _settings.cmsHost + (custom ? entry.archive : entry.movie);
     std::optional<std::string> outPath =
         custom ? CustomMovieArchiveFilePath(entry) : MovieFilePath(entry);
-    engine::Log::Info(url);
+    engine::Log::Info(engine::net::RedactAddress(url));
 
     // The archive and the folder it unpacks into must be two different plain names.
     if (custom && outPath) {
@@ -67,6 +107,10 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
         FailDownload(callback,
                      engine::Fmt("Error : {0}", "the movie's file name is refused: '" +
                                                     (custom ? entry.archive : entry.movie) + "'"));
+        co_return;
+    }
+    if (auto refused = RefusedDownloadNames(entry)) {
+        FailDownload(callback, engine::Fmt("Error : {0}", *refused));
         co_return;
     }
 
@@ -110,7 +154,7 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
     }
 
     _downloadRequest.reset();
-    engine::Log::Info(engine::Fmt("Download Completed {0}", url));
+    engine::Log::Info(engine::Fmt("Download Completed {0}", engine::net::RedactAddress(url)));
     if (engine::files::FileExists(*outPath)) engine::files::DeleteFile(*outPath);
     auto moved = engine::files::Move(tmpPath, *outPath);
     if (!moved) {

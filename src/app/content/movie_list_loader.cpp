@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/address.h"
 #include "engine/net/web_request.h"
 
 namespace Services {
@@ -196,9 +197,11 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
     const std::string regionCode = Region::GetCode(_settings.region);
     const std::string url = _settings.cmsHost + _settings.cmsHostMovieList +
                             "?language=" + languageCode + "&region=" + regionCode;
-    engine::Log::Info(url);
+    engine::Log::Info(engine::net::RedactAddress(url));
 
     auto request = engine::WebRequest::Get(url);
+    // A server that drips its reply must not hold the start-up for as long as it likes.
+    request->setTimeout(CATALOGUE_TIME_LIMIT_SECONDS);
     request->Send();
     co_await *request;
 
@@ -207,10 +210,10 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         engine::Log::Warning(engine::Fmt("Error : {0}", RequestError(*request)));
     } else {
         // A reply that is not a catalogue is treated like no reply: it never reaches the cache.
-        auto parsed = Parse(request->text());
+        const std::string source = "the movie list reply " + engine::net::RedactAddress(url);
+        auto parsed = Parse(request->text(), source);
         if (!parsed) {
-            engine::Log::Warning(
-                engine::Fmt("the movie list reply is not a catalogue: {0}", parsed.error()));
+            engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source, parsed.error()));
             failed = true;
         } else if (parsed->formatVersion() > supportDataVersion) {
             callback(Types::LoadState::VersionError);
@@ -228,16 +231,20 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
     }
 
     // Offline: the cached catalogue, read on a worker.
-    auto read = engine::Tasks::Run([path = localFilePath(), fileName = _settings.movieListPath]() {
-        auto text = ReadLocalFile(path, fileName);
-        return text ? std::optional<std::string>(std::move(text.value())) : std::nullopt;
+    const std::string cachePath = localFilePath();
+    auto read = engine::Tasks::Run([path = cachePath, fileName = _settings.movieListPath]() {
+        return ReadLocalFile(path, fileName);
     });
     co_await read;
 
     Models::MovieList list;
     bool haveCache = false;
-    if (read.result() && *read.result()) {
-        auto parsed = Parse(**read.result());
+    if (read.result() && !read.result()->ok() && engine::files::PathExists(cachePath)) {
+        engine::Log::Warning(engine::Fmt("the cached movie list {0} cannot be read: {1}",
+                                         cachePath, read.result()->error()));
+    }
+    if (read.result() && read.result()->ok()) {
+        auto parsed = Parse(read.result()->value(), cachePath);
         if (parsed) {
             if (parsed->formatVersion() > supportDataVersion) {
                 callback(Types::LoadState::VersionError);
@@ -247,8 +254,8 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
             haveCache = true;
         } else {
             // An unreadable cache is no cache; it stays on disk until a good reply replaces it.
-            engine::Log::Warning(
-                engine::Fmt("the cached movie list is not a catalogue: {0}", parsed.error()));
+            engine::Log::Warning(engine::Fmt("the cached movie list {0} is not a catalogue: {1}",
+                                             cachePath, parsed.error()));
         }
     }
     if (!haveCache) engine::Log::Warning("WARNING : Failed to load movielist");
@@ -276,13 +283,16 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
         // An existing thumbnail is never fetched again; only complete files get this name.
         if (engine::files::FileExists(*path)) continue;
 
-        // An in-memory request: unlike a download into a file it gives up on a server that
-        // stops sending, so one stalled thumbnail cannot hold up the catalogue for good.
-        auto request = engine::WebRequest::Get(_settings.cmsHost + entry.thumb);
+        // An in-memory request with an overall limit, so one dripping or stalled thumbnail
+        // cannot hold up the catalogue for good.
+        const std::string address = _settings.cmsHost + entry.thumb;
+        auto request = engine::WebRequest::Get(address);
+        request->setTimeout(THUMBNAIL_TIME_LIMIT_SECONDS);
         request->Send();
         co_await *request;
         if (request->isNetworkError() || request->isHttpError()) {
-            engine::Log::Warning(RequestError(*request));
+            engine::Log::Warning(engine::Fmt("{0} : {1}", engine::net::RedactAddress(address),
+                                             RequestError(*request)));
             continue;
         }
         // Written beside the final name and renamed into place, on a worker.

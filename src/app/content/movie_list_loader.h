@@ -47,6 +47,10 @@ class MovieListLoader : public engine::Component {
 
     static constexpr int32_t supportDataVersion = 2;
     static constexpr float TimeoutSeconds = 5.0f;
+    // Overall limits of the catalogue request and of each thumbnail request; after them the
+    // load goes on as after a network error (docs/net.md).
+    static constexpr double CATALOGUE_TIME_LIMIT_SECONDS = 20.0;
+    static constexpr double THUMBNAIL_TIME_LIMIT_SECONDS = 10.0;
     static constexpr const char* OBJECT_NAME = "MovieListLoader";
     static constexpr const char* MANIFEST_FILE = "manifest.json";
 
@@ -104,6 +108,10 @@ class MovieListLoader : public engine::Component {
     // Progress of the running download between 0 and 1; 0 when none runs.
     float movieProgress() const;
     bool unpacking() const { return _unpacking; }
+    // Why a download of entry would be refused: a name that is not a plain file name, a name of
+    // the store's temporary files, or one that collides with a stored movie of the other kind
+    // (a folder where a file would go, an archive over a plain movie). Nothing when allowed.
+    std::optional<std::string> RefusedDownloadNames(const Models::MovieParams& entry) const;
     bool ExistContentsFile(const Models::MovieParams& entry);
     bool ExistCustomMovieFile(const Models::MovieParams& entry);
     std::optional<Models::CustomMovieManifest> LoadCustomMovieManifestFiles(

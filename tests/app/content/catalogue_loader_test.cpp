@@ -57,7 +57,11 @@ TEST_F(CatalogueTest, ParseMergesBranchingMoviesAndRenumbers) {
     EXPECT_EQ(list->movieList()[3].id, 3);
     EXPECT_TRUE(list->customMovieList().empty());
     EXPECT_FALSE(Services::MovieListLoader::Parse("<html></html>").ok());
-    EXPECT_FALSE(Services::MovieListLoader::Parse("{\"movie_list\": 5}").ok());
+    // A mistyped field costs only that field.
+    auto mistyped = Services::MovieListLoader::Parse("{\"movie_list\": 5, \"language\": \"en\"}");
+    ASSERT_TRUE(mistyped.ok());
+    EXPECT_TRUE(mistyped->movieList().empty());
+    EXPECT_EQ(mistyped->language, "en");
 }
 
 TEST_F(CatalogueTest, OfflineUsesTheCacheOnlyForTheSameLanguageAndRegion) {

@@ -2,6 +2,8 @@
 // and recovery from an unreadable movie_files.json.
 #include "app/content/movie_file_manager.h"
 
+#include <sys/stat.h>
+
 #include "app/content/movie_list_loader.h"
 #include "app/content/records/movie_file_list.h"
 #include "content_fixture.h"
@@ -116,24 +118,34 @@ TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
     }
 }
 
-TEST_F(StoreTest, AMissingStoreIsEmptyAndAddAppendsEvenTheSameName) {
+TEST_F(StoreTest, AMissingStoreIsEmptyAndAddReplacesAnEntryOfTheSameName) {
     MakeLoader(OFFLINE);
     auto* store = MovieFileManager::Init(storeFile());
     EXPECT_TRUE(store->fileList().empty());
     EXPECT_FALSE(engine::files::PathExists(storeFile()));
     store->Add("t.png", "clip01.mp4", LanguageType::Spanish, RegionType::Other,
                MovieListCategoryID::Fun, false);
-    store->Add("t.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica,
-               MovieListCategoryID::Fun, false);
+    store->Add("s.png", "saga", LanguageType::Spanish, RegionType::Other,
+               MovieListCategoryID::Fun, true);
+    // The same movie downloaded again: one entry, with the new values, in its old place.
+    store->Add("t2.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica,
+               MovieListCategoryID::Clearward, false);
     ASSERT_EQ(store->fileList().size(), 2u);
     auto saved = Models::ReadMovieFileList(ReadFile(storeFile()));
     ASSERT_TRUE(saved.ok());
     ASSERT_EQ(saved->movie_file.size(), 2u);
-    EXPECT_EQ(saved->movie_file[0].lang_type, LanguageType::Spanish);
-    EXPECT_EQ(saved->movie_file[0].region_type, RegionType::Other);
-    EXPECT_EQ(saved->movie_file[0].category_id, MovieListCategoryID::Fun);
-    EXPECT_EQ(saved->movie_file[0].thumb, "t.png");
-    EXPECT_EQ(saved->movie_file[1].lang_type, LanguageType::English);
+    EXPECT_EQ(saved->movie_file[0].movie, "clip01.mp4");
+    EXPECT_EQ(saved->movie_file[0].lang_type, LanguageType::English);
+    EXPECT_EQ(saved->movie_file[0].region_type, RegionType::NorthAmerica);
+    EXPECT_EQ(saved->movie_file[0].category_id, MovieListCategoryID::Clearward);
+    EXPECT_EQ(saved->movie_file[0].thumb, "t2.png");
+    EXPECT_EQ(saved->movie_file[1].movie, "saga");
+    EXPECT_EQ(saved->movie_file[1].lang_type, LanguageType::Spanish);
+
+    // Deleting it leaves nothing that points at the gone file.
+    PutMovie("clip01.mp4");
+    store->Delete(0, true);
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{"saga"});
 }
 
 TEST_F(StoreTest, DeleteRemovesTheMovieButNotItsThumbnail) {
@@ -186,6 +198,8 @@ TEST_F(StoreTest, CleanupAfterSwitchingCataloguesDropsWhatTheNewOneDoesNotList) 
         << ReadFile(storeFile());
 }
 
+// An unreadable store can vouch for nothing, so nothing on disk is shown to be stale: the
+// movies the cached catalogue lists are recorded with its details, the others are kept too.
 TEST_F(StoreTest, AnUnreadableStoreIsKeptAsideAndRebuiltFromTheCachedCatalogue) {
     MakeLoader(OFFLINE);
     ASSERT_TRUE(engine::files::WriteText(
@@ -201,14 +215,104 @@ TEST_F(StoreTest, AnUnreadableStoreIsKeptAsideAndRebuiltFromTheCachedCatalogue) 
     auto* store = MovieFileManager::Init(storeFile());
     EXPECT_EQ(ReadFile(storeFile() + ".bad"), broken);
     EXPECT_TRUE(log.ContainsPart("is unreadable"));
-    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip01.mp4", "saga"}));
-    ASSERT_EQ(store->fileList().size(), 2u);
+    EXPECT_EQ(Names(*store),
+              (std::vector<std::string>{"clip01.mp4", "saga", "stranger.mp4", "unknown"}));
+    ASSERT_EQ(store->fileList().size(), 4u);
     EXPECT_EQ(store->fileList()[0].thumb, "clip01.png");
     EXPECT_EQ(store->fileList()[0].category_id, MovieListCategoryID::Clearward);
     EXPECT_TRUE(store->fileList()[1].is_custom_movie);
-    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip01.mp4", "saga"}));
-    EXPECT_EQ(engine::files::ListFiles(movieDir()), std::vector<std::string>{"clip01.mp4"});
+    EXPECT_FALSE(store->fileList()[2].is_custom_movie);
+    EXPECT_TRUE(store->fileList()[3].is_custom_movie);
+    EXPECT_TRUE(log.ContainsPart("kept stranger.mp4: " + storeFile() + " was unreadable"));
+    EXPECT_EQ(StoredNames(),
+              (std::vector<std::string>{"clip01.mp4", "saga", "stranger.mp4", "unknown"}));
+    EXPECT_EQ(engine::files::ListFiles(movieDir()),
+              (std::vector<std::string>{"clip01.mp4", "stranger.mp4"}));
+    EXPECT_EQ(engine::files::ListDirectories(movieDir()),
+              (std::vector<std::string>{"saga", "unknown"}));
+}
+
+// The fault this guards against: a truncated store with no cached catalogue deleted every movie.
+// The same holds for a folder or a named pipe in place of movie_files.json or movie_list.json.
+TEST_F(StoreTest, AStoreThatCannotBeReadNeverCostsAMovie) {
+    enum class Odd { Truncated, Folder, Pipe };
+    struct Case {
+        const char* name;
+        Odd store;
+        Odd catalogue;  // Truncated here: no catalogue file at all
+    } cases[] = {
+        {"truncated store, no catalogue", Odd::Truncated, Odd::Truncated},
+        {"folder as store, folder as catalogue", Odd::Folder, Odd::Folder},
+        {"pipe as store, pipe as catalogue", Odd::Pipe, Odd::Pipe},
+    };
+    auto make = [](const std::string& path, Odd odd, const std::string& text) {
+        switch (odd) {
+            case Odd::Truncated:
+                if (!text.empty()) {
+                    ASSERT_TRUE(engine::files::WriteText(path, text));
+                }
+                break;
+            case Odd::Folder: ASSERT_TRUE(engine::files::CreateDirectories(path + "/x")); break;
+            case Odd::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieFileManager::Reset();
+        for (const std::string& p : {storeFile(), storeFile() + ".bad", cacheFile()}) {
+            engine::files::DeleteDirectory(p);
+            engine::files::DeleteFile(p);
+        }
+        engine::files::DeleteDirectory(movieDir());
+        MakeLoader(OFFLINE);
+        PutMovie("clip01.mp4");
+        PutMovie("clip02.mp4");
+        PutFolder("saga");
+        make(storeFile(), c.store, "{\"movie_file\": [{\"thumb\": \"clip01.png\", \"mo");
+        make(cacheFile(), c.catalogue, "");
+        log.Clear();
+
+        auto* store = MovieFileManager::Init(storeFile());
+        EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip01.mp4", "clip02.mp4", "saga"}));
+        EXPECT_EQ(engine::files::ListFiles(movieDir()),
+                  (std::vector<std::string>{"clip01.mp4", "clip02.mp4"}));
+        EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
+        EXPECT_TRUE(log.ContainsPart(storeFile() + " is unreadable"));
+        EXPECT_TRUE(engine::files::FileExists(storeFile()));
+        EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip01.mp4", "clip02.mp4", "saga"}));
+        if (c.catalogue != Odd::Truncated) {
+            EXPECT_TRUE(log.ContainsPart(cacheFile()));
+        }
+    }
+}
+
+// What a process killed mid-write or mid-unpack leaves behind goes at the next start; stored
+// movies stay, even one whose name ends in ".zip".
+TEST_F(StoreTest, LeftoversOfInterruptedWorkAreRemovedAtStart) {
+    MakeLoader(OFFLINE);
+    PutMovie("clip01.mp4");
+    PutMovie("old.zip");                  // a stored plain movie
+    PutMovie("story.zip");                // an archive whose unpack was cut short
+    PutMovie("240101120000.tmp");         // an interrupted download
+    PutFolder("story.unpacking-Ab12Cd");  // the unpacker's working folder
+    PutFolder("saga");
+    ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/t01.png", "png"));
+    ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/t02.png.0123456789abcdef.part", "pn"));
+    ASSERT_TRUE(engine::files::WriteText(data / "movie_list.json.fedcba9876543210.part", "{"));
+    ASSERT_TRUE(engine::files::WriteText(data / "config.json.00000000000000aa.part", "{"));
+    const std::string stored =
+        StoreJson({{"clip01.mp4", false}, {"old.zip", false}, {"saga", true}});
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), stored));
+    ASSERT_TRUE(engine::files::WriteText(storeFile() + ".0123456789abcdef.part", "{"));
+
+    auto* store = MovieFileManager::Init(storeFile());
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip01.mp4", "old.zip", "saga"}));
+    EXPECT_EQ(engine::files::ListFiles(movieDir()),
+              (std::vector<std::string>{"clip01.mp4", "old.zip"}));
     EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
+    EXPECT_EQ(engine::files::ListFiles(thumbDir()), std::vector<std::string>{"t01.png"});
+    EXPECT_EQ(engine::files::ListFiles(data.path()), std::vector<std::string>{"movie_files.json"});
+    EXPECT_EQ(ReadFile(storeFile()), stored);
 }
 
 TEST_F(StoreTest, WithoutTheLoaderNothingIsReconciled) {

@@ -105,16 +105,53 @@ TEST(RecordsJson, FormatVersionBelowThreeIsSupportedWhateverVersionSays) {
     }
 }
 
-TEST(RecordsJson, UnreadableTextsAreResultsNotCrashes) {
-    for (const char* text :
-         {"", "[]", "{", R"({"movie_list": {}})", R"({"movie_list": [{"id": "seven"}]})",
-          R"({"android_version": 99999999999})", R"({"date": 1.5})",
-          R"({"add_json": {"custom_movie_list": [{"disclaimer": 1}]}})"}) {
+TEST(RecordsJson, TextsThatAreNotJsonObjectsAreUnreadable) {
+    for (const char* text : {"", "[]", "{", "42", "<html></html>"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ReadMovieList(text).ok());
+        EXPECT_FALSE(ReadMovieFileList(text).ok());
+        EXPECT_FALSE(ReadCustomMovieManifest(text).ok());
     }
-    EXPECT_FALSE(ReadMovieFileList(R"({"movie_file": [{"is_custom_movie": "yes"}]})").ok());
-    EXPECT_FALSE(ReadCustomMovieManifest(R"({"sections": [{"nextIndex": [1, "2"]}]})").ok());
+}
+
+// A mistyped value keeps its default (with a warning naming the file and the field); the rest of
+// the catalogue, the store or the manifest is read.
+TEST(RecordsJson, MistypedValuesCostOnlyTheirField) {
+    engine::LogCapture log;
+    auto list = ReadMovieList(R"({"date": 1797766322.0, "android_version": 2.0, "language": "en",
+        "movie_list": [{"id": "seven", "title": "a", "date": 1.5}, 7, {"title": "b"}],
+        "add_json": {"custom_movie_list": [{"disclaimer": 1, "title": "c"}]}})",
+                              "movie_list.json");
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list->date, 1797766322);
+    EXPECT_EQ(list->formatVersion(), 2);
+    EXPECT_EQ(list->language, "en");
+    ASSERT_EQ(list->movieList().size(), 2u);
+    EXPECT_EQ(list->movieList()[0].title, "a");
+    EXPECT_EQ(list->movieList()[0].date, 0);
+    EXPECT_EQ(list->movieList()[1].title, "b");
+    ASSERT_EQ(list->customMovieList().size(), 1u);
+    EXPECT_FALSE(list->customMovieList()[0].disclaimer);
+    EXPECT_TRUE(log.ContainsPart("movie_list.json: 'movie_list[0].id' should be an integer"));
+    EXPECT_TRUE(log.ContainsPart("movie_list.json: 'movie_list[1]' should be an object"));
+    EXPECT_TRUE(log.ContainsPart(
+        "movie_list.json: 'add_json.custom_movie_list[0].disclaimer' should be a boolean"));
+
+    auto big = ReadMovieList(R"({"android_version": 99999999999, "region": "us"})");
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big->formatVersion(), 0);
+    EXPECT_EQ(big->region, "us");
+
+    auto store = ReadMovieFileList(
+        R"({"movie_file": [{"movie": "a.mp4", "is_custom_movie": "yes"}, {"movie": "b"}]})");
+    ASSERT_TRUE(store.ok());
+    ASSERT_EQ(store->movie_file.size(), 2u);
+    EXPECT_FALSE(store->movie_file[0].is_custom_movie);
+    EXPECT_EQ(store->movie_file[0].movie, "a.mp4");
+    auto manifest = ReadCustomMovieManifest(R"({"sections": [{"movie": "s0.mp4", "nextIndex": [1, "2"]}]})");
+    ASSERT_TRUE(manifest.ok());
+    ASSERT_EQ(manifest->sections.size(), 1u);
+    EXPECT_EQ(manifest->sections[0].nextIndex, std::vector<int32_t>{1});
 }
 
 TEST(RecordsJson, LocalStoreRoundTripsAndSearchesByMovieName) {
