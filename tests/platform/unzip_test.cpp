@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +158,42 @@ TEST_F(UnzipTest, CorruptedEntryIsRefused) {
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.error().find("media/s0.mp4"), std::string::npos) << s.error();
     EXPECT_EQ(Tree(tmp.path()), (std::set<std::string>{"movie.zip", "movie/", "movie/abc/"}));
+}
+
+// Info-ZIP writing to a pipe cannot seek back, so it puts sizes and CRC in a descriptor after
+// each entry and leaves them zero in the local header. Standard readers accept such archives;
+// so must the unpacker, with its safety rules and the CRC check kept.
+TEST_F(UnzipTest, StreamedArchivesFromInfoZipAreAccepted) {
+    if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is missing";
+    const std::string src = tmp / "src";
+    fs::create_directories(src + "/media");
+    const std::string movie = std::string(30000, 'm') + "UNIQUE-MARKER-9876543210" +
+                              std::string(30000, 'n');
+    ASSERT_TRUE(engine::files::WriteText(src + "/manifest.json", "{\"sections\": []}"));
+    ASSERT_TRUE(engine::files::WriteText(src + "/media/s0.mp4", movie));
+    // -0: stored, so a flipped byte below lands in the entry's data.
+    const std::string command = "cd '" + src + "' && zip -q -0 -r - manifest.json media | cat > '" +
+                                zip + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(std::system(("unzip -tq '" + zip + "' > /dev/null").c_str()), 0)
+        << "the fixture is not a valid archive";
+    const std::string archive = ReadFile(zip);
+    ASSERT_NE(archive.find("PK\x07\x08"), std::string::npos) << "not written in streaming mode";
+
+    engine::Status s = Zipper::Unzip(zip, target);
+    ASSERT_TRUE(s.ok()) << s.error();
+    EXPECT_EQ(ReadFile(target + "/media/s0.mp4"), movie);
+    EXPECT_EQ(ReadFile(target + "/manifest.json"), "{\"sections\": []}");
+
+    // The same streamed archive with one byte of the movie changed fails its CRC.
+    std::string bad = archive;
+    bad[bad.find("UNIQUE-MARKER") + 5] ^= 0x55;
+    ASSERT_TRUE(engine::files::WriteText(zip, bad));
+    fs::remove_all(target);
+    s = Zipper::Unzip(zip, target);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.error().find("media/s0.mp4"), std::string::npos) << s.error();
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(UnzipTest, UnreadableOrMissingArchiveIsRefused) {

@@ -228,7 +228,11 @@ engine::Status Zipper::Unzip(const std::string& zipPath, const std::string& dirP
     if (target.empty()) return engine::Status::Fail("No target folder");
 
     int error = 0;
-    Archive za(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // No ZIP_CHECKCONS: it refuses archives written in streaming mode (sizes and CRC in a data
+    // descriptor after each entry, zeros in the local header), which every standard reader
+    // accepts. Names, types and sizes come from the central directory and are checked below, and
+    // each entry's CRC and length are checked as it is read to its end.
+    Archive za(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);

@@ -1,5 +1,6 @@
 // Branching movies: download of the archive, unpacking on a worker, the manifest check, and
 // archives that try to write outside their folder.
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/content/movie_list_loader.h"
@@ -91,6 +92,30 @@ TEST_F(UnpackTest, AnArchiveIsUnpackedIntoItsFolderAndThenDeleted) {
     EXPECT_EQ(manifest->type, "tallowby2018");
     ASSERT_EQ(manifest->sections.size(), 3u);
     EXPECT_EQ(manifest->sections[0].nextIndex, (std::vector<int32_t>{1, 2}));
+}
+
+// An archive Info-ZIP wrote in streaming mode (as `zip - ...` into a pipe does) is a valid
+// branching movie: it downloads, unpacks and passes its manifest check.
+TEST_F(UnpackTest, AStreamedInfoZipArchiveIsABranchingMovie) {
+    if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is missing";
+    sctest::TempDir scratch;
+    for (const auto& e : GoodArchive())
+        ASSERT_TRUE(engine::files::WriteText(scratch / e.name, e.data));
+    const std::string zip = scratch / "streamed.zip";
+    const std::string command = "cd '" + scratch.path() +
+                                "' && zip -q - manifest.json s0.mp4 s1.mp4 s2.mp4 | cat > '" +
+                                zip + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_NE(ReadFile(zip).find("PK\x07\x08"), std::string::npos) << "not written streaming";
+    ServeBytes("saga", ReadFile(zip));
+    MakeLoader(server.base());
+
+    auto outcome = Download(Branching("saga"));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(Tree(movieDir()), (std::vector<std::string>{"saga", "saga/manifest.json",
+                                                          "saga/s0.mp4", "saga/s1.mp4",
+                                                          "saga/s2.mp4"}));
+    EXPECT_TRUE(loader->ExistContentsFile(Branching("saga")));
 }
 
 TEST_F(UnpackTest, AManifestNamingAMissingSectionFailsTheDownload) {
