@@ -194,14 +194,18 @@ float SmartphoneVR::YawOf(const engine::Vec3& v) {
 }
 
 void SmartphoneVR::SetCameraDefaultAngle() {
+    // The offset is the opposite of the head's present facing below the recenter rig, not a turn
+    // on top of the last offset: recentring again with the head still turned changes nothing.
     const engine::Vec3 f = _cameraRotate * engine::Vectors::forward;
     const bool down = engine::Angle(f, engine::Vectors::down) < VERTICAL_LIMIT;
     const bool up = engine::Angle(f, engine::Vectors::up) < VERTICAL_LIMIT;
     if (down || up) {
-        const engine::Vec3 v = cameraWorldRotation() * (down ? engine::Vectors::up : engine::Vectors::down);
-        _currentAngle.y -= YawOf(v);
+        // Pointing almost vertically, the head's own yaw is unreliable; its up (or down) vector
+        // shows the way the user faces.
+        const engine::Vec3 v = _cameraRotate * (down ? engine::Vectors::up : engine::Vectors::down);
+        _currentAngle.y = -YawOf(v);
     } else {
-        _currentAngle.y -= engine::EulerAngles(_cameraRotate).y;
+        _currentAngle.y = -engine::EulerAngles(_cameraRotate).y;
     }
 }
 

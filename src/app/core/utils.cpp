@@ -20,17 +20,16 @@ engine::Status Utils::WriteString(const std::string& path, std::string_view data
 }
 
 std::shared_ptr<engine::Texture2D> Utils::TextureLoader(const std::string& path) {
+    // The thumbnail views rely on always getting a texture: on failure it stays the 2x2 one.
+    auto texture = engine::Texture2D::Create(2, 2);
+    texture->setName(engine::files::FileName(path));
     auto bytes = ReadBinary(path);
     if (!bytes) {
         engine::Log::Error(engine::Fmt("TextureLoader {0}: {1}", path, bytes.error()));
-        return nullptr;
+        return texture;
     }
-    auto texture = engine::Texture2D::Create(2, 2);
-    if (!texture->Load(bytes.value())) {
+    if (!texture->Load(bytes.value()))
         engine::Log::Error(engine::Fmt("TextureLoader {0}: not a picture", path));
-        return nullptr;
-    }
-    texture->setName(engine::files::FileName(path));
     return texture;
 }
 

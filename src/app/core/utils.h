@@ -28,8 +28,8 @@ struct Utils {
     // Creates or replaces the file as one piece.
     static engine::Status WriteString(const std::string& path, std::string_view data);
 
-    // The picture in the file as a texture of the picture's size; nullptr (logged) when the file
-    // cannot be read or holds no picture.
+    // The picture in the file as a texture of the picture's size. When the file cannot be read or
+    // holds no picture (logged), the 2x2 texture it would have been loaded into; never null.
     static std::shared_ptr<engine::Texture2D> TextureLoader(const std::string& path);
 
     // The component T of object; logs "object of argment is null" / "not add component".

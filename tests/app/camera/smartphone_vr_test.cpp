@@ -287,6 +287,31 @@ TEST_F(SmartphoneVRTest, ViewModeSwitchesRestoreTheYawOffset) {
     EXPECT_NEAR(Yaw(), 0, 0.5) << "the front is where it was before touch mode";
 }
 
+// Recentring makes the present facing the front; doing it again (or resuming) with the head still
+// turned must leave the front where it is, not add the head's yaw once more.
+TEST_F(SmartphoneVRTest, RecentringAgainWithTheHeadStillTurnedChangesNothing) {
+    for (float pitch : {0.0f, 89.5f}) {  // level, and looking straight down
+        SCOPED_TRACE(pitch);
+        platform::HeadPose::SetYawPitch(40, pitch);
+        Frames(1);
+        for (int i = 0; i < 3; ++i) {
+            rig->ResetCameraAngle();
+            Frames(1);
+            EXPECT_NEAR(Services::Utils::ToAngle(0, rig->currentAngle().y), -40, 1.0) << i;
+            platform::HeadPose::SetYawPitch(40, 0);
+            Frames(1);
+            EXPECT_NEAR(Yaw(), 0, 1.0) << "after reset " << i;
+            platform::HeadPose::SetYawPitch(40, pitch);
+            Frames(1);
+        }
+        world->SetPaused(true);
+        world->SetPaused(false);
+        platform::HeadPose::SetYawPitch(40, 0);
+        Frames(1);
+        EXPECT_NEAR(Yaw(), 0, 1.0) << "after a resume";
+    }
+}
+
 TEST_F(SmartphoneVRTest, ResumeRecentresOnTheHead) {
     platform::HeadPose::SetYawPitch(-25, 0);
     Frames(1);

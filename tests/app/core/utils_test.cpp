@@ -113,8 +113,16 @@ TEST_F(UtilsFilesTest, TextureLoaderTakesThePicturesSize) {
     EXPECT_EQ(texture->GetPixel(0, 0), engine::Color(1, 0, 0, 1));
 
     ASSERT_TRUE(Utils::WriteString(dir / "junk.png", "not a picture").ok());
-    EXPECT_EQ(Utils::TextureLoader(dir / "junk.png"), nullptr);
-    EXPECT_EQ(Utils::TextureLoader(dir / "none.png"), nullptr);
+    // A failure still gives the 2x2 texture the views draw; the reason is logged.
+    ASSERT_TRUE(engine::files::CreateDirectories(dir / "folder.png"));
+    for (const char* name : {"junk.png", "none.png", "folder.png"}) {
+        SCOPED_TRACE(name);
+        auto fallback = Utils::TextureLoader(dir / name);
+        ASSERT_NE(fallback, nullptr);
+        EXPECT_EQ(fallback->width(), 2);
+        EXPECT_EQ(fallback->height(), 2);
+        EXPECT_TRUE(log.ContainsPart("TextureLoader " + (dir / name) + ": "));
+    }
     EXPECT_EQ(log.Count("TextureLoader " + (dir / "junk.png") + ": not a picture"), 1);
 }
 
