@@ -1,8 +1,11 @@
 #pragma once
 // SIGINT and SIGTERM end a run cleanly: the handler only notes the signal, the frame loop sees it
-// and leaves through the normal quit path.
+// and leaves through the normal quit path. Whatever that path waits on, the process ends within
+// QUIT_GRACE_SECONDS of the signal (exit status 128 + the signal), and at once on a second one.
 
-// Installs the handlers. Call once, before the loop.
+inline constexpr double QUIT_GRACE_SECONDS = 2.0;
+
+// Installs the handlers and the watchdog. Call once, before the loop.
 void WatchQuitSignals();
 // The signal received so far, or 0.
 int ReceivedQuitSignal();
