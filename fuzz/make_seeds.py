@@ -58,6 +58,10 @@ def config():
     put(t, "broken_int_below_range.json", "{\"lang\": -2147483649}")
     put(t, "broken_float_for_int.json", "{\"lang\": 1.0}")
     put(t, "broken_huge_float.json", "{\"version\": 1e400}")
+    # A mistyped value costs only its field; enums outside their range read as None.
+    put(t, "ok_integral_float_lang.json", "{\"lang\": 1.0, \"region\": 0, \"lens\": 1e0}")
+    put(t, "ok_enums_out_of_range.json",
+        "{\"lang\": 7, \"region\": 5, \"lens\": 9, \"notifyState\": 4}")
     put(t, "ok_enum_out_of_set.json", "{\"lang\": 2147483647, \"region\": -2147483648}")
 
 
@@ -143,6 +147,8 @@ def catalogue():
     put(t, "ok_date_max.json", "{\"date\": 9223372036854775807}")
     put(t, "broken_date_over.json", "{\"date\": 9223372036854775808}")
     put(t, "broken_add_json_array.json", "{\"add_json\": []}")
+    put(t, "ok_integral_float_date.json",
+        "{\"date\": 1797766322.0, \"android_version\": 2.0, \"movie_list\": [7, {\"id\": 2.0}]}")
     demo = os.path.join(os.path.dirname(ROOT), "..", "demo-content", "catalogue", "movie_list_en_us.json")
     if os.path.exists(demo):
         with open(demo, "rb") as f:
