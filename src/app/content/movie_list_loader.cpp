@@ -46,6 +46,8 @@ MovieListLoader* MovieListLoader::Init(const Settings& settings) {
     engine::GameObject* object = world.CreateObject(OBJECT_NAME);
     object->setSurviveSceneChange(true);
     auto* loader = object->AddComponent<MovieListLoader>();
+    // Published only once set up.
+    loader->instanceInit(settings);
     g_instance = engine::Ref<MovieListLoader>(loader);
     if (g_shutdownHookWorld != &world) {
         g_shutdownHookWorld = &world;
@@ -54,7 +56,6 @@ MovieListLoader* MovieListLoader::Init(const Settings& settings) {
             g_shutdownHookWorld = nullptr;
         });
     }
-    loader->instanceInit(settings);
     return loader;
 }
 
