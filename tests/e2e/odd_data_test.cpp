@@ -30,8 +30,8 @@ class OddDataTest : public ::testing::Test {
     std::vector<std::string> Args(const std::string& scriptText) {
         const std::string script = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(script, scriptText).ok());
-        return {"--headless", "--script", script,  "--data",     data,           "--cache",
-                cache,        "--host-settings",   hosts,        "--log-file", dir / "log.txt"};
+        return {"--headless", "--script",        script, "--data",     data,           "--cache",
+                cache,        "--host-settings", hosts,  "--log-file", dir / "log.txt"};
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
     bool WaitForLog(const std::string& text, double seconds) const {
@@ -61,8 +61,8 @@ TEST_F(OddDataTest, ATruncatedStoreWithoutACatalogueKeepsEveryMovie) {
                     .ok());
     ASSERT_FALSE(engine::files::PathExists(data + "/movie_list.json"));
 
-    auto run = e2e::Run(e2e::SpherecastBinary(), Args("wait-scene Initializer 60\nquit\n"),
-                        dir.path());
+    auto run =
+        e2e::Run(e2e::SpherecastBinary(), Args("wait-scene Initializer 60\nquit\n"), dir.path());
     ASSERT_EQ(run.status, 0) << run.err << Log();
     EXPECT_EQ(e2e::ReadFile(movies + "/clip01.mp4"), "one");
     EXPECT_EQ(e2e::ReadFile(movies + "/clip02.mp4"), "two");
@@ -74,10 +74,11 @@ TEST_F(OddDataTest, ATruncatedStoreWithoutACatalogueKeepsEveryMovie) {
     EXPECT_THAT(Log(), HasSubstr("kept clip02.mp4"));
 
     // The next start reads the rebuilt store and still deletes nothing.
-    auto again = e2e::Run(e2e::SpherecastBinary(), Args("wait-scene Initializer 60\nquit\n"),
-                          dir.path());
+    auto again =
+        e2e::Run(e2e::SpherecastBinary(), Args("wait-scene Initializer 60\nquit\n"), dir.path());
     ASSERT_EQ(again.status, 0) << again.err << Log();
-    EXPECT_EQ(engine::files::ListFiles(movies), (std::vector<std::string>{"clip01.mp4", "clip02.mp4"}));
+    EXPECT_EQ(engine::files::ListFiles(movies),
+              (std::vector<std::string>{"clip01.mp4", "clip02.mp4"}));
     EXPECT_EQ(engine::files::ListDirectories(movies), std::vector<std::string>{"saga"});
 }
 
@@ -98,7 +99,8 @@ TEST_F(OddDataTest, AFolderOrAPipeInPlaceOfAStoredFileNeitherCrashesNorHangs) {
             ASSERT_TRUE(child.Start(e2e::SpherecastBinary(),
                                     Args("wait-scene Initializer 60\nwait 1e9\n"), dir.path()));
             EXPECT_TRUE(WaitForLog("info: initializer\n", 60))
-                << "the start-up did not get through\n" << child.Stderr() << Log();
+                << "the start-up did not get through\n"
+                << child.Stderr() << Log();
             EXPECT_THAT(Log(), HasSubstr(path));
             child.Signal(SIGTERM);
             auto status = child.Wait(30);

@@ -88,8 +88,8 @@ TEST(JsonRecord, WrongTypeKeepsTheDefaultWarnsAndKeepsTheRest) {
 
 TEST(JsonRecord, ArrayItemsOfTheWrongTypeAreLeftOutAndTheOthersKept) {
     LogCapture log;
-    auto r = json::ReadRecord<Outer>(
-        R"({"items": [{"ids": [1, "x", 3]}, 5, {"title": "two"}]})", "list.json");
+    auto r = json::ReadRecord<Outer>(R"({"items": [{"ids": [1, "x", 3]}, 5, {"title": "two"}]})",
+                                     "list.json");
     ASSERT_TRUE(r.ok()) << r.error();
     ASSERT_EQ(r->items.size(), 2u);
     EXPECT_EQ(r->items[0].ids, (std::vector<int>{1, 3}));

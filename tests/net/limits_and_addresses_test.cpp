@@ -13,8 +13,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its header is not installed everywhere).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void*));
 #define SC_HAVE_MALLOC_HOOKS 1
 #endif
 
@@ -133,7 +134,7 @@ TEST(Addresses, APathWithASpaceIsFetchedAndControlCharactersAndCredentialsAreRef
 
     const std::string port = std::to_string(http.port());
     for (const std::string& url : {"http://127.0.0.1:" + port + "/api/a\rb",
-                                  "http://127.0.0.1:" + port + "/api/a\x7f" + "b"}) {
+                                   "http://127.0.0.1:" + port + "/api/a\x7f" + "b"}) {
         auto bad = WebRequest::Get(url);
         bad->Send();
         ASSERT_TRUE(sctest::WaitDone(*bad));

@@ -167,13 +167,13 @@ TEST_F(UnzipTest, StreamedArchivesFromInfoZipAreAccepted) {
     if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is missing";
     const std::string src = tmp / "src";
     fs::create_directories(src + "/media");
-    const std::string movie = std::string(30000, 'm') + "UNIQUE-MARKER-9876543210" +
-                              std::string(30000, 'n');
+    const std::string movie =
+        std::string(30000, 'm') + "UNIQUE-MARKER-9876543210" + std::string(30000, 'n');
     ASSERT_TRUE(engine::files::WriteText(src + "/manifest.json", "{\"sections\": []}"));
     ASSERT_TRUE(engine::files::WriteText(src + "/media/s0.mp4", movie));
     // -0: stored, so a flipped byte below lands in the entry's data.
-    const std::string command = "cd '" + src + "' && zip -q -0 -r - manifest.json media | cat > '" +
-                                zip + "'";
+    const std::string command =
+        "cd '" + src + "' && zip -q -0 -r - manifest.json media | cat > '" + zip + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_EQ(std::system(("unzip -tq '" + zip + "' > /dev/null").c_str()), 0)
         << "the fixture is not a valid archive";

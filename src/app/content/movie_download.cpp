@@ -56,8 +56,9 @@ std::optional<std::string> MovieListLoader::RefusedDownloadNames(
         names.emplace_back(Models::MovieFileName(entry), false);
     }
     for (const auto& [name, folder] : names) {
-        if (!name) return std::string("the movie's file name is refused: '") +
-                          (custom ? entry.archive : entry.movie) + "'";
+        if (!name)
+            return std::string("the movie's file name is refused: '") +
+                   (custom ? entry.archive : entry.movie) + "'";
         if (Models::IsTemporaryName(*name))
             return "'" + *name + "' is a name of the store's temporary files";
         // Another entry's movie is never replaced: a stored movie of the other kind under this

@@ -53,7 +53,7 @@ MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(p
 }
 
 engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view text,
-                                                             std::string_view source) {
+                                                              std::string_view source) {
     return Models::ReadMovieFileList(text, source);
 }
 
@@ -133,7 +133,8 @@ void MovieFileManager::RemoveTemporaries(const std::string& movieFolder,
     };
     // Interrupted downloads, and files of the atomic writer that a killed process left behind.
     for (const auto& name : engine::files::ListFiles(movieFolder)) {
-        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) || engine::files::IsAtomicTempName(name))
+        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) ||
+            engine::files::IsAtomicTempName(name))
             remove(engine::files::Join(movieFolder, name));
     }
     for (const std::string& folder : {engine::files::DirectoryName(_fileListPath), thumbFolder}) {
@@ -182,8 +183,8 @@ void MovieFileManager::CheckFiles() {
     // and left for the user to delete.
     bool added = false;
     auto keep = [&](const std::string& name, bool custom) {
-        engine::Log::Warning(engine::Fmt("kept {0}: {1} was unreadable, so nothing shows it is stale",
-                                         name, _fileListPath));
+        engine::Log::Warning(engine::Fmt(
+            "kept {0}: {1} was unreadable, so nothing shows it is stale", name, _fileListPath));
         Models::MovieFile file;
         file.movie = name;
         file.lang_type = Config::language();

@@ -36,7 +36,8 @@ Config::Config() {
     _dataPath = engine::Application::persistentDataPath();
     // config.json holds the push identifiers: the folder is the owner's alone.
     if (auto made = engine::files::MakePrivateDirectory(_dataPath); !made)
-        engine::Log::Error(engine::Fmt("Cannot create the folder {0}: {1}", _dataPath, made.error()));
+        engine::Log::Error(
+            engine::Fmt("Cannot create the folder {0}: {1}", _dataPath, made.error()));
     engine::Log::Info(engine::Fmt("DataPath : {0}", _dataPath));
 
     _configPath = _dataPath + CONFIG_FILE;

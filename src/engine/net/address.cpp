@@ -11,16 +11,8 @@ bool IsHex(char c) {
 
 // RFC 3986 unreserved and reserved characters.
 bool AllowedAsIs(unsigned char c) {
-    if (std::isalnum(c)) return true;
-    switch (c) {
-        case '-': case '.': case '_': case '~':
-        case ':': case '/': case '?': case '#': case '[': case ']': case '@':
-        case '!': case '$': case '&': case '\'': case '(': case ')':
-        case '*': case '+': case ',': case ';': case '=':
-            return true;
-        default:
-            return false;
-    }
+    static constexpr std::string_view OTHERS = "-._~:/?#[]@!$&'()*+,;=";
+    return std::isalnum(c) || OTHERS.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

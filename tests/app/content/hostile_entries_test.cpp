@@ -212,8 +212,12 @@ TEST_F(HostileEntryTest, WarningsAboutAnUnreadableCachedCatalogueNameTheFile) {
             case Odd::Corrupt:
                 ASSERT_TRUE(engine::files::WriteText(cacheFile(), "{\"language\": \"en\", \"re"));
                 break;
-            case Odd::Folder: ASSERT_TRUE(engine::files::CreateDirectories(cacheFile())); break;
-            case Odd::Pipe: ASSERT_EQ(::mkfifo(cacheFile().c_str(), 0600), 0); break;
+            case Odd::Folder:
+                ASSERT_TRUE(engine::files::CreateDirectories(cacheFile()));
+                break;
+            case Odd::Pipe:
+                ASSERT_EQ(::mkfifo(cacheFile().c_str(), 0600), 0);
+                break;
         }
         Services::MovieListLoader::Reset();
         MakeLoader("http://127.0.0.1:1/");

@@ -125,8 +125,8 @@ TEST_F(StoreTest, AMissingStoreIsEmptyAndAddReplacesAnEntryOfTheSameName) {
     EXPECT_FALSE(engine::files::PathExists(storeFile()));
     store->Add("t.png", "clip01.mp4", LanguageType::Spanish, RegionType::Other,
                MovieListCategoryID::Fun, false);
-    store->Add("s.png", "saga", LanguageType::Spanish, RegionType::Other,
-               MovieListCategoryID::Fun, true);
+    store->Add("s.png", "saga", LanguageType::Spanish, RegionType::Other, MovieListCategoryID::Fun,
+               true);
     // The same movie downloaded again: one entry, with the new values, in its old place.
     store->Add("t2.png", "clip01.mp4", LanguageType::English, RegionType::NorthAmerica,
                MovieListCategoryID::Clearward, false);
@@ -252,8 +252,12 @@ TEST_F(StoreTest, AStoreThatCannotBeReadNeverCostsAMovie) {
                     ASSERT_TRUE(engine::files::WriteText(path, text));
                 }
                 break;
-            case Odd::Folder: ASSERT_TRUE(engine::files::CreateDirectories(path + "/x")); break;
-            case Odd::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+            case Odd::Folder:
+                ASSERT_TRUE(engine::files::CreateDirectories(path + "/x"));
+                break;
+            case Odd::Pipe:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
         }
     };
     for (const Case& c : cases) {

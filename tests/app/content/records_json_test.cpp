@@ -148,7 +148,8 @@ TEST(RecordsJson, MistypedValuesCostOnlyTheirField) {
     ASSERT_EQ(store->movie_file.size(), 2u);
     EXPECT_FALSE(store->movie_file[0].is_custom_movie);
     EXPECT_EQ(store->movie_file[0].movie, "a.mp4");
-    auto manifest = ReadCustomMovieManifest(R"({"sections": [{"movie": "s0.mp4", "nextIndex": [1, "2"]}]})");
+    auto manifest =
+        ReadCustomMovieManifest(R"({"sections": [{"movie": "s0.mp4", "nextIndex": [1, "2"]}]})");
     ASSERT_TRUE(manifest.ok());
     ASSERT_EQ(manifest->sections.size(), 1u);
     EXPECT_EQ(manifest->sections[0].nextIndex, std::vector<int32_t>{1});

@@ -103,8 +103,8 @@ TEST_F(UnpackTest, AStreamedInfoZipArchiveIsABranchingMovie) {
         ASSERT_TRUE(engine::files::WriteText(scratch / e.name, e.data));
     const std::string zip = scratch / "streamed.zip";
     const std::string command = "cd '" + scratch.path() +
-                                "' && zip -q - manifest.json s0.mp4 s1.mp4 s2.mp4 | cat > '" +
-                                zip + "'";
+                                "' && zip -q - manifest.json s0.mp4 s1.mp4 s2.mp4 | cat > '" + zip +
+                                "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_NE(ReadFile(zip).find("PK\x07\x08"), std::string::npos) << "not written streaming";
     ServeBytes("saga", ReadFile(zip));
@@ -112,9 +112,9 @@ TEST_F(UnpackTest, AStreamedInfoZipArchiveIsABranchingMovie) {
 
     auto outcome = Download(Branching("saga"));
     EXPECT_TRUE(outcome.success);
-    EXPECT_EQ(Tree(movieDir()), (std::vector<std::string>{"saga", "saga/manifest.json",
-                                                          "saga/s0.mp4", "saga/s1.mp4",
-                                                          "saga/s2.mp4"}));
+    EXPECT_EQ(Tree(movieDir()),
+              (std::vector<std::string>{"saga", "saga/manifest.json", "saga/s0.mp4", "saga/s1.mp4",
+                                        "saga/s2.mp4"}));
     EXPECT_TRUE(loader->ExistContentsFile(Branching("saga")));
 }
 

@@ -26,7 +26,8 @@ struct MovieFileList {
 };
 
 // source names the file in the warnings about mistyped fields.
-engine::Result<MovieFileList> ReadMovieFileList(std::string_view text, std::string_view source = {});
+engine::Result<MovieFileList> ReadMovieFileList(std::string_view text,
+                                                std::string_view source = {});
 std::string WriteMovieFileList(const MovieFileList& list);
 
 }  // namespace Models
