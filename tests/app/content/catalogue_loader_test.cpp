@@ -158,6 +158,27 @@ TEST_F(CatalogueTest, AReplyThatIsNotACatalogueIsTreatedAsNoReply) {
     EXPECT_EQ(ReadFile(cacheFile()), cached);
 }
 
+// A date written as 1797766322.0 is still a JSON number with an integral value: the reply is a
+// catalogue, it is used and cached, instead of falling back to an older cache or an error.
+TEST_F(CatalogueTest, ANumberWithAnIntegralValueDoesNotCostTheCatalogue) {
+    std::string body = CatalogueJson("en", "us", {PlainEntry("fresh")});
+    const std::string date = "\"date\": 1700000000";
+    body.replace(body.find(date), date.size(), "\"date\": 1797766322.0");
+    TrickServer server;
+    server.Get("/api/movie_list", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/json");
+    });
+    server.Start();
+    const std::string stale = CatalogueJson("en", "us", {PlainEntry("stale")});
+    ASSERT_TRUE(engine::files::WriteText(cacheFile(), stale));
+    MakeLoader(server.base());
+    EXPECT_EQ(Load(true), LoadState::Success);
+    EXPECT_EQ(ReadFile(cacheFile()), body);
+    ASSERT_EQ(loader->lastLoadList().movieList().size(), 1u);
+    EXPECT_EQ(loader->lastLoadList().date, 1797766322);
+    EXPECT_EQ(loader->lastLoadList().movieList()[0].title, "fresh");
+}
+
 TEST_F(CatalogueTest, AnUnreadableCacheCountsAsNoCache) {
     ASSERT_TRUE(engine::files::WriteText(
         cacheFile(), "{\"language\": \"en\", \"region\": \"us\", \"movie_list\": ["));
