@@ -148,6 +148,9 @@ class Encoder {
             code = avcodec_receive_packet(_codec.get(), _packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
             if (code < 0) return Fail("encode", code);
+            // Without a duration the muxer's edit list ends at the last frame's start, and
+            // players drop that frame.
+            if (_packet->duration <= 0) _packet->duration = 1;
             av_packet_rescale_ts(_packet.get(), _codec->time_base, _stream->time_base);
             _packet->stream_index = _stream->index;
             code = av_interleaved_write_frame(_format.get(), _packet.get());

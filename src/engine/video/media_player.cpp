@@ -1,0 +1,191 @@
+#include "engine/video/media_player.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+// How long a deterministic run waits for one picture before it calls the decoder stuck.
+constexpr auto kDecoderPatience = std::chrono::seconds(10);
+}  // namespace
+
+MediaPlayer::MediaPlayer() = default;
+MediaPlayer::~MediaPlayer() = default;
+
+std::string MediaPlayer::ResolvePath(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.is_absolute() || path.empty()) return path;
+    return (std::filesystem::path(Application::assetsPath()) / p).string();
+}
+
+void MediaPlayer::Awake() {
+    if (!_waitChosen) _waitForDecoder = world().fixedClock();
+}
+
+bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
+    if (!_decoder) _decoder = std::make_unique<video::VideoDecoder>();
+    if (!_waitChosen) _waitForDecoder = world().fixedClock();
+    _waitChosen = true;
+    _path = path;
+    _info = {};
+    _picture.reset();
+    _decoderEnded = false;
+    _clockMs = 0;
+    _lastError.clear();
+    _pendingError.clear();
+    _wantPlay = autoStart;
+    if (path.empty()) {
+        _decoder->Close();
+        _state = State::Failed;
+        _pendingError = "no movie path";
+        return false;
+    }
+    _decoder->Open(ResolvePath(path));
+    _state = State::Opening;
+    return true;
+}
+
+void MediaPlayer::Play() {
+    _wantPlay = true;
+    if (_state == State::Ended) {
+        SeekTo(0);
+        _state = State::Ready;
+    }
+}
+
+void MediaPlayer::Pause() { _wantPlay = false; }
+
+void MediaPlayer::Stop() {
+    if (_decoder) _decoder->Close();
+    _state = State::Idle;
+    _wantPlay = false;
+    _picture.reset();
+    _decoderEnded = false;
+    _clockMs = 0;
+}
+
+void MediaPlayer::SeekTo(int64_t ms) {
+    if (!_decoder || _state == State::Idle || _state == State::Failed) return;
+    _decoder->Seek(ms);
+    _decoderEnded = false;
+    _clockMs = static_cast<double>(ms);
+}
+
+int64_t MediaPlayer::positionMs() const {
+    if (_state == State::Playing) return static_cast<int64_t>(_clockMs);
+    return _picture ? _picture->ptsMs : 0;
+}
+
+bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
+
+void MediaPlayer::OnDestroy() { _decoder.reset(); }
+
+void MediaPlayer::Raise(MediaPlayerEvent e) { _events.Publish(e); }
+
+void MediaPlayer::Fail(const std::string& text) {
+    _state = State::Failed;
+    _wantPlay = false;
+    _lastError = text;
+    Log::Error(Fmt("media player: {0}", text));
+    Raise(MediaPlayerEvent::Error);
+}
+
+void MediaPlayer::Show(std::shared_ptr<const video::Picture> p) {
+    _picture = std::move(p);
+    ++_pictureSerial;
+}
+
+void MediaPlayer::HandleEvents() {
+    while (auto e = _decoder->PollEvent()) {
+        switch (e->type) {
+            case video::DecoderEventType::Opened:
+                _info = e->info;
+                break;
+            case video::DecoderEventType::EndOfStream:
+                _decoderEnded = true;
+                break;
+            case video::DecoderEventType::Error:
+                Fail(e->error);
+                return;
+        }
+    }
+}
+
+bool MediaPlayer::TakeFirstPicture() {
+    auto front = _decoder->Front();
+    if (!front && _waitForDecoder && _decoder->WaitForPicture(kDecoderPatience)) {
+        HandleEvents();
+        if (_state != State::Opening) return false;
+        front = _decoder->Front();
+    }
+    if (!front) {
+        if (_waitForDecoder && !_decoder->busy() && _state == State::Opening) {
+            Fail("the decoder stopped before the first picture of " + _path);
+        }
+        return false;
+    }
+    _decoder->PopFront();
+    _clockMs = static_cast<double>(front->ptsMs);
+    Show(std::move(front));
+    _state = State::Ready;
+    Raise(MediaPlayerEvent::FirstFrameReady);
+    return true;
+}
+
+void MediaPlayer::Present() {
+    while (_state == State::Playing) {
+        auto front = _decoder->Front();
+        if (!front) {
+            if (_decoderEnded) break;
+            if (!_waitForDecoder) return;
+            // Deterministic runs never let the clock overtake the decoder.
+            if (!_decoder->WaitForPicture(kDecoderPatience)) {
+                if (_decoder->busy()) Fail("the decoder is stuck on " + _path);
+                HandleEvents();
+                if (!_decoder->Front() && !_decoderEnded && _state == State::Playing) return;
+                continue;
+            }
+            HandleEvents();
+            continue;
+        }
+        // Picture times are whole milliseconds; the clock sums frame times and may fall a hair
+        // short of the moment a picture is due.
+        if (static_cast<double>(front->ptsMs) > _clockMs + 0.5) return;
+        _decoder->PopFront();
+        Show(std::move(front));
+    }
+    if (_state != State::Playing || !_decoderEnded || _decoder->Front()) return;
+    if (loop) {
+        SeekTo(0);
+        return;
+    }
+    _state = State::Ended;
+    Raise(MediaPlayerEvent::FinishedPlaying);
+}
+
+void MediaPlayer::Update() {
+    if (!_pendingError.empty()) {
+        std::string text = std::move(_pendingError);
+        _pendingError.clear();
+        Fail(text);
+        return;
+    }
+    if (!_decoder || _state == State::Idle || _state == State::Failed) return;
+    HandleEvents();
+    if (_state == State::Opening && !TakeFirstPicture()) return;
+    if (_state == State::Ready && _wantPlay) {
+        _state = State::Playing;
+        Raise(MediaPlayerEvent::Started);
+        if (_state != State::Playing) return;
+    }
+    if (_state != State::Playing || !_wantPlay) return;
+    _clockMs += world().deltaTime() * 1000.0;
+    Present();
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// A movie player component: opens a local file (absolute, or relative to the packed assets),
+// plays, pauses, loops and seeks, and presents decoded pictures by the frame clock. Decoding runs
+// on the decoder's thread; Update only takes what is ready.
+//
+// Events, in the order a file produces them: FirstFrameReady (the first picture of every opened
+// file is there, even when it was opened paused), Started (playback begins), FinishedPlaying (the
+// last picture was shown; never while looping), Error (the file cannot be opened or decoded; the
+// player then stays stopped and may open another file).
+//
+// With a fixed-step clock (headless runs) the player waits for the decoder instead of dropping
+// late pictures, so a scripted run shows the same pictures at the same frames every time.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/subject.h"
+#include "engine/video/video_decoder.h"
+
+namespace engine {
+
+enum class MediaPlayerEvent { FirstFrameReady, Started, FinishedPlaying, Error };
+
+class MediaPlayer : public Component {
+public:
+    MediaPlayer();
+    ~MediaPlayer() override;
+
+    // Replaces the open file; false (and Error raised on the next frame) for an empty path.
+    bool OpenMedia(const std::string& path, bool autoStart = true);
+    void Play();
+    // Honoured at once, also while the file is still opening.
+    void Pause();
+    // Closes the file; the picture goes.
+    void Stop();
+    void SeekTo(int64_t ms);
+
+    bool isPlaying() const { return _state == State::Playing && _wantPlay; }
+    bool loop = false;
+
+    int64_t positionMs() const;
+    int64_t durationMs() const { return _info.durationMs; }
+    const video::VideoInfo& info() const { return _info; }
+    const std::string& path() const { return _path; }
+    const std::string& lastError() const { return _lastError; }
+
+    // The picture on show (null before the first one of the open file).
+    const std::shared_ptr<const video::Picture>& picture() const { return _picture; }
+    // Counts pictures shown since creation; a change means a new picture to upload.
+    uint64_t pictureSerial() const { return _pictureSerial; }
+
+    Subject<MediaPlayerEvent>& events() { return _events; }
+
+    // True while the decoder has work the frame loop may be waiting for.
+    bool busy() const;
+    // Defaults to the world's clock: fixed step waits for the decoder, real time drops late ones.
+    void setWaitForDecoder(bool wait) { _waitForDecoder = wait; }
+
+    // Resolves a relative path against the packed assets.
+    static std::string ResolvePath(const std::string& path);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    enum class State { Idle, Opening, Ready, Playing, Ended, Failed };
+
+    void HandleEvents();
+    bool TakeFirstPicture();
+    void Present();
+    void Show(std::shared_ptr<const video::Picture> p);
+    void Fail(const std::string& text);
+    void Raise(MediaPlayerEvent e);
+
+    std::unique_ptr<video::VideoDecoder> _decoder;
+    State _state = State::Idle;
+    bool _wantPlay = false;
+    bool _decoderEnded = false;
+    bool _waitForDecoder = false;
+    bool _waitChosen = false;
+    double _clockMs = 0;
+    std::string _path;
+    std::string _lastError;
+    std::string _pendingError;
+    video::VideoInfo _info;
+    std::shared_ptr<const video::Picture> _picture;
+    uint64_t _pictureSerial = 0;
+    Subject<MediaPlayerEvent> _events;
+};
+
+}  // namespace engine
