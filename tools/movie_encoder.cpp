@@ -5,6 +5,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
+#include <libavutil/spherical.h>
+#include <libavutil/stereo3d.h>
 #include <libswscale/swscale.h>
 }
 
@@ -102,6 +104,7 @@ class Encoder {
             return Fail("stream parameters", code);
         }
         _stream->time_base = context->time_base;
+        if (_settings.sphericalMetadata && !AddSphericalMetadata()) return false;
 
         if ((code = avio_open(&format->pb, partial.c_str(), AVIO_FLAG_WRITE)) < 0) {
             return Fail("open " + partial.string(), code);
@@ -121,6 +124,30 @@ class Encoder {
                                      context->width, context->height, AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!_scaler) return Fail("colour conversion", AVERROR(EINVAL));
+        return true;
+    }
+
+    // The muxer writes these as the st3d and sv3d boxes, which it counts as unofficial.
+    bool AddSphericalMetadata() {
+        size_t size = 0;
+        AVSphericalMapping* mapping = av_spherical_alloc(&size);
+        if (!mapping) return Fail("spherical metadata", AVERROR(ENOMEM));
+        mapping->projection = AV_SPHERICAL_EQUIRECTANGULAR;
+        if (av_stream_add_side_data(_stream, AV_PKT_DATA_SPHERICAL,
+                                    reinterpret_cast<uint8_t*>(mapping), size) < 0) {
+            av_free(mapping);
+            return Fail("spherical metadata", AVERROR(ENOMEM));
+        }
+        AVStereo3D* stereo = av_stereo3d_alloc();
+        if (!stereo) return Fail("stereo metadata", AVERROR(ENOMEM));
+        stereo->type = _settings.stereo == StereoMode::TopBottom ? AV_STEREO3D_TOPBOTTOM
+                                                                 : AV_STEREO3D_2D;
+        if (av_stream_add_side_data(_stream, AV_PKT_DATA_STEREO3D,
+                                    reinterpret_cast<uint8_t*>(stereo), sizeof(AVStereo3D)) < 0) {
+            av_free(stereo);
+            return Fail("stereo metadata", AVERROR(ENOMEM));
+        }
+        _format->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
         return true;
     }
 

@@ -215,6 +215,33 @@ TEST_F(MediaPlayerTest, RelativePathsAreReadFromThePackedAssets) {
     EXPECT_EQ(player->path(), "packed.mp4");
 }
 
+TEST_F(MediaPlayerTest, SphericalMetadataGivesTheProjectionAndStereoLayout) {
+    struct Case {
+        const char* name;
+        bool metadata;
+        demo::StereoMode mode;
+        bool spherical;
+        engine::video::StereoLayout layout;
+    };
+    const Case cases[] = {
+        {"plain.mp4", false, demo::StereoMode::Mono, false, engine::video::StereoLayout::Mono},
+        {"mono360.mp4", true, demo::StereoMode::Mono, true, engine::video::StereoLayout::Mono},
+        {"tb360.mp4", true, demo::StereoMode::TopBottom, true,
+         engine::video::StereoLayout::TopBottom},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir / c.name;
+        demo::MovieSettings settings{64, 64, 20, 2, c.metadata, c.mode};
+        std::string error;
+        ASSERT_TRUE(demo::EncodeMovie(path, settings, [](int, demo::Image&) {}, error)) << error;
+        auto* player = MakePlayer();
+        player->OpenMedia(path, false);
+        Run(player, 3);
+        EXPECT_EQ(player->info().spherical, c.spherical) << c.name;
+        EXPECT_EQ(player->info().stereo, c.layout) << c.name;
+    }
+}
+
 TEST(VideoDecoder, ThreadsAreCappedAtEight) {
     engine::video::VideoDecoder decoder;
     EXPECT_GE(decoder.threadCount(), 1);
