@@ -20,6 +20,8 @@ struct MovieSettings {
     // cameras do.
     bool sphericalMetadata = false;
     StereoMode stereo = StereoMode::Mono;
+    // A stereo AAC track at 48 kHz with a sine tone of this pitch (0: no sound track).
+    int toneHz = 0;
 };
 
 // Paints frame number index into frame (already sized).

@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
@@ -240,6 +244,73 @@ TEST_F(MediaPlayerTest, SphericalMetadataGivesTheProjectionAndStereoLayout) {
         EXPECT_EQ(player->info().spherical, c.spherical) << c.name;
         EXPECT_EQ(player->info().stereo, c.layout) << c.name;
     }
+}
+
+// A sound card the test drains by hand, so the sound clock moves exactly as far as the test says.
+class HandDrainedDevice : public engine::AudioDevice {
+public:
+    void Play(const engine::AudioSource&, const std::shared_ptr<engine::AudioClip>&, bool, float,
+              bool) override {}
+    void Stop(const engine::AudioSource&) override {}
+    std::shared_ptr<engine::AudioStream> OpenStream() override {
+        stream = std::make_shared<engine::AudioStream>(48000, 2, 96000);
+        return stream;
+    }
+    std::shared_ptr<engine::AudioStream> stream;
+};
+
+class SoundClockTest : public MediaPlayerTest {
+protected:
+    SoundClockTest() {
+        auto d = std::make_unique<HandDrainedDevice>();
+        device = d.get();
+        engine::AudioDevice::SetCurrent(std::move(d));
+    }
+    ~SoundClockTest() override { engine::AudioDevice::SetCurrent(nullptr); }
+    // Plays seconds of sound and returns the loudest sample.
+    float Drain(double seconds) {
+        std::vector<float> out(static_cast<size_t>(seconds * 48000) * 2, 0.0f);
+        device->stream->MixInto(out.data(), out.size() / 2);
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::abs(v));
+        return peak;
+    }
+    HandDrainedDevice* device = nullptr;
+};
+
+TEST_F(SoundClockTest, PicturesFollowTheSoundNotTheFrameClock) {
+    std::string path = dir / "tone.mp4";
+    demo::MovieSettings settings{64, 32, 20, 20};
+    settings.toneHz = 440;
+    std::string error;
+    ASSERT_TRUE(demo::EncodeMovie(path, settings, [](int index, demo::Image& frame) {
+        auto v = static_cast<uint8_t>(10 + 20 * index);
+        frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
+    }, error)) << error;
+    auto* player = MakePlayer();
+    player->OpenMedia(path);
+    Run(player, 2);
+    ASSERT_TRUE(player->info().hasAudio);
+    ASSERT_NE(device->stream, nullptr);
+    // No sound played yet: frames pass, the picture stays.
+    Run(player, 30);
+    EXPECT_EQ(shown, std::vector<int>{0});
+    // Wait (in real time) until the decoder has sound queued, then play 0.3 s of it.
+    for (int i = 0; i < 500 && device->stream->bufferedFrames() < 14400; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(Drain(0.3), 0.3f);  // the tone, at about half of full scale
+    Run(player, 1);
+    EXPECT_EQ(shown.back(), 6);  // the picture due at 300 ms
+    // Paused, the sound clock stands still whatever is drained.
+    player->Pause();
+    Drain(0.2);
+    Run(player, 5);
+    EXPECT_EQ(shown.back(), 6);
+    player->Play();
+    Drain(0.1);
+    Run(player, 1);
+    EXPECT_EQ(shown.back(), 8);
 }
 
 TEST(VideoDecoder, ThreadsAreCappedAtEight) {

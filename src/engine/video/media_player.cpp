@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -27,8 +28,31 @@ void MediaPlayer::Awake() {
     if (!_waitChosen) _waitForDecoder = world().fixedClock();
 }
 
+double MediaPlayer::ClockMs() const {
+    if (!SoundClocked()) return _clockMs;
+    return _anchorMs + static_cast<double>(_audio->framesPlayed() - _anchorFrames) * 1000.0 /
+                           _audio->sampleRate();
+}
+
+void MediaPlayer::Anchor() {
+    if (!_audio) return;
+    _anchorMs = _clockMs;
+    _anchorFrames = _audio->framesPlayed();
+}
+
+void MediaPlayer::SilenceSound() {
+    if (!_audio) return;
+    _audio->setPaused(true);
+    _audio->Clear();
+}
+
 bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
-    if (!_decoder) _decoder = std::make_unique<video::VideoDecoder>();
+    if (!_decoder) {
+        _decoder = std::make_unique<video::VideoDecoder>();
+        _audio = AudioDevice::Current().OpenStream();
+        _decoder->SetAudioOutput(_audio);
+    }
+    if (_audio) _audio->setPaused(true);
     if (!_waitChosen) _waitForDecoder = world().fixedClock();
     _waitChosen = true;
     _path = path;
@@ -51,17 +75,26 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
 }
 
 void MediaPlayer::Play() {
-    _wantPlay = true;
     if (_state == State::Ended) {
         SeekTo(0);
         _state = State::Ready;
     }
+    if (!_wantPlay && _state == State::Playing && _audio) {
+        Anchor();
+        _audio->setPaused(false);
+    }
+    _wantPlay = true;
 }
 
-void MediaPlayer::Pause() { _wantPlay = false; }
+void MediaPlayer::Pause() {
+    if (_wantPlay && _state == State::Playing) _clockMs = ClockMs();
+    _wantPlay = false;
+    if (_audio) _audio->setPaused(true);
+}
 
 void MediaPlayer::Stop() {
     if (_decoder) _decoder->Close();
+    SilenceSound();
     _state = State::Idle;
     _wantPlay = false;
     _picture.reset();
@@ -74,20 +107,26 @@ void MediaPlayer::SeekTo(int64_t ms) {
     _decoder->Seek(ms);
     _decoderEnded = false;
     _clockMs = static_cast<double>(ms);
+    Anchor();
 }
 
 int64_t MediaPlayer::positionMs() const {
-    if (_state == State::Playing) return static_cast<int64_t>(_clockMs);
+    if (_state == State::Playing) return static_cast<int64_t>(_wantPlay ? ClockMs() : _clockMs);
     return _picture ? _picture->ptsMs : 0;
 }
 
 bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
 
-void MediaPlayer::OnDestroy() { _decoder.reset(); }
+void MediaPlayer::OnDestroy() {
+    _decoder.reset();  // joins the thread that writes the sound
+    SilenceSound();
+    _audio.reset();
+}
 
 void MediaPlayer::Raise(MediaPlayerEvent e) { _events.Publish(e); }
 
 void MediaPlayer::Fail(const std::string& text) {
+    SilenceSound();
     _state = State::Failed;
     _wantPlay = false;
     _lastError = text;
@@ -165,6 +204,7 @@ void MediaPlayer::Present() {
         return;
     }
     _state = State::Ended;
+    SilenceSound();
     Raise(MediaPlayerEvent::FinishedPlaying);
 }
 
@@ -180,11 +220,17 @@ void MediaPlayer::Update() {
     if (_state == State::Opening && !TakeFirstPicture()) return;
     if (_state == State::Ready && _wantPlay) {
         _state = State::Playing;
+        Anchor();
+        if (_audio) _audio->setPaused(false);
         Raise(MediaPlayerEvent::Started);
         if (_state != State::Playing) return;
     }
     if (_state != State::Playing || !_wantPlay) return;
-    _clockMs += world().deltaTime() * 1000.0;
+    if (SoundClocked()) {
+        _clockMs = ClockMs();
+    } else {
+        _clockMs += world().deltaTime() * 1000.0;
+    }
     Present();
 }
 

@@ -8,12 +8,17 @@
 // last picture was shown; never while looping), Error (the file cannot be opened or decoded; the
 // player then stays stopped and may open another file).
 //
+// A file's sound plays through the current audio device; while it does, the sound is the
+// clock the pictures follow. Without sound (or with the null device of headless runs) the frame
+// clock is.
+//
 // With a fixed-step clock (headless runs) the player waits for the decoder instead of dropping
 // late pictures, so a scripted run shows the same pictures at the same frames every time.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
 #include "engine/video/video_decoder.h"
@@ -74,7 +79,16 @@ private:
     void Show(std::shared_ptr<const video::Picture> p);
     void Fail(const std::string& text);
     void Raise(MediaPlayerEvent e);
+    bool SoundClocked() const { return _audio && _info.hasAudio; }
+    // Playback time now: the sound's clock when it has one, else the summed frame times.
+    double ClockMs() const;
+    // Restarts the sound's clock at the present playback time.
+    void Anchor();
+    void SilenceSound();
 
+    std::shared_ptr<AudioStream> _audio;
+    double _anchorMs = 0;
+    int64_t _anchorFrames = 0;
     std::unique_ptr<video::VideoDecoder> _decoder;
     State _state = State::Idle;
     bool _wantPlay = false;

@@ -12,8 +12,11 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "engine/audio/audio_stream.h"
 
 namespace engine::video {
 
@@ -32,6 +35,8 @@ bool IsPlanar420(int format) {
 // A corrupt packet now and then is survivable (the decoder conceals it); a file that is mostly
 // garbage is not.
 constexpr int kMaxBadPackets = 64;
+// Video packets read ahead while the sound needs feeding and the picture queue is full.
+constexpr size_t kMaxQueuedPackets = 512;
 
 }  // namespace
 
@@ -52,8 +57,22 @@ struct VideoDecoder::Session {
     bool flushing = false;
     int badPackets = 0;
     int64_t pictures = 0;
+    bool fileEnded = false;
+    std::deque<AVPacket*> videoPackets;
+    // Sound, when the file has it and an output was given.
+    std::shared_ptr<AudioStream> audioOut;
+    AVCodecContext* audio = nullptr;
+    SwrContext* resampler = nullptr;
+    AVFrame* audioFrame = nullptr;
+    int audioStream = -1;
+    AVRational audioTimeBase{1, 1000};
+    std::vector<float> audioSamples;
 
     ~Session() {
+        for (AVPacket* p : videoPackets) av_packet_free(&p);
+        swr_free(&resampler);
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audio);
         sws_freeContext(scaler);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -94,6 +113,15 @@ bool VideoDecoder::Obsolete(uint64_t generation) const {
     return _stopFlag.load() || _latest.load() != generation;
 }
 
+bool VideoDecoder::Interrupting(uint64_t generation) const {
+    return Obsolete(generation) || _commandWaiting.load();
+}
+
+void VideoDecoder::SetAudioOutput(std::shared_ptr<AudioStream> output) {
+    std::lock_guard lock(_mutex);
+    _audioOutput = std::move(output);
+}
+
 uint64_t VideoDecoder::Open(std::string path) {
     uint64_t gen;
     {
@@ -101,6 +129,7 @@ uint64_t VideoDecoder::Open(std::string path) {
         gen = ++_generation;
         _latest.store(gen);
         _pending = Command{Command::Open, std::move(path), 0, gen};
+        _commandWaiting.store(true);
         _pictures.clear();
         _events.clear();
     }
@@ -114,6 +143,7 @@ void VideoDecoder::Close() {
         uint64_t gen = ++_generation;
         _latest.store(gen);
         _pending = Command{Command::Close, {}, 0, gen};
+        _commandWaiting.store(true);
         _pictures.clear();
         _events.clear();
     }
@@ -129,6 +159,7 @@ void VideoDecoder::Seek(int64_t ms) {
         } else if (!_pending || _pending->kind != Command::Close) {
             _pending = Command{Command::Seek, {}, ms, _generation};
         }
+        _commandWaiting.store(true);
         _pictures.clear();
         std::erase_if(_events,
                       [](const DecoderEvent& e) { return e.type == DecoderEventType::EndOfStream; });
@@ -200,24 +231,34 @@ void VideoDecoder::PushPicture(uint64_t generation, std::shared_ptr<Picture> p) 
 
 void VideoDecoder::Run() {
     std::unique_ptr<Session> session;
+    std::shared_ptr<AudioStream> audio;
     std::unique_lock lock(_mutex);
     while (true) {
-        _wake.wait(lock, [&] {
+        auto ready = [&] {
             return _stop || _pending.has_value() ||
                    (_decoding && static_cast<int>(_pictures.size()) < _options.queuePictures);
-        });
+        };
+        // The sound drains without telling anyone, so a file with sound looks in now and then.
+        if (_decoding && session && session->audioOut) {
+            _wake.wait_for(lock, std::chrono::milliseconds(10), ready);
+        } else {
+            _wake.wait(lock, ready);
+        }
         if (_stop) break;
         _working = true;
         if (_pending) {
             Command cmd = std::move(*_pending);
             _pending.reset();
+            _commandWaiting.store(false);
             _decoding = false;
+            audio = _audioOutput;
             lock.unlock();
-            Execute(cmd, session);
+            Execute(cmd, session, audio);
             lock.lock();
-        } else {
+        } else if (_decoding && session) {
+            bool wantPicture = static_cast<int>(_pictures.size()) < _options.queuePictures;
             lock.unlock();
-            bool more = session && DecodeOne(*session);
+            bool more = Pump(*session, wantPicture);
             lock.lock();
             if (!more) _decoding = false;
         }
@@ -228,7 +269,8 @@ void VideoDecoder::Run() {
     session.reset();
 }
 
-void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session) {
+void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session,
+                           const std::shared_ptr<AudioStream>& audio) {
     auto fail = [&](uint64_t gen, std::string text) {
         session.reset();
         PushEvent(DecoderEvent{DecoderEventType::Error, gen, {}, std::move(text)});
@@ -243,7 +285,12 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
             return;
         }
         avcodec_flush_buffers(s.codec);
+        for (AVPacket* p : s.videoPackets) av_packet_free(&p);
+        s.videoPackets.clear();
+        if (s.audio) avcodec_flush_buffers(s.audio);
+        if (s.audioOut) s.audioOut->Clear();
         s.flushing = false;
+        s.fileEnded = false;
         s.skipBeforeMs = cmd.ms;
         std::lock_guard lock(_mutex);
         _decoding = true;
@@ -318,11 +365,14 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
         if (s3d->type == AV_STEREO3D_TOPBOTTOM) info.stereo = StereoLayout::TopBottom;
         if (s3d->type == AV_STEREO3D_SIDEBYSIDE) info.stereo = StereoLayout::SideBySide;
     }
-    info.hasAudio = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    const AVCodec* audioDecoder = nullptr;
+    s->audioStream = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, s->stream, &audioDecoder, 0);
+    info.hasAudio = s->audioStream >= 0;
+    if (info.hasAudio && audio && audioDecoder) OpenAudio(*s, audioDecoder, audio);
 
     session = std::move(s);
     if (cmd.ms > 0) {
-        Execute(Command{Command::Seek, {}, cmd.ms, cmd.generation}, session);
+        Execute(Command{Command::Seek, {}, cmd.ms, cmd.generation}, session, audio);
         if (!session) return;
     }
     PushEvent(DecoderEvent{DecoderEventType::Opened, cmd.generation, info, {}});
@@ -330,9 +380,113 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
     _decoding = true;
 }
 
-bool VideoDecoder::DecodeOne(Session& s) {
+void VideoDecoder::OpenAudio(Session& s, const AVCodec* decoder,
+                             const std::shared_ptr<AudioStream>& out) {
+    AVStream* stream = s.format->streams[s.audioStream];
+    s.audio = avcodec_alloc_context3(decoder);
+    if (!s.audio || avcodec_parameters_to_context(s.audio, stream->codecpar) < 0 ||
+        avcodec_open2(s.audio, decoder, nullptr) < 0) {
+        avcodec_free_context(&s.audio);
+        return;  // the pictures still play, in silence
+    }
+    AVChannelLayout layout;
+    av_channel_layout_default(&layout, out->channels());
+    if (swr_alloc_set_opts2(&s.resampler, &layout, AV_SAMPLE_FMT_FLT, out->sampleRate(),
+                            &s.audio->ch_layout, s.audio->sample_fmt, s.audio->sample_rate, 0,
+                            nullptr) < 0 ||
+        swr_init(s.resampler) < 0) {
+        swr_free(&s.resampler);
+        avcodec_free_context(&s.audio);
+        return;
+    }
+    s.audioFrame = av_frame_alloc();
+    s.audioTimeBase = stream->time_base;
+    s.audioOut = out;
+    s.audioOut->Clear();
+}
+
+bool VideoDecoder::AudioHungry(const Session& s) const {
+    return s.audioOut && !s.fileEnded && s.videoPackets.size() < kMaxQueuedPackets &&
+           s.audioOut->bufferedFrames() < static_cast<size_t>(s.audioOut->sampleRate() / 2);
+}
+
+bool VideoDecoder::Pump(Session& s, bool wantPicture) {
+    if (wantPicture) return DecodeVideo(s);
+    if (AudioHungry(s)) return ReadPacket(s) >= 0;
+    return true;
+}
+
+void VideoDecoder::DecodeAudio(Session& s) {
+    if (avcodec_send_packet(s.audio, s.packet) < 0) return;  // a bad sound packet is skipped
+    const int channels = s.audioOut->channels();
+    while (avcodec_receive_frame(s.audio, s.audioFrame) == 0) {
+        int64_t pts = s.audioFrame->best_effort_timestamp;
+        int64_t ms = pts == AV_NOPTS_VALUE
+                         ? 0
+                         : av_rescale_q(pts, s.audioTimeBase, AVRational{1, 1000}) -
+                               av_rescale_q(s.startPts, s.timeBase, AVRational{1, 1000});
+        if (ms < s.skipBeforeMs) {
+            av_frame_unref(s.audioFrame);
+            continue;
+        }
+        int room = swr_get_out_samples(s.resampler, s.audioFrame->nb_samples);
+        if (room <= 0) {
+            av_frame_unref(s.audioFrame);
+            continue;
+        }
+        s.audioSamples.resize(static_cast<size_t>(room) * static_cast<size_t>(channels));
+        auto* out = reinterpret_cast<uint8_t*>(s.audioSamples.data());
+        int got = swr_convert(s.resampler, &out, room,
+                              const_cast<const uint8_t**>(s.audioFrame->extended_data),
+                              s.audioFrame->nb_samples);
+        av_frame_unref(s.audioFrame);
+        size_t done = 0;
+        const auto total = static_cast<size_t>(std::max(0, got));
+        while (done < total) {
+            done += s.audioOut->Write(s.audioSamples.data() + done * static_cast<size_t>(channels),
+                                      total - done);
+            if (done < total) {
+                // The device drains the stream in real time (or not at all while paused).
+                if (Interrupting(s.generation)) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+}
+
+int VideoDecoder::ReadPacket(Session& s) {
+    int r = av_read_frame(s.format, s.packet);
+    if (r < 0) {
+        if (Obsolete(s.generation)) return -1;
+        if (r != AVERROR_EOF && !avio_feof(s.format->pb)) {
+            PushEvent(DecoderEvent{DecoderEventType::Error, s.generation, {},
+                                   "reading failed: " + ErrorText(r)});
+            return -1;
+        }
+        s.fileEnded = true;
+        return 0;
+    }
+    if (s.packet->stream_index == s.stream) {
+        AVPacket* queued = av_packet_alloc();
+        if (queued) {
+            av_packet_move_ref(queued, s.packet);
+            s.videoPackets.push_back(queued);
+        }
+    } else if (s.packet->stream_index == s.audioStream && s.audio) {
+        DecodeAudio(s);
+    }
+    av_packet_unref(s.packet);
+    return 1;
+}
+
+bool VideoDecoder::DecodeVideo(Session& s) {
     auto fail = [&](std::string text) {
         PushEvent(DecoderEvent{DecoderEventType::Error, s.generation, {}, std::move(text)});
+        return false;
+    };
+    auto ended = [&] {
+        if (s.pictures == 0) return fail("the file holds no picture that can be decoded");
+        PushEvent(DecoderEvent{DecoderEventType::EndOfStream, s.generation, {}, {}});
         return false;
     };
     while (true) {
@@ -344,75 +498,69 @@ bool VideoDecoder::DecodeOne(Session& s) {
                 av_frame_unref(s.frame);
                 continue;
             }
-            auto picture = std::make_shared<Picture>();
-            picture->ptsMs = ms;
-            picture->width = s.frame->width;
-            picture->height = s.frame->height;
-            if (IsPlanar420(s.frame->format) && s.frame->linesize[0] > 0) {
-                picture->_frame = av_frame_clone(s.frame);
-            } else {
-                // Other layouts (10-bit, 4:2:2, NV12 ...) become 8-bit 4:2:0 here, on this thread.
-                AVFrame* out = av_frame_alloc();
-                out->format = AV_PIX_FMT_YUV420P;
-                out->width = s.frame->width;
-                out->height = s.frame->height;
-                s.scaler = sws_getCachedContext(
-                    s.scaler, s.frame->width, s.frame->height,
-                    static_cast<AVPixelFormat>(s.frame->format), out->width, out->height,
-                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                if (!s.scaler || av_frame_get_buffer(out, 32) < 0 ||
-                    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.frame->height,
-                              out->data, out->linesize) <= 0) {
-                    av_frame_free(&out);
-                    av_frame_unref(s.frame);
-                    return fail("cannot convert the picture");
-                }
-                picture->_frame = out;
-            }
-            av_frame_unref(s.frame);
-            if (!picture->_frame) return fail("out of memory");
-            int cw = (picture->width + 1) / 2;
-            int ch = (picture->height + 1) / 2;
-            for (int i = 0; i < 3; ++i) {
-                picture->plane[i] = picture->_frame->data[i];
-                picture->stride[i] = picture->_frame->linesize[i];
-                picture->planeWidth[i] = i == 0 ? picture->width : cw;
-                picture->planeHeight[i] = i == 0 ? picture->height : ch;
-            }
+            auto picture = MakePicture(s, ms);
+            if (!picture) return fail("cannot convert the picture");
             ++s.pictures;
             PushPicture(s.generation, std::move(picture));
             return true;
         }
-        if (r == AVERROR_EOF) {
-            if (s.pictures == 0) return fail("the file holds no picture that can be decoded");
-            PushEvent(DecoderEvent{DecoderEventType::EndOfStream, s.generation, {}, {}});
-            return false;
-        }
+        if (r == AVERROR_EOF) return ended();
         if (r != AVERROR(EAGAIN)) return fail("decoding failed: " + ErrorText(r));
-        if (s.flushing) {
-            PushEvent(DecoderEvent{DecoderEventType::EndOfStream, s.generation, {}, {}});
-            return false;
-        }
-        r = av_read_frame(s.format, s.packet);
-        if (r < 0) {
-            if (Obsolete(s.generation)) return false;
-            if (r != AVERROR_EOF && !avio_feof(s.format->pb)) {
-                return fail("reading failed: " + ErrorText(r));
+        if (!s.videoPackets.empty()) {
+            AVPacket* p = s.videoPackets.front();
+            s.videoPackets.pop_front();
+            r = avcodec_send_packet(s.codec, p);
+            av_packet_free(&p);
+            if (r < 0 && r != AVERROR(EAGAIN) && ++s.badPackets > kMaxBadPackets) {
+                return fail("the file is corrupt: " + ErrorText(r));
             }
+            continue;
+        }
+        if (s.fileEnded) {
+            if (s.flushing) return ended();
             avcodec_send_packet(s.codec, nullptr);
             s.flushing = true;
             continue;
         }
-        if (s.packet->stream_index != s.stream) {
-            av_packet_unref(s.packet);
-            continue;
-        }
-        r = avcodec_send_packet(s.codec, s.packet);
-        av_packet_unref(s.packet);
-        if (r < 0 && r != AVERROR(EAGAIN) && ++s.badPackets > kMaxBadPackets) {
-            return fail("the file is corrupt: " + ErrorText(r));
-        }
+        if (ReadPacket(s) < 0) return false;
     }
+}
+
+std::shared_ptr<Picture> VideoDecoder::MakePicture(Session& s, int64_t ms) {
+    auto picture = std::make_shared<Picture>();
+    picture->ptsMs = ms;
+    picture->width = s.frame->width;
+    picture->height = s.frame->height;
+    if (IsPlanar420(s.frame->format) && s.frame->linesize[0] > 0) {
+        picture->_frame = av_frame_clone(s.frame);
+    } else {
+        // Other layouts (10-bit, 4:2:2, NV12 ...) become 8-bit 4:2:0 here, on this thread.
+        AVFrame* out = av_frame_alloc();
+        out->format = AV_PIX_FMT_YUV420P;
+        out->width = s.frame->width;
+        out->height = s.frame->height;
+        s.scaler = sws_getCachedContext(s.scaler, s.frame->width, s.frame->height,
+                                        static_cast<AVPixelFormat>(s.frame->format), out->width,
+                                        out->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                        nullptr, nullptr);
+        if (!s.scaler || av_frame_get_buffer(out, 32) < 0 ||
+            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.frame->height, out->data,
+                      out->linesize) <= 0) {
+            av_frame_free(&out);
+        }
+        picture->_frame = out;
+    }
+    av_frame_unref(s.frame);
+    if (!picture->_frame) return nullptr;
+    int cw = (picture->width + 1) / 2;
+    int ch = (picture->height + 1) / 2;
+    for (int i = 0; i < 3; ++i) {
+        picture->plane[i] = picture->_frame->data[i];
+        picture->stride[i] = picture->_frame->linesize[i];
+        picture->planeWidth[i] = i == 0 ? picture->width : cw;
+        picture->planeHeight[i] = i == 0 ? picture->height : ch;
+    }
+    return picture;
 }
 
 }  // namespace engine::video

@@ -19,6 +19,11 @@
 #include <thread>
 
 struct AVFrame;
+struct AVCodec;
+
+namespace engine {
+class AudioStream;
+}
 
 namespace engine::video {
 
@@ -77,6 +82,9 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
+    // Where the sound of files opened from now on goes (null: their sound is not decoded).
+    void SetAudioOutput(std::shared_ptr<AudioStream> output);
+
     // Replaces whatever was open. Returns the new generation.
     uint64_t Open(std::string path);
     // Drops the file and every queued picture.
@@ -109,10 +117,22 @@ private:
     struct Session;
 
     void Run();
-    void Execute(const Command& cmd, std::unique_ptr<Session>& session);
-    // Decodes until one picture is queued, the stream ends or fails. False when nothing more
-    // comes from this session.
-    bool DecodeOne(Session& s);
+    void Execute(const Command& cmd, std::unique_ptr<Session>& session,
+                 const std::shared_ptr<AudioStream>& audio);
+    void OpenAudio(Session& s, const AVCodec* decoder, const std::shared_ptr<AudioStream>& out);
+    std::shared_ptr<Picture> MakePicture(Session& s, int64_t ms);
+    // One unit of work: a picture when the queue wants one, else more sound when the sound
+    // runs low. False when nothing more comes from this session.
+    bool Pump(Session& s, bool wantPicture);
+    // Decodes until one picture is queued, the stream ends or fails.
+    bool DecodeVideo(Session& s);
+    // Reads one packet: video packets wait in the session's queue, sound is decoded at once.
+    // 1 read, 0 end of file, -1 failed (event raised) or interrupted.
+    int ReadPacket(Session& s);
+    void DecodeAudio(Session& s);
+    bool AudioHungry(const Session& s) const;
+    // A newer command or shutdown: work for the present session should stop.
+    bool Interrupting(uint64_t generation) const;
     void PushEvent(DecoderEvent e);
     void PushPicture(uint64_t generation, std::shared_ptr<Picture> p);
     bool IsBusyLocked() const;
@@ -134,6 +154,8 @@ private:
     std::deque<DecoderEvent> _events;
     std::atomic<uint64_t> _latest{0};  // _generation, readable without the lock
     std::atomic<bool> _stopFlag{false};
+    std::atomic<bool> _commandWaiting{false};
+    std::shared_ptr<AudioStream> _audioOutput;
 
     std::thread _thread;
 };
