@@ -115,6 +115,8 @@ int64_t MediaPlayer::positionMs() const {
     return _picture ? _picture->ptsMs : 0;
 }
 
+void MediaPlayer::BindPicture(std::shared_ptr<Material> material) { _boundMaterial = material; }
+
 bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
 
 void MediaPlayer::OnDestroy() {

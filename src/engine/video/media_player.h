@@ -21,6 +21,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
+#include "engine/render/material.h"
 #include "engine/video/video_decoder.h"
 
 namespace engine {
@@ -56,6 +57,10 @@ public:
     uint64_t pictureSerial() const { return _pictureSerial; }
 
     Subject<MediaPlayerEvent>& events() { return _events; }
+
+    // Shows the pictures through this material: its "_TexY", "_TexU" and "_TexV" textures get
+    // the planes, updated whenever a new picture is on show.
+    void BindPicture(std::shared_ptr<Material> material);
 
     // True while the decoder has work the frame loop may be waiting for.
     bool busy() const;
@@ -101,6 +106,7 @@ private:
     std::string _pendingError;
     video::VideoInfo _info;
     std::shared_ptr<const video::Picture> _picture;
+    std::weak_ptr<Material> _boundMaterial;
     uint64_t _pictureSerial = 0;
     Subject<MediaPlayerEvent> _events;
 };

@@ -1,0 +1,8 @@
+#pragma once
+// The player scene "Prefabs/MoviePlayer" (sphere, pause mark, play and home buttons, movie
+// player) and the branching movie's "Prefabs/CustomMovie/Tallowby2018" (two choice pictures).
+namespace Scene {
+
+void RegisterPlayerTemplates();
+
+}  // namespace Scene
