@@ -168,8 +168,9 @@ void MoviePlayer::LoadSectionMovie(int sectionIndex) {
         OnPlaybackFailed(engine::Fmt("no section {0}", sectionIndex));
         return;
     }
-    LoadMovieFile((std::filesystem::path(*dir) / sections[static_cast<size_t>(sectionIndex)].movie)
-                      .string());
+    const std::string& file = sections[static_cast<size_t>(sectionIndex)].movie;
+    Log::Info(engine::Fmt("MoviePlayer: section {0} {1}", sectionIndex, file));
+    LoadMovieFile((std::filesystem::path(*dir) / file).string());
 }
 
 void MoviePlayer::LoadMovieFile(const std::string& path) {
