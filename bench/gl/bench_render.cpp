@@ -11,7 +11,8 @@
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_window.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -58,9 +59,9 @@ void Cube(World& world, Vec3 at, std::shared_ptr<Material> m) {
 void BuildScene(World& world, bool full) {
     world.CreateObject("Camera")->AddComponent<Camera>();
     if (!full) return;
-    auto unlit = Material::Create(ShaderNames::UNLIT);
+    auto unlit = Material::Create(Services::ShaderNames::UNLIT);
     unlit->setColor(Color::red);
-    auto lit = Material::Create(ShaderNames::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::STANDARD);
     lit->setColor(Color::green);
     Cube(world, {-2.5f, 0, 6}, unlit);
     Cube(world, {2.5f, 0, 6}, lit);
@@ -70,7 +71,7 @@ void BuildScene(World& world, bool full) {
     auto* sr = s->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create(Texture2D::Create(8, 8, Color::white), {}, {0.5f, 0.5f}, 8);
     sr->color = Color(1, 1, 1, 0.5f);
-    auto thumb = Material::Create(ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
     thumb->setMainTexture(Texture2D::Create(64, 64, Color::magenta));
     thumb->SetColor("_FrameColor", Color::yellow);
     GameObject* t = world.CreateObject("Thumb");

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -28,7 +29,7 @@ constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
 class RenderScene : public gltest::SceneTest {
   protected:
     static std::shared_ptr<Material> Unlit(const Color& c) {
-        auto m = Material::Create(ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::UNLIT);
         m->setColor(c);
         return m;
     }
@@ -48,13 +49,13 @@ class RenderScene : public gltest::SceneTest {
 TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     // Opaque unlit and lit cubes, and a black lit cube that only glows by emission.
     Mesh("Red", engine::Mesh::Cube(1), {-2.5f, 0, 6}, Unlit(Color::red));
-    auto lit = Material::Create(ShaderNames::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::STANDARD);
     lit->setColor(Color(0, 0.6f, 0, 1));
     lit->SetFloat("_Glossiness", 0);
     Mesh("Green", engine::Mesh::Cube(1), {2.5f, 0, 6}, lit);
     GameObject* sun = world->CreateObject("Sun");  // shines along +z, onto the faces we see
     sun->AddComponent<Light>()->intensity = 0.5f;
-    auto glow = Material::Create(ShaderNames::STAGE);
+    auto glow = Material::Create(Services::ShaderNames::STAGE);
     glow->setColor(Color::black);
     glow->SetFloat("_Glossiness", 0);
     glow->EnableKeyword("_EMISSION");
@@ -71,7 +72,7 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     sprite->color = Color(1, 1, 1, 0.5f);
 
     // A thumbnail: a magenta picture inside a yellow frame, with the "new" mark.
-    auto thumb = Material::Create(ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
     thumb->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
     thumb->SetColor("_FrameColor", Color(1, 1, 0, 1));
     thumb->SetFloat("_FrameWidth", 0.1f);
@@ -149,7 +150,7 @@ TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
 }
 
 TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
-    auto mat = Material::Create(ShaderNames::VIDEO_SPHERE);
+    auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
     // A flat red picture as a decoder would deliver it (BT.709 limited range: Y 63, U 102, V 240).
     mat->SetTexture("_TexY", Texture2D::Create(8, 4, Color::FromRGBA8(63, 0, 0)));
     mat->SetTexture("_TexU", Texture2D::Create(4, 2, Color::FromRGBA8(102, 0, 0)));
