@@ -59,6 +59,8 @@ class GlRenderer {
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
     FontAtlas& fonts() { return _fonts; }
+    // The GPU copies of textures and meshes (Init made them).
+    GlResources& resources() { return *_resources; }
 
   private:
     struct Item {
