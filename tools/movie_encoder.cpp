@@ -88,6 +88,10 @@ class Encoder {
         context->width = _settings.width;
         context->height = _settings.height;
         context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->colorspace = AVCOL_SPC_BT709;
+        context->color_primaries = AVCOL_PRI_BT709;
+        context->color_trc = AVCOL_TRC_BT709;
+        context->color_range = AVCOL_RANGE_MPEG;
         context->time_base = AVRational{1, _settings.framesPerSecond};
         context->framerate = AVRational{_settings.framesPerSecond, 1};
         context->gop_size = _settings.framesPerSecond;
@@ -116,6 +120,10 @@ class Encoder {
                                      context->width, context->height, AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!_scaler) return Fail("colour conversion", AVERROR(EINVAL));
+        // BT.709, as the file says and as players (ours included) read HD pictures.
+        const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
+        const int* yuv = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(_scaler.get(), rgb, 1, yuv, 0, 0, 1 << 16, 1 << 16);
         return true;
     }
 

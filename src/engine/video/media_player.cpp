@@ -1,6 +1,7 @@
 #include "engine/video/media_player.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio/audio_device.h"
@@ -115,7 +116,38 @@ int64_t MediaPlayer::positionMs() const {
     return _picture ? _picture->ptsMs : 0;
 }
 
-void MediaPlayer::BindPicture(std::shared_ptr<Material> material) { _boundMaterial = material; }
+void MediaPlayer::BindPicture(std::shared_ptr<Material> material) {
+    _boundMaterial = material;
+    if (!material) return;
+    static const char* const kNames[3] = {"_TexY", "_TexU", "_TexV"};
+    for (int i = 0; i < 3; ++i) {
+        if (!_planes[i]) {
+            _planes[i] = std::make_shared<Texture2D>();
+            _planes[i]->setName(std::string("movie") + kNames[i]);
+        }
+        material->SetTexture(kNames[i], _planes[i]);
+    }
+    // Rows come top-down from the decoder; textures are read bottom-up.
+    material->SetTextureScale("_MainTex", Vec2(1, -1));
+    material->SetTextureOffset("_MainTex", Vec2(0, 1));
+    _uploadedSerial = 0;
+    if (_picture) UploadPicture();
+}
+
+void MediaPlayer::UploadPicture() {
+    if (!_picture || !_planes[0] || _boundMaterial.expired()) return;
+    if (_uploadedSerial == _pictureSerial) return;
+    _uploadedSerial = _pictureSerial;
+    const video::Picture& p = *_picture;
+    for (int i = 0; i < 3; ++i) {
+        if (p.stride[i] <= 0 || !p.plane[i]) continue;
+        const size_t bytes = static_cast<size_t>(p.stride[i]) * static_cast<size_t>(p.planeHeight[i]);
+        _uploadBuffer.resize(bytes);
+        std::memcpy(_uploadBuffer.data(), p.plane[i], bytes);
+        _planes[i]->SwapPixels(p.planeWidth[i], p.planeHeight[i], TextureFormat::R8, _uploadBuffer,
+                               p.stride[i]);
+    }
+}
 
 bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
 
@@ -211,6 +243,12 @@ void MediaPlayer::Present() {
 }
 
 void MediaPlayer::Update() {
+    Advance();
+    // Only the newest picture of the frame goes up; ones skipped over never cost an upload.
+    UploadPicture();
+}
+
+void MediaPlayer::Advance() {
     if (!_pendingError.empty()) {
         std::string text = std::move(_pendingError);
         _pendingError.clear();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
@@ -59,8 +60,11 @@ public:
     Subject<MediaPlayerEvent>& events() { return _events; }
 
     // Shows the pictures through this material: its "_TexY", "_TexU" and "_TexV" textures get
-    // the planes, updated whenever a new picture is on show.
+    // the planes (single-channel, with the decoder's row stride), updated whenever a new picture
+    // is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
     void BindPicture(std::shared_ptr<Material> material);
+    // The plane textures (Y, U, V); empty until a picture was bound and shown.
+    const std::shared_ptr<Texture2D>& planeTexture(int plane) const { return _planes[plane]; }
 
     // True while the decoder has work the frame loop may be waiting for.
     bool busy() const;
@@ -84,6 +88,8 @@ private:
     void Show(std::shared_ptr<const video::Picture> p);
     void Fail(const std::string& text);
     void Raise(MediaPlayerEvent e);
+    void UploadPicture();
+    void Advance();
     bool SoundClocked() const { return _audio && _info.hasAudio; }
     // Playback time now: the sound's clock when it has one, else the summed frame times.
     double ClockMs() const;
@@ -107,7 +113,10 @@ private:
     video::VideoInfo _info;
     std::shared_ptr<const video::Picture> _picture;
     std::weak_ptr<Material> _boundMaterial;
+    std::shared_ptr<Texture2D> _planes[3];
+    std::vector<uint8_t> _uploadBuffer;  // handed back by the texture after each swap, reused
     uint64_t _pictureSerial = 0;
+    uint64_t _uploadedSerial = 0;
     Subject<MediaPlayerEvent> _events;
 };
 
