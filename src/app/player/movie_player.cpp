@@ -156,21 +156,35 @@ void MoviePlayer::LoadCustomMovie(const Models::MovieParams& movie) {
     LoadSectionMovie(0);
 }
 
+std::optional<std::string> MoviePlayer::SectionPath(int sectionIndex) const {
+    if (!_customMovieManifest) return std::nullopt;
+    const auto& sections = _customMovieManifest->sections;
+    auto* loader = Services::MovieListLoader::instance();
+    auto dir = loader ? loader->CustomMovieDirectory(_movie) : std::nullopt;
+    if (sectionIndex < 0 || sectionIndex >= static_cast<int>(sections.size()) || !dir) {
+        return std::nullopt;
+    }
+    return (std::filesystem::path(*dir) / sections[static_cast<size_t>(sectionIndex)].movie).string();
+}
+
 void MoviePlayer::LoadSectionMovie(int sectionIndex) {
     if (!_customMovieManifest) {
         Log::Error("manifest is null");
         return;
     }
-    const auto& sections = _customMovieManifest->sections;
-    auto* loader = Services::MovieListLoader::instance();
-    auto dir = loader ? loader->CustomMovieDirectory(_movie) : std::nullopt;
-    if (sectionIndex < 0 || sectionIndex >= static_cast<int>(sections.size()) || !dir) {
+    auto path = SectionPath(sectionIndex);
+    if (!path) {
         OnPlaybackFailed(engine::Fmt("no section {0}", sectionIndex));
         return;
     }
-    const std::string& file = sections[static_cast<size_t>(sectionIndex)].movie;
-    Log::Info(engine::Fmt("MoviePlayer: section {0} {1}", sectionIndex, file));
-    LoadMovieFile((std::filesystem::path(*dir) / file).string());
+    Log::Info(engine::Fmt("MoviePlayer: section {0} {1}", sectionIndex,
+                          _customMovieManifest->sections[static_cast<size_t>(sectionIndex)].movie));
+    LoadMovieFile(*path);
+}
+
+void MoviePlayer::PreloadSectionMovie(int sectionIndex) {
+    auto path = SectionPath(sectionIndex);
+    if (path && mediaPlayer && !_leaving) mediaPlayer->Preload(*path);
 }
 
 void MoviePlayer::LoadMovieFile(const std::string& path) {

@@ -33,6 +33,8 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     // Starts playback of the entry; once per scene.
     void PlayMovie(const Models::MovieParams& movie);
     void LoadSectionMovie(int sectionIndex);
+    // Opens a section ahead, so the switch to it shows its first picture at once.
+    void PreloadSectionMovie(int sectionIndex);
     void LoadMovieFile(const std::string& path);
     void OnVideoEvent(engine::MediaPlayerEvent e);
 
@@ -65,6 +67,7 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     void SetScreenGrey(float dim);
     // The player cannot go on (no file, a broken section): the view must not stay black.
     void OnPlaybackFailed(const std::string& why);
+    std::optional<std::string> SectionPath(int sectionIndex) const;
 
     float _pauseScale = 1;
     bool _showMenu = false;

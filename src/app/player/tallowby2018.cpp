@@ -115,6 +115,11 @@ void Tallowby2018::SetRightButtonAlpha(float val) {
 
 void Tallowby2018::ShowSelector() {
     _menuSelected = false;
+    // Either choice, or the end of the section, switches to one of these: open both now.
+    if (const Models::Section* s = current(); s && HasSuccessors(*s) && _moviePlayer) {
+        _moviePlayer->PreloadSectionMovie(s->nextIndex[0]);
+        _moviePlayer->PreloadSectionMovie(s->nextIndex[1]);
+    }
     if (_leftSprite) {
         _leftSprite->setEnabled(true);
         if (!_leftSprites.empty()) _leftSprite->sprite = _leftSprites[0];

@@ -47,7 +47,45 @@ void MediaPlayer::SilenceSound() {
     _audio->Clear();
 }
 
+void MediaPlayer::Preload(const std::string& path) {
+    if (path.empty() || preloaded(path)) return;
+    constexpr size_t kMaxPreloaded = 2;
+    if (_preloaded.size() >= kMaxPreloaded) _preloaded.erase(_preloaded.begin());
+    Preloaded p;
+    p.path = path;
+    p.decoder = std::make_unique<video::VideoDecoder>();
+    p.audio = AudioDevice::Current().OpenStream();
+    if (p.audio) p.audio->setPaused(true);
+    p.decoder->SetAudioOutput(p.audio);
+    p.decoder->Open(ResolvePath(path));
+    _preloaded.push_back(std::move(p));
+}
+
+bool MediaPlayer::preloaded(const std::string& path) const {
+    for (const auto& p : _preloaded) {
+        if (p.path == path) return true;
+    }
+    return false;
+}
+
+bool MediaPlayer::preloadReady(const std::string& path) const {
+    for (const auto& p : _preloaded) {
+        if (p.path == path) return p.decoder->Front() != nullptr;
+    }
+    return false;
+}
+
 bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
+    bool ready = false;
+    for (auto& p : _preloaded) {
+        if (p.path != path || path.empty()) continue;
+        SilenceSound();
+        _decoder = std::move(p.decoder);
+        _audio = std::move(p.audio);
+        ready = true;
+        break;
+    }
+    _preloaded.clear();
     if (!_decoder) {
         _decoder = std::make_unique<video::VideoDecoder>();
         _audio = AudioDevice::Current().OpenStream();
@@ -70,7 +108,7 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
         _pendingError = "no movie path";
         return false;
     }
-    _decoder->Open(ResolvePath(path));
+    if (!ready) _decoder->Open(ResolvePath(path));
     _state = State::Opening;
     return true;
 }
@@ -152,6 +190,7 @@ void MediaPlayer::UploadPicture() {
 bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
 
 void MediaPlayer::OnDestroy() {
+    _preloaded.clear();
     _decoder.reset();  // joins the thread that writes the sound
     SilenceSound();
     _audio.reset();

@@ -42,6 +42,13 @@ public:
     // Closes the file; the picture goes.
     void Stop();
     void SeekTo(int64_t ms);
+    // Opens path ahead on a decoder of its own, so that a later OpenMedia of the same path shows
+    // its first picture at once. At most two files wait like this (the two sections a choice
+    // leads to); the oldest goes first, and every one goes at the next OpenMedia.
+    void Preload(const std::string& path);
+    bool preloaded(const std::string& path) const;
+    // The preloaded file's first picture is decoded.
+    bool preloadReady(const std::string& path) const;
 
     bool isPlaying() const { return _state == State::Playing && _wantPlay; }
     bool loop = false;
@@ -97,6 +104,12 @@ private:
     void Anchor();
     void SilenceSound();
 
+    struct Preloaded {
+        std::string path;
+        std::unique_ptr<video::VideoDecoder> decoder;
+        std::shared_ptr<AudioStream> audio;
+    };
+    std::vector<Preloaded> _preloaded;
     std::shared_ptr<AudioStream> _audio;
     double _anchorMs = 0;
     int64_t _anchorFrames = 0;

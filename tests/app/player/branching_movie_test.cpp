@@ -55,6 +55,9 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_LT(player->progressSeconds(), 0.5f + 1.5f / 20);
     EXPECT_TRUE(Collider("LeftButton"));
     EXPECT_FALSE(Collider("RightButton"));  // the right one joins at the end of the slide
+    // Both sections the choice leads to are opened ahead, for a switch without a gap.
+    EXPECT_TRUE(player->mediaPlayer->preloaded(MovieFolder() + "/branch/s1.mp4"));
+    EXPECT_TRUE(player->mediaPlayer->preloaded(MovieFolder() + "/branch/s2.mp4"));
     Frames(31);                             // the 0.5 s slide
     EXPECT_TRUE(Collider("RightButton"));
     EXPECT_EQ(Alpha("LeftButton"), 1.0f);
@@ -76,7 +79,8 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_EQ(SectionOnShow(), 0);
     ASSERT_TRUE(StepUntil([&] { return choice->currentSection() == 1; }, 3));
     EXPECT_FALSE(player->pauseCancel());
-    ASSERT_TRUE(StepUntil([&] { return SectionOnShow() == 1; }, 2));
+    Frames(1);  // the next section's first picture is on show one frame after the switch
+    EXPECT_EQ(SectionOnShow(), 1);
     EXPECT_EQ(rig->filterColor().a, 0.0f);  // lifted by the new section's first picture
     ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 5));
 }
