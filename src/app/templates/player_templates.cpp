@@ -1,5 +1,7 @@
 #include "app/templates/player_templates.h"
 
+#include <utility>
+
 #include "app/player/movie_player.h"
 #include "app/player/tallowby2018.h"
 #include "app/templates/player_art.h"
@@ -109,8 +111,11 @@ engine::GameObject* BuildTallowby(engine::World& world) {
 }  // namespace
 
 void RegisterPlayerTemplates() {
-    engine::Templates::Register("Prefabs/MoviePlayer", BuildPlayer);
-    engine::Templates::Register("Prefabs/CustomMovie/Tallowby2018", BuildTallowby);
+    // A template registered under these names already (a test's stand-in) is kept.
+    for (auto [path, build] : {std::pair{"Prefabs/MoviePlayer", &BuildPlayer},
+                               std::pair{"Prefabs/CustomMovie/Tallowby2018", &BuildTallowby}}) {
+        if (!engine::Templates::Exists(path)) engine::Templates::Register(path, build);
+    }
 }
 
 }  // namespace Scene

@@ -3,6 +3,7 @@
 // player) and the branching movie's "Prefabs/CustomMovie/Tallowby2018" (two choice pictures).
 namespace Scene {
 
+// Registers both unless a template of the same name exists already.
 void RegisterPlayerTemplates();
 
 }  // namespace Scene
