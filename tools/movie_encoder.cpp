@@ -5,9 +5,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
+#include <libavutil/spherical.h>
+#include <libavutil/stereo3d.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <memory>
 #include <system_error>
 
@@ -54,7 +57,8 @@ class Encoder {
         : _settings(settings), _error(error) {}
 
     bool Run(const std::filesystem::path& partial, const FramePainter& paint) {
-        return Open(partial) && WriteFrames(paint) && Finish();
+        return Open(partial) && (_settings.toneHz <= 0 || OpenAudio()) && WriteHeader(partial) &&
+               WriteFrames(paint) && Finish();
     }
 
   private:
@@ -84,6 +88,10 @@ class Encoder {
         context->width = _settings.width;
         context->height = _settings.height;
         context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->colorspace = AVCOL_SPC_BT709;
+        context->color_primaries = AVCOL_PRI_BT709;
+        context->color_trc = AVCOL_TRC_BT709;
+        context->color_range = AVCOL_RANGE_MPEG;
         context->time_base = AVRational{1, _settings.framesPerSecond};
         context->framerate = AVRational{_settings.framesPerSecond, 1};
         context->gop_size = _settings.framesPerSecond;
@@ -102,7 +110,26 @@ class Encoder {
             return Fail("stream parameters", code);
         }
         _stream->time_base = context->time_base;
+        if (_settings.sphericalMetadata && !AddSphericalMetadata()) return false;
 
+        _frame->format = context->pix_fmt;
+        _frame->width = context->width;
+        _frame->height = context->height;
+        if ((code = av_frame_get_buffer(_frame.get(), 0)) < 0) return Fail("frame", code);
+        _scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_RGB24,
+                                     context->width, context->height, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!_scaler) return Fail("colour conversion", AVERROR(EINVAL));
+        // BT.709, as the file says and as players (ours included) read HD pictures.
+        const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
+        const int* yuv = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(_scaler.get(), rgb, 1, yuv, 0, 0, 1 << 16, 1 << 16);
+        return true;
+    }
+
+    bool WriteHeader(const std::filesystem::path& partial) {
+        AVFormatContext* format = _format.get();
+        int code = 0;
         if ((code = avio_open(&format->pb, partial.c_str(), AVIO_FLAG_WRITE)) < 0) {
             return Fail("open " + partial.string(), code);
         }
@@ -113,14 +140,82 @@ class Encoder {
         av_dict_free(&options);
         if (code < 0) return Fail("mp4 header", code);
 
-        _frame->format = context->pix_fmt;
-        _frame->width = context->width;
-        _frame->height = context->height;
-        if ((code = av_frame_get_buffer(_frame.get(), 0)) < 0) return Fail("frame", code);
-        _scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_RGB24,
-                                     context->width, context->height, AV_PIX_FMT_YUV420P,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!_scaler) return Fail("colour conversion", AVERROR(EINVAL));
+        return true;
+    }
+
+    static constexpr int kAudioRate = 48000;
+
+    bool OpenAudio() {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec) return Fail("aac encoder", AVERROR_ENCODER_NOT_FOUND);
+        _audioStream = avformat_new_stream(_format.get(), nullptr);
+        _audio.reset(avcodec_alloc_context3(codec));
+        _audioFrame.reset(av_frame_alloc());
+        if (!_audioStream || !_audio || !_audioFrame) return Fail("allocation", AVERROR(ENOMEM));
+        AVCodecContext* a = _audio.get();
+        a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        a->sample_rate = kAudioRate;
+        av_channel_layout_default(&a->ch_layout, 2);
+        a->bit_rate = 96000;
+        a->time_base = AVRational{1, kAudioRate};
+        if (_format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int code = avcodec_open2(a, codec, nullptr);
+        if (code < 0) return Fail("aac", code);
+        if ((code = avcodec_parameters_from_context(_audioStream->codecpar, a)) < 0) {
+            return Fail("audio parameters", code);
+        }
+        _audioStream->time_base = a->time_base;
+        _audioFrame->format = a->sample_fmt;
+        _audioFrame->sample_rate = a->sample_rate;
+        _audioFrame->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
+        av_channel_layout_copy(&_audioFrame->ch_layout, &a->ch_layout);
+        if ((code = av_frame_get_buffer(_audioFrame.get(), 0)) < 0) return Fail("audio frame", code);
+        return true;
+    }
+
+    // Writes tone frames until the sound reaches the given time.
+    bool WriteAudioUntil(double seconds) {
+        if (!_audio) return true;
+        const int n = _audioFrame->nb_samples;
+        while (static_cast<double>(_audioSamples) / kAudioRate < seconds) {
+            int code = av_frame_make_writable(_audioFrame.get());
+            if (code < 0) return Fail("audio frame", code);
+            auto* left = reinterpret_cast<float*>(_audioFrame->data[0]);
+            auto* right = reinterpret_cast<float*>(_audioFrame->data[1]);
+            for (int i = 0; i < n; ++i) {
+                double t = static_cast<double>(_audioSamples + i) / kAudioRate;
+                float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * _settings.toneHz * t));
+                left[i] = v;
+                right[i] = v;
+            }
+            _audioFrame->pts = _audioSamples;
+            _audioSamples += n;
+            if (!Send(_audio.get(), _audioStream, _audioFrame.get())) return false;
+        }
+        return true;
+    }
+
+    // The muxer writes these as the st3d and sv3d boxes, which it counts as unofficial.
+    bool AddSphericalMetadata() {
+        size_t size = 0;
+        AVSphericalMapping* mapping = av_spherical_alloc(&size);
+        if (!mapping) return Fail("spherical metadata", AVERROR(ENOMEM));
+        mapping->projection = AV_SPHERICAL_EQUIRECTANGULAR;
+        if (av_stream_add_side_data(_stream, AV_PKT_DATA_SPHERICAL,
+                                    reinterpret_cast<uint8_t*>(mapping), size) < 0) {
+            av_free(mapping);
+            return Fail("spherical metadata", AVERROR(ENOMEM));
+        }
+        AVStereo3D* stereo = av_stereo3d_alloc();
+        if (!stereo) return Fail("stereo metadata", AVERROR(ENOMEM));
+        stereo->type = _settings.stereo == StereoMode::TopBottom ? AV_STEREO3D_TOPBOTTOM
+                                                                 : AV_STEREO3D_2D;
+        if (av_stream_add_side_data(_stream, AV_PKT_DATA_STEREO3D,
+                                    reinterpret_cast<uint8_t*>(stereo), sizeof(AVStereo3D)) < 0) {
+            av_free(stereo);
+            return Fail("stereo metadata", AVERROR(ENOMEM));
+        }
+        _format->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
         return true;
     }
 
@@ -135,28 +230,35 @@ class Encoder {
             sws_scale(_scaler.get(), source, sourceStride, 0, picture.height(), _frame->data,
                       _frame->linesize);
             _frame->pts = index;
-            if (!Send(_frame.get())) return false;
+            if (!Send(_codec.get(), _stream, _frame.get())) return false;
+            if (!WriteAudioUntil(static_cast<double>(index + 1) / _settings.framesPerSecond)) {
+                return false;
+            }
         }
         return true;
     }
 
     // Sends a frame (or nothing, to drain the encoder) and writes every packet that is ready.
-    bool Send(const AVFrame* frame) {
-        int code = avcodec_send_frame(_codec.get(), frame);
+    bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+        int code = avcodec_send_frame(codec, frame);
         if (code < 0) return Fail("encode", code);
         while (true) {
-            code = avcodec_receive_packet(_codec.get(), _packet.get());
+            code = avcodec_receive_packet(codec, _packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
             if (code < 0) return Fail("encode", code);
-            av_packet_rescale_ts(_packet.get(), _codec->time_base, _stream->time_base);
-            _packet->stream_index = _stream->index;
+            // Without a duration the muxer's edit list ends at the last frame's start, and
+            // players drop that frame.
+            if (_packet->duration <= 0) _packet->duration = 1;
+            av_packet_rescale_ts(_packet.get(), codec->time_base, stream->time_base);
+            _packet->stream_index = stream->index;
             code = av_interleaved_write_frame(_format.get(), _packet.get());
             if (code < 0) return Fail("mp4 write", code);
         }
     }
 
     bool Finish() {
-        if (!Send(nullptr)) return false;
+        if (!Send(_codec.get(), _stream, nullptr)) return false;
+        if (_audio && !Send(_audio.get(), _audioStream, nullptr)) return false;
         int code = av_write_trailer(_format.get());
         if (code < 0) return Fail("mp4 trailer", code);
         if ((code = avio_closep(&_format->pb)) < 0) return Fail("close", code);
@@ -171,6 +273,10 @@ class Encoder {
     std::unique_ptr<AVFrame, FrameFree> _frame;
     std::unique_ptr<AVPacket, PacketFree> _packet;
     std::unique_ptr<SwsContext, ScalerFree> _scaler;
+    AVStream* _audioStream = nullptr;  // owned by _format
+    std::unique_ptr<AVCodecContext, CodecContextFree> _audio;
+    std::unique_ptr<AVFrame, FrameFree> _audioFrame;
+    int64_t _audioSamples = 0;
 };
 
 }  // namespace

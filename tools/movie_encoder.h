@@ -8,11 +8,20 @@
 
 namespace demo {
 
+// How the picture holds the two eyes, written into the file as stereo metadata.
+enum class StereoMode { Mono, TopBottom };
+
 struct MovieSettings {
     int width = 1024;
     int height = 512;
     int framesPerSecond = 24;
     int frameCount = 96;
+    // Writes the spherical-video boxes (equirectangular projection and the stereo mode), as 360
+    // cameras do.
+    bool sphericalMetadata = false;
+    StereoMode stereo = StereoMode::Mono;
+    // A stereo AAC track at 48 kHz with a sine tone of this pitch (0: no sound track).
+    int toneHz = 0;
 };
 
 // Paints frame number index into frame (already sized).

@@ -1,17 +1,24 @@
 // Frame time of the renderer on the rendering tests' scene: an empty frame (camera only, the
 // loop's own cost), the scene in mono, and the scene in stereo with the lens pass. Each frame
 // steps the world, draws, and waits for the GPU (glFinish), as the window's swap would.
+// And one 3840 x 1920 video frame's upload (Y plus two half-size chroma planes) against a memcpy
+// of the same bytes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_window.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -56,11 +63,12 @@ void Cube(World& world, Vec3 at, std::shared_ptr<Material> m) {
 }
 
 void BuildScene(World& world, bool full) {
+    Services::RegisterShaders();  // the application's looks, as at start-up
     world.CreateObject("Camera")->AddComponent<Camera>();
     if (!full) return;
-    auto unlit = Material::Create(ShaderNames::UNLIT);
+    auto unlit = Material::Create(Services::ShaderNames::UNLIT);
     unlit->setColor(Color::red);
-    auto lit = Material::Create(ShaderNames::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::STANDARD);
     lit->setColor(Color::green);
     Cube(world, {-2.5f, 0, 6}, unlit);
     Cube(world, {2.5f, 0, 6}, lit);
@@ -70,7 +78,7 @@ void BuildScene(World& world, bool full) {
     auto* sr = s->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create(Texture2D::Create(8, 8, Color::white), {}, {0.5f, 0.5f}, 8);
     sr->color = Color(1, 1, 1, 0.5f);
-    auto thumb = Material::Create(ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
     thumb->setMainTexture(Texture2D::Create(64, 64, Color::magenta));
     thumb->SetColor("_FrameColor", Color::yellow);
     GameObject* t = world.CreateObject("Thumb");
@@ -132,9 +140,81 @@ void BM_SceneStereo(benchmark::State& state) {
     RunFrames(state, true, true);
 }
 
+// One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
+// 64-byte stride), swapped into their textures and uploaded. Each iteration also copies the same
+// bytes with memcpy, outside the timed part, so both see the same machine load;
+// ratio_to_memcpy is upload time / memcpy time over the whole run.
+void VideoUpload(benchmark::State& state, TextureFormat format) {
+    if (!Window()) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    struct PlaneSize {
+        int width, height;
+    };
+    const PlaneSize sizes[3] = {{3840, 1920}, {1920, 960}, {1920, 960}};
+    const int bpp = BytesPerPixel(format);
+    auto strideOf = [&](int w) { return (w * bpp + 63) / 64 * 64; };
+    gl::GlResources gpu;
+    std::shared_ptr<Texture2D> textures[3];
+    // Two frames' buffers per plane, as a decoder's pool would have; swapping alternates them.
+    std::vector<uint8_t> next[3];
+    std::vector<uint8_t> copyTo[3];
+    size_t bytes = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t size = static_cast<size_t>(strideOf(sizes[i].width)) * sizes[i].height;
+        bytes += static_cast<size_t>(sizes[i].width) * bpp * sizes[i].height;
+        textures[i] = Texture2D::Create(1, 1);
+        std::vector<uint8_t> first(size, static_cast<uint8_t>(40 + i));
+        textures[i]->SwapPixels(sizes[i].width, sizes[i].height, format, first,
+                                strideOf(sizes[i].width));
+        gpu.Texture(textures[i]);  // storage made once, before timing
+        next[i].assign(size, static_cast<uint8_t>(90 + i));
+        copyTo[i].assign(size, 0);
+    }
+    glFinish();
+    using Clock = std::chrono::steady_clock;
+    double uploadSeconds = 0, memcpySeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 3; ++i) {
+            textures[i]->SwapPixels(sizes[i].width, sizes[i].height, format, next[i],
+                                    strideOf(sizes[i].width));
+            gpu.Texture(textures[i]);
+        }
+        glFinish();
+        auto t1 = Clock::now();
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(copyTo[i].data(), next[i].data(), copyTo[i].size());
+            benchmark::DoNotOptimize(copyTo[i].data());
+        }
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        const double upload = std::chrono::duration<double>(t1 - t0).count();
+        uploadSeconds += upload;
+        memcpySeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(upload);
+    }
+    state.counters["ratio_to_memcpy"] = memcpySeconds > 0 ? uploadSeconds / memcpySeconds : 0;
+    state.counters["memcpy_ms"] =
+        benchmark::Counter(memcpySeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["allocations"] = static_cast<double>(gpu.textureStats().allocations - 3);
+}
+
+void BM_VideoFrameUploadR8(benchmark::State& state) {
+    VideoUpload(state, TextureFormat::R8);
+}
+// The planes as RGBA8 with the picture in red: four times the bytes.
+void BM_VideoFrameUploadRgba(benchmark::State& state) {
+    VideoUpload(state, TextureFormat::RGBA8);
+}
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneMono)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneStereo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/content/content_services.h"
 #include "app/core/app_bootstrap.h"
+#include "app/templates/app_shaders.h"
 #include "engine/core/log.h"
 
 const char* RigChoiceName(RigChoice rig) {
@@ -10,6 +11,7 @@ const char* RigChoiceName(RigChoice rig) {
 
 void BuildApplication(engine::World& world, const AppOptions& options) {
     Services::InstallContentServices();
+    Services::RegisterShaders();
     Services::BootstrapOptions bootstrap;
     bootstrap.hostSettingsPath = options.hostSettingsPath;
     bootstrap.headMountedRig = options.rig == RigChoice::Hmd;

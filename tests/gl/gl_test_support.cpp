@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/templates/app_shaders.h"
 #include "engine/gl/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/core/game_object.h"
@@ -47,6 +48,8 @@ void GlTest::SetUp() {
     w->DrawableSize(dw, dh);
     ASSERT_EQ(dw, WIDTH);
     ASSERT_EQ(dh, HEIGHT);
+    // The application's looks, as the executable registers them at start-up.
+    Services::RegisterShaders();
     renderer = std::make_unique<engine::gl::GlRenderer>();
     ASSERT_TRUE(renderer->Init(error)) << error;
     engine::VrDisplay::Reset();

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -36,7 +37,7 @@ class MaterialContract : public gltest::SceneTest {
   protected:
     // An opaque blue wall far behind everything, so blending shows against a known colour.
     void BlueWall() {
-        auto m = Material::Create(ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::UNLIT);
         m->setColor(Color::blue);
         Mesh("Wall", engine::Mesh::Quad(40, 40), {0, 0, 12}, m);
     }
@@ -79,7 +80,7 @@ TEST_F(MaterialContract, MainTexOffsetAndScaleShowOneCellOfASheet) {
         {{0, 0.5f}, {0, 0, 255}},
         {{0.5f, 0.5f}, {255, 255, 255}},
     };
-    auto m = Material::Create(ShaderNames::UNLIT);
+    auto m = Material::Create(Services::ShaderNames::UNLIT);
     m->setMainTexture(Sheet());
     m->SetTextureScale("_MainTex", {0.5f, 0.5f});
     Mesh("Sheet", engine::Mesh::Quad(2, 2), {0, 0, 6}, m);
@@ -96,7 +97,7 @@ TEST_F(MaterialContract, MainTexOffsetAndScaleShowOneCellOfASheet) {
 
 TEST_F(MaterialContract, ProgressFillsTheRingClockwiseFromTheTop) {
     BlueWall();
-    auto m = Material::Create(ShaderNames::PROGRESS_RING);
+    auto m = Material::Create(Services::ShaderNames::PROGRESS_RING);
     m->setColor(Color::red);
     Mesh("Ring", engine::Mesh::Ring(1, 2), {0, 0, 6}, m);
     // Points in the middle of the ring at clock positions: 1:30 (45 degrees), 4:30, 7:30, 10:30.
@@ -121,7 +122,7 @@ TEST_F(MaterialContract, ProgressFillsTheRingClockwiseFromTheTop) {
 
 TEST_F(MaterialContract, SubAlphaFadesTheDome) {
     BlueWall();
-    auto m = Material::Create(ShaderNames::DOME);
+    auto m = Material::Create(Services::ShaderNames::DOME);
     m->setColor(Color::white);
     Mesh("Dome", engine::Mesh::Quad(4, 4), {0, 0, 6}, m);
     for (float sub : {1.0f, 0.5f, 0.0f}) {
@@ -134,7 +135,7 @@ TEST_F(MaterialContract, SubAlphaFadesTheDome) {
 }
 
 TEST_F(MaterialContract, GazeButtonOverlayBrightensAndCheckedTints) {
-    auto m = Material::Create(ShaderNames::GAZE_BUTTON);
+    auto m = Material::Create(Services::ShaderNames::GAZE_BUTTON);
     m->setColor(Color(0.5f, 0.5f, 0.5f, 1));
     m->SetColor("_CheckedColor", Color(0, 1, 0, 1));
     Mesh("Button", engine::Mesh::Quad(2, 2), {0, 0, 6}, m);
@@ -155,15 +156,15 @@ TEST_F(MaterialContract, GazeButtonOverlayBrightensAndCheckedTints) {
 TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
     BlueWall();
     const std::vector<const char*> shaders = {
-        ShaderNames::UNLIT,     ShaderNames::SPRITE, ShaderNames::GAZE_BUTTON,
-        ShaderNames::THUMBNAIL, ShaderNames::DOME,   ShaderNames::VIDEO_SPHERE,
-        ShaderNames::STANDARD,  ShaderNames::STAGE,
+        Services::ShaderNames::UNLIT,     BuiltinShaders::SPRITE, Services::ShaderNames::GAZE_BUTTON,
+        Services::ShaderNames::THUMBNAIL, Services::ShaderNames::DOME,   Services::ShaderNames::VIDEO_SPHERE,
+        BuiltinShaders::STANDARD,  Services::ShaderNames::STAGE,
     };
     for (const char* shader : shaders) {
         for (bool viaColor : {false, true}) {
             auto m = Material::Create(shader);
-            bool lit = std::string(shader) == ShaderNames::STANDARD ||
-                       std::string(shader) == ShaderNames::STAGE;
+            bool lit = std::string(shader) == BuiltinShaders::STANDARD ||
+                       std::string(shader) == Services::ShaderNames::STAGE;
             // Lit surfaces: black, glowing white, so the light does not change the colour.
             Color base = lit ? Color::black : Color::white;
             if (lit) {
@@ -171,7 +172,7 @@ TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
                 m->EnableKeyword("_EMISSION");
                 m->SetColor("_EmissionColor", Color::white);
             }
-            if (std::string(shader) == ShaderNames::THUMBNAIL)
+            if (std::string(shader) == Services::ShaderNames::THUMBNAIL)
                 m->SetColor("_FrameColor", Color::white);
             if (viaColor) {
                 m->setColor(base.WithAlpha(0.5f));
@@ -251,7 +252,7 @@ TEST_F(MaterialContract, RawImageTakesColourAlphaAndMaterial) {
     // A thumbnail button: the raw image's texture inside the material's frame.
     auto* thumb = UiElement(canvas, {300, 50}, {100, 100})->gameObject().AddComponent<RawImage>();
     thumb->texture = Texture2D::Create(4, 4, Color::magenta);
-    auto frame = Material::Create(ShaderNames::THUMBNAIL);
+    auto frame = Material::Create(Services::ShaderNames::THUMBNAIL);
     frame->SetColor("_FrameColor", Color(1, 1, 0, 1));
     frame->SetFloat("_FrameWidth", 0.1f);
     thumb->material = frame;

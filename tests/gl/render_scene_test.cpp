@@ -1,10 +1,14 @@
 // The renderer on a test scene: coloured objects, lighting and emission, a faded sprite over an
 // opaque quad, a thumbnail's frame, text in English and Chinese, a 2D button over the 3D view,
 // the video sphere's YUV planes, and the stereo view's two eye images.
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -28,7 +32,7 @@ constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
 class RenderScene : public gltest::SceneTest {
   protected:
     static std::shared_ptr<Material> Unlit(const Color& c) {
-        auto m = Material::Create(ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::UNLIT);
         m->setColor(c);
         return m;
     }
@@ -48,13 +52,13 @@ class RenderScene : public gltest::SceneTest {
 TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     // Opaque unlit and lit cubes, and a black lit cube that only glows by emission.
     Mesh("Red", engine::Mesh::Cube(1), {-2.5f, 0, 6}, Unlit(Color::red));
-    auto lit = Material::Create(ShaderNames::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::STANDARD);
     lit->setColor(Color(0, 0.6f, 0, 1));
     lit->SetFloat("_Glossiness", 0);
     Mesh("Green", engine::Mesh::Cube(1), {2.5f, 0, 6}, lit);
     GameObject* sun = world->CreateObject("Sun");  // shines along +z, onto the faces we see
     sun->AddComponent<Light>()->intensity = 0.5f;
-    auto glow = Material::Create(ShaderNames::STAGE);
+    auto glow = Material::Create(Services::ShaderNames::STAGE);
     glow->setColor(Color::black);
     glow->SetFloat("_Glossiness", 0);
     glow->EnableKeyword("_EMISSION");
@@ -71,7 +75,7 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     sprite->color = Color(1, 1, 1, 0.5f);
 
     // A thumbnail: a magenta picture inside a yellow frame, with the "new" mark.
-    auto thumb = Material::Create(ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
     thumb->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
     thumb->SetColor("_FrameColor", Color(1, 1, 0, 1));
     thumb->SetFloat("_FrameWidth", 0.1f);
@@ -148,23 +152,81 @@ TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
                      6));
 }
 
+// A flat picture's planes as a decoder delivers them (BT.709 limited range), single-channel, rows
+// padded to a 32-byte stride with bright bytes that must not show.
+int StrideOf(int width, int bpp) {
+    return (width * bpp + 31) / 32 * 32 + 32;
+}
+std::vector<uint8_t> Plane(int width, int height, std::initializer_list<uint8_t> texel) {
+    const int bpp = static_cast<int>(texel.size());
+    const int stride = StrideOf(width, bpp);
+    std::vector<uint8_t> plane(static_cast<size_t>(stride) * height, 255);
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            std::copy(texel.begin(), texel.end(),
+                      plane.begin() + static_cast<ptrdiff_t>(j * stride + i * bpp));
+    return plane;
+}
+
 TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
-    auto mat = Material::Create(ShaderNames::VIDEO_SPHERE);
-    // A flat red picture as a decoder would deliver it (BT.709 limited range: Y 63, U 102, V 240).
-    mat->SetTexture("_TexY", Texture2D::Create(8, 4, Color::FromRGBA8(63, 0, 0)));
-    mat->SetTexture("_TexU", Texture2D::Create(4, 2, Color::FromRGBA8(102, 0, 0)));
-    mat->SetTexture("_TexV", Texture2D::Create(4, 2, Color::FromRGBA8(240, 0, 0)));
-    Mesh("Sphere", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0}, mat);
+    struct Case {
+        const char* what;
+        uint8_t y, u, v;
+        Pixel want;
+    };
+    const Case colours[] = {
+        {"red", 63, 102, 240, {255, 0, 0}},
+        {"green", 173, 42, 26, {0, 255, 0}},
+        {"blue", 32, 240, 118, {0, 0, 255}},
+        {"mid grey", 126, 128, 128, {128, 128, 128}},
+    };
+    auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    MeshRenderer* sphere = Mesh("Sphere", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0}, mat);
+    auto y = Texture2D::Create(1, 1), u = Texture2D::Create(1, 1), v = Texture2D::Create(1, 1),
+         uv = Texture2D::Create(1, 1);
     Frames(1);
-    Draw();
-    Pixel p = At(WIDTH / 2, HEIGHT / 2);
-    EXPECT_TRUE(Near(p, {255, 0, 0}, 25));
+    const int W = 64, H = 32;  // luma; chroma is half of it each way
+    for (bool interleaved : {false, true}) {
+        for (const Case& c : colours) {
+            std::vector<uint8_t> py = Plane(W, H, {c.y});
+            ASSERT_TRUE(y->SwapPixels(W, H, TextureFormat::R8, py, StrideOf(W, 1)));
+            mat->SetTexture("_TexY", y);
+            if (interleaved) {
+                std::vector<uint8_t> puv = Plane(W / 2, H / 2, {c.u, c.v});
+                ASSERT_TRUE(
+                    uv->SwapPixels(W / 2, H / 2, TextureFormat::RG8, puv, StrideOf(W / 2, 2)));
+                mat->SetTexture("_TexUV", uv);
+            } else {
+                std::vector<uint8_t> pu = Plane(W / 2, H / 2, {c.u});
+                std::vector<uint8_t> pv = Plane(W / 2, H / 2, {c.v});
+                ASSERT_TRUE(u->SwapPixels(W / 2, H / 2, TextureFormat::R8, pu, StrideOf(W / 2, 1)));
+                ASSERT_TRUE(v->SwapPixels(W / 2, H / 2, TextureFormat::R8, pv, StrideOf(W / 2, 1)));
+                mat->SetTexture("_TexU", u);
+                mat->SetTexture("_TexV", v);
+            }
+            Draw();
+            // The whole view is the picture's colour: no padding byte shows anywhere.
+            EXPECT_EQ(CountDifferent({WIDTH / 2.0f, HEIGHT / 2.0f}, WIDTH / 2 - 1, HEIGHT / 2 - 1,
+                                     c.want, 8),
+                      0)
+                << c.what << (interleaved ? " from Y + UV" : " from Y, U, V") << ": centre "
+                << At(WIDTH / 2, HEIGHT / 2).r << ", " << At(WIDTH / 2, HEIGHT / 2).g << ", "
+                << At(WIDTH / 2, HEIGHT / 2).b;
+        }
+    }
 
     // "_Mask" 0 shows the sphere's colour without the picture.
     mat->SetFloat("_Mask", 0);
     mat->setColor(Color(0, 1, 0, 1));
     Draw();
     EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0}, 3));
+
+    // Without planes the sphere shows "_MainTex".
+    auto plain = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    plain->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
+    sphere->setSharedMaterial(plain);
+    Draw();
+    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 0, 255}, 3));
 }
 
 TEST_F(RenderScene, StereoShowsTwoEyeImagesInsideTheLenses) {

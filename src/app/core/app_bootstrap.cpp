@@ -7,11 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/player_templates.h"
 
 namespace Services {
 
 engine::GameObject* BuildApplication(engine::World& world, const BootstrapOptions& options) {
     Config::SetHostSettingsOverride(options.hostSettingsPath);
+    Scene::RegisterPlayerTemplates();
     Scene::RegisterSceneTemplates();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;

@@ -11,6 +11,7 @@ namespace engine {
 
 class AudioClip;
 class AudioSource;
+class AudioStream;
 
 class AudioDevice {
   public:
@@ -22,6 +23,9 @@ class AudioDevice {
                       float volume, bool oneShot) = 0;
     virtual void Stop(const AudioSource& source) = 0;
     virtual void SetVolume(const AudioSource& /*source*/, float /*volume*/) {}
+    // A stream that a decoder fills and the device plays until the last reference to it goes;
+    // null when the device plays no sound (the caller then keeps time by the frame clock).
+    virtual std::shared_ptr<AudioStream> OpenStream() { return nullptr; }
 
     static AudioDevice& Current();
     // Installs a device; null puts a fresh NullAudioDevice back.

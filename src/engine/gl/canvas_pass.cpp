@@ -59,15 +59,13 @@ void GlRenderer::DrawCanvases(World& world, int width, int height) {
     std::vector<Canvas*>& canvases = _canvases;
     Canvas::RootCanvases(world, canvases);
     if (canvases.empty()) return;
-    glUseProgram(_scene.id);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Mat4 ortho =
+    _canvasProj =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    SetModel(Mat4(1), ortho);
     // 2D elements are unlit; lights stay as the last camera left them and are not used.
     for (Canvas* c : canvases) DrawGraphicsOf(c->gameObject(), c->scaleFactor());
     glDepthMask(GL_TRUE);
@@ -109,9 +107,9 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
             }
             QuadVertices(rect.position(), rect.position() + rect.size(), uvMin, uvMax,
                          Color::white);
-            ApplyMaterial(m, ShaderMode::Unlit, tint, tex, !m || !m->mainTexture() || tex != 0);
+            ApplyMaterial(ShaderFor(m), m, tint, tex, !m || !m->mainTexture() || tex != 0);
             if (img.type == ImageType::Filled) {
-                glUniform3f(_scene.fill, static_cast<float>(static_cast<int>(img.fillMethod)),
+                glUniform3f(_current->fill, static_cast<float>(static_cast<int>(img.fillMethod)),
                             img.fillAmount(), img.fillClockwise ? 1.0f : 0.0f);
             }
             break;
@@ -122,7 +120,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
             const Rect& uv = raw.uvRect;
             QuadVertices(rect.position(), rect.position() + rect.size(), {uv.x, uv.y},
                          {uv.xMax(), uv.yMax()}, Color::white);
-            ApplyMaterial(m, ShaderMode::Unlit, tint, tex, !m || !m->mainTexture() || tex != 0);
+            ApplyMaterial(ShaderFor(m), m, tint, tex, !m || !m->mainTexture() || tex != 0);
             break;
         }
         case GraphicKind::Text: {
@@ -137,8 +135,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
             Vec2 origin{x, top};
             for (const GlyphQuad& q : _layout.quads)
                 QuadVertices(q.min + origin, q.max + origin, q.uvMin, q.uvMax, Color::white);
-            ApplyMaterial(m, ShaderMode::Text, tint, 0, true);
-            glUniform1i(_scene.mode, static_cast<int>(ShaderMode::Text));
+            ApplyMaterial(_textShader, m, tint, 0, true);
             glActiveTexture(GL_TEXTURE0);
             _fonts.Bind();
             break;
@@ -146,6 +143,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
         case GraphicKind::Custom:
             return;
     }
+    SetModel(Mat4(1), _canvasProj);
     _resources->DrawStream(_vertices, _indices);
     ++_stats.drawCalls;
 }

@@ -42,12 +42,19 @@ GlRenderer::~GlRenderer() {
         if (e.depth) glDeleteRenderbuffers(1, &e.depth);
     }
     glDeleteVertexArrays(1, &_lensVao);
-    glDeleteProgram(_scene.id);
     glDeleteProgram(_lens.id);
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (!BuildSceneProgram(_scene, error)) return false;
+    for (ShaderDefinition& d : BuiltinShaderDefinitions()) {
+        auto shader = std::make_unique<GlShader>();
+        shader->definition = std::move(d);
+        if (!BuildShader(*shader, error)) return false;
+        _builtinShaders.emplace(shader->definition.name, std::move(shader));
+    }
+    _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
+    _textShader.definition = TextShaderDefinition();
+    if (!BuildShader(_textShader, error)) return false;
     if (!BuildLensProgram(_lens, error)) return false;
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
@@ -61,6 +68,8 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Render(World& world, int width, int height, const RenderOutput& output) {
     if (!_ready || width <= 0 || height <= 0) return;
     _stats = FrameStats{};
+    _current = nullptr;  // programs may have changed outside the renderer
+    SyncShaders();
     Screen::SetSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -85,6 +94,7 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         LensPass(width, height, output, tanMin, tanMax);
+        _current = nullptr;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -58,6 +59,8 @@ class GlRenderer {
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
     FontAtlas& fonts() { return _fonts; }
+    // The GPU copies of textures and meshes (Init made them).
+    GlResources& resources() { return *_resources; }
 
   private:
     struct Item {
@@ -84,10 +87,14 @@ class GlRenderer {
     void DrawScene(World& world, Camera& camera, const View& view);
     void SetLights(World& world, const Vec3& cameraPos);
     void DrawItem(const Item& item, const View& view);
-    // Applies a material's mode and properties; returns false to skip the draw.
-    void ApplyMaterial(const Material* material, ShaderMode fallback, const Color& tint,
+    // The look a material asks for; unknown names (logged once) and no material draw unlit.
+    GlShader& ShaderFor(const Material* material);
+    // Builds programs for shaders registered since the last frame, drops unregistered ones.
+    void SyncShaders();
+    void Use(GlShader& shader);
+    // Selects shader and sets the material's properties on it (tint multiplies "_Color").
+    void ApplyMaterial(GlShader& shader, const Material* material, const Color& tint,
                        GLuint mainTexOverride, bool overrideTex);
-    ShaderMode ModeOf(const Material* material, ShaderMode fallback);
     void DrawCanvases(World& world, int width, int height);
     void DrawGraphic(Graphic& g, float scale);
     void DrawGraphicsOf(GameObject& obj, float scale);
@@ -98,8 +105,33 @@ class GlRenderer {
                       const Color& color);
     void SetModel(const Mat4& model, const Mat4& viewProj);
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ShaderMap =
+        std::unordered_map<std::string, std::unique_ptr<GlShader>, NameHash, std::equal_to<>>;
+    struct PassLights {
+        float ambient[3] = {};
+        float reflection = 0;
+        float cameraPos[3] = {};
+        int count = 0;
+        float pos[MAX_LIGHTS * 4] = {};
+        float dir[MAX_LIGHTS * 3] = {};
+        float color[MAX_LIGHTS * 3] = {};
+        float range[MAX_LIGHTS] = {};
+    };
+
     bool _ready = false;
-    SceneProgram _scene;
+    ShaderMap _builtinShaders;
+    ShaderMap _registeredShaders;
+    uint64_t _libraryRevision = 0;
+    GlShader _textShader;
+    GlShader* _unlitShader = nullptr;
+    GlShader* _current = nullptr;
+    PassLights _passLights;
+    Mat4 _canvasProj{1};
+    uint64_t _passStamp = 0;
     LensProgram _lens;
     GLuint _lensVao = 0;
     std::unique_ptr<GlResources> _resources;

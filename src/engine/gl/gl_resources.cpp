@@ -24,6 +24,8 @@ void SetupVertexLayout() {
 }
 
 GlResources::GlResources() {
+    _immutableStorage =
+        epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     glGenTextures(1, &_white);
     glBindTexture(GL_TEXTURE_2D, _white);
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -54,29 +56,93 @@ GlResources::~GlResources() {
     glDeleteBuffers(1, &_streamIbo);
 }
 
+namespace {
+struct GlFormat {
+    GLenum internal, format;
+};
+GlFormat GlFormatOf(TextureFormat f) {
+    switch (f) {
+        case TextureFormat::R8:
+            return {GL_R8, GL_RED};
+        case TextureFormat::RG8:
+            return {GL_RG8, GL_RG};
+        case TextureFormat::RGBA8:
+            break;
+    }
+    return {GL_RGBA8, GL_RGBA};
+}
+}  // namespace
+
+void GlResources::Upload(TexEntry& e, const Texture2D& t) {
+    const TextureFormat format = t.format();
+    const GlFormat gf = GlFormatOf(format);
+    const bool sameStorage = e.id && e.width == t.width() && e.height == t.height() &&
+                             e.format == static_cast<int>(format);
+    if (!sameStorage && e.id && _immutableStorage) {
+        // Fixed-size storage cannot change shape: a new size gets a new texture.
+        glDeleteTextures(1, &e.id);
+        e.id = 0;
+    }
+    if (!e.id) {
+        glGenTextures(1, &e.id);
+        e.filter = e.wrap = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int bpp = BytesPerPixel(format);
+    const bool packed = t.rowStride() == t.width() * bpp;
+    if (!packed) glPixelStorei(GL_UNPACK_ROW_LENGTH, t.rowStride() / bpp);
+    if (sameStorage) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format,
+                        GL_UNSIGNED_BYTE, t.pixels().data());
+        ++_textureStats.updates;
+    } else {
+        if (_immutableStorage) {
+            glTexStorage2D(GL_TEXTURE_2D, 1, gf.internal, t.width(), t.height());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format,
+                            GL_UNSIGNED_BYTE, t.pixels().data());
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gf.internal), t.width(), t.height(),
+                         0, gf.format, GL_UNSIGNED_BYTE, t.pixels().data());
+        }
+        ++_textureStats.allocations;
+        e.width = t.width();
+        e.height = t.height();
+        e.format = static_cast<int>(format);
+    }
+    if (!packed) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 GLuint GlResources::Texture(const std::shared_ptr<Texture2D>& texture) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return 0;
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(texture->format()));
     if (texture->pixels().size() <
-        static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
+        static_cast<size_t>(texture->rowStride()) * static_cast<size_t>(texture->height() - 1) +
+            static_cast<size_t>(texture->width()) * bpp)
         return 0;
     TexEntry& e = _textures[texture.get()];
     // The same address may now hold another texture: the weak pointer tells.
     if (e.id && e.source.lock() != texture) e.revision = 0;
-    if (!e.id) glGenTextures(1, &e.id);
-    glBindTexture(GL_TEXTURE_2D, e.id);
     if (e.revision != texture->revision()) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels().data());
+        Upload(e, *texture);
         e.revision = texture->revision();
         e.source = texture;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, e.id);
     }
     GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (e.filter != filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        e.filter = filter;
+    }
+    if (e.wrap != wrap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        e.wrap = wrap;
+    }
     return e.id;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // GPU copies of textures and meshes, uploaded on first use and again when their revision
-// changes; copies of objects that are gone are dropped by Purge. Plus one streaming buffer for
+// changes; copies of objects that are gone are dropped by Purge. A texture whose size and format
+// stay goes up into the storage it has (a sub-image upload, rows at the texture's stride), so a
+// video frame costs one copy of its planes and no allocation. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
 #include <epoxy/gl.h>
 
@@ -23,6 +25,11 @@ struct Vertex {
     float normal[3];
     float uv[2];
     float color[4];
+};
+
+struct TextureStats {
+    int64_t allocations = 0;  // storage made for a texture (first upload, new size or format)
+    int64_t updates = 0;      // uploads into existing storage
 };
 
 struct GpuMesh {
@@ -48,13 +55,18 @@ class GlResources {
     // Drops the copies of textures and meshes that no longer exist.
     void Purge();
     size_t textureCount() const { return _textures.size(); }
+    const TextureStats& textureStats() const { return _textureStats; }
 
   private:
     struct TexEntry {
         std::weak_ptr<Texture2D> source;
         GLuint id = 0;
         uint64_t revision = 0;
+        int width = 0, height = 0;
+        int format = -1;
+        GLint filter = 0, wrap = 0;
     };
+    void Upload(TexEntry& e, const Texture2D& texture);
     struct MeshEntry {
         std::weak_ptr<engine::Mesh> source;
         GpuMesh gpu;
@@ -63,6 +75,8 @@ class GlResources {
     std::unordered_map<const Texture2D*, TexEntry> _textures;
     std::unordered_map<const engine::Mesh*, MeshEntry> _meshes;
     GLuint _white = 0;
+    bool _immutableStorage = false;
+    TextureStats _textureStats;
     GLuint _streamVao = 0, _streamVbo = 0, _streamIbo = 0;
     std::vector<Vertex> _scratch;
 };

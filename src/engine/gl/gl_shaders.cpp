@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/gl/shader_names.h"
 
 namespace engine::gl {
 namespace {
@@ -28,54 +27,40 @@ void main() {
 }
 )";
 
-const char* SCENE_FS = R"(#version 330 core
+// Everything a look's Shade body may use; the body and the declarations of its properties follow.
+const char* SCENE_FS_PRELUDE = R"(#version 330 core
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
-uniform int uMode;
 uniform vec4 uColor;
 uniform float uAlpha;
 uniform sampler2D uMainTex;
 uniform bool uHasTex;
 uniform vec4 uTexST;
-uniform float uOverlay;
-uniform float uChecked;
-uniform vec4 uCheckedColor;
-uniform vec4 uFrameColor;
-uniform float uFrameWidth;
-uniform float uNewFlag;
-uniform float uProgress;
-uniform vec4 uBackColor;
-uniform float uSubAlpha;
-uniform float uMask;
-uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform float uReflection;
-uniform float uGlossiness;
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec4 uLightPos[4];
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform float uLightRange[4];
-uniform sampler2D uTexY;
-uniform sampler2D uTexU;
-uniform sampler2D uTexV;
-uniform bool uHasYuv;
 uniform vec3 uFill;
 
 const float PI = 3.14159265;
 
-vec4 mainTex(vec2 uv) {
+vec2 MainTexUV(vec2 uv) { return uv * uTexST.xy + uTexST.zw; }
+
+vec4 MainTex(vec2 uv) {
     if (!uHasTex) return vec4(1.0);
-    return texture(uMainTex, uv * uTexST.xy + uTexST.zw);
+    return texture(uMainTex, MainTexUV(uv));
 }
 
 // Filled 2D images: keep the part of the rectangle up to the fill amount. 2D draws carry the
 // position within their rectangle (0..1) in the normal's x and y.
-void applyFill() {
+void ApplyFill() {
     if (uFill.x < 0.0) return;
     float amount = uFill.y;
     if (amount >= 1.0) return;
@@ -95,7 +80,7 @@ void applyFill() {
     if (t > amount || amount <= 0.0) discard;
 }
 
-vec3 lighting(vec3 albedo) {
+vec3 Lighting(vec3 albedo, float glossiness) {
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
     for (int i = 0; i < uLightCount; ++i) {
@@ -114,62 +99,42 @@ vec3 lighting(vec3 albedo) {
     }
     vec3 v = normalize(uCameraPos - vWorldPos);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    vec3 reflection = uAmbient * uReflection * uGlossiness * (0.25 + 0.75 * fresnel);
+    vec3 reflection = uAmbient * uReflection * glossiness * (0.25 + 0.75 * fresnel);
     return albedo * light + reflection;
 }
 
-vec3 yuvToRgb(vec2 uv) {
-    float y = texture(uTexY, uv).r;
-    float u = texture(uTexU, uv).r - 0.5;
-    float v = texture(uTexV, uv).r - 0.5;
+// Video planes as decoders give them: BT.709, limited range, chroma centred on 0.5.
+vec3 YuvToRgb(float y, float u, float v) {
     y = (y - 16.0 / 255.0) * (255.0 / 219.0);
-    u *= 255.0 / 224.0;
-    v *= 255.0 / 224.0;
+    u = (u - 0.5) * (255.0 / 224.0);
+    v = (v - 0.5) * (255.0 / 224.0);
     return clamp(vec3(y + 1.5748 * v, y - 0.1873 * u - 0.4681 * v, y + 1.8556 * u), 0.0, 1.0);
 }
+)";
 
+const char* SCENE_FS_MAIN = R"(
 void main() {
-    applyFill();
-    vec4 base = uColor * vColor;
-    vec4 c;
-    if (uMode == 7) {  // text: the atlas holds coverage in red
-        float cover = texture(uMainTex, vUV).r;
-        c = vec4(base.rgb, base.a * cover);
-    } else if (uMode == 1) {
-        vec4 t = mainTex(vUV) * base;
-        c = vec4(lighting(t.rgb) + uEmission, t.a);
-    } else if (uMode == 2) {
-        c = mainTex(vUV) * base;
-        c.rgb = mix(c.rgb, c.rgb * uCheckedColor.rgb, clamp(uChecked, 0.0, 1.0) * 0.6);
-        c.rgb += vec3(uOverlay);
-    } else if (uMode == 3) {
-        float w = uFrameWidth;
-        bool inFrame = vUV.x < w || vUV.x > 1.0 - w || vUV.y < w || vUV.y > 1.0 - w;
-        if (inFrame) {
-            c = vec4(uFrameColor.rgb, uFrameColor.a) * vec4(1.0, 1.0, 1.0, base.a);
-        } else {
-            vec2 inner = (vUV - vec2(w)) / (1.0 - 2.0 * w);
-            c = mainTex(inner) * base;
-        }
-        // The "new" mark: a corner triangle in the frame colour's complement of warm yellow.
-        if (uNewFlag > 0.5 && vUV.x + vUV.y > 1.72) c = vec4(1.0, 0.82, 0.1, base.a);
-        c.rgb += vec3(uOverlay);
-    } else if (uMode == 4) {
-        c = (vUV.x <= uProgress) ? base : uBackColor * vec4(1.0, 1.0, 1.0, base.a);
-        c *= mainTex(vUV);
-    } else if (uMode == 5) {
-        c = mainTex(vUV) * base;
-        c.a *= uSubAlpha;
-    } else if (uMode == 6) {
-        vec4 pic = uHasYuv ? vec4(yuvToRgb(vUV * uTexST.xy + uTexST.zw), 1.0) : mainTex(vUV);
-        c = mix(vec4(1.0), pic, clamp(uMask, 0.0, 1.0)) * base;
-    } else {
-        c = mainTex(vUV) * base;
-    }
+    ApplyFill();
+    vec4 c = Shade(uColor * vColor);
     c.a *= uAlpha;
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
+)";
+
+const char* UNLIT_BODY = R"(
+vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
+)";
+
+const char* STANDARD_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 t = MainTex(vUV) * base;
+    return vec4(Lighting(t.rgb, _Glossiness) + _EmissionColor.rgb, t.a);
+}
+)";
+
+const char* TEXT_BODY = R"(
+vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
 )";
 
 const char* LENS_VS = R"(#version 330 core
@@ -252,76 +217,93 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 
 }  // namespace
 
-bool ModeForShader(std::string_view name, ShaderMode& mode) {
-    using namespace ShaderNames;
-    struct Entry {
-        const char* name;
-        ShaderMode mode;
-    };
-    static const Entry entries[] = {
-        {STANDARD, ShaderMode::Lit},
-        {STAGE, ShaderMode::Lit},
-        {UNLIT, ShaderMode::Unlit},
-        {SPRITE, ShaderMode::Unlit},
-        {UI, ShaderMode::Unlit},
-        {GAZE_BUTTON, ShaderMode::GazeButton},
-        {THUMBNAIL, ShaderMode::Thumbnail},
-        {PROGRESS_RING, ShaderMode::ProgressRing},
-        {DOME, ShaderMode::Dome},
-        {VIDEO_SPHERE, ShaderMode::VideoSphere},
-    };
-    for (const Entry& e : entries) {
-        if (name == e.name) {
-            mode = e.mode;
-            return true;
-        }
-    }
-    return false;
+GlShader::~GlShader() {
+    if (id) glDeleteProgram(id);
 }
 
-bool BuildSceneProgram(SceneProgram& p, std::string& error) {
-    p.id = Link(SCENE_VS, SCENE_FS, error);
-    if (!p.id) return false;
-    auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-    p.mvp = u("uMVP");
-    p.model = u("uModel");
-    p.normalMat = u("uNormalMat");
-    p.mode = u("uMode");
-    p.color = u("uColor");
-    p.alpha = u("uAlpha");
-    p.mainTex = u("uMainTex");
-    p.hasTex = u("uHasTex");
-    p.texST = u("uTexST");
-    p.overlay = u("uOverlay");
-    p.checked = u("uChecked");
-    p.checkedColor = u("uCheckedColor");
-    p.frameColor = u("uFrameColor");
-    p.frameWidth = u("uFrameWidth");
-    p.newFlag = u("uNewFlag");
-    p.progress = u("uProgress");
-    p.backColor = u("uBackColor");
-    p.subAlpha = u("uSubAlpha");
-    p.mask = u("uMask");
-    p.emission = u("uEmission");
-    p.ambient = u("uAmbient");
-    p.reflection = u("uReflection");
-    p.glossiness = u("uGlossiness");
-    p.cameraPos = u("uCameraPos");
-    p.lightCount = u("uLightCount");
-    p.lightPos = u("uLightPos");
-    p.lightDir = u("uLightDir");
-    p.lightColor = u("uLightColor");
-    p.lightRange = u("uLightRange");
-    p.texY = u("uTexY");
-    p.texU = u("uTexU");
-    p.texV = u("uTexV");
-    p.hasYuv = u("uHasYuv");
-    p.fill = u("uFill");
-    glUseProgram(p.id);
-    glUniform1i(p.mainTex, 0);
-    glUniform1i(p.texY, 1);
-    glUniform1i(p.texU, 2);
-    glUniform1i(p.texV, 3);
+std::vector<ShaderDefinition> BuiltinShaderDefinitions() {
+    std::vector<ShaderDefinition> out;
+    ShaderDefinition standard;
+    standard.name = BuiltinShaders::STANDARD;
+    standard.source = STANDARD_BODY;
+    standard.properties = {
+        ShaderProperty::Float("_Glossiness", 0.5f),
+        ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
+    };
+    out.push_back(std::move(standard));
+    for (const char* name : {BuiltinShaders::UNLIT, BuiltinShaders::SPRITE, BuiltinShaders::UI}) {
+        ShaderDefinition unlit;
+        unlit.name = name;
+        unlit.source = UNLIT_BODY;
+        out.push_back(std::move(unlit));
+    }
+    return out;
+}
+
+ShaderDefinition TextShaderDefinition() {
+    ShaderDefinition text;
+    text.name = "text";
+    text.source = TEXT_BODY;
+    return text;
+}
+
+bool BuildShader(GlShader& s, std::string& error) {
+    const ShaderDefinition& d = s.definition;
+    std::string fs = SCENE_FS_PRELUDE;
+    for (const ShaderProperty& p : d.properties) {
+        switch (p.type) {
+            case ShaderProperty::Type::Float:
+                fs += "uniform float " + p.name + ";\n";
+                break;
+            case ShaderProperty::Type::Color:
+                fs += "uniform vec4 " + p.name + ";\n";
+                break;
+            case ShaderProperty::Type::Texture:
+                fs += "uniform sampler2D " + p.name + ";\nuniform bool " + p.name + "_Bound;\n";
+                break;
+        }
+    }
+    fs += "#line 1\n";
+    fs += d.source;
+    fs += SCENE_FS_MAIN;
+    s.id = Link(SCENE_VS, fs.c_str(), error);
+    if (!s.id) return false;
+    auto u = [&](const std::string& n) { return glGetUniformLocation(s.id, n.c_str()); };
+    s.mvp = u("uMVP");
+    s.model = u("uModel");
+    s.normalMat = u("uNormalMat");
+    s.color = u("uColor");
+    s.alpha = u("uAlpha");
+    s.hasTex = u("uHasTex");
+    s.texST = u("uTexST");
+    s.fill = u("uFill");
+    s.ambient = u("uAmbient");
+    s.reflection = u("uReflection");
+    s.cameraPos = u("uCameraPos");
+    s.lightCount = u("uLightCount");
+    s.lightPos = u("uLightPos");
+    s.lightDir = u("uLightDir");
+    s.lightColor = u("uLightColor");
+    s.lightRange = u("uLightRange");
+    glUseProgram(s.id);
+    glUniform1i(u("uMainTex"), 0);
+    s.locations.clear();
+    s.boundFlags.clear();
+    s.units.clear();
+    int unit = 1;
+    for (const ShaderProperty& p : d.properties) {
+        s.locations.push_back(u(p.name));
+        if (p.type == ShaderProperty::Type::Texture) {
+            s.boundFlags.push_back(u(p.name + "_Bound"));
+            s.units.push_back(unit);
+            glUniform1i(s.locations.back(), unit);
+            ++unit;
+        } else {
+            s.boundFlags.push_back(-1);
+            s.units.push_back(-1);
+        }
+    }
+    glUseProgram(0);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/core/format.h"
 
 namespace engine::gl {
@@ -18,6 +19,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     }
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice());
     dev->_voices.reserve(MAX_VOICES);
+    dev->_streams.reserve(8);
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -71,6 +73,15 @@ void SdlAudioDevice::SetVolume(const AudioSource& source, float volume) {
     SDL_UnlockAudioDevice(_device);
 }
 
+std::shared_ptr<AudioStream> SdlAudioDevice::OpenStream() {
+    auto stream = std::make_shared<AudioStream>(_rate, 2, static_cast<size_t>(_rate) * 2);
+    SDL_LockAudioDevice(_device);
+    std::erase_if(_streams, [](const std::weak_ptr<AudioStream>& w) { return w.expired(); });
+    _streams.push_back(stream);
+    SDL_UnlockAudioDevice(_device);
+    return stream;
+}
+
 int SdlAudioDevice::playingVoices() const {
     SDL_LockAudioDevice(_device);
     int n = static_cast<int>(_voices.size());
@@ -110,6 +121,9 @@ void SdlAudioDevice::Mix(float* out, int frames) {
     std::erase_if(_voices, [](const Voice& v) {
         return !v.loop && v.position >= static_cast<double>(v.clip->samples());
     });
+    for (const auto& weak : _streams) {
+        if (auto stream = weak.lock()) stream->MixInto(out, static_cast<size_t>(frames));
+    }
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -22,6 +22,8 @@ class SdlAudioDevice : public AudioDevice {
               float volume, bool oneShot) override;
     void Stop(const AudioSource& source) override;
     void SetVolume(const AudioSource& source, float volume) override;
+    // Stereo at the device's rate, two seconds deep.
+    std::shared_ptr<AudioStream> OpenStream() override;
     int playingVoices() const;
 
   private:
@@ -40,6 +42,7 @@ class SdlAudioDevice : public AudioDevice {
     unsigned _device = 0;
     int _rate = 48000;
     std::vector<Voice> _voices;
+    std::vector<std::weak_ptr<AudioStream>> _streams;
 };
 
 }  // namespace engine::gl

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/shader_library.h"
 
 namespace engine {
 
@@ -14,9 +15,9 @@ const std::shared_ptr<Material>& Renderer::material() {
     if (!_instanced) {
         // Without a material a sprite or text draws unlit; its first own copy must keep that look
         // (a button setting "_Overlay" must not turn its sprite into a lit surface).
-        const char* shader = _kind == RendererKind::Mesh     ? "Standard"
-                             : _kind == RendererKind::Sprite ? "Sprites/Default"
-                                                             : "Spherecast/Unlit";
+        const char* shader = _kind == RendererKind::Mesh     ? BuiltinShaders::STANDARD
+                             : _kind == RendererKind::Sprite ? BuiltinShaders::SPRITE
+                                                             : BuiltinShaders::UNLIT;
         _material =
             _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>(shader);
         if (!_material->name().empty() && !_material->name().ends_with(" (Instance)"))

@@ -65,6 +65,8 @@ bool Texture2D::Load(std::span<const uint8_t> bytes) {
     stbi_image_free(decoded);
     _width = w;
     _height = h;
+    _format = TextureFormat::RGBA8;
+    _rowStride = w * 4;
     _pixels = std::move(px);
     ++_revision;
     return true;
@@ -75,26 +77,63 @@ bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
         return false;
     _width = width;
     _height = height;
+    _format = TextureFormat::RGBA8;
+    _rowStride = width * 4;
     _pixels = std::move(rgba);
+    ++_revision;
+    return true;
+}
+
+bool Texture2D::SwapPixels(int width, int height, TextureFormat format,
+                           std::vector<uint8_t>& pixels, int rowStride) {
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) return false;
+    const int bpp = BytesPerPixel(format);
+    const int packed = width * bpp;
+    if (rowStride == 0) rowStride = packed;
+    // The GL side gives the stride in whole pixels.
+    if (rowStride < packed || rowStride % bpp != 0) return false;
+    const size_t needed = static_cast<size_t>(rowStride) * static_cast<size_t>(height - 1) +
+                          static_cast<size_t>(packed);
+    if (pixels.size() < needed) return false;
+    _width = width;
+    _height = height;
+    _format = format;
+    _rowStride = rowStride;
+    _pixels.swap(pixels);
     ++_revision;
     return true;
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    c.ToRGBA8(&_pixels[(static_cast<size_t>(y) * _width + x) * 4]);
+    uint8_t rgba[4];
+    c.ToRGBA8(rgba);
+    const int bpp = BytesPerPixel(_format);
+    std::memcpy(&_pixels[static_cast<size_t>(y) * _rowStride + static_cast<size_t>(x) * bpp], rgba,
+                static_cast<size_t>(bpp));
     ++_revision;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear;
-    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    const int bpp = BytesPerPixel(_format);
+    const uint8_t* p = &_pixels[static_cast<size_t>(y) * _rowStride + static_cast<size_t>(x) * bpp];
+    switch (_format) {
+        case TextureFormat::R8:
+            return Color::FromRGBA8(p[0], 0, 0, 255);
+        case TextureFormat::RG8:
+            return Color::FromRGBA8(p[0], p[1], 0, 255);
+        case TextureFormat::RGBA8:
+            break;
+    }
     return Color::FromRGBA8(p[0], p[1], p[2], p[3]);
 }
 
 void Texture2D::Resize(int width, int height, const Color& fill) {
     _width = std::max(0, width);
     _height = std::max(0, height);
+    _format = TextureFormat::RGBA8;
+    _rowStride = _width * 4;
     uint8_t c[4];
     fill.ToRGBA8(c);
     _pixels.resize(static_cast<size_t>(_width) * _height * 4);

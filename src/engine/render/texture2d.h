@@ -1,7 +1,9 @@
 #pragma once
-// A 2D picture as RGBA8 pixels, rows bottom-up (row 0 is the bottom row, as texture coordinates
-// expect, so the GL side uploads the buffer as it is). Every change bumps revision(), which tells
-// the GL side to upload again.
+// A 2D picture, rows bottom-up (row 0 is the bottom row, as texture coordinates expect, so the GL
+// side uploads the buffer as it is). Pictures are RGBA8; video planes may be single-channel (R8)
+// or two-channel (RG8) and keep the row stride the decoder gave them. Every change bumps
+// revision(), which tells the GL side to upload again: a change that keeps size and format goes
+// up into the texture the GPU already has.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +16,12 @@ namespace engine {
 
 enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
+// How the GPU samples them: RGBA8 as it is, R8 as (r, 0, 0, 1), RG8 as (r, g, 0, 1).
+enum class TextureFormat { RGBA8, R8, RG8 };
+
+constexpr int BytesPerPixel(TextureFormat f) {
+    return f == TextureFormat::RGBA8 ? 4 : f == TextureFormat::RG8 ? 2 : 1;
+}
 
 class Texture2D {
   public:
@@ -37,14 +45,25 @@ class Texture2D {
     const std::string& name() const { return _name; }
     void setName(std::string name) { _name = std::move(name); }
     uint64_t revision() const { return _revision; }
+    TextureFormat format() const { return _format; }
+    // Bytes from one row's start to the next (at least width x bytes per pixel).
+    int rowStride() const { return _rowStride; }
 
     const std::vector<uint8_t>& pixels() const { return _pixels; }
-    // Replaces the whole picture; pixels must hold width*height*4 bytes (else false).
+    // Replaces the whole picture with RGBA8; pixels must hold width*height*4 bytes (else false).
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
-    // Out-of-range coordinates are ignored (Set) or read as clear (Get).
+    // Takes width x height pixels of format, rows rowStride bytes apart (0: packed), from pixels
+    // without copying them, and hands the texture's previous buffer back through the same vector
+    // so a decoder can fill it with the next frame. False, and nothing swapped, when the size is
+    // out of range, the stride is shorter than a row or not a whole number of pixels, or the
+    // buffer is too small.
+    bool SwapPixels(int width, int height, TextureFormat format, std::vector<uint8_t>& pixels,
+                    int rowStride = 0);
+    // Out-of-range coordinates are ignored (Set) or read as clear (Get). Single- and two-channel
+    // pixels read as the GPU samples them; Set writes the channels the format has.
     void SetPixel(int x, int y, const Color& c);
     Color GetPixel(int x, int y) const;
-    // Size changes clear the picture.
+    // Size changes clear the picture; the result is RGBA8.
     void Resize(int width, int height, const Color& fill = Color::clear);
     // Marks the pixels changed after direct edits through mutablePixels().
     std::vector<uint8_t>& mutablePixels() { return _pixels; }
@@ -56,6 +75,8 @@ class Texture2D {
   private:
     int _width = 0;
     int _height = 0;
+    TextureFormat _format = TextureFormat::RGBA8;
+    int _rowStride = 0;
     std::vector<uint8_t> _pixels;
     std::string _name;
     uint64_t _revision = 1;

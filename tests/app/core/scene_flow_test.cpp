@@ -68,6 +68,7 @@ class FakeMenu : public engine::Component, public Interface::IScene, public Inte
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
     void StartOpeningMode() override { Note("opening"); }
     void StartReturnFromMenu(bool reload) override { Note(reload ? "return reload" : "return"); }
+    void StartReturnFromPlayer() override { Note("return from player"); }
 };
 
 const char* const NAMES[] = {"Initializer", "MovieMenu", "SettingWizard", "TutorialSMP", "SettingMenu", "MoviePlayer"};

@@ -17,7 +17,8 @@
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
-#include "engine/gl/shader_names.h"
+#include "app/templates/app_shaders.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -111,7 +112,7 @@ class RigWindow : public sctest::WorldTest {
         o->transform().setPosition(at);
         auto* r = o->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Cube(6);
-        auto m = engine::Material::Create(engine::ShaderNames::UNLIT);
+        auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
         m->setColor(colour);
         r->setSharedMaterial(m);
     }

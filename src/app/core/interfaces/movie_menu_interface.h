@@ -9,6 +9,8 @@ class IMovieMenu {
     virtual void StartOpeningMode() = 0;
     // Back from the settings or a tutorial opened from the menu.
     virtual void StartReturnFromMenu(bool listReload) = 0;
+    // Back from the player at the end of a movie or on "home".
+    virtual void StartReturnFromPlayer() = 0;
 };
 
 }  // namespace Interface

@@ -58,6 +58,9 @@ class PlaceholderScene : public engine::Component, public Interface::IScene, pub
     void StartReturnFromMenu(bool listReload) override {
         engine::Log::Warning(engine::Fmt("the menu scene is not built yet: StartReturnFromMenu {0}", listReload));
     }
+    void StartReturnFromPlayer() override {
+        engine::Log::Warning("the menu scene is not built yet: StartReturnFromPlayer");
+    }
 };
 
 void RegisterIfMissing(const std::string& name, engine::Templates::Factory factory) {

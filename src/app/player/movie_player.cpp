@@ -1,0 +1,355 @@
+#include "app/player/movie_player.h"
+
+#include <filesystem>
+
+#include "app/content/movie_list_loader.h"
+#include "app/core/app_main.h"
+#include "app/core/interfaces/movie_menu_interface.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/player/tallowby2018.h"
+#include "app/player/visibility.h"
+#include "engine/core/application.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/templates.h"
+#include "engine/core/tween.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace Scene {
+
+using engine::Color;
+using engine::Log;
+
+namespace {
+
+engine::Material* MaterialOf(engine::GameObject* go) {
+    if (!go) return nullptr;
+    auto* r = go->GetComponent<engine::Renderer>();
+    return r ? r->material().get() : nullptr;
+}
+
+// Back to the menu, which then knows it returns from a movie.
+void OpenMenu() {
+    SceneManager::ChangeScene(SceneName::MovieMenu, [](Interface::IScene* scene) {
+        if (auto* menu = dynamic_cast<Interface::IMovieMenu*>(scene)) menu->StartReturnFromPlayer();
+    });
+}
+
+}  // namespace
+
+Interface::ICustomMovie* MoviePlayer::customMovie() const {
+    return _customMovieComponent ? _customMovie : nullptr;
+}
+
+float MoviePlayer::progressSeconds() const {
+    return mediaPlayer ? static_cast<float>(mediaPlayer->positionMs()) / 1000.0f : 0.0f;
+}
+
+void MoviePlayer::SetScreenColor(const Color& c) {
+    if (auto* m = MaterialOf(screen.get())) m->SetColor("_Color", c);
+}
+
+void MoviePlayer::SetScreenGrey(float dim) {
+    float g = 1.0f - 0.75f * dim;
+    SetScreenColor(Color(g, g, g, 1));
+}
+
+void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
+    auto* app = Services::AppMain::Origin();
+    auto* rig = app && app->cameraSet ? app->cameraSet->GetComponent<CameraSet::CameraBase>() : nullptr;
+    if (!rig) {
+        Log::Error("cameraSet of AppMain is null");
+        return;
+    }
+    if (_played) {
+        Log::Warning("MoviePlayer: PlayMovie runs once per scene");
+        return;
+    }
+    _played = true;
+    _movie = movie;
+    if (labelPause) _pauseScale = labelPause->transform().localScale().x;
+
+    UI::SetVisibility(labelPause.get(), false);
+    if (btnPlay) {
+        UI::SetVisibility(&btnPlay->gameObject(), false);
+        btnPlay->AddEventListener(Types::VRButtonEventType::Press,
+                                  UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressPlay));
+    }
+    if (btnHome) {
+        UI::SetVisibility(&btnHome->gameObject(), false);
+        btnHome->AddEventListener(Types::VRButtonEventType::Press,
+                                  UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressHome));
+    }
+
+    _cameraSet = rig;
+    if (rig->cameraRig) {
+        rig->cameraRig->transform().setLocalPosition(engine::Vec3(0));
+        rig->cameraRig->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+    }
+    rig->setCursorEnabled(false);
+    rig->setMovieControl(true);
+    if (rig->centerCamera) rig->centerCamera->backgroundColor = Color(0, 0, 0, 1);
+
+    _stoped = false;
+    if (mediaPlayer) {
+        if (auto* r = screen ? screen->GetComponent<engine::Renderer>() : nullptr) {
+            mediaPlayer->BindPicture(r->material());
+        }
+        _videoEvents = mediaPlayer->events().Subscribe(
+            [this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
+    }
+    if (auto* m = MaterialOf(screen.get())) m->SetFloat("_Mask", 1);
+
+    rig->AddEventListener(Types::CameraEventType::ShowVideoMenu,
+                          CameraSet::CameraBase::Delegate::Bind(this, &MoviePlayer::ShowVideoMenu));
+
+    if (movie.isCustomMovie()) {
+        LoadCustomMovie(movie);
+    } else {
+        auto* loader = Services::MovieListLoader::instance();
+        auto path = loader ? loader->MovieFilePath(movie) : std::nullopt;
+        if (!path) {
+            OnPlaybackFailed(engine::Fmt("no movie file for {0}", movie.title));
+            return;
+        }
+        LoadMovieFile(*path);
+    }
+}
+
+void MoviePlayer::LoadCustomMovie(const Models::MovieParams& movie) {
+    auto* loader = Services::MovieListLoader::instance();
+    auto manifest = loader ? loader->LoadCustomMovieManifestFiles(movie) : std::nullopt;
+    if (!manifest) {
+        Log::Error("manifest error");
+        OnPlaybackFailed("manifest error");
+        return;
+    }
+    // A choice must name exactly two sections that exist; anything else ends the movie there.
+    const int count = static_cast<int>(manifest->sections.size());
+    for (size_t i = 0; i < manifest->sections.size(); ++i) {
+        auto& next = manifest->sections[i].nextIndex;
+        if (next.empty()) continue;
+        bool valid = next.size() == 2;
+        for (int n : next) valid = valid && n >= 0 && n < count;
+        if (!valid) {
+            Log::Warning(engine::Fmt("manifest section {0}: nextIndex is not two sections of the "
+                                     "movie; the section ends the movie",
+                                     i));
+            next.clear();
+        }
+    }
+    _customMovieManifest = std::move(manifest);
+    if (_customMovieManifest->type == Models::CustomMovieManifest::TYPE_TALLOWBY2018) {
+        engine::GameObject* go = engine::Templates::Instantiate("Prefabs/CustomMovie/Tallowby2018");
+        auto* c = go ? go->GetComponent<CustomMovie::Tallowby2018>() : nullptr;
+        if (c) {
+            go->transform().SetParent(&transform(), false);
+            go->setName("Tallowby2018");
+            c->Init(this, &*_customMovieManifest);
+            _customMovieComponent = c;
+            _customMovie = c;
+        } else {
+            Log::Error("no template Prefabs/CustomMovie/Tallowby2018");
+        }
+    }
+    LoadSectionMovie(0);
+}
+
+std::optional<std::string> MoviePlayer::SectionPath(int sectionIndex) const {
+    if (!_customMovieManifest) return std::nullopt;
+    const auto& sections = _customMovieManifest->sections;
+    auto* loader = Services::MovieListLoader::instance();
+    auto dir = loader ? loader->CustomMovieDirectory(_movie) : std::nullopt;
+    if (sectionIndex < 0 || sectionIndex >= static_cast<int>(sections.size()) || !dir) {
+        return std::nullopt;
+    }
+    return (std::filesystem::path(*dir) / sections[static_cast<size_t>(sectionIndex)].movie).string();
+}
+
+void MoviePlayer::LoadSectionMovie(int sectionIndex) {
+    if (!_customMovieManifest) {
+        Log::Error("manifest is null");
+        return;
+    }
+    auto path = SectionPath(sectionIndex);
+    if (!path) {
+        OnPlaybackFailed(engine::Fmt("no section {0}", sectionIndex));
+        return;
+    }
+    Log::Info(engine::Fmt("MoviePlayer: section {0} {1}", sectionIndex,
+                          _customMovieManifest->sections[static_cast<size_t>(sectionIndex)].movie));
+    LoadMovieFile(*path);
+}
+
+void MoviePlayer::PreloadSectionMovie(int sectionIndex) {
+    auto path = SectionPath(sectionIndex);
+    if (path && mediaPlayer && !_leaving) mediaPlayer->Preload(*path);
+}
+
+void MoviePlayer::LoadMovieFile(const std::string& path) {
+    if (!mediaPlayer || _leaving) return;
+    mediaPlayer->OpenMedia(path, true);
+}
+
+void MoviePlayer::OnPlaybackFailed(const std::string& why) {
+    Log::Warning(engine::Fmt("MoviePlayer: cannot play: {0}", why));
+    // The section switch puts up a black filter that the next first frame would lift.
+    if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
+}
+
+void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
+    switch (e) {
+        case engine::MediaPlayerEvent::FirstFrameReady:
+            if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
+            break;
+        case engine::MediaPlayerEvent::FinishedPlaying:
+            OnStop();
+            break;
+        case engine::MediaPlayerEvent::Error:
+            OnPlaybackFailed(mediaPlayer ? mediaPlayer->lastError() : "video error");
+            break;
+        case engine::MediaPlayerEvent::Started:
+            break;
+    }
+}
+
+void MoviePlayer::OnStop() {
+    if (_leaving) return;
+    if (auto* c = customMovie()) {
+        int next = c->OnStop();
+        if (next >= 0) {
+            LoadSectionMovie(next);
+            c->OnNextMovie();
+            return;
+        }
+    }
+    _stoped = true;
+    SetScreenColor(Color(0, 0, 0, 1));
+    ReturnHome();
+}
+
+void MoviePlayer::ShowVideoMenu(const CameraSet::CameraBase::Event& /*e*/) {
+    if (_pauseCancel || _leaving) return;
+    ShowPause();
+}
+
+void MoviePlayer::ShowPause() {
+    if (_showMenu) return;
+    _showMenu = true;
+    if (auto* c = customMovie()) c->OnPause();
+    if (menuRig && _cameraSet) {
+        float yaw = engine::EulerAngles(_cameraSet->cameraWorldRotation()).y;
+        menuRig->transform().setLocalRotation(engine::Euler(0, yaw, 0));
+    }
+    if (mediaPlayer) mediaPlayer->Pause();
+    if (auto* m = MaterialOf(labelPause.get())) m->SetFloat("_Alpha", 1);
+    UI::SetVisibility(labelPause.get(), true);
+
+    engine::Tween::Value(gameObject(), 0, 1, 0.25f)
+        .OnUpdate([this](float v) { SetScreenGrey(v); })
+        .OnComplete([this] { SetScreenColor(Color(0.25f, 0.25f, 0.25f, 1)); });
+    engine::Tween::Value(gameObject(), 0, 1, 1.0f)
+        .SetEase(engine::Ease::OutCubic)
+        .OnUpdate([this](float v) {
+            if (!labelPause) return;
+            if (auto* m = MaterialOf(labelPause.get())) m->SetFloat("_Alpha", 1 - v);
+            float s = _pauseScale * (1 + v);
+            labelPause->transform().setLocalScale(engine::Vec3(s));
+        })
+        .OnComplete([this] {
+            UI::SetVisibility(labelPause.get(), false);
+            ShowMenu();
+        });
+}
+
+void MoviePlayer::ShowMenu() {
+    if (!_showMenu || _leaving) return;
+    for (auto* b : {btnPlay.get(), btnHome.get()}) {
+        if (!b) continue;
+        b->setAlpha(0);
+        UI::SetVisibility(&b->gameObject(), true);
+    }
+    if (_cameraSet) _cameraSet->setMovieControl(false);
+    engine::Tween::Value(gameObject(), 0, 1, 0.25f)
+        .OnUpdate([this](float v) {
+            if (btnPlay) btnPlay->setAlpha(v);
+            if (btnHome) btnHome->setAlpha(v);
+        })
+        .OnComplete([this] {
+            if (!_cameraSet) return;
+            _pauseCursorState = _cameraSet->cursorEnabled();
+            _cameraSet->setCursorEnabled(true);
+        });
+}
+
+void MoviePlayer::PressPlay(const UI::VRButton::Event& /*e*/) { PlayAgain(); }
+
+void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) { ReturnHome(); }
+
+void MoviePlayer::PlayAgain() {
+    if (!_showMenu || _leaving) return;
+    _showMenu = false;
+    if (_cameraSet) {
+        if (!_pauseCursorState) _cameraSet->setCursorEnabled(false);
+        _cameraSet->setMovieControl(true);
+    }
+    engine::Tween::Value(gameObject(), 1, 0, 0.25f)
+        .OnUpdate([this](float v) {
+            if (btnPlay) btnPlay->setAlpha(v);
+            if (btnHome) btnHome->setAlpha(v);
+            SetScreenGrey(v);
+        })
+        .OnComplete([this] {
+            SetScreenColor(Color(1, 1, 1, 1));
+            if (btnPlay) UI::SetVisibility(&btnPlay->gameObject(), false);
+            if (btnHome) UI::SetVisibility(&btnHome->gameObject(), false);
+        });
+    if (mediaPlayer) mediaPlayer->Play();
+    if (auto* c = customMovie()) c->OnResume();
+}
+
+void MoviePlayer::ReturnHome() {
+    // Once leaving, nothing plays again and the scene changes once.
+    if (_leaving) return;
+    _leaving = true;
+    if (auto* c = customMovie()) c->OnReturnHome();
+    if (btnPlay) UI::SetVisibility(&btnPlay->gameObject(), false);
+    if (btnHome) UI::SetVisibility(&btnHome->gameObject(), false);
+    if (mediaPlayer) mediaPlayer->Pause();
+    auto* rig = _cameraSet.get();
+    if (!rig) {
+        OpenMenu();
+        return;
+    }
+    // A shake during the fade must not bring the menu (or a grey screen) back.
+    rig->setMovieControl(false);
+    engine::Ref<CameraSet::CameraBase> rigRef = rig;
+    engine::Tween::Value(rig->gameObject(), 0, 1, 0.5f)
+        .OnUpdate([rigRef](float v) {
+            if (rigRef) rigRef->setFilterColor(Color(0, 0, 0, v));
+        })
+        .OnComplete([rigRef] {
+            OpenMenu();
+            if (rigRef && rigRef->centerCamera) {
+                rigRef->centerCamera->backgroundColor = Color(1, 1, 1, 1);
+            }
+        });
+}
+
+void MoviePlayer::OnApplicationPause(bool paused) {
+    if (paused) return;
+    engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
+    if (!_showMenu && !_leaving && !_stoped && mediaPlayer) mediaPlayer->Play();
+}
+
+void MoviePlayer::OnDestroy() {
+    if (_cameraSet) {
+        _cameraSet->RemoveEventListener(
+            Types::CameraEventType::ShowVideoMenu,
+            CameraSet::CameraBase::Delegate::Bind(this, &MoviePlayer::ShowVideoMenu));
+    }
+    _videoEvents.Reset();
+}
+
+}  // namespace Scene

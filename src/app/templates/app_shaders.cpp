@@ -1,0 +1,127 @@
+#include "app/templates/app_shaders.h"
+
+#include <utility>
+
+#include "engine/render/shader_library.h"
+
+namespace Services {
+namespace {
+
+using engine::ShaderDefinition;
+using engine::ShaderProperty;
+
+// The bodies of the looks: each defines Shade(base), base being "_Color" x tint x vertex colour.
+const char* UNLIT_BODY = R"(
+vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
+)";
+
+const char* STAGE_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 t = MainTex(vUV) * base;
+    return vec4(Lighting(t.rgb, _Glossiness) + _EmissionColor.rgb, t.a);
+}
+)";
+
+const char* GAZE_BUTTON_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 c = MainTex(vUV) * base;
+    c.rgb = mix(c.rgb, c.rgb * _CheckedColor.rgb, clamp(_Checked, 0.0, 1.0) * 0.6);
+    c.rgb += vec3(_Overlay);
+    return c;
+}
+)";
+
+const char* THUMBNAIL_BODY = R"(
+vec4 Shade(vec4 base) {
+    float w = clamp(_FrameWidth, 0.0, 0.45);
+    bool inFrame = vUV.x < w || vUV.x > 1.0 - w || vUV.y < w || vUV.y > 1.0 - w;
+    vec4 c;
+    if (inFrame) {
+        c = vec4(_FrameColor.rgb, _FrameColor.a * base.a);
+    } else {
+        vec2 inner = (vUV - vec2(w)) / (1.0 - 2.0 * w);
+        c = MainTex(inner) * base;
+    }
+    // The "new" mark: a warm yellow triangle in the upper right corner.
+    if (_NewFlag > 0.5 && vUV.x + vUV.y > 1.72) c = vec4(1.0, 0.82, 0.1, base.a);
+    c.rgb += vec3(_Overlay);
+    return c;
+}
+)";
+
+const char* PROGRESS_RING_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 c = (vUV.x <= _Progress) ? base : _BackColor * vec4(1.0, 1.0, 1.0, base.a);
+    return c * MainTex(vUV);
+}
+)";
+
+const char* DOME_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 c = MainTex(vUV) * base;
+    c.a *= _SubAlpha;
+    return c;
+}
+)";
+
+// The planes go up as the decoder gives them: Y and either U and V or interleaved UV.
+const char* VIDEO_SPHERE_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec2 uv = MainTexUV(vUV);
+    vec4 pic;
+    if (_TexY_Bound && _TexUV_Bound) {
+        vec2 c = texture(_TexUV, uv).rg;
+        pic = vec4(YuvToRgb(texture(_TexY, uv).r, c.x, c.y), 1.0);
+    } else if (_TexY_Bound && _TexU_Bound && _TexV_Bound) {
+        pic = vec4(YuvToRgb(texture(_TexY, uv).r, texture(_TexU, uv).r, texture(_TexV, uv).r), 1.0);
+    } else {
+        pic = MainTex(vUV);
+    }
+    return mix(vec4(1.0), pic, clamp(_Mask, 0.0, 1.0)) * base;
+}
+)";
+
+ShaderDefinition Look(const char* name, const char* body, std::vector<ShaderProperty> props = {}) {
+    ShaderDefinition d;
+    d.name = name;
+    d.source = body;
+    d.properties = std::move(props);
+    return d;
+}
+
+}  // namespace
+
+void RegisterShaders() {
+    using engine::Color;
+    using engine::ShaderLibrary;
+    ShaderLibrary::Register(Look(ShaderNames::UNLIT, UNLIT_BODY));
+    ShaderLibrary::Register(Look(
+        ShaderNames::STAGE, STAGE_BODY,
+        {ShaderProperty::Float("_Glossiness", 0.5f),
+         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")}));
+    ShaderLibrary::Register(
+        Look(ShaderNames::GAZE_BUTTON, GAZE_BUTTON_BODY,
+             {ShaderProperty::Float("_Overlay", 0), ShaderProperty::Float("_Checked", 0),
+              ShaderProperty::Colour("_CheckedColor", Color(0.45f, 0.75f, 1.0f, 1))}));
+    ShaderLibrary::Register(Look(ShaderNames::THUMBNAIL, THUMBNAIL_BODY,
+                                 {ShaderProperty::Colour("_FrameColor", Color::white),
+                                  ShaderProperty::Float("_FrameWidth", 0.04f),
+                                  ShaderProperty::Float("_NewFlag", 0),
+                                  ShaderProperty::Float("_Overlay", 0)}));
+    ShaderDefinition ring = Look(ShaderNames::PROGRESS_RING, PROGRESS_RING_BODY,
+                                 {ShaderProperty::Float("_Progress", 0),
+                                  ShaderProperty::Colour("_BackColor", Color(1, 1, 1, 0.2f))});
+    ring.alwaysBlends = true;  // the unfilled rest is faint
+    ShaderLibrary::Register(std::move(ring));
+    ShaderDefinition dome =
+        Look(ShaderNames::DOME, DOME_BODY, {ShaderProperty::Float("_SubAlpha", 1)});
+    dome.opacityFloats = {"_SubAlpha"};  // the dome's twinkle fades it through "_SubAlpha" alone
+    ShaderLibrary::Register(std::move(dome));
+    ShaderLibrary::Register(Look(
+        ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
+        {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
+         ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
+         ShaderProperty::Float("_Mask", 1)}));
+}
+
+}  // namespace Services

@@ -1,0 +1,52 @@
+#pragma once
+// Sound that a producer thread (a movie decoder) fills and the audio device drains: interleaved
+// float samples at the device's rate and channel count. The device counts every frame of time it
+// played for the stream, silence included when the producer fell behind, so framesPlayed() is a
+// clock that never stops while the stream plays (a movie's pictures follow it).
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class AudioStream {
+public:
+    AudioStream(int sampleRate, int channels, size_t capacityFrames);
+
+    int sampleRate() const { return _rate; }
+    int channels() const { return _channels; }
+
+    // Producer: copies up to frames frames in; returns how many fitted.
+    size_t Write(const float* samples, size_t frames);
+    size_t freeFrames() const;
+    size_t bufferedFrames() const;
+    // Drops what is buffered (a seek); the clock goes on from where it is.
+    void Clear();
+
+    // While paused the device takes nothing and the clock stands still.
+    void setPaused(bool paused) { _paused.store(paused); }
+    bool paused() const { return _paused.load(); }
+    void setVolume(float v) { _volume.store(v); }
+    float volume() const { return _volume.load(); }
+
+    // Device thread: adds up to frames frames into out (frames x channels floats) and advances
+    // the clock by frames unless paused.
+    void MixInto(float* out, size_t frames);
+    int64_t framesPlayed() const { return _played.load(); }
+
+private:
+    const int _rate;
+    const int _channels;
+    mutable std::mutex _mutex;
+    std::vector<float> _ring;
+    size_t _capacity;  // in frames
+    size_t _head = 0;  // next frame to read
+    size_t _size = 0;  // frames buffered
+    std::atomic<bool> _paused{false};
+    std::atomic<float> _volume{1};
+    std::atomic<int64_t> _played{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#pragma once
+// Decodes one movie file at a time on a thread of its own. The thread opens the file, decodes
+// video with FFmpeg's frame threading and keeps a small queue of pictures (8-bit 4:2:0 planes) for
+// the main thread, which only polls: it takes events and pictures and never waits on FFmpeg
+// (except through WaitForPicture, which deterministic runs use on purpose).
+//
+// Every Open starts a new generation; pictures and events of an older generation are dropped
+// before the main thread can see them, so a replaced file never shows a stale frame.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+struct AVFrame;
+struct AVCodec;
+
+namespace engine {
+class AudioStream;
+}
+
+namespace engine::video {
+
+enum class StereoLayout { Mono, TopBottom, SideBySide };
+
+struct VideoInfo {
+    int width = 0;
+    int height = 0;
+    int64_t durationMs = 0;  // 0 when the file does not say
+    double frameRate = 0;    // 0 when the file does not say
+    bool spherical = false;  // the file carries spherical (equirectangular) metadata
+    StereoLayout stereo = StereoLayout::Mono;
+    bool hasAudio = false;
+};
+
+// One decoded picture. The planes stay valid while the picture is alive.
+struct Picture {
+    int64_t ptsMs = 0;
+    int width = 0;
+    int height = 0;
+    std::array<const uint8_t*, 3> plane{};
+    std::array<int, 3> stride{};  // bytes from one row to the next
+    std::array<int, 3> planeWidth{};
+    std::array<int, 3> planeHeight{};
+
+    Picture() = default;
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+private:
+    friend class VideoDecoder;
+    AVFrame* _frame = nullptr;
+};
+
+enum class DecoderEventType { Opened, EndOfStream, Error };
+
+struct DecoderEvent {
+    DecoderEventType type = DecoderEventType::Error;
+    uint64_t generation = 0;
+    VideoInfo info;     // Opened
+    std::string error;  // Error
+};
+
+struct DecoderOptions {
+    // Frame threading; capped so that the frames in flight (one per thread) keep memory bounded.
+    int maxThreads = 8;
+    // Pictures decoded ahead of presentation.
+    int queuePictures = 4;
+};
+
+class VideoDecoder {
+public:
+    explicit VideoDecoder(DecoderOptions options = {});
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Where the sound of files opened from now on goes (null: their sound is not decoded).
+    void SetAudioOutput(std::shared_ptr<AudioStream> output);
+
+    // Replaces whatever was open. Returns the new generation.
+    uint64_t Open(std::string path);
+    // Drops the file and every queued picture.
+    void Close();
+    // Decodes again from the key frame before ms; pictures earlier than ms are skipped.
+    void Seek(int64_t ms);
+
+    // Main thread: the next event of the current generation, if any.
+    std::optional<DecoderEvent> PollEvent();
+    // Main thread: the oldest queued picture of the current generation, or null.
+    std::shared_ptr<const Picture> Front();
+    void PopFront();
+    // Blocks until a picture or an event of the current generation is queued, or the time-out
+    // passes; true if one is there.
+    bool WaitForPicture(std::chrono::milliseconds timeout);
+    // True while the thread has work that the frame loop may be waiting for (opening, seeking,
+    // or filling the queue of an open file).
+    bool busy() const;
+
+    uint64_t generation() const;
+    int threadCount() const { return _threads; }
+
+private:
+    struct Command {
+        enum Kind { None, Open, Close, Seek } kind = None;
+        std::string path;
+        int64_t ms = 0;
+        uint64_t generation = 0;
+    };
+    struct Session;
+
+    void Run();
+    void Execute(const Command& cmd, std::unique_ptr<Session>& session,
+                 const std::shared_ptr<AudioStream>& audio);
+    void OpenAudio(Session& s, const AVCodec* decoder, const std::shared_ptr<AudioStream>& out);
+    std::shared_ptr<Picture> MakePicture(Session& s, int64_t ms);
+    // One unit of work: a picture when the queue wants one, else more sound when the sound
+    // runs low. False when nothing more comes from this session.
+    bool Pump(Session& s, bool wantPicture);
+    // Decodes until one picture is queued, the stream ends or fails.
+    bool DecodeVideo(Session& s);
+    // Reads one packet: video packets wait in the session's queue, sound is decoded at once.
+    // 1 read, 0 end of file, -1 failed (event raised) or interrupted.
+    int ReadPacket(Session& s);
+    void DecodeAudio(Session& s);
+    bool AudioHungry(const Session& s) const;
+    // A newer command or shutdown: work for the present session should stop.
+    bool Interrupting(uint64_t generation) const;
+    void PushEvent(DecoderEvent e);
+    void PushPicture(uint64_t generation, std::shared_ptr<Picture> p);
+    bool IsBusyLocked() const;
+    // A newer Open or Close, or shutdown, makes a session's work pointless.
+    bool Obsolete(uint64_t generation) const;
+
+    DecoderOptions _options;
+    int _threads = 1;
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;      // wakes the decoder thread
+    std::condition_variable _produced;  // wakes WaitForPicture
+    std::optional<Command> _pending;    // newest command wins; an Open replaces a pending Seek
+    uint64_t _generation = 0;
+    bool _decoding = false;  // the thread holds an open file that has not ended
+    bool _working = false;   // the thread is executing a command or decoding
+    bool _stop = false;
+    std::deque<std::shared_ptr<Picture>> _pictures;
+    std::deque<DecoderEvent> _events;
+    std::atomic<uint64_t> _latest{0};  // _generation, readable without the lock
+    std::atomic<bool> _stopFlag{false};
+    std::atomic<bool> _commandWaiting{false};
+    std::shared_ptr<AudioStream> _audioOutput;
+
+    std::thread _thread;
+};
+
+}  // namespace engine::video

@@ -1,0 +1,136 @@
+// The player scene on real movie files: playback to the end and back to the menu, the pause
+// menu after a video-menu request, play again, home, the faults of a leaving player, and a
+// missing file.
+#include "player_fixture.h"
+
+namespace playertest {
+namespace {
+
+using engine::Color;
+
+TEST_F(PlayerTest, APlainMovieEndsBlackFadesOutAndReturnsToTheMenu) {
+    StartPlain("end.mp4", 6);  // 0.3 s at 20 pictures a second
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(rig->movieControl());
+    EXPECT_FALSE(rig->cursorEnabled());
+    EXPECT_EQ(rig->centerCamera->backgroundColor, Color(0, 0, 0, 1));
+    ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));
+    EXPECT_EQ(ScreenColor(), Color(0, 0, 0, 1));
+    // The view fades to black over 0.5 s, then the menu scene opens, told it is back from a movie.
+    Frames(15);
+    EXPECT_NEAR(rig->filterColor().a, 0.5f, 0.05f);
+    ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+    EXPECT_EQ(rig->filterColor().a, 1.0f);
+    EXPECT_EQ(rig->centerCamera->backgroundColor, Color(1, 1, 1, 1));
+    EXPECT_EQ(Scene::SceneManager::currentName(), "MovieMenu");
+}
+
+TEST_F(PlayerTest, TheFirstPictureLiftsTheFilter) {
+    rig->setFilterColor(Color(0, 0, 0, 1));
+    StartPlain("filter.mp4", 20);
+    ASSERT_TRUE(StepUntil([&] { return player->progressSeconds() > 0; }, 2));
+    EXPECT_EQ(rig->filterColor(), Color(0, 0, 0, 0));
+}
+
+TEST_F(PlayerTest, AVideoMenuRequestPausesIntoTheMenuAndPlayAgainResumes) {
+    StartPlain("pause.mp4", 100);
+    Frames(10);
+    const float before = player->progressSeconds();
+    Shake();
+    EXPECT_TRUE(player->showMenu());
+    EXPECT_TRUE(Visible("LabelPause"));
+    // The screen dims to 25 % grey in 0.25 s; the mark grows to twice its size while it fades.
+    Frames(15);
+    EXPECT_EQ(ScreenColor(), Color(0.25f, 0.25f, 0.25f, 1));
+    EXPECT_EQ(player->progressSeconds(), before);
+    Shake();  // a second request while the overlay is up does nothing
+    ASSERT_TRUE(StepUntil([&] { return Visible("BtnPlay"); }, 2));
+    EXPECT_FALSE(Visible("LabelPause"));
+    EXPECT_NEAR(Find("LabelPause")->transform().localScale().x, 2 * 0.5f / 0.5f, 0.01f);
+    EXPECT_FALSE(rig->movieControl());
+    ASSERT_TRUE(StepUntil([&] { return rig->cursorEnabled(); }, 1));
+    EXPECT_EQ(Button("BtnPlay")->alpha(), 1.0f);
+
+    Button("BtnPlay")->TargetPress();
+    EXPECT_FALSE(player->showMenu());
+    EXPECT_FALSE(rig->cursorEnabled());  // it was off before the pause
+    EXPECT_TRUE(rig->movieControl());
+    Frames(20);
+    EXPECT_EQ(ScreenColor(), Color(1, 1, 1, 1));
+    EXPECT_FALSE(Visible("BtnPlay"));
+    EXPECT_GT(player->progressSeconds(), before);
+}
+
+TEST_F(PlayerTest, HomeLeavesOnceAndNothingPlaysAgain) {
+    StartPlain("home.mp4", 100);
+    Frames(5);
+    Shake();
+    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
+    Button("BtnHome")->TargetPress();
+    EXPECT_TRUE(player->leaving());
+    // A resume and a shake while the view fades must neither restart the movie nor grey it.
+    Resume();
+    EXPECT_FALSE(player->mediaPlayer->isPlaying());
+    EXPECT_FALSE(rig->movieControl());
+    Button("BtnHome")->TargetPress();
+    ASSERT_TRUE(StepUntil([&] { return MenuCalls() >= 1; }, 2));
+    Frames(30);
+    EXPECT_EQ(MenuCalls(), 1);
+}
+
+TEST_F(PlayerTest, AResumeDuringTheEndFadeDoesNotPlayTheMovieAgain) {
+    StartPlain("again.mp4", 6);
+    ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));
+    Resume();
+    Frames(2);
+    EXPECT_FALSE(player->mediaPlayer->isPlaying());
+    Shake();
+    EXPECT_FALSE(player->showMenu());
+    ASSERT_TRUE(StepUntil([&] { return MenuCalls() >= 1; }, 2));
+    Frames(60);
+    EXPECT_EQ(MenuCalls(), 1);
+}
+
+TEST_F(PlayerTest, ResumingWhilePlayingRestartsPlaybackButNotUnderTheMenu) {
+    StartPlain("resume.mp4", 100);
+    Frames(5);
+    player->mediaPlayer->Pause();
+    Resume();
+    EXPECT_TRUE(player->mediaPlayer->isPlaying());
+    Shake();
+    ASSERT_TRUE(StepUntil([&] { return Visible("BtnPlay"); }, 2));
+    Resume();
+    EXPECT_FALSE(player->mediaPlayer->isPlaying());
+}
+
+TEST_F(PlayerTest, PauseCancelIgnoresTheVideoMenu) {
+    StartPlain("cancel.mp4", 100);
+    player->setPauseCancel(true);
+    Shake();
+    EXPECT_FALSE(player->showMenu());
+    player->setPauseCancel(false);
+    Shake();
+    EXPECT_TRUE(player->showMenu());
+}
+
+TEST_F(PlayerTest, AMissingMovieClearsTheFilterAndKeepsPauseAndHomeWorking) {
+    rig->setFilterColor(Color(0, 0, 0, 1));
+    StartWithoutFile(PlainEntry("nothere.mp4"));
+    Frames(5);
+    EXPECT_EQ(rig->filterColor().a, 0.0f);
+    Shake();
+    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
+    Button("BtnHome")->TargetPress();
+    ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+}
+
+TEST_F(PlayerTest, WithoutARigNothingHappens) {
+    app->cameraSet = nullptr;
+    StartPlain("norig.mp4", 6);
+    EXPECT_TRUE(log.Contains("cameraSet of AppMain is null"));
+    Frames(30);
+    EXPECT_FALSE(player->mediaPlayer->isPlaying());
+}
+
+}  // namespace
+}  // namespace playertest

@@ -1,0 +1,116 @@
+// Looks registered as data draw as their programs say: a look the test itself registers, with a
+// float, a colour behind a keyword and a texture; registering after the renderer is up, changing
+// a look, a look that does not build, and a name nobody registered.
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader_library.h"
+#include "gl_test_support.h"
+
+using namespace engine;
+using gltest::Near;
+using gltest::Pixel;
+
+namespace {
+
+// Left of "_Split" the quad shows "_Tint" (only while "_TINT" is on), right of it the base
+// colour times "_Pattern" when one is set.
+const char* SPLIT_BODY = R"(
+vec4 Shade(vec4 base) {
+    if (vUV.x < _Split) return _Tint;
+    return _Pattern_Bound ? texture(_Pattern, vUV) * base : base;
+}
+)";
+
+class ShaderRegistration : public gltest::SceneTest {
+  protected:
+    void TearDown() override {
+        // Back to the application's looks alone for the next test.
+        ShaderLibrary::Clear();
+        gltest::SceneTest::TearDown();
+    }
+    static ShaderDefinition Split(const char* body = SPLIT_BODY) {
+        ShaderDefinition d;
+        d.name = "Test/Split";
+        d.source = body;
+        d.properties = {ShaderProperty::Float("_Split", 0.5f),
+                        ShaderProperty::Colour("_Tint", Color::black).WithKeyword("_TINT"),
+                        ShaderProperty::Texture("_Pattern")};
+        return d;
+    }
+    std::shared_ptr<Material> Quad(const std::string& shader) {
+        auto m = Material::Create(shader);
+        m->setColor(Color::blue);
+        Mesh("Quad", engine::Mesh::Quad(4, 2), {0, 0, 6}, m);
+        return m;
+    }
+    static constexpr Vec3 LEFT{-1.5f, 0, 6};
+    static constexpr Vec3 RIGHT{1.5f, 0, 6};
+};
+
+TEST_F(ShaderRegistration, ARegisteredLookDrawsWithItsPropertiesAndDefaults) {
+    auto m = Quad("Test/Split");
+    Frames(1);
+    // Registered after the renderer started: taken up at the next frame.
+    ASSERT_TRUE(ShaderLibrary::Register(Split()));
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 0}, 3)) << "_Tint at its default";
+    EXPECT_TRUE(Near(AtWorld(RIGHT), {0, 0, 255}, 3)) << "no _Pattern: the base colour";
+
+    m->SetColor("_Tint", Color::red);
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 0}, 3)) << "_Tint counts only with its keyword";
+    m->EnableKeyword("_TINT");
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 0, 0}, 3));
+
+    m->SetFloat("_Split", 1.0f);
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(RIGHT), {255, 0, 0}, 3)) << "_Split moved across the whole quad";
+
+    m->SetFloat("_Split", 0.0f);
+    m->setColor(Color::white);
+    m->SetTexture("_Pattern", Texture2D::Create(2, 2, Color::green));
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 255, 0}, 3)) << "_Pattern on its own texture unit";
+}
+
+TEST_F(ShaderRegistration, AChangedLookIsRebuiltAndABrokenOneDrawsUnlit) {
+    ASSERT_TRUE(ShaderLibrary::Register(Split()));
+    auto m = Quad("Test/Split");
+    m->SetFloat("_Split", 0.0f);
+    Frames(1);
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3));
+
+    ASSERT_TRUE(ShaderLibrary::Register(Split(R"(
+vec4 Shade(vec4 base) { return vec4(1.0, 1.0, 0.0, 1.0); }
+)")));
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 255, 0}, 3)) << "the new body";
+
+    engine::LogCapture log;
+    ASSERT_TRUE(ShaderLibrary::Register(Split("vec4 Shade(vec4 base) { return nonsense; }")));
+    Draw();
+    EXPECT_TRUE(log.ContainsPart("shader Test/Split does not build; drawn unlit"));
+    EXPECT_TRUE(log.ContainsPart("unknown shader Test/Split; drawn unlit"));
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3)) << "unlit: the colour";
+    Draw();
+    EXPECT_EQ(log.Count("unknown shader Test/Split; drawn unlit"), 1) << "said once";
+}
+
+TEST_F(ShaderRegistration, NamesNobodyRegisteredDrawUnlitAndAreNamedOnce) {
+    ShaderLibrary::Clear();  // not even the application's looks
+    engine::LogCapture log;
+    Quad("Spherecast/Thumbnail");
+    Frames(1);
+    Draw();
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3));
+    EXPECT_EQ(log.Count("unknown shader Spherecast/Thumbnail; drawn unlit"), 1);
+}
+
+}  // namespace
