@@ -23,6 +23,14 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::destroyPending() const {
+    for (const Transform* t = &_transform; t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (o._dead || o._destroyRequested) return true;
+    }
+    return false;
+}
+
 void GameObject::SetActive(bool active) {
     if (_dead || active == _activeSelf) return;
     bool was = activeInHierarchy();

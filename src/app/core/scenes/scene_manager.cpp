@@ -21,6 +21,15 @@ State& S() {
     return s;
 }
 
+// The scene leaves at once: no frame, routine or event reaches it any more (it is inactive and on
+// its way out). It is torn down at the end of the frame, so a dispatch running now - ChangeScene
+// called from an event handler - finishes with its handler list intact, and the teardown is over
+// before the next scene arrives (the load delivers on a later frame).
+void Leave(engine::GameObject& scene) {
+    scene.world().Destroy(&scene);  // first: its disable hooks find it going
+    scene.SetActive(false);
+}
+
 }  // namespace
 
 Services::AppMain* SceneManager::app() {
@@ -63,10 +72,7 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
     State& s = S();
     Services::AppMain* app = s.app.get();
     if (!app) return;
-    if (engine::GameObject* old = s.current.get()) {
-        // At once, so the old scene never meets the new one.
-        old->world().DestroyImmediate(old);
-    }
+    if (engine::GameObject* old = s.current.get()) Leave(*old);
     s.current.Reset();
     s.scene = nullptr;
     const uint64_t request = ++s.request;
@@ -75,7 +81,7 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
         State& st = S();
         if (request != st.request) {
             // A later change was asked for while this one loaded: only one scene may exist.
-            object->world().DestroyImmediate(object);
+            Leave(*object);
             return;
         }
         st.current = object;
