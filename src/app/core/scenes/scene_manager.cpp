@@ -26,8 +26,15 @@ State& S() {
 // called from an event handler - finishes with its handler list intact, and the teardown is over
 // before the next scene arrives (the load delivers on a later frame).
 void Leave(engine::GameObject& scene) {
-    scene.world().Destroy(&scene);  // first: its disable hooks find it going
+    engine::World& world = scene.world();
+    world.Destroy(&scene);  // first: its disable hooks find it going
     scene.SetActive(false);
+    // Asked between two frames (a script, the window's input), the end of the next frame would
+    // come after the next scene is built; this posted step, queued ahead of the load, keeps the
+    // order.
+    world.Post([ref = engine::Ref<engine::GameObject>(&scene), &world] {
+        if (engine::GameObject* o = ref.get()) world.DestroyImmediate(o);
+    });
 }
 
 }  // namespace
