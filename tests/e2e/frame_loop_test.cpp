@@ -1,6 +1,8 @@
 // The executable's frame loop in process: the headless clock follows real time only while work
 // it waits for runs elsewhere; a failing script command fails the run; and whatever is thrown out
 // of a frame still ends the run through the quit hooks.
+#include "main/frame_loop.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/tasks.h"
-#include "main/frame_loop.h"
 #include "main/headless_frontend.h"
 #include "main/script_parser.h"
 #include "support/test_support.h"

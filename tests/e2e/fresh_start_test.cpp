@@ -39,35 +39,40 @@ int WaitForPort(e2e::ChildProcess& server, double seconds) {
 TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
     sctest::TempDir dir;
     const std::string bin = sctest::BinaryDir();
-    auto made = e2e::Run(bin + "/tools/spherecast-demo-content", {"--out", dir / "content"}, dir.path());
+    auto made =
+        e2e::Run(bin + "/tools/spherecast-demo-content", {"--out", dir / "content"}, dir.path());
     ASSERT_EQ(made.status, 0) << made.err;
 
     e2e::ChildProcess server;
     ASSERT_TRUE(engine::files::CreateDirectories(dir / "server").ok());
-    ASSERT_TRUE(server.Start(bin + "/server/spherecast-server",
-                             {"--content", dir / "content", "--port", "0", "--db", dir / "server/reg.sqlite3"},
-                             dir / "server"));
+    ASSERT_TRUE(server.Start(
+        bin + "/server/spherecast-server",
+        {"--content", dir / "content", "--port", "0", "--db", dir / "server/reg.sqlite3"},
+        dir / "server"));
     const int port = WaitForPort(server, 60);
     ASSERT_GT(port, 0) << server.Stderr();
 
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
     ASSERT_TRUE(engine::files::WriteText(dir / "hosts.json",
-                                         "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" +
-                                             base + "\", \"movie_list\": \"api/movie_list\"}\n")
+                                         "{\"notif_register\": \"" + base +
+                                             "api/register\", \"cms_host\": \"" + base +
+                                             "\", \"movie_list\": \"api/movie_list\"}\n")
                     .ok());
-    ASSERT_TRUE(engine::files::WriteText(dir / "script.txt",
-                                         "wait-log \"FileListPath\" 30\nwait-scene Initializer 30\nquit\n")
-                    .ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(dir / "script.txt",
+                                 "wait-log \"FileListPath\" 30\nwait-scene Initializer 30\nquit\n")
+            .ok());
 
     std::vector<std::unique_ptr<e2e::ChildProcess>> runs;
     for (int i = 0; i < RUNS; ++i) {
         const std::string run = dir / ("run" + std::to_string(i));
         ASSERT_TRUE(engine::files::CreateDirectories(run).ok());
         auto child = std::make_unique<e2e::ChildProcess>();
-        ASSERT_TRUE(child->Start(e2e::SpherecastBinary(),
-                                 {"--headless", "--script", dir / "script.txt", "--host-settings", dir / "hosts.json",
-                                  "--data", run + "/data", "--cache", run + "/cache", "--log-file", run + "/log.txt"},
-                                 run));
+        ASSERT_TRUE(child->Start(
+            e2e::SpherecastBinary(),
+            {"--headless", "--script", dir / "script.txt", "--host-settings", dir / "hosts.json",
+             "--data", run + "/data", "--cache", run + "/cache", "--log-file", run + "/log.txt"},
+            run));
         runs.push_back(std::move(child));
     }
     for (int i = 0; i < RUNS; ++i) {
@@ -79,7 +84,8 @@ TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
         EXPECT_EQ(*status, 0) << log;
         EXPECT_THAT(log, HasSubstr("info: initializer\n"));
         EXPECT_THAT(log, HasSubstr("save " + run + "/data/movie_list.json"));
-        EXPECT_TRUE(engine::files::FileExists(run + "/data/config.json")) << "written by the quit hooks";
+        EXPECT_TRUE(engine::files::FileExists(run + "/data/config.json"))
+            << "written by the quit hooks";
     }
     server.Signal(SIGTERM);
     server.Wait(30);

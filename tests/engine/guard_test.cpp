@@ -21,17 +21,19 @@ namespace {
 // Counts frames, and runs a function from its first Update (so the work it registers is
 // registered by application code of a named object, as in the application).
 class Worker : public Component {
-public:
+  public:
     std::function<void(Worker&)> onFirstUpdate;
     int updates = 0;
 
-protected:
+  protected:
     void Update() override {
         if (updates++ == 0 && onFirstUpdate) onFirstUpdate(*this);
     }
 };
 
-[[noreturn]] void Boom() { throw std::runtime_error("boom"); }
+[[noreturn]] void Boom() {
+    throw std::runtime_error("boom");
+}
 
 struct Path {
     const char* name;
@@ -42,7 +44,7 @@ struct Path {
 };
 
 class GuardTest : public sctest::WorldTest {
-protected:
+  protected:
     ~GuardTest() override { Templates::Unregister("Prefabs/Guarded"); }
 };
 
@@ -102,8 +104,10 @@ TEST_F(GuardTest, AFailureOnAnyPathIsLoggedWithItsObjectAndTheFrameGoesOn) {
          "Panel: subscriber failed: boom"},
         {"subject error subscriber",
          [&](Worker& w, std::function<void()> good) {
-             subscriptions.push_back(subject.Subscribe(nullptr, [](const std::string&) { Boom(); }));
-             subscriptions.push_back(subject.Subscribe(nullptr, [good](const std::string&) { good(); }));
+             subscriptions.push_back(
+                 subject.Subscribe(nullptr, [](const std::string&) { Boom(); }));
+             subscriptions.push_back(
+                 subject.Subscribe(nullptr, [good](const std::string&) { good(); }));
              w.world().Post([&] { subject.Error("lost"); });
          },
          "Panel: subscriber failed: boom"},
@@ -152,7 +156,7 @@ TEST_F(GuardTest, WorkPostedFromAnotherThreadFailsWithoutAName) {
 }
 
 class Quitter : public Component {
-public:
+  public:
     bool fails = false;
     int* quits = nullptr;
     void OnApplicationQuit() override {

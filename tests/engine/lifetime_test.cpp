@@ -12,22 +12,22 @@ using namespace engine;
 namespace {
 
 class Marker : public Component {
-public:
+  public:
     int updates = 0;
     int awakes = 0;
 
-protected:
+  protected:
     void Awake() override { ++awakes; }
     void Update() override { ++updates; }
 };
 
 // Runs a function from its destroy (or disable) hook.
 class OnDestroyDoes : public Component {
-public:
+  public:
     explicit OnDestroyDoes(std::function<void(OnDestroyDoes&)> fn, bool onDisable = false)
         : _fn(std::move(fn)), _onDisable(onDisable) {}
 
-protected:
+  protected:
     void OnDisable() override {
         if (_onDisable) _fn(*this);
     }
@@ -35,7 +35,7 @@ protected:
         if (!_onDisable) _fn(*this);
     }
 
-private:
+  private:
     std::function<void(OnDestroyDoes&)> _fn;
     bool _onDisable;
 };
@@ -63,14 +63,23 @@ TEST_F(LifetimeTest, ChildCreatedUnderADyingObjectIsRefusedAndNeverDangles) {
             EXPECT_EQ(child->transform().parent(), nullptr);
         });
         switch (kill) {
-            case Kill::Deferred: world->Destroy(dying); break;
-            case Kill::Immediate: world->DestroyImmediate(dying); break;
-            case Kill::Parent: world->Destroy(top); break;
-            case Kill::WorldEnd: world.reset(); break;
+            case Kill::Deferred:
+                world->Destroy(dying);
+                break;
+            case Kill::Immediate:
+                world->DestroyImmediate(dying);
+                break;
+            case Kill::Parent:
+                world->Destroy(top);
+                break;
+            case Kill::WorldEnd:
+                world.reset();
+                break;
         }
         if (world) Frames(3);
         EXPECT_FALSE(late);
-        EXPECT_TRUE(log.ContainsPart("dying is being destroyed: creating \"late\" under it is refused"));
+        EXPECT_TRUE(
+            log.ContainsPart("dying is being destroyed: creating \"late\" under it is refused"));
         EXPECT_TRUE(log.ContainsPart("post the work instead"));
         if (!world) {
             world = std::make_unique<World>();
@@ -103,7 +112,8 @@ TEST_F(LifetimeTest, ComponentAddedToADyingObjectIsRefusedAndNeverRuns) {
         }
         Frames(3);
         EXPECT_FALSE(added);
-        EXPECT_TRUE(log.ContainsPart("dying is being destroyed: adding a component to it is refused"));
+        EXPECT_TRUE(
+            log.ContainsPart("dying is being destroyed: adding a component to it is refused"));
         EXPECT_TRUE(log.ContainsPart("post the work instead"));
     }
 }
@@ -115,8 +125,8 @@ TEST_F(LifetimeTest, DestroyHooksCannotMoveObjectsIntoOrOutOfADyingTree) {
     GameObject* child = world->CreateObject("child", &dying->transform());
     Ref<GameObject> childRef(child), outsiderRef(outsider);
     dying->AddComponent<OnDestroyDoes>([&](OnDestroyDoes& self) {
-        child->transform().SetParent(&keeper->transform());        // rescue a child
-        outsider->transform().SetParent(&self.transform());         // adopt a stranger
+        child->transform().SetParent(&keeper->transform());  // rescue a child
+        outsider->transform().SetParent(&self.transform());  // adopt a stranger
     });
     world->Destroy(dying);
     Frames(2);
@@ -154,7 +164,8 @@ TEST_F(LifetimeTest, DisableHookOfADyingObjectIsBusyTooButDeactivationIsNot) {
     int created = 0;
     go->AddComponent<OnDestroyDoes>(
         [&](OnDestroyDoes& self) {
-            if (self.world().CreateObject("piece", &self.transform())->transform().parent()) ++created;
+            if (self.world().CreateObject("piece", &self.transform())->transform().parent())
+                ++created;
         },
         true);
     go->SetActive(false);  // a plain deactivation may still build under it

@@ -48,8 +48,8 @@ struct RoutineOwnershipTest : sctest::WorldTest {
 enum class End { StopRoutine, StopAll, Deactivate, Destroy, DestroyImmediate };
 
 TEST_F(RoutineOwnershipTest, EndingTheParentEndsTheRoutinesItAwaits) {
-    for (End end : {End::StopRoutine, End::StopAll, End::Deactivate, End::Destroy,
-                    End::DestroyImmediate}) {
+    for (End end :
+         {End::StopRoutine, End::StopAll, End::Deactivate, End::Destroy, End::DestroyImmediate}) {
         for (bool nest : {false, true}) {
             SCOPED_TRACE(static_cast<int>(end) * 10 + nest);
             auto p = std::make_shared<Probe>();
@@ -58,11 +58,21 @@ TEST_F(RoutineOwnershipTest, EndingTheParentEndsTheRoutinesItAwaits) {
             const int child = p->childTicks, grandchild = p->grandchildTicks;
             EXPECT_GT(child + grandchild, 0);
             switch (end) {
-                case End::StopRoutine: host->StopRoutine(id); break;
-                case End::StopAll: host->StopAllRoutines(); break;
-                case End::Deactivate: host->gameObject().SetActive(false); break;
-                case End::Destroy: world->Destroy(&host->gameObject()); break;
-                case End::DestroyImmediate: world->DestroyImmediate(&host->gameObject()); break;
+                case End::StopRoutine:
+                    host->StopRoutine(id);
+                    break;
+                case End::StopAll:
+                    host->StopAllRoutines();
+                    break;
+                case End::Deactivate:
+                    host->gameObject().SetActive(false);
+                    break;
+                case End::Destroy:
+                    world->Destroy(&host->gameObject());
+                    break;
+                case End::DestroyImmediate:
+                    world->DestroyImmediate(&host->gameObject());
+                    break;
             }
             if (end == End::Destroy) Frames(1);  // the deferred one ends at the end of this frame
             const int childAtEnd = p->childTicks, grandchildAtEnd = p->grandchildTicks;
@@ -129,7 +139,9 @@ Routine Throws(int frames) {
     throw std::runtime_error("bad state");
 }
 
-Routine AwaitsThrowing() { co_await Throws(1).Named("inner"); }
+Routine AwaitsThrowing() {
+    co_await Throws(1).Named("inner");
+}
 
 TEST_F(RoutineOwnershipTest, AFailingRoutineIsLoggedWithItsObjectAndName) {
     host->StartRoutine(Throws(0));

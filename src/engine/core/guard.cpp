@@ -26,7 +26,8 @@ void ReportFailure(std::string_view owner, std::string_view what, const std::exc
     }
 }
 
-void ReportFailure(const GameObject* owner, std::string_view what, const std::exception_ptr& error) {
+void ReportFailure(const GameObject* owner, std::string_view what,
+                   const std::exception_ptr& error) {
     ReportFailure(owner ? std::string_view(owner->name()) : std::string_view(), what, error);
 }
 

@@ -26,13 +26,15 @@ const GameObject*& RunningOwnerSlot();
 }  // namespace detail
 
 // The object whose guarded code runs on this thread now, or null.
-inline const GameObject* RunningOwner() { return detail::RunningOwnerSlot(); }
+inline const GameObject* RunningOwner() {
+    return detail::RunningOwnerSlot();
+}
 // Its name, or "" when none (for naming work registered now and run later).
 std::string RunningOwnerName();
 
 // Makes owner the running owner for the scope's length.
 class OwnerScope {
-public:
+  public:
     explicit OwnerScope(const GameObject* owner) : _previous(detail::RunningOwnerSlot()) {
         detail::RunningOwnerSlot() = owner;
     }
@@ -40,7 +42,7 @@ public:
     OwnerScope(const OwnerScope&) = delete;
     OwnerScope& operator=(const OwnerScope&) = delete;
 
-private:
+  private:
     const GameObject* _previous;
 };
 

@@ -95,12 +95,16 @@ bool World::SlotReady(const Routine::promise_type& promise) const {
     if (_frameCount <= wait.afterFrame) return false;
     switch (wait.kind) {
         case detail::WaitKind::None:
-        case detail::WaitKind::NextFrame: return true;
+        case detail::WaitKind::NextFrame:
+            return true;
         // Frame times are sums or quotients of doubles: a clock that reached start + N must not
         // miss it by a rounding error and resume a frame late.
-        case detail::WaitKind::Seconds: return _time + 1e-7 >= wait.until;
-        case detail::WaitKind::Predicate: return !wait.ready || wait.ready();
-        case detail::WaitKind::Child: return !IsRoutineRunning(RoutineId{wait.child});
+        case detail::WaitKind::Seconds:
+            return _time + 1e-7 >= wait.until;
+        case detail::WaitKind::Predicate:
+            return !wait.ready || wait.ready();
+        case detail::WaitKind::Child:
+            return !IsRoutineRunning(RoutineId{wait.child});
     }
     return true;
 }
@@ -169,7 +173,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-World& Routine::promise_type::clock() const { return world ? *world : World::Current(); }
+World& Routine::promise_type::clock() const {
+    return world ? *world : World::Current();
+}
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = {};
