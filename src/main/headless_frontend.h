@@ -1,11 +1,14 @@
 #pragma once
-// Runs frames without a window on the fixed 1/60 s clock, as fast as the CPU allows. While a web
-// request is in flight, frames follow real time instead (one per 1/60 s at most), so the
-// application's frame-clock time-outs, such as the download stall rule, measure real waiting
-// rather than however many frames the CPU managed meanwhile.
+// Runs frames without a window on the fixed 1/60 s clock, as fast as the CPU allows. While work
+// that the frame loop waits for runs elsewhere - a web request in flight, a background task (the
+// catalogue's save with its fsync, an unpack), any other busy worker - frames follow real time
+// instead (one per 1/60 s at most), so frame-clock time-outs (the download stall rule, a script's
+// wait-scene 30) measure real waiting rather than however many frames the CPU managed meanwhile.
+// Nothing pending, nothing slows: `wait 2` costs a few milliseconds.
 #include <chrono>
 #include <thread>
 
+#include "engine/core/tasks.h"
 #include "engine/net/web_request.h"
 #include "engine/ui2d/input.h"
 #include "main/frontend.h"
@@ -17,7 +20,7 @@ class HeadlessFrontend : public Frontend {
     engine::ClockConfig clock() const override { return engine::ClockConfig{true, 60}; }
     bool Frame(engine::World& world) override {
         using Clock = std::chrono::steady_clock;
-        if (engine::WebRequest::InFlightCount() > 0) {
+        if (WorkPending()) {
             auto next = _lastFrame + std::chrono::microseconds(16667);
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
@@ -26,6 +29,10 @@ class HeadlessFrontend : public Frontend {
         engine::Input::BeginFrame();
         world.Step();
         return true;
+    }
+
+    static bool WorkPending() {
+        return engine::WebRequest::InFlightCount() > 0 || engine::BackgroundWork::Pending() > 0;
     }
 
   private:

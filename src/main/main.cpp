@@ -1,7 +1,6 @@
 // spherecast: the desktop executable. Reads the options, sets up folders and the log, builds the
 // world and the application, and runs frames until the script, the application, the window or a
 // signal ends the run.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,24 +10,12 @@
 #include "engine/core/log.h"
 #include "main/app_entry.h"
 #include "main/command_line.h"
+#include "main/frame_loop.h"
 #include "main/headless_frontend.h"
 #include "main/script_runner.h"
 #include "main/signal_watch.h"
 
 namespace {
-
-constexpr int EXIT_SCRIPT_FAILED = 1;
-
-const char* SignalName(int sig) {
-    switch (sig) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        default:
-            return "signal";
-    }
-}
 
 bool MakeFolder(const std::string& path, const char* what) {
     auto made = engine::files::CreateDirectories(path);
@@ -69,23 +56,8 @@ int Run(const CommandLine& options, std::optional<Script> script) {
         engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
                                       engine::Application::version(), frontend->name(),
                                       RigChoiceName(app.rig)));
-        BuildApplication(world, app);
-
-        while (true) {
-            if (int sig = ReceivedQuitSignal()) {
-                engine::Log::Info(engine::Fmt("{0} received", SignalName(sig)));
-                break;
-            }
-            if (runner && runner->Advance() == ScriptRunner::State::Failed) {
-                engine::Log::Error(engine::Fmt("script failed: {0}", runner->failure()));
-                status = EXIT_SCRIPT_FAILED;
-                break;
-            }
-            if (world.quitRequested()) break;
-            if (!frontend->Frame(world)) break;
-        }
-        world.RunQuitHooks();
-        engine::Log::Info("quit");
+        status = RunFrameLoop(world, *frontend, runner ? &*runner : nullptr,
+                              [&] { BuildApplication(world, app); });
     }
     frontend.reset();
     return status;

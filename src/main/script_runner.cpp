@@ -1,6 +1,6 @@
 #include "main/script_runner.h"
 
-#include <exception>
+#include "engine/core/guard.h"
 
 ScriptRunner::ScriptRunner(Script script, ScriptContext& context)
     : _script(std::move(script)), _context(context) {}
@@ -17,14 +17,16 @@ ScriptRunner::State ScriptRunner::Advance() {
         ScriptStep& step = _script.steps[_index];
         std::string failure;
         bool done = false;
-        try {
-            if (!_begun) {
-                _begun = true;
-                step.command->Begin(_context);
-            }
-            if (!_context.failed()) done = step.command->Step(_context, failure);
-        } catch (const std::exception& e) {
-            failure = std::string("failed: ") + e.what();
+        // Commands call into the application (presses, gaze, dialogs): the same guard as a frame,
+        // but a failure fails the run instead of being passed over.
+        if (auto error = engine::Catch([&] {
+                if (!_begun) {
+                    _begun = true;
+                    step.command->Begin(_context);
+                }
+                if (!_context.failed()) done = step.command->Step(_context, failure);
+            })) {
+            failure = "failed: " + *error;
         }
         if (failure.empty() && _context.failed()) failure = _context.failure();
         if (!failure.empty()) {

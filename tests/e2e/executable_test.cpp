@@ -100,6 +100,7 @@ TEST_F(ExecutableTest, WaitLogTimeoutFailsTheRunAndSaysWhy) {
     EXPECT_THAT(run.err, HasSubstr(reason));
     EXPECT_THAT(Log(), HasSubstr(reason));
     EXPECT_THAT(Log(), HasSubstr("info: quit\n"));  // the shutdown is still the clean one
+    EXPECT_TRUE(engine::files::FileExists(dir / "data/config.json")) << "the quit hooks ran";
 }
 
 // Quoted text keeps its blanks and its '#'; each match moves past the line it matched, so the

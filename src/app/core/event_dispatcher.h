@@ -4,9 +4,14 @@
 // synchronous, on the calling thread, in registration order.
 //
 // Failures do not throw across components: DispatchEvent returns a Status. It fails (and logs
-// an error) when a handler throws - the handlers after it are not called - or when the list of
-// the dispatched type changes during its dispatch (a handler adding or removing a handler of that
-// type); the change itself stands, the dispatch ends there.
+// an error naming the handler's object) when a handler throws - the handlers after it are not
+// called - or when the list of the dispatched type changes during its dispatch (a handler adding
+// or removing a handler of that type); the change itself stands, the dispatch ends there.
+//
+// A receiver whose object is destroyed, or asked to be (a scene that was just left), gets no more
+// events. Such a receiver removing its own handlers while the dispatch runs (a scene torn down
+// from inside a handler) is not a change of the list: its entries are retired in place and
+// dropped once the dispatch is over, and the handlers after them still run.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +24,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/result.h"
@@ -71,7 +78,7 @@ class UniqueKey final : public DelegateKey {
 // delegates bound to the same receiver and method are equal even when built separately, which is
 // how handlers are removed. Keyed makes a lambda removable by (owner, key); a plain lambda is
 // equal only to copies of itself. A receiver that is an engine::Object and has been destroyed is
-// skipped instead of called.
+// skipped instead of called; so is a component receiver whose object is going away.
 template <class Arg>
 class Delegate {
   public:
@@ -111,16 +118,32 @@ class Delegate {
 
     explicit operator bool() const { return _fn && *_fn; }
     const void* receiver() const { return _receiver; }
-    // False once a watched receiver has been destroyed.
-    bool receiverAlive() const { return !_watchesLife || !_life.expired(); }
+    // False once a watched receiver has been destroyed, or its object is on its way out.
+    bool receiverAlive() const {
+        if (_watchesLife && _life.expired()) return false;
+        return !(_component && _component->gameObject().destroyPending());
+    }
+    // The object of a component receiver, while it lives; null for other receivers.
+    const engine::GameObject* receiverObject() const {
+        return _component && !_life.expired() ? &_component->gameObject() : nullptr;
+    }
 
     void Invoke(const Arg& arg) const {
         if (!_fn || !*_fn || !receiverAlive()) return;
         auto fn = _fn;  // keeps the callable alive even if the handler list changes under it
+        engine::OwnerScope owner(receiverObject());
         (*fn)(arg);
     }
 
+    // A retired entry is never called and equals no handler (see ListenerMap::Remove).
+    void Retire() {
+        _fn.reset();
+        _retired = true;
+    }
+    bool retired() const { return _retired; }
+
     friend bool operator==(const Delegate& a, const Delegate& b) {
+        if (a._retired || b._retired) return false;
         if (a._receiver != b._receiver) return false;
         if (a._key == b._key) return true;
         return a._key && b._key && a._key->Equals(*b._key);
@@ -135,13 +158,18 @@ class Delegate {
                 _watchesLife = true;
             }
         }
+        if constexpr (std::is_base_of_v<engine::Component, R>) {
+            _component = static_cast<const engine::Component*>(receiver);
+        }
     }
 
     std::shared_ptr<const Function> _fn;
     const void* _receiver = nullptr;
+    const engine::Component* _component = nullptr;  // read only while _life holds
     std::shared_ptr<const detail::DelegateKey> _key;
     std::weak_ptr<void> _life;
     bool _watchesLife = false;
+    bool _retired = false;
 };
 
 namespace detail {
@@ -160,11 +188,17 @@ class ListenerMap {
     void Remove(T type, const Delegate<Arg>& func) {
         auto it = _lists.find(type);
         if (it == _lists.end()) return;
-        auto& items = it->second.items;
-        for (auto i = items.begin(); i != items.end(); ++i) {
+        List& list = it->second;
+        for (auto i = list.items.begin(); i != list.items.end(); ++i) {
             if (*i == func) {
-                items.erase(i);
-                ++it->second.changes;
+                if (list.dispatching > 0 && !i->receiverAlive()) {
+                    // A going receiver cleaning up under a running dispatch: keep the places.
+                    i->Retire();
+                    list.retired = true;
+                    return;
+                }
+                list.items.erase(i);
+                ++list.changes;
                 return;
             }
         }
@@ -173,23 +207,29 @@ class ListenerMap {
     bool HasList(T type) const { return _lists.count(type) != 0; }
     size_t Count(T type) const {
         auto it = _lists.find(type);
-        return it == _lists.end() ? 0 : it->second.items.size();
+        if (it == _lists.end()) return 0;
+        size_t n = 0;
+        for (const auto& d : it->second.items) n += d.retired() ? 0 : 1;
+        return n;
     }
 
     engine::Status Dispatch(T type, const Arg& arg) {
         auto it = _lists.find(type);
         if (it == _lists.end()) return {};
         List& list = it->second;  // map nodes stay put while other types gain lists
+        DispatchScope scope(list);
         const uint64_t changes = list.changes;
         for (size_t i = 0; i < list.items.size(); ++i) {
             Delegate<Arg> handler = list.items[i];
-            try {
-                handler.Invoke(arg);
-            } catch (const std::exception& e) {
-                return Fail(
-                    engine::Fmt("DispatchEvent {0}: a handler failed: {1}", type, e.what()));
-            } catch (...) {
-                return Fail(engine::Fmt("DispatchEvent {0}: a handler failed", type));
+            if (handler.retired()) continue;
+            // The handler's object is named in the failure, read only if it fails.
+            const engine::GameObject* receiver = handler.receiverObject();
+            if (auto error = engine::Catch([&] { handler.Invoke(arg); })) {
+                if (receiver) {
+                    return Fail(engine::Fmt("DispatchEvent {0}: a handler of {1} failed: {2}", type,
+                                            receiver->name(), *error));
+                }
+                return Fail(engine::Fmt("DispatchEvent {0}: a handler failed: {1}", type, *error));
             }
             if (list.changes != changes) {
                 return Fail(engine::Fmt(
@@ -209,6 +249,23 @@ class ListenerMap {
     struct List {
         std::vector<Delegate<Arg>> items;
         uint64_t changes = 0;
+        int dispatching = 0;   // nested dispatches of this type running now
+        bool retired = false;  // some items wait to be dropped
+    };
+    // Counts a running dispatch; the last one out drops retired items.
+    class DispatchScope {
+      public:
+        explicit DispatchScope(List& list) : _list(list) { ++_list.dispatching; }
+        ~DispatchScope() {
+            if (--_list.dispatching > 0 || !_list.retired) return;
+            _list.retired = false;
+            std::erase_if(_list.items, [](const Delegate<Arg>& d) { return d.retired(); });
+        }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+      private:
+        List& _list;
     };
     std::map<T, List> _lists;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
@@ -68,7 +69,10 @@ void PrefabLoader::LoadPrefabAsync(const std::string& name, Loaded callback) {
                                    } else {
                                        engine::Log::Error(engine::Fmt("no template {0}", path));
                                    }
-                                   if (callback) callback(obj);
+                                   // Named after the new object, not the hook's owner.
+                                   if (callback)
+                                       engine::Guard(obj, "template load completion",
+                                                     [&] { callback(obj); });
                                });
 }
 

@@ -54,6 +54,7 @@ private:
 
     GameObject* _gameObject = nullptr;
     uint64_t _serial = 0;
+    int64_t _createdFrame = 0;  // Start waits for a later frame
     bool _enabled = true;
     bool _awoken = false;
     bool _onEnabled = false;  // OnEnable ran and OnDisable has not since

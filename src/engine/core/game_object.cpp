@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -20,6 +21,14 @@ bool GameObject::activeInHierarchy() const {
         if (!t->gameObject()._activeSelf) return false;
     }
     return true;
+}
+
+bool GameObject::destroyPending() const {
+    for (const Transform* t = &_transform; t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (o._dead || o._destroyRequested) return true;
+    }
+    return false;
 }
 
 void GameObject::SetActive(bool active) {
@@ -66,6 +75,14 @@ void Propagate(World& world, GameObject& o, bool nowActive, bool isRoot) {
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    if (_dead) {
+        // Busy: the world is walking this object's components to destroy them.
+        Log::Error(Fmt("{0} is being destroyed: adding a component to it is refused; post the work "
+                       "instead (World::Post)",
+                       _name));
+        _world->Refuse(std::move(component));
+        return;
+    }
     _components.push_back(std::move(component));
     _world->RegisterComponent(raw);
 }

@@ -40,6 +40,8 @@ public:
     void setSurviveSceneChange(bool s) { _survive = s; }
     bool destroyRequested() const { return _destroyRequested; }
     bool dead() const { return _dead; }
+    // This object or one above it is destroyed, being destroyed or asked to be (Destroy).
+    bool destroyPending() const;
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {

@@ -5,24 +5,41 @@
 //   StartRoutine(Blink());
 //
 // A routine runs at once up to its first wait. A wait of N seconds resumes on the first frame whose
-// clock has reached start + N. Destroying or deactivating the owner ends its routines; their
-// frames are destroyed without resuming, so no code runs against a gone receiver.
+// clock has reached start + N, on the clock of its owner's world. Destroying or deactivating the
+// owner ends its routines; their frames are destroyed without resuming, so no code runs against a
+// gone receiver. A routine owns the routine it awaits: stopping the parent stops the child.
+//
+//   StartRoutine(FadeIn().Named("FadeIn"));   // the name shows in "routine failed" log lines
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
+
+class Component;
+class World;
 
 struct NextFrame {};
 struct Seconds {
     float seconds = 0;
 };
+// Until and While have constructors rather than being aggregates: GCC 12 destroys an aggregate
+// temporary of a co_await expression twice (a double free once the predicate's captures no longer
+// fit in std::function's own buffer).
 struct Until {
+    template <class F>
+        requires std::is_constructible_v<std::function<bool()>, F>
+    Until(F predicate) : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
     std::function<bool()> predicate;
 };
 // Waits while the predicate holds.
 struct While {
+    template <class F>
+        requires std::is_constructible_v<std::function<bool()>, F>
+    While(F predicate) : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
     std::function<bool()> predicate;
 };
 
@@ -51,6 +68,10 @@ public:
     struct promise_type {
         detail::RoutineWait wait;
         bool failed = false;
+        World* world = nullptr;       // set when started
+        Component* owner = nullptr;   // set when started
+        std::string name;             // optional, for failures
+        World& clock() const;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -86,6 +107,12 @@ public:
         return *this;
     }
     ~Routine() { Destroy(); }
+
+    // Names the routine for its failure log line: StartRoutine(Blink().Named("Blink")).
+    Routine Named(std::string name) && {
+        if (_h) _h.promise().name = std::move(name);
+        return std::move(*this);
+    }
 
     std::coroutine_handle<promise_type> Release() { return std::exchange(_h, {}); }
     explicit operator bool() const { return static_cast<bool>(_h); }

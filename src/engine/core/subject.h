@@ -1,10 +1,13 @@
 #pragma once
 // A stream of values: subscribers get every published value, or an error text. A subscription
-// ends when its Subscription object is released (destroyed or Reset).
+// ends when its Subscription object is released (destroyed or Reset). A subscriber that fails is
+// logged with the name of the object that subscribed, and the others still get the value.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/guard.h"
 
 namespace engine {
 
@@ -39,7 +42,8 @@ public:
 
     [[nodiscard]] Subscription Subscribe(OnNext onNext, OnError onError = nullptr) {
         auto alive = std::make_shared<bool>(true);
-        _subs.push_back(Sub{alive, std::move(onNext), std::move(onError)});
+        _subs.push_back(std::make_shared<const Sub>(
+            Sub{alive, std::move(onNext), std::move(onError), RunningOwnerName()}));
         return Subscription(alive);
     }
 
@@ -48,8 +52,8 @@ public:
         // Subscribers added while publishing wait for the next value.
         size_t n = _subs.size();
         for (size_t i = 0; i < n && i < _subs.size(); ++i) {
-            auto sub = _subs[i];
-            if (*sub.alive && sub.onNext) sub.onNext(value);
+            std::shared_ptr<const Sub> sub = _subs[i];  // survives an unsubscribe from inside
+            if (*sub->alive && sub->onNext) Guard(sub->owner, "subscriber", [&] { sub->onNext(value); });
         }
     }
 
@@ -57,8 +61,9 @@ public:
         Prune();
         size_t n = _subs.size();
         for (size_t i = 0; i < n && i < _subs.size(); ++i) {
-            auto sub = _subs[i];
-            if (*sub.alive && sub.onError) sub.onError(message);
+            std::shared_ptr<const Sub> sub = _subs[i];
+            if (*sub->alive && sub->onError)
+                Guard(sub->owner, "subscriber", [&] { sub->onError(message); });
         }
     }
 
@@ -72,11 +77,12 @@ private:
         std::shared_ptr<bool> alive;
         OnNext onNext;
         OnError onError;
+        std::string owner;  // the object whose code subscribed, for failures
     };
     void Prune() {
-        std::erase_if(_subs, [](const Sub& s) { return !*s.alive; });
+        std::erase_if(_subs, [](const std::shared_ptr<const Sub>& s) { return !*s->alive; });
     }
-    std::vector<Sub> _subs;
+    std::vector<std::shared_ptr<const Sub>> _subs;
 };
 
 }  // namespace engine

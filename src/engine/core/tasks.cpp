@@ -4,10 +4,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
+
+std::atomic<int> g_pendingWork{0};  // queued or running tasks, plus held tokens
 
 class WorkerPool {
 public:
@@ -23,6 +26,7 @@ public:
         for (auto& t : _threads) t.join();
     }
     void Enqueue(std::function<void()> work) {
+        g_pendingWork.fetch_add(1, std::memory_order_acq_rel);
         {
             std::lock_guard lock(_mutex);
             _queue.push_back(std::move(work));
@@ -47,6 +51,7 @@ private:
                 _queue.pop_front();
             }
             work();
+            g_pendingWork.fetch_sub(1, std::memory_order_acq_rel);
             {
                 std::lock_guard lock(_mutex);
                 if (--_pending == 0) _idle.notify_all();
@@ -72,5 +77,25 @@ WorkerPool& Pool() {
 void detail::EnqueueWork(std::function<void()> work) { Pool().Enqueue(std::move(work)); }
 
 void Tasks::WaitIdle() { Pool().WaitIdle(); }
+
+int BackgroundWork::Pending() { return g_pendingWork.load(std::memory_order_acquire); }
+
+BackgroundWork::Token::Token() : _held(true) { g_pendingWork.fetch_add(1, std::memory_order_acq_rel); }
+
+BackgroundWork::Token::~Token() { Release(); }
+
+BackgroundWork::Token::Token(Token&& other) noexcept : _held(std::exchange(other._held, false)) {}
+
+BackgroundWork::Token& BackgroundWork::Token::operator=(Token&& other) noexcept {
+    if (this != &other) {
+        Release();
+        _held = std::exchange(other._held, false);
+    }
+    return *this;
+}
+
+void BackgroundWork::Token::Release() {
+    if (std::exchange(_held, false)) g_pendingWork.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 }  // namespace engine

@@ -16,6 +16,29 @@ namespace detail {
 void EnqueueWork(std::function<void()> work);
 }
 
+// Work on other threads that the frame loop waits for. Background tasks count themselves from
+// queueing to completion; any other worker (a decoder, an unpacker of its own) holds a Token
+// while it is busy. Headless runs pace their frames to real time while anything is pending, so
+// frame-clock time-outs measure real waiting.
+class BackgroundWork {
+public:
+    static int Pending();
+
+    class Token {
+    public:
+        Token();
+        ~Token();
+        Token(Token&& other) noexcept;
+        Token& operator=(Token&& other) noexcept;
+        Token(const Token&) = delete;
+        Token& operator=(const Token&) = delete;
+        void Release();
+
+    private:
+        bool _held = false;
+    };
+};
+
 template <class T>
 class Task {
 public:

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ void Templates::InstantiateAsync(const std::string& path, std::function<void(Gam
     World& world = World::Current();
     world.Post([path, done = std::move(done)] {
         GameObject* obj = Instantiate(path);
-        if (done) done(obj);
+        if (done) Guard(obj, "template load completion", [&] { done(obj); });
     });
 }
 

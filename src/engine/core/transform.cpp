@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -107,6 +108,17 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    // A dying tree is busy: the world walks its children to destroy them.
+    const GameObject* busy = _owner->_dead                       ? _owner
+                             : parent && parent->_owner->_dead   ? parent->_owner
+                             : _parent && _parent->_owner->_dead ? _parent->_owner
+                                                                 : nullptr;
+    if (busy) {
+        Log::Error(Fmt("{0} is being destroyed: moving \"{1}\" into or out of it is refused; post "
+                       "the work instead (World::Post)",
+                       busy->name(), _owner->name()));
+        return;
+    }
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
 namespace {
-TweenSystem& Sys() { return World::Current().tweens(); }
-
 TweenHandle Make(GameObject& owner, TweenKind kind, float seconds, const Vec4& from,
                  const Vec4& to, const Quat& qto = Quat(1, 0, 0, 0)) {
     auto s = std::make_unique<TweenSystem::Slot>();
@@ -21,41 +20,50 @@ TweenHandle Make(GameObject& owner, TweenKind kind, float seconds, const Vec4& f
     s->from = from;
     s->to = to;
     s->qto = qto;
-    return TweenHandle(owner.world().tweens().Add(std::move(s)));
+    TweenSystem& system = owner.world().tweens();
+    uint64_t id = system.Add(std::move(s));
+    return TweenHandle(system, id);
 }
 }  // namespace
 
+TweenHandle::TweenHandle(TweenSystem& system, uint64_t id) : _system(system), _id(id) {}
+
+TweenSystem::Slot* TweenHandle::Find() const {
+    TweenSystem* system = _system.get();
+    return system ? system->Find(_id) : nullptr;
+}
+
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-    if (auto* s = Sys().Find(_id)) s->ease = ease;
+    if (auto* s = Find()) s->ease = ease;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (auto* s = Sys().Find(_id)) s->delay = seconds;
+    if (auto* s = Find()) s->delay = seconds;
     return *this;
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void(float)> fn) {
-    if (auto* s = Sys().Find(_id)) s->onUpdate = std::move(fn);
+    if (auto* s = Find()) s->onUpdate = std::move(fn);
     return *this;
 }
 
 TweenHandle& TweenHandle::OnUpdateVector(std::function<void(const Vec4&)> fn) {
-    if (auto* s = Sys().Find(_id)) s->onUpdateVector = std::move(fn);
+    if (auto* s = Find()) s->onUpdateVector = std::move(fn);
     return *this;
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-    if (auto* s = Sys().Find(_id)) s->onComplete = std::move(fn);
+    if (auto* s = Find()) s->onComplete = std::move(fn);
     return *this;
 }
 
 void TweenHandle::Kill() {
-    if (auto* s = Sys().Find(_id)) s->alive = false;
+    if (auto* s = Find()) s->alive = false;
 }
 
 bool TweenHandle::IsAlive() const {
-    auto* s = Sys().Find(_id);
+    auto* s = Find();
     return s && s->alive && s->owner;
 }
 
@@ -176,17 +184,17 @@ void TweenSystem::Step(double time) {
         float t = s.duration <= 0 ? 1.0f
                                   : static_cast<float>(std::min(1.0, (time - begin) / s.duration));
         bool last = t >= 1.0f;
-        try {
+        // The owner is alive here; a failing step ends its tween and the others go on.
+        bool ok = Guard(s.ownerRaw, "tween", [&] {
             Apply(s, last ? 1.0f : Evaluate(s.ease, t), last);
             if (last && s.alive) {
                 s.alive = false;
-                if (s.onComplete && s.owner) s.onComplete();
+                // Moved out: the callback may set a new completion on this very handle.
+                std::function<void()> done = std::move(s.onComplete);
+                if (done && s.owner) done();
             }
-        } catch (const std::exception& e) {
-            s.alive = false;
-            Log::Error(Fmt("{0}: tween failed: {1}", s.ownerRaw ? s.owner ? s.owner->name() : "?" : "?",
-                           e.what()));
-        }
+        });
+        if (!ok) s.alive = false;
     }
     std::erase_if(_slots, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
 }

@@ -2,7 +2,8 @@
 // Tweens: a value, position, local position, rotation or local rotation animated over a duration
 // with an easing curve. Each tween is owned by a GameObject and dies with it (no callback runs
 // after its owner is gone). On every frame the step callback receives the current value; the last
-// step lands exactly on the end value and only then the completion callback runs.
+// step lands exactly on the end value and only then the completion callback runs. A tween belongs
+// to the world of its target: its handle acts on that world whichever world is current.
 //
 //   Tween::Value(*gameObject, 0, 1, 3).SetEase(Ease::InOutCubic).OnUpdate(fn).OnComplete(done);
 #include <cstdint>
@@ -17,44 +18,11 @@
 namespace engine {
 
 class GameObject;
+class TweenSystem;
 
 enum class TweenKind { Value, Vector, Position, LocalPosition, Rotation, LocalRotation, LocalScale };
 
-class TweenHandle {
-public:
-    TweenHandle() = default;
-    explicit TweenHandle(uint64_t id) : _id(id) {}
-
-    TweenHandle& SetEase(Ease ease);
-    TweenHandle& SetDelay(float seconds);
-    // Value tweens get the value; transform tweens get the eased progress (0..1).
-    TweenHandle& OnUpdate(std::function<void(float)> fn);
-    // Vector tweens get the current vector.
-    TweenHandle& OnUpdateVector(std::function<void(const Vec4&)> fn);
-    TweenHandle& OnComplete(std::function<void()> fn);
-    void Kill();
-    bool IsAlive() const;
-    uint64_t id() const { return _id; }
-
-private:
-    uint64_t _id = 0;
-};
-
-class Tween {
-public:
-    static TweenHandle Value(GameObject& owner, float from, float to, float seconds);
-    static TweenHandle Vector(GameObject& owner, const Vec4& from, const Vec4& to, float seconds);
-    static TweenHandle Move(GameObject& target, const Vec3& to, float seconds);
-    static TweenHandle MoveLocal(GameObject& target, const Vec3& to, float seconds);
-    static TweenHandle Rotate(GameObject& target, const Quat& to, float seconds);
-    static TweenHandle RotateLocal(GameObject& target, const Quat& to, float seconds);
-    static TweenHandle ScaleLocal(GameObject& target, const Vec3& to, float seconds);
-    // Kills every tween the object owns, without callbacks.
-    static void KillAll(GameObject& owner);
-    static bool IsTweening(const GameObject& owner);
-};
-
-class TweenSystem {
+class TweenSystem : public Object {
 public:
     struct Slot {
         uint64_t id = 0;
@@ -89,5 +57,42 @@ private:
     std::vector<std::unique_ptr<Slot>> _slots;
     uint64_t _nextId = 1;
 };
+
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    TweenHandle(TweenSystem& system, uint64_t id);
+
+    TweenHandle& SetEase(Ease ease);
+    TweenHandle& SetDelay(float seconds);
+    // Value tweens get the value; transform tweens get the eased progress (0..1).
+    TweenHandle& OnUpdate(std::function<void(float)> fn);
+    // Vector tweens get the current vector.
+    TweenHandle& OnUpdateVector(std::function<void(const Vec4&)> fn);
+    TweenHandle& OnComplete(std::function<void()> fn);
+    void Kill();
+    bool IsAlive() const;
+    uint64_t id() const { return _id; }
+
+private:
+    TweenSystem::Slot* Find() const;
+    Ref<TweenSystem> _system;  // reads null once the world is gone
+    uint64_t _id = 0;
+};
+
+class Tween {
+public:
+    static TweenHandle Value(GameObject& owner, float from, float to, float seconds);
+    static TweenHandle Vector(GameObject& owner, const Vec4& from, const Vec4& to, float seconds);
+    static TweenHandle Move(GameObject& target, const Vec3& to, float seconds);
+    static TweenHandle MoveLocal(GameObject& target, const Vec3& to, float seconds);
+    static TweenHandle Rotate(GameObject& target, const Quat& to, float seconds);
+    static TweenHandle RotateLocal(GameObject& target, const Quat& to, float seconds);
+    static TweenHandle ScaleLocal(GameObject& target, const Vec3& to, float seconds);
+    // Kills every tween the object owns, without callbacks.
+    static void KillAll(GameObject& owner);
+    static bool IsTweening(const GameObject& owner);
+};
+
 
 }  // namespace engine

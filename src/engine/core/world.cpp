@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/physics/physics.h"
@@ -15,6 +15,15 @@ World* g_current = nullptr;
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+const char* HookName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input: return "Input hook";
+        case FramePhase::Completion: return "Completion hook";
+        case FramePhase::EndOfFrame: return "EndOfFrame hook";
+    }
+    return "hook";
 }
 }  // namespace
 
@@ -28,9 +37,11 @@ World::World(ClockConfig clock)
 }
 
 World::~World() {
-    // Destroy everything with hooks so no component outlives the world's services.
-    for (auto& o : _objects) {
-        if (!o->_dead && !o->_transform.parent()) KillObject(o.get());
+    // Destroy everything with hooks so no component outlives the world's services. By index:
+    // destroy hooks may still create root objects, which go down in the same pass.
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        GameObject* o = _objects[i].get();
+        if (!o->_dead && !o->_transform.parent()) KillObject(o);
     }
     for (auto& slot : _routines) {
         if (slot.handle) slot.handle.destroy();
@@ -38,6 +49,7 @@ World::~World() {
     _routines.clear();
     _tweens.reset();
     for (auto& fn : _shutdown) fn();
+    _refused.clear();
     _objects.clear();
     if (g_current == this) g_current = _previousCurrent;
 }
@@ -63,8 +75,26 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name), _nextSerial++);
     GameObject* raw = obj.get();
     _objects.push_back(std::move(obj));
+    if (parent && parent->gameObject()._dead) {
+        // The caller still gets an object for the rest of its hook, but one that is already
+        // gone: it never wakes, Refs to it read null and it is freed at the end of the frame.
+        Log::Error(Fmt("{0} is being destroyed: creating \"{1}\" under it is refused; post the "
+                       "work instead (World::Post)",
+                       parent->gameObject().name(), raw->name()));
+        raw->_dead = true;
+        raw->EndLife();
+        _needsCompact = true;
+        return raw;
+    }
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
+}
+
+void World::Refuse(std::unique_ptr<Component> component) {
+    component->_dead = true;
+    component->EndLife();
+    _refused.push_back(std::move(component));
+    _needsCompact = true;
 }
 
 void World::Destroy(GameObject* object) {
@@ -118,6 +148,7 @@ World::AwakeBatch::~AwakeBatch() {
 
 void World::RegisterComponent(Component* c) {
     c->_serial = _nextSerial++;
+    c->_createdFrame = _frameCount;
     _components.push_back(c);
     if (_awakeBatchDepth > 0) {
         _pendingAwake.emplace_back(c);
@@ -127,13 +158,7 @@ void World::RegisterComponent(Component* c) {
 }
 
 void World::CallHook(Component* c, void (Component::*hook)(), const char* name) {
-    try {
-        (c->*hook)();
-    } catch (const std::exception& e) {
-        Log::Error(Fmt("{0}: {1} failed: {2}", c->gameObject().name(), name, e.what()));
-    } catch (...) {
-        Log::Error(Fmt("{0}: {1} failed", c->gameObject().name(), name));
-    }
+    Guard(&c->gameObject(), name, [c, hook] { (c->*hook)(); });
 }
 
 // Awake once the object is active, then OnEnable if enabled.
@@ -164,10 +189,11 @@ void World::KillComponent(Component* c) {
 
 void World::KillObject(GameObject* root) {
     if (root->_dead) return;
-    root->_dead = true;  // first, so hooks below see it going
-    // Children first go down with it; copy because hooks may re-parent.
+    // First, so the hooks below find the object busy: they cannot add components or children to
+    // it (the lists walked here stay as they are) nor move children out of it.
+    root->_dead = true;
     std::vector<Transform*> children = root->_transform.children();
-    for (auto& c : root->_components) KillComponent(c.get());
+    for (size_t i = 0; i < root->_components.size(); ++i) KillComponent(root->_components[i].get());
     for (Transform* child : children) {
         child->_parent = nullptr;
         KillObject(&child->gameObject());
@@ -202,13 +228,8 @@ void World::AdvanceClock(double realDelta) {
 void World::Step(double realDeltaSeconds) {
     AdvanceClock(realDeltaSeconds);
 
-    // 1. platform events and input
-    {
-        std::lock_guard lock(_postMutex);
-        _postedSwap.swap(_posted);
-    }
-    for (auto& fn : _postedSwap) fn();
-    _postedSwap.clear();
+    // 1. posted work and input
+    RunPosted();
     RunHooks(FramePhase::Input);
 
     // 2. fixed steps
@@ -227,7 +248,8 @@ void World::Step(double realDeltaSeconds) {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (!c->_dead && !c->_started && c->_awoken && c->isActiveAndEnabled()) {
+        if (!c->_dead && !c->_started && c->_awoken && c->_createdFrame < _frameCount &&
+            c->isActiveAndEnabled()) {
             c->_started = true;
             CallHook(c, &Component::Start, "Start");
         }
@@ -246,6 +268,7 @@ void World::Step(double realDeltaSeconds) {
     // 8. end of frame
     ProcessDestroyQueue();
     RunHooks(FramePhase::EndOfFrame);
+    ProcessDestroyQueue();
     Compact();
 }
 
@@ -286,34 +309,45 @@ void World::Compact() {
         if (!o->_dead) std::erase_if(o->_components, [](auto& c) { return c->_dead; });
     }
     std::erase_if(_objects, [](auto& o) { return o->_dead; });
+    _refused.clear();
 }
 
 void World::Post(std::function<void()> fn) {
+    // Named on the calling thread: only the main thread has a running owner.
+    PostedWork work{std::move(fn), RunningOwnerName()};
     std::lock_guard lock(_postMutex);
-    _posted.push_back(std::move(fn));
+    _posted.push_back(std::move(work));
+}
+
+void World::RunPosted() {
+    {
+        std::lock_guard lock(_postMutex);
+        _postedSwap.swap(_posted);
+    }
+    for (auto& work : _postedSwap) Guard(work.owner, "posted work", work.fn);
+    _postedSwap.clear();
 }
 
 int World::AddHook(FramePhase phase, std::function<void()> fn) {
     int id = _nextHookId++;
-    _hooks.push_back(Hook{id, phase, std::move(fn)});
+    _hooks.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(fn), RunningOwnerName()}));
     return id;
 }
 
 void World::RemoveHook(int id) {
     for (auto& h : _hooks) {
-        if (h.id == id) h.fn = nullptr;
+        if (h->id == id) h->removed = true;
     }
 }
 
 void World::RunHooks(FramePhase phase) {
     size_t n = _hooks.size();
     for (size_t i = 0; i < n; ++i) {
-        if (_hooks[i].phase == phase && _hooks[i].fn) {
-            auto fn = _hooks[i].fn;  // the hook may add or remove hooks
-            fn();
-        }
+        std::shared_ptr<Hook> hook = _hooks[i];  // the hook may add or remove hooks
+        if (hook->phase == phase && !hook->removed && hook->fn)
+            Guard(hook->owner, HookName(phase), hook->fn);
     }
-    std::erase_if(_hooks, [](const Hook& h) { return !h.fn; });
+    std::erase_if(_hooks, [](const std::shared_ptr<Hook>& h) { return h->removed; });
 }
 
 // ---------------------------------------------------------------- application
@@ -324,11 +358,7 @@ void World::SetPaused(bool paused) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (c->_dead || !c->isActiveAndEnabled()) continue;
-        try {
-            c->OnApplicationPause(paused);
-        } catch (const std::exception& e) {
-            Log::Error(Fmt("{0}: OnApplicationPause failed: {1}", c->gameObject().name(), e.what()));
-        }
+        Guard(&c->gameObject(), "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 
@@ -339,189 +369,9 @@ void World::RunQuitHooks() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (c->_dead || !c->_awoken) continue;
-        try {
-            c->OnApplicationQuit();
-        } catch (const std::exception& e) {
-            Log::Error(Fmt("{0}: OnApplicationQuit failed: {1}", c->gameObject().name(), e.what()));
-        }
+        Guard(&c->gameObject(), "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     }
 }
-
-// ---------------------------------------------------------------- routines
-
-RoutineId World::StartRoutine(Component& owner, Routine routine) {
-    auto handle = routine.Release();
-    if (!handle || owner._dead) {
-        if (handle) handle.destroy();
-        return {};
-    }
-    RoutineSlot slot;
-    slot.id = _nextRoutineId++;
-    slot.handle = handle;
-    slot.owner = &owner;
-    slot.ownerLife = owner.LifeToken();
-    _routines.push_back(std::move(slot));
-    RoutineId id{_routines.back().id};
-    ResumeSlot(_routines.size() - 1);
-    return id;
-}
-
-void World::ResumeSlot(size_t index) {
-    auto handle = _routines[index].handle;
-    uint64_t id = _routines[index].id;
-    Component* previousOwner = _runningOwner;
-    std::coroutine_handle<> previousResuming = _resuming;
-    bool previousStop = _stopResuming;
-    _runningOwner = _routines[index].owner;
-    _resuming = handle;
-    _stopResuming = false;
-    handle.resume();
-    bool stop = _stopResuming;
-    _runningOwner = previousOwner;
-    _resuming = previousResuming;
-    _stopResuming = previousStop;
-    // The vector may have grown while resuming; find the slot again.
-    for (auto& slot : _routines) {
-        if (slot.id != id) continue;
-        if (stop || handle.done()) {
-            handle.destroy();
-            slot.handle = {};
-            slot.done = true;
-        }
-        break;
-    }
-}
-
-bool World::SlotReady(const RoutineSlot& slot) const {
-    const auto& wait = slot.handle.promise().wait;
-    if (_frameCount <= wait.afterFrame) return false;
-    switch (wait.kind) {
-        case detail::WaitKind::None:
-        case detail::WaitKind::NextFrame: return true;
-        // Frame times are sums or quotients of doubles: a clock that reached start + N must not
-        // miss it by a rounding error and resume a frame late.
-        case detail::WaitKind::Seconds: return _time + 1e-7 >= wait.until;
-        case detail::WaitKind::Predicate: return !wait.ready || wait.ready();
-        case detail::WaitKind::Child: return !IsRoutineRunning(RoutineId{wait.child});
-    }
-    return true;
-}
-
-void World::RunRoutines() {
-    size_t n = _routines.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineSlot& slot = _routines[i];
-        if (slot.done) continue;
-        if (slot.ownerLife.expired()) {
-            slot.handle.destroy();
-            slot.handle = {};
-            slot.done = true;
-            continue;
-        }
-        bool ready = false;
-        try {
-            ready = SlotReady(slot);
-        } catch (const std::exception& e) {
-            Log::Error(Fmt("{0}: routine wait failed: {1}", slot.owner->gameObject().name(), e.what()));
-            slot.handle.destroy();
-            slot.handle = {};
-            slot.done = true;
-            continue;
-        }
-        if (ready) ResumeSlot(i);
-    }
-    std::erase_if(_routines, [](const RoutineSlot& s) { return s.done; });
-}
-
-void World::StopRoutine(RoutineId id) {
-    for (auto& slot : _routines) {
-        if (slot.id != id.value || slot.done) continue;
-        if (slot.handle == _resuming) {
-            _stopResuming = true;  // destroyed once it suspends
-        } else {
-            slot.handle.destroy();
-            slot.handle = {};
-            slot.done = true;
-        }
-    }
-}
-
-void World::StopRoutines(const Component& owner) {
-    for (auto& slot : _routines) {
-        if (slot.owner != &owner || slot.done) continue;
-        if (slot.handle == _resuming) {
-            _stopResuming = true;
-        } else {
-            slot.handle.destroy();
-            slot.handle = {};
-            slot.done = true;
-        }
-    }
-}
-
-bool World::IsRoutineRunning(RoutineId id) const {
-    for (auto& slot : _routines) {
-        if (slot.id == id.value) return !slot.done;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------- routine promise
-
-void Routine::promise_type::unhandled_exception() {
-    failed = true;
-    Component* owner = World::Current().runningRoutineOwner();
-    std::string name = owner ? owner->gameObject().name() : std::string("?");
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(Fmt("{0}: routine failed: {1}", name, e.what()));
-    } catch (...) {
-        Log::Error(Fmt("{0}: routine failed", name));
-    }
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    wait = {};
-    wait.kind = detail::WaitKind::NextFrame;
-    wait.afterFrame = World::Current().frameCount();
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(Seconds s) {
-    wait = {};
-    wait.kind = detail::WaitKind::Seconds;
-    wait.afterFrame = World::Current().frameCount();
-    wait.until = World::Current().time() + static_cast<double>(s.seconds);
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(Until u) {
-    wait = {};
-    wait.kind = detail::WaitKind::Predicate;
-    wait.afterFrame = World::Current().frameCount();
-    wait.ready = std::move(u.predicate);
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(While w) {
-    auto pred = std::move(w.predicate);
-    return await_transform(Until{[pred = std::move(pred)] { return !pred(); }});
-}
-
-std::suspend_always Routine::promise_type::await_transform(Routine child) {
-    World& world = World::Current();
-    wait = {};
-    wait.kind = detail::WaitKind::Child;
-    wait.afterFrame = world.frameCount();
-    Component* owner = world.runningRoutineOwner();
-    if (owner) wait.child = world.StartRoutine(*owner, std::move(child)).value;
-    return {};
-}
-
-}  // namespace engine
-
-namespace engine {
 
 void World::ActivateComponent(Component* c) {
     if (_awakeBatchDepth > 0 && !c->_awoken) return;  // the batch wakes it

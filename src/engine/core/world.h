@@ -1,17 +1,28 @@
 #pragma once
 // The World owns every GameObject and runs the frame. One frame, in order:
-//   1. platform events posted from other threads, then Input hooks
+//   1. work posted to the main thread (from any thread), then Input hooks
 //   2. fixed steps (FixedUpdate, at fixedDeltaTime)
-//   3. Start of components that have not started (created before this frame)
+//   3. Start of components that have not started and were created before this frame (a template
+//      instantiated during this frame, even by posted work, starts on the next one, so whoever
+//      asked for it can set it up first)
 //   4. Update of started components, in creation order
 //   5. routines
 //   6. tweens
 //   7. network and task completions (Completion hooks)
-//   8. end-of-frame destruction (deferred Destroy), then EndOfFrame hooks
+//   8. end-of-frame destruction (deferred Destroy), then EndOfFrame hooks, then the destruction
+//      those hooks asked for
 // Rendering happens after Step, driven by the front end.
 //
+// Every call into application code runs through Guard (engine/core/guard.h): a failure is logged
+// with the object's name and the frame goes on.
+//
+// An object is busy while it is being destroyed: its hooks may not create children under it, add
+// components to it or move objects into or out of it (each is refused with a log line); they post
+// the work instead.
+//
 // Headless worlds use a fixed step (1/60 s): frame time is frameCount / 60 exactly, and real time
-// since start-up follows it, so runs are deterministic. Windowed worlds use real time.
+// since start-up follows it, so runs are deterministic. Windowed worlds use real time. (The
+// headless front end paces these frames to real time while workers run; see main/.)
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -90,8 +101,10 @@ public:
     int targetFrameRate() const { return _targetFrameRate; }
     void setTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
-    // Thread-safe: runs fn on the main thread at the start of the next frame.
+    // Thread-safe: runs fn on the main thread at the start of the next frame. A failure is logged
+    // with the name of the object whose code posted it (none from other threads).
     void Post(std::function<void()> fn);
+    // Runs fn in phase every frame until removed; named in failures like posted work.
     int AddHook(FramePhase phase, std::function<void()> fn);
     void RemoveHook(int id);
 
@@ -111,11 +124,14 @@ public:
     void SetPhysics(std::unique_ptr<PhysicsWorld> physics);
 
     // --- routines (used by Component) ---
+    // Stopping a routine also stops the routine it awaits (and so on down); a stopped routine
+    // never resumes. Stopping one whose code is running now takes effect when it next waits.
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& owner);
     bool IsRoutineRunning(RoutineId id) const;
     Component* runningRoutineOwner() const { return _runningOwner; }
+    size_t routineCount() const;
 
     // Internal: bring a component in line with its object becoming active or inactive.
     void ActivateComponent(Component* c);
@@ -131,11 +147,19 @@ private:
         Component* owner = nullptr;
         std::weak_ptr<void> ownerLife;
         bool done = false;
+        bool busy = false;           // its code (body or wait condition) is running now
+        bool stopRequested = false;  // stop once it is no longer busy
     };
     struct Hook {
         int id;
         FramePhase phase;
         std::function<void()> fn;
+        std::string owner;  // who added it, for failures
+        bool removed = false;
+    };
+    struct PostedWork {
+        std::function<void()> fn;
+        std::string owner;
     };
 
     void RegisterComponent(Component* c);
@@ -143,9 +167,15 @@ private:
     void CallHook(Component* c, void (Component::*hook)(), const char* name);
     void KillObject(GameObject* root);
     void KillComponent(Component* c);
+    // Keeps a component refused by a busy object until the end of the frame, never running it.
+    void Refuse(std::unique_ptr<Component> component);
     void ResumeSlot(size_t index);
-    bool SlotReady(const RoutineSlot& slot) const;
+    bool SlotReady(const Routine::promise_type& promise) const;
+    long FindSlot(uint64_t id) const;
+    void StopSlot(size_t index);
+    void EndSlot(size_t index);
     void RunRoutines();
+    void RunPosted();
     void ProcessDestroyQueue();
     void Compact();
     void RunHooks(FramePhase phase);
@@ -168,6 +198,7 @@ private:
     std::vector<Component*> _components;  // creation order; dead ones removed at frame end
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
+    std::vector<std::unique_ptr<Component>> _refused;
     bool _needsCompact = false;
 
     int _awakeBatchDepth = 0;
@@ -176,13 +207,11 @@ private:
     std::vector<RoutineSlot> _routines;
     uint64_t _nextRoutineId = 1;
     Component* _runningOwner = nullptr;
-    std::coroutine_handle<> _resuming;
-    bool _stopResuming = false;
 
     std::mutex _postMutex;
-    std::vector<std::function<void()>> _posted;
-    std::vector<std::function<void()>> _postedSwap;
-    std::vector<Hook> _hooks;
+    std::vector<PostedWork> _posted;
+    std::vector<PostedWork> _postedSwap;
+    std::vector<std::shared_ptr<Hook>> _hooks;  // shared: a running hook outlives its removal
     int _nextHookId = 1;
 
     std::unique_ptr<TweenSystem> _tweens;

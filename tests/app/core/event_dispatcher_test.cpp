@@ -197,6 +197,70 @@ TEST_F(EventDispatcherTest, DestroyedComponentReceiversAreSkipped) {
     EXPECT_TRUE(button->DispatchEvent(ButtonEvent::Press).ok());  // no call into freed memory
 }
 
+// A failing handler of a component is named after its object; the dispatch still stops there.
+TEST_F(EventDispatcherTest, AFailingHandlerIsNamedAfterItsObject) {
+    struct Listener : engine::Component {
+        void OnPress(const Button::Event&) { throw std::runtime_error("boom"); }
+    };
+    auto* listener = world->CreateObject("Stage buttons")->AddComponent<Listener>();
+    button->AddEventListener(ButtonEvent::Press, Button::Delegate::Bind(listener, &Listener::OnPress));
+    button->AddEventListener(ButtonEvent::Press, Press(a));
+    engine::Status status = button->DispatchEvent(ButtonEvent::Press);
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(log.ContainsPart("DispatchEvent 0: a handler of Stage buttons failed: boom"));
+    EXPECT_TRUE(calls.empty());
+}
+
+// A receiver on its way out (destroyed, or asked to be, itself or above) hears nothing more; if
+// it removes its handlers while the dispatch runs, that is not a change that ends the dispatch.
+TEST_F(EventDispatcherTest, GoingReceiversAreSkippedAndMayRetireTheirHandlersMidDispatch) {
+    struct Listener : engine::Component {
+        Button* button = nullptr;
+        std::vector<std::string>* calls = nullptr;
+        bool leaves = false;
+        Button::Delegate Handler() { return Button::Delegate::Bind(this, &Listener::OnPress); }
+        void OnPress(const Button::Event&) {
+            calls->push_back(gameObject().name());
+            if (!leaves) return;
+            world().Destroy(gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject()
+                                                               : &gameObject());
+            button->RemoveEventListener(ButtonEvent::Press, Handler());
+        }
+    };
+    engine::GameObject* scene = world->CreateObject("Scene");
+    auto make = [&](const char* name, bool leaves) {
+        auto* l = world->CreateObject(name, &scene->transform())->AddComponent<Listener>();
+        l->button = button;
+        l->calls = &calls;
+        l->leaves = leaves;
+        button->AddEventListener(ButtonEvent::Press, l->Handler());
+        return l;
+    };
+    make("leaver", true);
+    make("sibling", false);  // same scene: going too once the scene is asked to go
+    button->AddEventListener(ButtonEvent::Press, Press(a));
+    Listener* outsider = world->CreateObject("outsider")->AddComponent<Listener>();
+    outsider->button = button;
+    outsider->calls = &calls;
+    button->AddEventListener(ButtonEvent::Press, outsider->Handler());
+
+    engine::Status status = button->DispatchEvent(ButtonEvent::Press);
+    EXPECT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(calls, (std::vector<std::string>{"leaver", "a.press", "outsider"}));
+    EXPECT_EQ(button->ListenerCount(ButtonEvent::Press), 3u) << "the leaver's handler is gone";
+
+    // A receiver that is not going still may not change the list under a dispatch.
+    calls.clear();
+    button->AddEventListener(ButtonEvent::Over, [&](const Button::Event&) {
+        button->RemoveEventListener(ButtonEvent::Over, outsider->Handler());
+    });
+    button->AddEventListener(ButtonEvent::Over, outsider->Handler());
+    button->AddEventListener(ButtonEvent::Over, Press(b));
+    EXPECT_FALSE(button->DispatchEvent(ButtonEvent::Over).ok());
+    EXPECT_TRUE(calls.empty());
+    Frames(1);
+}
+
 TEST_F(EventDispatcherTest, WithParamPassesTheValueToEachHandler) {
     using Dispatcher = Services::EventDispatcherWithParam<ButtonEvent, std::string>;
     auto* d = world->CreateObject("Param")->AddComponent<Dispatcher>();

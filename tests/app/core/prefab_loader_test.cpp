@@ -1,6 +1,8 @@
 // Templates by name, at once and on a later frame.
 #include "app/core/prefab_loader.h"
 
+#include <stdexcept>
+
 #include "engine/core/templates.h"
 #include "support/test_support.h"
 
@@ -66,6 +68,18 @@ TEST_F(PrefabLoaderTest, LoadPrefabAsyncOfAMissingTemplateStillAnswers) {
     ASSERT_TRUE(StepUntil([&] { return calls > 0; }, 1));
     EXPECT_EQ(got, nullptr);
     EXPECT_TRUE(log.Contains("no template Prefabs/Missing"));
+}
+
+// A failing completion is logged with the new object's name; the other loads still arrive.
+TEST_F(PrefabLoaderTest, AFailingCompletionIsNamedAfterTheLoadedObject) {
+    int arrived = 0;
+    PrefabLoader::Init()->LoadPrefabAsync("TestPanel", [](engine::GameObject*) {
+        throw std::runtime_error("boom");
+    });
+    PrefabLoader::Init()->LoadPrefabAsync("TestPanel", [&](engine::GameObject*) { ++arrived; });
+    Frames(3);
+    EXPECT_TRUE(log.Contains("TestPanel: template load completion failed: boom"));
+    EXPECT_EQ(arrived, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // controllers, driven through the real root with small test views under the scene names.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/camera/camera_base.h"
 #include "app/core/interfaces/first_loading_interface.h"
 #include "app/core/interfaces/movie_menu_interface.h"
@@ -271,6 +273,153 @@ TEST_F(SceneFlowTest, AChangeAskedForDuringALoadLeavesOnlyTheNewestScene) {
     Frames(5);
     EXPECT_EQ(SceneManager::currentName(), "MovieMenu");
     EXPECT_EQ(world->FindObject("SettingMenu"), nullptr);
+}
+
+// ---- scene changes from inside the frame: entry before Start, changes from event handlers ----
+
+enum class PadEvent { Press = 0 };
+// A long-lived dispatcher, as the rig and the stage buttons are.
+class Pad : public Services::EventDispatcher<PadEvent> {};
+
+// A scene controller that listens to the pad and records its own life.
+class ProbeScene : public engine::Component, public Interface::IScene {
+  public:
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    using Handler = Pad::Delegate;
+    static inline bool removeOnDisable = false;
+    static inline std::map<std::string, int> frames;  // Update calls by scene name
+
+    Handler First() { return Handler::Bind(this, &ProbeScene::OnFirst); }
+    Handler Second() { return Handler::Bind(this, &ProbeScene::OnSecond); }
+    std::function<void()> onFirst;
+    int updates = 0;
+
+  protected:
+    void Awake() override { Note(Component::gameObject().name() + " awake"); }
+    void OnEnable() override {
+        if (Pad* pad = FindPad()) {
+            pad->AddEventListener(PadEvent::Press, First());
+            pad->AddEventListener(PadEvent::Press, Second());
+        }
+    }
+    void Start() override { Note(Component::gameObject().name() + " start"); }
+    void Update() override {
+        ++frames[Component::gameObject().name()];
+        if (updates++ == 0) Note(Component::gameObject().name() + " update");
+    }
+    void OnDisable() override {
+        if (removeOnDisable) RemoveHandlers();
+    }
+    // As the menu and the player do when their scene goes.
+    void OnDestroy() override {
+        RemoveHandlers();
+        Note(Component::gameObject().name() + " destroyed");
+    }
+
+  private:
+    Pad* FindPad() const {
+        engine::GameObject* o = world().FindObject("Pad");
+        return o ? o->GetComponent<Pad>() : nullptr;
+    }
+    void RemoveHandlers() {
+        if (Pad* pad = FindPad()) {
+            pad->RemoveEventListener(PadEvent::Press, First());
+            pad->RemoveEventListener(PadEvent::Press, Second());
+        }
+    }
+    void OnFirst(const Pad::Event&) {
+        Note(Component::gameObject().name() + " first");
+        if (onFirst) onFirst();
+    }
+    void OnSecond(const Pad::Event&) { Note(Component::gameObject().name() + " second"); }
+};
+
+class SceneChangeTest : public SceneFlowTest {
+  protected:
+    SceneChangeTest() {
+        for (const char* name : {"ProbeA", "ProbeB"}) {
+            engine::Templates::Register(std::string("Prefabs/") + name, [name](engine::World& w) {
+                auto* o = w.CreateObject(name);
+                o->AddComponent<ProbeScene>();
+                return o;
+            });
+        }
+    }
+    ~SceneChangeTest() override {
+        engine::Templates::Unregister("Prefabs/ProbeA");
+        engine::Templates::Unregister("Prefabs/ProbeB");
+        ProbeScene::removeOnDisable = false;
+        ProbeScene::frames.clear();
+    }
+    ProbeScene* Probe() {
+        engine::GameObject* c = SceneManager::current();
+        return c ? c->GetComponent<ProbeScene>() : nullptr;
+    }
+};
+
+TEST_F(SceneChangeTest, TheEntryCallbackRunsBeforeTheNewSceneStarts) {
+    StartUp();
+    calls.clear();
+    SceneManager::ChangeScene("ProbeA", [](Interface::IScene* s) {
+        Note(s ? "entry" : "entry without controller");
+    });
+    ASSERT_TRUE(StepUntil([&] { return Probe() && Probe()->updates > 0; }, 1));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ProbeA awake", "entry", "ProbeA start", "ProbeA update"}));
+}
+
+// A handler on a long-lived dispatcher changes the scene: the dispatch runs to its end without a
+// failure, the handlers of other receivers after it still run, the old scene gets no further
+// event or frame, and it is gone before the next scene arrives.
+TEST_F(SceneChangeTest, ChangingSceneFromAnEventHandlerKeepsTheDispatchWhole) {
+    for (bool removeOnDisable : {false, true}) {
+        SCOPED_TRACE(removeOnDisable ? "handlers removed on disable" : "handlers removed on destroy");
+        ProbeScene::removeOnDisable = removeOnDisable;
+        log.Clear();
+        engine::GameObject* padObject = world->CreateObject("Pad");
+        padObject->setSurviveSceneChange(true);
+        Pad* pad = padObject->AddComponent<Pad>();
+        if (!SceneManager::app()) StartUp();
+        SceneManager::ChangeScene("ProbeA");
+        ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "ProbeA"; }, 1));
+        int laterCalls = 0;
+        pad->AddEventListener(PadEvent::Press, [&](const Pad::Event&) { ++laterCalls; });
+        ASSERT_EQ(pad->ListenerCount(PadEvent::Press), 3u);
+
+        ProbeScene* old = Probe();
+        engine::Ref<engine::GameObject> oldObject(&old->gameObject());
+        Frames(2);
+        old->onFirst = [] { SceneManager::ChangeScene("ProbeB"); };
+        calls.clear();
+        engine::Status status = pad->DispatchEvent(PadEvent::Press);
+
+        EXPECT_TRUE(status.ok()) << status.error();
+        EXPECT_FALSE(log.ContainsPart("changed during its dispatch"));
+        EXPECT_EQ(laterCalls, 1) << "later listeners are not skipped";
+        EXPECT_EQ(calls, (std::vector<std::string>{"ProbeA first"})) << "the old scene hears no more";
+        EXPECT_EQ(SceneManager::current(), nullptr);
+        EXPECT_FALSE(oldObject->activeInHierarchy()) << "no more frames for the old scene";
+        const int oldFrames = ProbeScene::frames["ProbeA"];
+        EXPECT_GE(oldFrames, 2);
+
+        ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "ProbeB"; }, 1));
+        EXPECT_FALSE(oldObject);
+        EXPECT_EQ(ProbeScene::frames["ProbeA"], oldFrames);
+        ASSERT_GE(calls.size(), 3u);
+        const std::vector<std::string> order(calls.begin() + 1, calls.begin() + 3);
+        EXPECT_EQ(order, (std::vector<std::string>{"ProbeA destroyed", "ProbeB awake"}));
+        EXPECT_EQ(pad->ListenerCount(PadEvent::Press), 3u) << "ProbeA's two handlers gone, ProbeB's two in";
+
+        // The pad works for the new scene as before.
+        calls.clear();
+        laterCalls = 0;
+        EXPECT_TRUE(pad->DispatchEvent(PadEvent::Press).ok());
+        EXPECT_EQ(calls, (std::vector<std::string>{"ProbeB first", "ProbeB second"}));
+        EXPECT_EQ(laterCalls, 1);
+        world->Destroy(padObject);
+        SceneManager::ChangeScene("ProbeA");
+        Frames(3);
+        ProbeScene::frames.clear();
+    }
 }
 
 }  // namespace

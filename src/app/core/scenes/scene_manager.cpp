@@ -21,6 +21,22 @@ State& S() {
     return s;
 }
 
+// The scene leaves at once: no frame, routine or event reaches it any more (it is inactive and on
+// its way out). It is torn down at the end of the frame, so a dispatch running now - ChangeScene
+// called from an event handler - finishes with its handler list intact, and the teardown is over
+// before the next scene arrives (the load delivers on a later frame).
+void Leave(engine::GameObject& scene) {
+    engine::World& world = scene.world();
+    world.Destroy(&scene);  // first: its disable hooks find it going
+    scene.SetActive(false);
+    // Asked between two frames (a script, the window's input), the end of the next frame would
+    // come after the next scene is built; this posted step, queued ahead of the load, keeps the
+    // order.
+    world.Post([ref = engine::Ref<engine::GameObject>(&scene), &world] {
+        if (engine::GameObject* o = ref.get()) world.DestroyImmediate(o);
+    });
+}
+
 }  // namespace
 
 Services::AppMain* SceneManager::app() {
@@ -63,10 +79,7 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
     State& s = S();
     Services::AppMain* app = s.app.get();
     if (!app) return;
-    if (engine::GameObject* old = s.current.get()) {
-        // At once, so the old scene never meets the new one.
-        old->world().DestroyImmediate(old);
-    }
+    if (engine::GameObject* old = s.current.get()) Leave(*old);
     s.current.Reset();
     s.scene = nullptr;
     const uint64_t request = ++s.request;
@@ -75,7 +88,7 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
         State& st = S();
         if (request != st.request) {
             // A later change was asked for while this one loaded: only one scene may exist.
-            object->world().DestroyImmediate(object);
+            Leave(*object);
             return;
         }
         st.current = object;

@@ -1,7 +1,9 @@
 #pragma once
 // Swaps the one scene that exists at a time: destroys the current scene object and instantiates
 // the next template ("Prefabs/" + name) asynchronously, then hands its IScene controller to the
-// completion callback. Added to the root object by AppMain; all state is static.
+// completion callback - before the new scene's components run Start. Safe from inside an event
+// handler: the old scene stops at once and is torn down at the end of the frame. Added to the
+// root object by AppMain; all state is static.
 #include <functional>
 #include <string>
 
