@@ -16,10 +16,19 @@ namespace {
 constexpr const char* UNLIT_SHADER = "Spherecast/Unlit";
 constexpr const char* RING_SHADER = "Spherecast/ProgressRing";
 
-constexpr float BACKDROP_DEPTH = 1.0f;  // behind the board
-constexpr float RING_RADIUS = 0.17f;    // about 7.8 degrees across at 2.5 m
-constexpr float RING_WIDTH = 0.022f;
-constexpr float WORDMARK_Y = 0.52f;
+// The view hangs on the board, but its parts stand nearer the eye than anything of the stage can
+// (the floor is 1.7 m below the eye), so nothing of the scene cuts into it while it covers the view.
+constexpr float BACKDROP_EYE_DISTANCE = 1.1f;
+constexpr float CONTENT_EYE_DISTANCE = 1.0f;
+constexpr float BACKDROP_Z = BACKDROP_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
+constexpr float CONTENT_Z = CONTENT_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
+// Covers about 70 degrees each side of the middle, past the edge of either lens.
+constexpr float BACKDROP_WIDTH = 6.4f;
+constexpr float BACKDROP_HEIGHT = 5.0f;
+constexpr float RING_RADIUS = 0.068f;  // about 7.8 degrees across
+constexpr float RING_WIDTH = 0.009f;
+constexpr float WORDMARK_Y = 0.21f;    // about 12 degrees above the middle
+constexpr float RING_Y = -0.032f;
 
 engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, engine::Vec3 at) {
     engine::GameObject* obj = world.CreateObject(name, &parent->transform());
@@ -31,16 +40,16 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRFirstLoading");
     auto* view = root->AddComponent<VRFirstLoading>();
 
-    engine::GameObject* bg = Child(world, "Background", root, {0, 0, BACKDROP_DEPTH});
+    engine::GameObject* bg = Child(world, "Background", root, {0, 0, BACKDROP_Z});
     auto* bgRenderer = bg->AddComponent<engine::MeshRenderer>();
-    bgRenderer->mesh = engine::Mesh::Quad(16, 12);
+    bgRenderer->mesh = engine::Mesh::Quad(BACKDROP_WIDTH, BACKDROP_HEIGHT);
     auto bgMaterial = engine::Material::Create(UNLIT_SHADER);
     bgMaterial->setMainTexture(Art::NightBackdrop(512, 384));
     bgMaterial->SetFloat("_Alpha", 1);
     bgRenderer->setMaterial(bgMaterial);
 
-    const float distance = LOADING_BOARD_DISTANCE;
-    engine::GameObject* mark = Child(world, "Wordmark", root, {0, WORDMARK_Y, 0});
+    const float distance = CONTENT_EYE_DISTANCE;
+    engine::GameObject* mark = Child(world, "Wordmark", root, {0, WORDMARK_Y, CONTENT_Z});
     auto* text = mark->AddComponent<engine::TextMesh>();
     text->text = "S P H E R E C A S T";
     text->fontSize = Look::MeshFontSize;
@@ -53,15 +62,15 @@ engine::GameObject* BuildVR(engine::World& world) {
     text->setMaterial(markMaterial);
 
     // A hairline under the name, like a showroom's lettering on glass.
-    engine::GameObject* line = Child(world, "Hairline", root, {0, WORDMARK_Y - 0.14f, 0});
+    engine::GameObject* line = Child(world, "Hairline", root, {0, WORDMARK_Y - 0.056f, CONTENT_Z});
     auto* lineRenderer = line->AddComponent<engine::MeshRenderer>();
-    lineRenderer->mesh = engine::Mesh::Quad(0.9f, 0.004f);
+    lineRenderer->mesh = engine::Mesh::Quad(0.36f, 0.0018f);
     auto lineMaterial = engine::Material::Create(UNLIT_SHADER);
     lineMaterial->setColor(Look::TextSecondary.WithAlpha(0.45f));
     lineMaterial->SetFloat("_Alpha", 1);
     lineRenderer->setMaterial(lineMaterial);
 
-    engine::GameObject* ring = Child(world, "ProgCircle", root, {0, -0.08f, 0});
+    engine::GameObject* ring = Child(world, "ProgCircle", root, {0, RING_Y, CONTENT_Z});
     auto* ringRenderer = ring->AddComponent<engine::MeshRenderer>();
     ringRenderer->mesh = engine::Mesh::Ring(RING_RADIUS - RING_WIDTH, RING_RADIUS, 96);
     auto ringMaterial = engine::Material::Create(RING_SHADER);

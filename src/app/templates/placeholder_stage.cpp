@@ -58,10 +58,8 @@ void PlaceholderStageManager::Awake() {
     stage->setSurviveSceneChange(true);
     const float d = SIGN_DISTANCE;
     // The backdrop stands far behind the sign; the floor's pool of light lies under it.
-    engine::MeshRenderer* back = Surface(w, "Backdrop", stage, engine::Mesh::Quad(60, 26),
-                                         Art::NightBackdrop(512, 256), {0, 6, 24});
-    (void)back;
-    Surface(w, "Floor", stage, engine::Mesh::Plane(80, 80, 1), Art::Solid(Look::Floor), {0, 0, 0});
+    Surface(w, "Backdrop", stage, engine::Mesh::Quad(90, 30), Art::ShowroomWall(256, 256), {0, 15, 24});
+    Surface(w, "Floor", stage, engine::Mesh::Plane(90, 60, 1), Art::Solid(Look::Floor), {0, 0, -6});
     _pool = Surface(w, "LightPool", stage, engine::Mesh::Plane(9, 9, 1),
                     Art::LightPool(256, Look::Spot, Look::Floor.WithAlpha(0)), {0, 0.01f, d + 0.5f});
     _pool->material()->renderQueue = engine::Material::kQueueTransparent;

@@ -77,6 +77,25 @@ std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height) {
     return tex;
 }
 
+std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
+    auto tex = engine::Texture2D::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        const float v = (y + 0.5f) / height;  // 0 at the floor
+        engine::Color c = engine::Color::Lerp(Look::Floor, Look::Night, Smooth(0.0f, 0.45f, v));
+        const float band = std::exp(-((v - 0.06f) * (v - 0.06f)) / 0.004f);
+        for (int x = 0; x < width; ++x) {
+            const float u = (x + 0.5f) / width * 2 - 1;
+            const float spread = std::exp(-u * u * 2.2f);
+            engine::Color px = engine::Color::Lerp(c, Look::NightGlow, band * spread * 0.55f);
+            // The upper corners sink into the deep.
+            px = engine::Color::Lerp(px, Look::NightDeep, Smooth(0.35f, 1.0f, v) * (0.4f + 0.6f * u * u));
+            tex->SetPixel(x, y, px.WithAlpha(1));
+        }
+    }
+    tex->setName("ShowroomWall");
+    return tex;
+}
+
 std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre, const engine::Color& rim) {
     auto tex = engine::Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y) {

@@ -17,6 +17,10 @@ std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radi
 // The splash backdrop: night blue with a wide soft glow above the middle and darker corners.
 std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height);
 
+// The far wall of the showroom: floor colour at the foot, rising into the night, with a faint
+// band of spilled light just above the floor, so the horizon has no seam.
+std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height);
+
 // A round pool of light, opaque in the middle and fading to transparent at the rim.
 std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre, const engine::Color& rim);
 
