@@ -1,6 +1,7 @@
 #include "app/ui/loading/first_loading_base.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/tween.h"
 
@@ -30,9 +31,11 @@ engine::Routine FirstLoadingBase::Schedule() {
     engine::GameObject& owner = gameObject();
     SetIndicatorActive(true);
     SetProgAlpha(0);
-    engine::Tween::Value(owner, 0, 1, INDICATOR_FADE).OnUpdate([self](float a) {
-        if (FirstLoadingBase* v = self.get()) v->SetProgAlpha(a);
-    });
+    engine::Tween::Value(owner, 0, 1, INDICATOR_FADE)
+        .OnUpdate([self](float a) {
+            if (FirstLoadingBase* v = self.get()) v->SetProgAlpha(a);
+        })
+        .OnComplete([] { engine::Log::Info("first loading indicator shown"); });
     SetProgress(0);
     engine::Tween::Value(owner, 0, 1, PROGRESS_SECONDS)
         .OnUpdate([self](float p) {
