@@ -44,7 +44,7 @@ std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radi
             engine::Color c = fill;
             if (edgePixels > 0) {
                 // The edge line hugs the outline on the inside.
-                const float onEdge = 1 - Smooth(-edgePixels - 0.75f, -edgePixels + 0.75f, d);
+                const float onEdge = Smooth(-edgePixels - 0.75f, -edgePixels + 0.75f, d);
                 c = Over(edge.WithAlpha(edge.a * onEdge), fill);
             }
             tex->SetPixel(x, y, c.WithAlpha(c.a * inside));

@@ -141,6 +141,20 @@ TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {
     auto after = Capture("loading-mono-wizard");
     ASSERT_TRUE(after);
     EXPECT_GT(Bright(*after, cx, cy + shot->height() / 6, 160), 20) << "the placeholder's sign";
+
+    // A question over it: the dialog's window in the middle, OK (light) right of Cancel (dark).
+    UI::MessageBox::ShowOKCancel("Delete the selected movies from this device?", nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::origin()->dialog()->uiEnabled(); }));
+    auto dialog = Capture("dialog-mono");
+    ASSERT_TRUE(dialog);
+    const float scale = shot->height() / 1080.0f;
+    const int buttonsY = cy - static_cast<int>(112 * scale);
+    const engine::Color ok = dialog->GetPixel(cx + static_cast<int>(175 * scale) - 60, buttonsY);
+    const engine::Color cancel = dialog->GetPixel(cx - static_cast<int>(175 * scale) - 60, buttonsY);
+    EXPECT_GT(ok.r, 0.9f) << "OK is the light button";
+    EXPECT_LT(cancel.r, 0.3f) << "Cancel is the dark one";
+    const engine::Color corner = dialog->GetPixel(20, 20), cornerBefore = after->GetPixel(20, 20);
+    EXPECT_LT(corner.b, cornerBefore.b * 0.7f) << "the view behind is dimmed";
 }
 
 TEST_F(AppWindow, StereoEachEyeShowsTheRingAtItsLensCentre) {
