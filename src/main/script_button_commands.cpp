@@ -42,8 +42,10 @@ void ListObject(engine::GameObject& obj, const engine::Camera* camera, int& coun
     if (!obj.activeInHierarchy()) return;
     if (auto* gaze = obj.GetComponent<UI::VRButton>(); gaze && GazeButtonOn(*gaze)) {
         float yaw = 0, pitch = 0;
-        if (camera && ScriptTargets::HeadAngles(*camera, ScriptTargets::AimPoint(obj), yaw, pitch)) {
-            engine::Log::Info("button " + ScriptTargets::PathOf(obj) + " yaw " + Number(yaw) + " pitch " + Number(pitch));
+        if (camera &&
+            ScriptTargets::HeadAngles(*camera, ScriptTargets::AimPoint(obj), yaw, pitch)) {
+            engine::Log::Info("button " + ScriptTargets::PathOf(obj) + " yaw " + Number(yaw) +
+                              " pitch " + Number(pitch));
             ++count;
         }
     }
@@ -51,7 +53,8 @@ void ListObject(engine::GameObject& obj, const engine::Camera* camera, int& coun
         auto* rt = obj.GetComponent<engine::RectTransform>();
         if (rt && rt->rootCanvas()) {
             const engine::Vec2 c = rt->ScreenRect().center();
-            engine::Log::Info("button " + ScriptTargets::PathOf(obj) + " x " + Number(c.x) + " y " + Number(c.y));
+            engine::Log::Info("button " + ScriptTargets::PathOf(obj) + " x " + Number(c.x) + " y " +
+                              Number(c.y));
             ++count;
         }
     }
@@ -68,14 +71,15 @@ void ListButtons(ScriptContext& context) {
 }
 
 void RegisterButtonCommands() {
-    ScriptCommands::Register("list-buttons", [](const std::vector<std::string>& args,
-                                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (!args.empty()) {
-            error = "list-buttons takes no arguments";
-            return nullptr;
-        }
-        return MakeInstantCommand(ListButtons);
-    });
+    ScriptCommands::Register("list-buttons",
+                             [](const std::vector<std::string>& args,
+                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                 if (!args.empty()) {
+                                     error = "list-buttons takes no arguments";
+                                     return nullptr;
+                                 }
+                                 return MakeInstantCommand(ListButtons);
+                             });
 }
 
 const bool registered = (RegisterButtonCommands(), true);

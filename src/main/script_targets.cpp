@@ -41,7 +41,8 @@ void ParseSegment(std::string_view seg, std::string& name, int& index) {
     const size_t open = seg.rfind('[');
     if (open == std::string_view::npos || open == 0) return;
     const std::string_view digits = seg.substr(open + 1, seg.size() - open - 2);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return;
     if (digits.size() > 6) return;
     index = std::stoi(std::string(digits));
@@ -93,15 +94,18 @@ std::string PathOf(const engine::GameObject& object) {
 }
 
 engine::GameObject* Find(engine::World& world, const std::string& pathOrName) {
-    if (engine::GameObject* byPath = FindByPath(world, pathOrName); byPath && byPath->activeInHierarchy())
+    if (engine::GameObject* byPath = FindByPath(world, pathOrName);
+        byPath && byPath->activeInHierarchy())
         return byPath;
     return world.FindObject(pathOrName);
 }
 
 engine::Vec3 AimPoint(const engine::GameObject& object) {
     const engine::Transform& t = object.transform();
-    if (auto* box = object.GetComponent<engine::BoxCollider>()) return t.TransformPoint(box->center);
-    if (auto* sphere = object.GetComponent<engine::SphereCollider>()) return t.TransformPoint(sphere->center);
+    if (auto* box = object.GetComponent<engine::BoxCollider>())
+        return t.TransformPoint(box->center);
+    if (auto* sphere = object.GetComponent<engine::SphereCollider>())
+        return t.TransformPoint(sphere->center);
     return t.position();
 }
 
@@ -109,7 +113,8 @@ bool HeadAngles(const engine::Camera& camera, const engine::Vec3& point, float& 
     engine::Vec3 dir = point - camera.transform().position();
     if (glm::length(dir) < 1e-6f) return false;
     // The head pose is local to the camera's parent (the tracking origin with the recentring).
-    if (engine::Transform* parent = camera.transform().parent()) dir = glm::inverse(parent->rotation()) * dir;
+    if (engine::Transform* parent = camera.transform().parent())
+        dir = glm::inverse(parent->rotation()) * dir;
     dir = glm::normalize(dir);
     yaw = glm::degrees(std::atan2(dir.x, dir.z));
     pitch = glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f)));

@@ -3,7 +3,6 @@
 // Under Xvfb, a screenshot taken while the view loads shows its progress indicator.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +24,8 @@ class FirstLoadingRun : public ::testing::Test {
         const std::string script = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(script, text).ok());
         return e2e::Run(e2e::SpherecastBinary(),
-                        {"--headless", "--script", script, "--data", dir / "data", "--cache", dir / "cache",
-                         "--log-file", dir / "log.txt"},
+                        {"--headless", "--script", script, "--data", dir / "data", "--cache",
+                         dir / "cache", "--log-file", dir / "log.txt"},
                         dir.path());
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
@@ -34,7 +33,8 @@ class FirstLoadingRun : public ::testing::Test {
 };
 
 TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingView) {
-    auto run = Run("wait-scene Initializer 20\nwait-log CompleteOpen 20\nwait-scene SettingWizard 20\nquit\n");
+    auto run = Run(
+        "wait-scene Initializer 20\nwait-log CompleteOpen 20\nwait-scene SettingWizard 20\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_THAT(log, Not(HasSubstr("first loading is null")));
@@ -52,9 +52,10 @@ TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingVi
 
 TEST_F(FirstLoadingRun, ACompleteConfigurationReachesTheMovieMenuInItsOpeningMode) {
     ASSERT_TRUE(engine::files::CreateDirectories(dir / "data").ok());
-    ASSERT_TRUE(engine::files::WriteText(dir / "data/config.json",
-                                         R"({"version": 1, "lang": 1, "region": 1, "lens": 1, "notifyState": 1,)"
-                                         R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
+    ASSERT_TRUE(engine::files::WriteText(
+                    dir / "data/config.json",
+                    R"({"version": 1, "lang": 1, "region": 1, "lens": 1, "notifyState": 1,)"
+                    R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
                     .ok());
     auto run = Run("wait-scene MovieMenu 30\nexpect-scene MovieMenu\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err << Log();
@@ -78,18 +79,24 @@ TEST_F(FirstLoadingRun, UnderXvfbTheLoadingViewShowsItsProgressRing) {
     const std::string shot = dir / "loading.png", before = dir / "before.png";
     const std::string script = dir / "script.txt";
     // The ring fades in 1.5 s after the start and stays fully in for 0.8 s after that.
-    ASSERT_TRUE(engine::files::WriteText(script, "wait-scene Initializer 20\n"
-                                                 "screenshot " + before + "\n"
-                                                 "wait-log \"first loading indicator shown\" 20\n"
-                                                 "screenshot " + shot + "\nquit\n")
+    ASSERT_TRUE(engine::files::WriteText(script,
+                                         "wait-scene Initializer 20\n"
+                                         "screenshot " +
+                                             before +
+                                             "\n"
+                                             "wait-log \"first loading indicator shown\" 20\n"
+                                             "screenshot " +
+                                             shot + "\nquit\n")
                     .ok());
-    auto run = e2e::Run("/usr/bin/env",
-                        {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s", "-screen 0 1280x720x24",
-                         e2e::SpherecastBinary(), "--script", script, "--data", dir / "data", "--cache", dir / "cache",
-                         "--log-file", dir / "log.txt"},
-                        dir.path());
+    auto run =
+        e2e::Run("/usr/bin/env",
+                 {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",
+                  "-screen 0 1280x720x24", e2e::SpherecastBinary(), "--script", script, "--data",
+                  dir / "data", "--cache", dir / "cache", "--log-file", dir / "log.txt"},
+                 dir.path());
     ASSERT_EQ(run.status, 0) << run.err << Log();
-    if (Log().find("running headless") != std::string::npos) GTEST_SKIP() << "no window under Xvfb here";
+    if (Log().find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no window under Xvfb here";
 
     auto load = [](const std::string& path) {
         auto bytes = engine::files::ReadBytes(path);

@@ -17,7 +17,8 @@ constexpr const char* UNLIT_SHADER = "Spherecast/Unlit";
 constexpr const char* RING_SHADER = "Spherecast/ProgressRing";
 
 // The view hangs on the board, but its parts stand nearer the eye than anything of the stage can
-// (the floor is 1.7 m below the eye), so nothing of the scene cuts into it while it covers the view.
+// (the floor is 1.7 m below the eye), so nothing of the scene cuts into it while it covers the
+// view.
 constexpr float BACKDROP_EYE_DISTANCE = 1.1f;
 constexpr float CONTENT_EYE_DISTANCE = 1.0f;
 constexpr float BACKDROP_Z = BACKDROP_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
@@ -27,10 +28,11 @@ constexpr float BACKDROP_WIDTH = 6.4f;
 constexpr float BACKDROP_HEIGHT = 5.0f;
 constexpr float RING_RADIUS = 0.068f;  // about 7.8 degrees across
 constexpr float RING_WIDTH = 0.009f;
-constexpr float WORDMARK_Y = 0.21f;    // about 12 degrees above the middle
+constexpr float WORDMARK_Y = 0.21f;  // about 12 degrees above the middle
 constexpr float RING_Y = -0.032f;
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, engine::Vec3 at) {
+engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
+                          engine::Vec3 at) {
     engine::GameObject* obj = world.CreateObject(name, &parent->transform());
     obj->transform().setLocalPosition(at);
     return obj;
@@ -99,11 +101,11 @@ engine::GameObject* Build2D(engine::World& world) {
 
     constexpr engine::Vec2 BAR{520, 8};
     engine::GameObject* base = Art::Element(world, "LoaderBase", root, BAR, {0, -40});
-    engine::Image* baseImage = Art::AddImage(base, Art::RoundedRect(520, 8, 4, Look::Track, Look::Track, 0),
-                                             engine::Color(1, 1, 1, 0));
+    engine::Image* baseImage = Art::AddImage(
+        base, Art::RoundedRect(520, 8, 4, Look::Track, Look::Track, 0), engine::Color(1, 1, 1, 0));
     engine::GameObject* bar = Art::Element(world, "Loader", root, BAR, {0, -40});
-    engine::Image* barImage = Art::AddImage(bar, Art::RoundedRect(520, 8, 4, Look::Text, Look::Text, 0),
-                                            engine::Color(1, 1, 1, 0));
+    engine::Image* barImage = Art::AddImage(
+        bar, Art::RoundedRect(520, 8, 4, Look::Text, Look::Text, 0), engine::Color(1, 1, 1, 0));
     barImage->type = engine::ImageType::Filled;
     barImage->fillMethod = engine::FillMethod::Horizontal;
     barImage->setFillAmount(0);
@@ -117,8 +119,10 @@ engine::GameObject* Build2D(engine::World& world) {
 }  // namespace
 
 void RegisterLoadingTemplates() {
-    if (!engine::Templates::Exists(VR_FIRST_LOADING_TEMPLATE)) engine::Templates::Register(VR_FIRST_LOADING_TEMPLATE, BuildVR);
-    if (!engine::Templates::Exists(FIRST_LOADING_TEMPLATE)) engine::Templates::Register(FIRST_LOADING_TEMPLATE, Build2D);
+    if (!engine::Templates::Exists(VR_FIRST_LOADING_TEMPLATE))
+        engine::Templates::Register(VR_FIRST_LOADING_TEMPLATE, BuildVR);
+    if (!engine::Templates::Exists(FIRST_LOADING_TEMPLATE))
+        engine::Templates::Register(FIRST_LOADING_TEMPLATE, Build2D);
 }
 
 }  // namespace UI

@@ -11,15 +11,18 @@
 namespace Look {
 
 // --- palette ---
-inline constexpr engine::Color Night = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);      // background
+inline constexpr engine::Color Night = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);  // background
 inline constexpr engine::Color NightDeep = engine::Color::FromRGBA8(0x05, 0x08, 0x12);  // corners
 inline constexpr engine::Color NightGlow = engine::Color::FromRGBA8(0x1C, 0x27, 0x45);  // lit air
 inline constexpr engine::Color Floor = engine::Color::FromRGBA8(0x14, 0x1A, 0x2E);
-inline constexpr engine::Color Spot = engine::Color::FromRGBA8(0x3A, 0x46, 0x6A);       // light pool
-inline constexpr engine::Color PanelFill = engine::Color::FromRGBA8(0x12, 0x18, 0x2C, 0xE6);  // 90 %
-inline constexpr engine::Color PanelEdge = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0x47);  // 28 %
+inline constexpr engine::Color Spot = engine::Color::FromRGBA8(0x3A, 0x46, 0x6A);  // light pool
+inline constexpr engine::Color PanelFill =
+    engine::Color::FromRGBA8(0x12, 0x18, 0x2C, 0xE6);  // 90 %
+inline constexpr engine::Color PanelEdge =
+    engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0x47);  // 28 %
 inline constexpr engine::Color Text = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA);
-inline constexpr engine::Color TextSecondary = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0xB3);  // 70 %
+inline constexpr engine::Color TextSecondary =
+    engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0xB3);  // 70 %
 inline constexpr engine::Color TextOnLight = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);
 inline constexpr engine::Color ButtonPrimary = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA);
 inline constexpr engine::Color ButtonSecondary = engine::Color::FromRGBA8(0x24, 0x2D, 0x48);

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* UNLIT_SHADER = "Spherecast/Unlit";
 
 engine::MeshRenderer* Surface(engine::World& world, const char* name, engine::GameObject* parent,
-                              std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Texture2D> picture,
-                              engine::Vec3 at) {
+                              std::shared_ptr<engine::Mesh> mesh,
+                              std::shared_ptr<engine::Texture2D> picture, engine::Vec3 at) {
     engine::GameObject* obj = world.CreateObject(name, &parent->transform());
     obj->transform().setLocalPosition(at);
     auto* r = obj->AddComponent<engine::MeshRenderer>();
@@ -27,13 +27,14 @@ engine::MeshRenderer* Surface(engine::World& world, const char* name, engine::Ga
     return r;
 }
 
-engine::TextMesh* Sign(engine::World& world, const char* name, engine::GameObject* parent, engine::Vec3 at,
-                       float degrees, const engine::Color& colour) {
+engine::TextMesh* Sign(engine::World& world, const char* name, engine::GameObject* parent,
+                       engine::Vec3 at, float degrees, const engine::Color& colour) {
     engine::GameObject* obj = world.CreateObject(name, &parent->transform());
     obj->transform().setLocalPosition(at);
     auto* t = obj->AddComponent<engine::TextMesh>();
     t->fontSize = Look::MeshFontSize;
-    const float distance = glm::length(at - engine::Vec3(0, PlaceholderStageManager::EYE_HEIGHT, 0));
+    const float distance =
+        glm::length(at - engine::Vec3(0, PlaceholderStageManager::EYE_HEIGHT, 0));
     t->characterSize = Look::CharacterSizeFor(degrees, distance);
     t->anchor = engine::TextAnchor::MiddleCenter;
     t->alignment = engine::TextAlignment::Center;
@@ -58,10 +59,12 @@ void PlaceholderStageManager::Awake() {
     stage->setSurviveSceneChange(true);
     const float d = SIGN_DISTANCE;
     // The backdrop stands far behind the sign; the floor's pool of light lies under it.
-    Surface(w, "Backdrop", stage, engine::Mesh::Quad(90, 30), Art::ShowroomWall(256, 256), {0, 15, 24});
+    Surface(w, "Backdrop", stage, engine::Mesh::Quad(90, 30), Art::ShowroomWall(256, 256),
+            {0, 15, 24});
     Surface(w, "Floor", stage, engine::Mesh::Plane(90, 60, 1), Art::Solid(Look::Floor), {0, 0, -6});
-    _pool = Surface(w, "LightPool", stage, engine::Mesh::Plane(9, 9, 1),
-                    Art::LightPool(256, Look::Spot, Look::Floor.WithAlpha(0)), {0, 0.01f, d + 0.5f});
+    _pool =
+        Surface(w, "LightPool", stage, engine::Mesh::Plane(9, 9, 1),
+                Art::LightPool(256, Look::Spot, Look::Floor.WithAlpha(0)), {0, 0.01f, d + 0.5f});
     _pool->material()->renderQueue = engine::Material::kQueueTransparent;
     _title = Sign(w, "SceneTitle", stage, {0, 1.55f, d}, Look::TitleDeg, Look::Text);
     _caption = Sign(w, "SceneCaption", stage, {0, 1.18f, d}, Look::CaptionDeg, Look::TextSecondary);
@@ -69,7 +72,8 @@ void PlaceholderStageManager::Awake() {
 }
 
 void PlaceholderStageManager::SetLight(bool light) {
-    if (engine::MeshRenderer* pool = _pool.get()) pool->material()->SetFloat("_Alpha", light ? 1.0f : 0.6f);
+    if (engine::MeshRenderer* pool = _pool.get())
+        pool->material()->SetFloat("_Alpha", light ? 1.0f : 0.6f);
 }
 
 void PlaceholderStageManager::Update() {
@@ -86,7 +90,9 @@ void PlaceholderStageManager::Update() {
 void InstallPlaceholderStage() {
     auto& services = Services::AppServices::Get();
     if (services.addStageManager) return;
-    services.addStageManager = [](engine::GameObject& root) { root.AddComponent<PlaceholderStageManager>(); };
+    services.addStageManager = [](engine::GameObject& root) {
+        root.AddComponent<PlaceholderStageManager>();
+    };
 }
 
 }  // namespace UI

@@ -31,14 +31,16 @@ engine::Color Over(const engine::Color& top, const engine::Color& below) {
 
 }  // namespace
 
-std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radius, const engine::Color& fill,
-                                               const engine::Color& edge, float edgePixels) {
+std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radius,
+                                               const engine::Color& fill, const engine::Color& edge,
+                                               float edgePixels) {
     auto tex = engine::Texture2D::Create(width, height);
     const float hw = width * 0.5f, hh = height * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const float d = RoundedBoxDistance(x + 0.5f - hw, y + 0.5f - hh, hw - 0.5f, hh - 0.5f, radius);
+            const float d =
+                RoundedBoxDistance(x + 0.5f - hw, y + 0.5f - hh, hw - 0.5f, hh - 0.5f, radius);
             const float inside = 1 - Smooth(-0.75f, 0.75f, d);
             if (inside <= 0) continue;
             engine::Color c = fill;
@@ -88,7 +90,8 @@ std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
             const float spread = std::exp(-u * u * 2.2f);
             engine::Color px = engine::Color::Lerp(c, Look::NightGlow, band * spread * 0.55f);
             // The upper corners sink into the deep.
-            px = engine::Color::Lerp(px, Look::NightDeep, Smooth(0.35f, 1.0f, v) * (0.4f + 0.6f * u * u));
+            px = engine::Color::Lerp(px, Look::NightDeep,
+                                     Smooth(0.35f, 1.0f, v) * (0.4f + 0.6f * u * u));
             tex->SetPixel(x, y, px.WithAlpha(1));
         }
     }
@@ -96,7 +99,8 @@ std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
     return tex;
 }
 
-std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre, const engine::Color& rim) {
+std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre,
+                                             const engine::Color& rim) {
     auto tex = engine::Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {

@@ -11,8 +11,9 @@ namespace Art {
 
 // A w x h picture: a rounded rectangle of fill with an edge line of edgePixels in edge colour,
 // transparent outside. radius in pixels.
-std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radius, const engine::Color& fill,
-                                               const engine::Color& edge, float edgePixels);
+std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radius,
+                                               const engine::Color& fill, const engine::Color& edge,
+                                               float edgePixels);
 
 // The splash backdrop: night blue with a wide soft glow above the middle and darker corners.
 std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height);
@@ -22,7 +23,8 @@ std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height);
 std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height);
 
 // A round pool of light, opaque in the middle and fading to transparent at the rim.
-std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre, const engine::Color& rim);
+std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& centre,
+                                             const engine::Color& rim);
 
 // One opaque colour.
 std::shared_ptr<engine::Texture2D> Solid(const engine::Color& colour);

@@ -45,7 +45,8 @@ void InstallMessageBox() {
 
 }  // namespace
 
-void BuildRootViews(engine::World& world, engine::GameObject& root, Services::AppMain& app, engine::GameObject* rig) {
+void BuildRootViews(engine::World& world, engine::GameObject& root, Services::AppMain& app,
+                    engine::GameObject* rig) {
     RegisterDialogTemplate();
     RegisterLoadingTemplates();
     InstallMessageBox();

@@ -21,6 +21,7 @@ namespace UI {
 
 // Builds the views into the root object and the rig. Call inside the root's awake batch, so the
 // references are in place before AppMain wakes.
-void BuildRootViews(engine::World& world, engine::GameObject& root, Services::AppMain& app, engine::GameObject* rig);
+void BuildRootViews(engine::World& world, engine::GameObject& root, Services::AppMain& app,
+                    engine::GameObject* rig);
 
 }  // namespace UI

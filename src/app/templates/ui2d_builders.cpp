@@ -2,8 +2,8 @@
 
 namespace Art {
 
-engine::GameObject* Element(engine::World& world, const std::string& name, engine::GameObject* parent,
-                            engine::Vec2 size, engine::Vec2 at) {
+engine::GameObject* Element(engine::World& world, const std::string& name,
+                            engine::GameObject* parent, engine::Vec2 size, engine::Vec2 at) {
     engine::GameObject* obj = world.CreateObject(name, parent ? &parent->transform() : nullptr);
     auto* rt = obj->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
@@ -13,7 +13,8 @@ engine::GameObject* Element(engine::World& world, const std::string& name, engin
     return obj;
 }
 
-engine::GameObject* Stretched(engine::World& world, const std::string& name, engine::GameObject* parent) {
+engine::GameObject* Stretched(engine::World& world, const std::string& name,
+                              engine::GameObject* parent) {
     engine::GameObject* obj = world.CreateObject(name, parent ? &parent->transform() : nullptr);
     obj->AddComponent<engine::RectTransform>()->StretchToParent();
     return obj;
@@ -27,8 +28,8 @@ engine::Image* AddImage(engine::GameObject* obj, std::shared_ptr<engine::Texture
     return image;
 }
 
-engine::Text* AddLabel(engine::GameObject* obj, const std::string& text, int fontSize, const engine::Color& colour,
-                       engine::TextAnchor alignment) {
+engine::Text* AddLabel(engine::GameObject* obj, const std::string& text, int fontSize,
+                       const engine::Color& colour, engine::TextAnchor alignment) {
     auto* label = obj->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = fontSize;

@@ -13,13 +13,16 @@
 namespace Art {
 
 // An element centred on its parent's middle at `at`, of `size`.
-engine::GameObject* Element(engine::World& world, const std::string& name, engine::GameObject* parent,
-                            engine::Vec2 size, engine::Vec2 at = {0, 0});
+engine::GameObject* Element(engine::World& world, const std::string& name,
+                            engine::GameObject* parent, engine::Vec2 size,
+                            engine::Vec2 at = {0, 0});
 // An element stretched over its whole parent.
-engine::GameObject* Stretched(engine::World& world, const std::string& name, engine::GameObject* parent);
+engine::GameObject* Stretched(engine::World& world, const std::string& name,
+                              engine::GameObject* parent);
 engine::Image* AddImage(engine::GameObject* obj, std::shared_ptr<engine::Texture2D> texture,
                         const engine::Color& colour = engine::Color::white);
-engine::Text* AddLabel(engine::GameObject* obj, const std::string& text, int fontSize, const engine::Color& colour,
+engine::Text* AddLabel(engine::GameObject* obj, const std::string& text, int fontSize,
+                       const engine::Color& colour,
                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
 }  // namespace Art

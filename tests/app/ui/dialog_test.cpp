@@ -2,12 +2,13 @@
 // queued and answered one after another, each callback once and in order; the dialog takes no
 // touches while it fades in; the answer comes after the fade-out; without a message box the
 // caller is answered at once.
+#include "app/ui/dialogs/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/ui/dialogs/dialog.h"
 #include "app/ui/dialogs/message_box.h"
 #include "engine/ui2d/graphic.h"
 #include "root_fixture.h"
@@ -29,7 +30,9 @@ class DialogTest : public RootTest {
     engine::GameObject* OK() const { return &dialog->btnOK->gameObject(); }
     engine::GameObject* Cancel() const { return &dialog->btnCancel->gameObject(); }
     std::string Text() const { return dialog->text->text; }
-    bool WaitShown() { return StepUntil([&] { return dialog->uiEnabled(); }, 2); }
+    bool WaitShown() {
+        return StepUntil([&] { return dialog->uiEnabled(); }, 2);
+    }
 
     UI::Dialog* dialog = nullptr;
 };

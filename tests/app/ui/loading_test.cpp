@@ -30,8 +30,10 @@ class LoadingTest : public RootTest {
         return obj ? obj->GetComponent<UI::VRFirstLoading>() : nullptr;
     }
     void Listen(UI::FirstLoadingBase& view) {
-        view.AddEventListener(UI::EventType::Complete, [this](const auto&) { complete.push_back(world->time()); });
-        view.AddEventListener(UI::EventType::Finish, [this](const auto&) { finish.push_back(world->time()); });
+        view.AddEventListener(UI::EventType::Complete,
+                              [this](const auto&) { complete.push_back(world->time()); });
+        view.AddEventListener(UI::EventType::Finish,
+                              [this](const auto&) { finish.push_back(world->time()); });
     }
     static float Float(engine::GameObject* obj, const char* name) {
         return obj->GetComponent<engine::Renderer>()->material()->GetFloat(name);
@@ -42,13 +44,15 @@ class LoadingTest : public RootTest {
 
 struct ReadyCase {
     const char* name;
-    std::optional<double> readyAt;  // frame time at which the start scene sets the mark; none: before the start
+    std::optional<double>
+        readyAt;  // frame time at which the start scene sets the mark; none: before the start
     double completeAt;
 };
 
 class LoadingTimeline : public LoadingTest, public ::testing::WithParamInterface<ReadyCase> {};
 
-TEST_P(LoadingTimeline, CompleteComesAtTheFirstPollAfterTheMarkAndFinishThreeQuartersOfASecondLater) {
+TEST_P(LoadingTimeline,
+       CompleteComesAtTheFirstPollAfterTheMarkAndFinishThreeQuartersOfASecondLater) {
     const ReadyCase& c = GetParam();
     UI::VRFirstLoading* view = MakeVR();
     ASSERT_NE(view, nullptr);
@@ -92,8 +96,8 @@ TEST_F(LoadingTest, TheRingIsShownOnlyFromItsFadeInToTheEndOfItsFadeOut) {
     };
     // Indicator in from 1.5 s (0.2 s), progress 1.5 -> 2.5 s, indicator out 2.5 -> 2.7 s.
     const std::vector<Sample> samples = {
-        {1.0, false, 0, 0},      {1.6, true, 0.5f, 0.1f}, {1.7, true, 1, 0.2f},
-        {2.0, true, 1, 0.5f},    {2.6, true, 0.5f, 1},    {2.8, false, 0, 1},
+        {1.0, false, 0, 0},   {1.6, true, 0.5f, 0.1f}, {1.7, true, 1, 0.2f},
+        {2.0, true, 1, 0.5f}, {2.6, true, 0.5f, 1},    {2.8, false, 0, 1},
     };
     for (const Sample& s : samples) {
         StepTo(s.t);
@@ -142,7 +146,8 @@ TEST_F(LoadingTest, TheFlatViewFillsItsBarAndLeavesTheCanvasFittingTheWholeLayou
     StepTo(t0 + 3.5 + 0.3);
     EXPECT_NEAR(obj->transform().localPosition().y, 1080 * 0.4f, 0.5f);
     EXPECT_EQ(view->splashImage->color, engine::Color(1, 1, 1, 1));
-    EXPECT_EQ(scaler->screenMatchMode, engine::ScreenMatchMode::Shrink) << "switched only at the end";
+    EXPECT_EQ(scaler->screenMatchMode, engine::ScreenMatchMode::Shrink)
+        << "switched only at the end";
     StepTo(t0 + 4.25 + 2 * FRAME);
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(scaler->uiScaleMode, engine::ScaleMode::ScaleWithScreenSize);
@@ -158,13 +163,15 @@ TEST_F(LoadingTest, TheRootCarriesTheViewAndTheFirstRunMovesOnIntoTheWizard) {
     EXPECT_TRUE(view->started());
     Listen(*view);
     bool readyAtFinish = false;
-    view->AddEventListener(UI::EventType::Finish, [&](const auto&) { readyAtFinish = view->initReady(); });
+    view->AddEventListener(UI::EventType::Finish,
+                           [&](const auto&) { readyAtFinish = view->initReady(); });
     ASSERT_TRUE(StepUntil([&] { return !finish.empty(); }, 10));
     EXPECT_EQ(complete.size(), 1u);
     EXPECT_TRUE(readyAtFinish) << "the start scene set the mark once the stage was in place";
     world->Step();
     EXPECT_FALSE(app->firstLoading) << "the root destroys the view when it has finished";
-    ASSERT_TRUE(StepUntil([] { return Scene::SceneManager::currentName() == "SettingWizard"; }, 10));
+    ASSERT_TRUE(
+        StepUntil([] { return Scene::SceneManager::currentName() == "SettingWizard"; }, 10));
     EXPECT_FALSE(log.Contains("first loading is null"));
 }
 

@@ -116,7 +116,8 @@ TEST_F(PanelsTest, PanelRenderSwitchTouchesGraphicsOnlyOnChangeButAlwaysDispatch
         panel->children = {img};
     }
     int enabledEvents = 0;
-    panel->AddEventListener(UI::PanelEventType::ChangeEnabled, [&](const UI::Panel::Event&) { ++enabledEvents; });
+    panel->AddEventListener(UI::PanelEventType::ChangeEnabled,
+                            [&](const UI::Panel::Event&) { ++enabledEvents; });
     // Someone switched the image off by hand: an assignment of the current value leaves it so.
     image->setEnabled(false);
     panel->setRenderEnabled(true);
@@ -172,7 +173,8 @@ TEST_P(PanelFade, AlphaFollowsALinearRampAndTheCallbackRunsOnceAtTheEnd) {
     } else {
         panel->FadeOut(c.seconds, callback);
     }
-    EXPECT_FLOAT_EQ(panel->alpha(), c.fadeIn ? 0.0f : 1.0f) << "the fade jumps to its start at once";
+    EXPECT_FLOAT_EQ(panel->alpha(), c.fadeIn ? 0.0f : 1.0f)
+        << "the fade jumps to its start at once";
     for (auto [t, alpha] : c.samples) {
         StepTo(t0 + t);
         EXPECT_NEAR(panel->alpha(), alpha, 1e-4) << c.name << " at " << t;
@@ -187,10 +189,11 @@ TEST_P(PanelFade, AlphaFollowsALinearRampAndTheCallbackRunsOnceAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelFade,
-    ::testing::Values(FadeCase{"out from 0.3 over 0.25", false, 0.3f, 0.25f, {{0.1, 0.6f}, {0.2, 0.2f}}, false},
-                      FadeCase{"in over 0.25", true, 0.7f, 0.25f, {{0.05, 0.2f}, {0.2, 0.8f}}, true},
-                      FadeCase{"out over 1", false, 1.0f, 1.0f, {{0.25, 0.75f}, {0.5, 0.5f}}, false},
-                      FadeCase{"in over 0.5", true, 0.0f, 0.5f, {{0.25, 0.5f}, {0.5, 1.0f}}, true}),
+    ::testing::Values(
+        FadeCase{"out from 0.3 over 0.25", false, 0.3f, 0.25f, {{0.1, 0.6f}, {0.2, 0.2f}}, false},
+        FadeCase{"in over 0.25", true, 0.7f, 0.25f, {{0.05, 0.2f}, {0.2, 0.8f}}, true},
+        FadeCase{"out over 1", false, 1.0f, 1.0f, {{0.25, 0.75f}, {0.5, 0.5f}}, false},
+        FadeCase{"in over 0.5", true, 0.0f, 0.5f, {{0.25, 0.5f}, {0.5, 1.0f}}, true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(PanelsTest, TwoFadesOnOnePanelBothRunToTheirOwnEnds) {
@@ -239,7 +242,8 @@ TEST_F(PanelsTest, VRPanelSortsEachChildIntoOneListAndAppliesItsAlphaRule) {
     EXPECT_EQ(panel->alpha(), 0) << "0 until first set, applied at the first enable";
 
     int alphaEvents = 0;
-    panel->AddEventListener(UI::PanelEventType::ChangeAlpha, [&](const UI::VRPanel::Event&) { ++alphaEvents; });
+    panel->AddEventListener(UI::PanelEventType::ChangeAlpha,
+                            [&](const UI::VRPanel::Event&) { ++alphaEvents; });
     for (float a : {0.25f, 1.0f}) {
         panel->setAlpha(a);
         EXPECT_EQ(textMesh->color, engine::Color(0.1f, 0.2f, 0.3f, a));
@@ -247,7 +251,8 @@ TEST_F(PanelsTest, VRPanelSortsEachChildIntoOneListAndAppliesItsAlphaRule) {
         EXPECT_EQ(videoRenderer->material()->GetColor("_Color"), engine::Color(1, 1, 1, a));
         EXPECT_EQ(spriteRenderer->color, engine::Color(0.9f, 0.8f, 0.7f, a));
         EXPECT_FLOAT_EQ(meshRenderer->material()->GetFloat("_Alpha"), a);
-        EXPECT_FALSE(meshRenderer->material()->HasColor("_Color")) << "other renderers take _Alpha only";
+        EXPECT_FALSE(meshRenderer->material()->HasColor("_Color"))
+            << "other renderers take _Alpha only";
         EXPECT_FALSE(text2->material()->HasFloat("_Alpha")) << "text takes its colour only";
     }
     EXPECT_EQ(alphaEvents, 2);
@@ -309,7 +314,8 @@ TEST_F(PanelsTest, VREventPanelSetsAlphaOnEveryChildAndSwitchesRenderersOnChange
     }
     EXPECT_EQ(panel->alpha(), 0) << "0 once first enabled";
     EXPECT_EQ(panel->sets, 1) << "through the overridable setter";
-    EXPECT_TRUE(log.Contains("not add component")) << "a child without a renderer is logged and skipped";
+    EXPECT_TRUE(log.Contains("not add component"))
+        << "a child without a renderer is logged and skipped";
     panel->FadeIn(0.5f);
     StepTo(0.25);
     EXPECT_NEAR(ra->material()->GetFloat("_Alpha"), 0.5f, 1e-4);
@@ -347,7 +353,8 @@ TEST_F(PanelsTest, UIUtilsActsOnAButtonsImageOrRawImageAndNeverCallsBackWithNeit
         const char* name;
         bool image, raw;
     };
-    for (const Case c : {Case{"image", true, false}, Case{"raw image", false, true}, Case{"neither", false, false}}) {
+    for (const Case c : {Case{"image", true, false}, Case{"raw image", false, true},
+                         Case{"neither", false, false}}) {
         engine::GameObject* obj = Obj(c.name);
         engine::Image* image = c.image ? obj->AddComponent<engine::Image>() : nullptr;
         engine::RawImage* raw = c.raw ? obj->AddComponent<engine::RawImage>() : nullptr;

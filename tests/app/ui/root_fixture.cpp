@@ -20,7 +20,8 @@ RootTest::RootTest() {
     _savedAssets = engine::Application::assetsPath();
     engine::Application::setHeadless(true);
     ResetStatics();
-    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                          std::filesystem::copy_options::recursive);
     engine::Application::SetFolders(data.path(), cache.path(), assets.path());
     engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
 }

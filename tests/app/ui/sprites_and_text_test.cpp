@@ -73,8 +73,10 @@ TEST_F(SheetTest, TextureSpriteFramesFromEachCornerAndDirection) {
         s->basePos = c.base;
         s->direction = c.dir;
         s->setCurrent(c.frame);
-        EXPECT_FLOAT_EQ(Offset().x, c.u) << "frame " << c.frame << " base " << static_cast<int>(c.base);
-        EXPECT_FLOAT_EQ(Offset().y, c.v) << "frame " << c.frame << " base " << static_cast<int>(c.base);
+        EXPECT_FLOAT_EQ(Offset().x, c.u)
+            << "frame " << c.frame << " base " << static_cast<int>(c.base);
+        EXPECT_FLOAT_EQ(Offset().y, c.v)
+            << "frame " << c.frame << " base " << static_cast<int>(c.base);
     }
 }
 
@@ -83,8 +85,11 @@ TEST_F(SheetTest, VRSpriteFramesRunRightThenUpFromTheBottomLeft) {
         int col, row, total, frame;
         float u, v;
     };
-    for (const Case& c : std::vector<Case>{{2, 1, 2, 1, 0.5f, 0}, {2, 2, 4, 2, 0, 0.5f}, {2, 2, 4, 3, 0.5f, 0.5f},
-                                           {2, 2, 4, 4, 0.5f, 0.5f}, {3, 3, 9, 5, 2.0f / 3, 1.0f / 3}}) {
+    for (const Case& c : std::vector<Case>{{2, 1, 2, 1, 0.5f, 0},
+                                           {2, 2, 4, 2, 0, 0.5f},
+                                           {2, 2, 4, 3, 0.5f, 0.5f},
+                                           {2, 2, 4, 4, 0.5f, 0.5f},
+                                           {3, 3, 9, 5, 2.0f / 3, 1.0f / 3}}) {
         auto* s = Sheet<UI::VRSprite>(c.col, c.row, c.total);
         s->setCurrent(c.frame);
         EXPECT_FLOAT_EQ(Offset().x, c.u) << c.col << "x" << c.row << " frame " << c.frame;
@@ -110,7 +115,8 @@ TEST_F(SheetTest, NextAndPrevWrapAroundTheSheet) {
 }
 
 TEST_F(SheetTest, ASheetWithZeroColumnsRowsOrFramesShowsItsFirstCellAndIsLoggedOnce) {
-    for (auto [col, row, total] : std::vector<std::tuple<int, int, int>>{{0, 2, 4}, {2, 0, 4}, {2, 2, 0}, {0, 0, 0}}) {
+    for (auto [col, row, total] :
+         std::vector<std::tuple<int, int, int>>{{0, 2, 4}, {2, 0, 4}, {2, 2, 0}, {0, 0, 0}}) {
         log.Clear();
         auto* s = Sheet<UI::VRSprite>(col, row, total);
         s->setCurrent(0);
@@ -159,7 +165,8 @@ TEST_F(SheetTest, FramelessTextFadesInWaitsAndCallsBackAsItBeginsToFadeOut) {
     engine::TextMesh* text = f->framelessText.get();
     EXPECT_FALSE(text->enabled()) << "off until a text is shown";
     double calledAt = -1;
-    UI::VRFramelessText::ShowFrameless("Tap the screen to start", 3.0f, [&] { calledAt = world->time(); });
+    UI::VRFramelessText::ShowFrameless("Tap the screen to start", 3.0f,
+                                       [&] { calledAt = world->time(); });
     EXPECT_EQ(text->text, "Tap the screen to start");
     EXPECT_TRUE(text->enabled());
     StepTo(0.5);
@@ -191,7 +198,8 @@ TEST_F(SheetTest, WhenTheFirstInstanceIsGoneTheNextEnabledOneShowsTheText) {
 TEST_F(SheetTest, WithNoFramelessTextTheMessageIsLoggedAndTheCallbackStillComes) {
     world->CreateObject("utils")->AddComponent<Services::SystemUtils>();
     double calledAt = -1;
-    UI::VRFramelessText::ShowFrameless("nobody shows this", 2.0f, [&] { calledAt = world->time(); });
+    UI::VRFramelessText::ShowFrameless("nobody shows this", 2.0f,
+                                       [&] { calledAt = world->time(); });
     EXPECT_TRUE(log.ContainsPart("nobody shows this"));
     StepTo(3.0);
     EXPECT_NEAR(calledAt, 2.5, 1e-6) << "when it would have come: delay + 0.5 s";

@@ -42,7 +42,8 @@ class AppWindow : public sctest::WorldTest {
     void SetUp() override {
         ResetAll();
         engine::Application::setHeadless(false);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                              std::filesystem::copy_options::recursive);
         engine::Application::SetFolders(data.path(), cache.path(), assets.path());
         engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
     }
@@ -106,7 +107,8 @@ class AppWindow : public sctest::WorldTest {
         return n;
     }
     UI::VRFirstLoading* View() const {
-        return app && app->firstLoading ? app->firstLoading->GetComponent<UI::VRFirstLoading>() : nullptr;
+        return app && app->firstLoading ? app->firstLoading->GetComponent<UI::VRFirstLoading>()
+                                        : nullptr;
     }
     // Runs to the moment the ring is fully in and about half filled.
     void RunToTheRing() {
@@ -150,7 +152,8 @@ TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {
     const float scale = shot->height() / 1080.0f;
     const int buttonsY = cy - static_cast<int>(112 * scale);
     const engine::Color ok = dialog->GetPixel(cx + static_cast<int>(175 * scale) - 60, buttonsY);
-    const engine::Color cancel = dialog->GetPixel(cx - static_cast<int>(175 * scale) - 60, buttonsY);
+    const engine::Color cancel =
+        dialog->GetPixel(cx - static_cast<int>(175 * scale) - 60, buttonsY);
     EXPECT_GT(ok.r, 0.9f) << "OK is the light button";
     EXPECT_LT(cancel.r, 0.3f) << "Cancel is the dark one";
     const engine::Color corner = dialog->GetPixel(20, 20), cornerBefore = after->GetPixel(20, 20);
@@ -228,11 +231,13 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     EXPECT_TRUE(log.Contains("buttons listed: 3"));
     // The first Thumb stands to the right: a positive yaw; both at eye height: pitch 0.
     float yaw = 0, pitch = 0;
-    ASSERT_EQ(std::sscanf(lines[1].c_str(), "button Targets/Thumb[0] yaw %f pitch %f", &yaw, &pitch), 2);
+    ASSERT_EQ(
+        std::sscanf(lines[1].c_str(), "button Targets/Thumb[0] yaw %f pitch %f", &yaw, &pitch), 2);
     EXPECT_NEAR(yaw, 14.04f, 0.05f);  // atan(1 / 4)
     EXPECT_NEAR(pitch, 0, 0.05f);
     float x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(lines[0].c_str(), "button AppMain/Canvas/Dialog/OK x %f y %f", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "button AppMain/Canvas/Dialog/OK x %f y %f", &x, &y),
+              2);
     EXPECT_NEAR(x, 640, 1) << "OK alone stands in the middle";
 
     EXPECT_NEAR(platform::HeadPose::yaw(), -14.04f, 0.05f) << "gaze-at took the path";

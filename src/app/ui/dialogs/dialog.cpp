@@ -23,18 +23,24 @@ void Dialog::OnEnable() {
     if (engine::Button* cancel = btnCancel.get()) cancel->setEnabled(false);
     _uiEnabled = false;
     if (p) {
-        p->AddEventListener(PanelEventType::ChangeAlpha,
-                            Panel::Delegate::Keyed(this, "dialog-alpha", [this](const Panel::Event&) { FollowPanelAlpha(); }));
-        p->AddEventListener(PanelEventType::ChangeEnabled,
-                            Panel::Delegate::Keyed(this, "dialog-enabled", [this](const Panel::Event&) { FollowPanelEnabled(); }));
+        p->AddEventListener(
+            PanelEventType::ChangeAlpha,
+            Panel::Delegate::Keyed(this, "dialog-alpha",
+                                   [this](const Panel::Event&) { FollowPanelAlpha(); }));
+        p->AddEventListener(
+            PanelEventType::ChangeEnabled,
+            Panel::Delegate::Keyed(this, "dialog-enabled",
+                                   [this](const Panel::Event&) { FollowPanelEnabled(); }));
         FollowPanelEnabled();
     }
-    if (engine::Button* ok = btnOK.get()) ok->onClick.AddListener([self = engine::Ref<Dialog>(this)] {
-        if (Dialog* d = self.get()) d->OnOK();
-    });
-    if (engine::Button* cancel = btnCancel.get()) cancel->onClick.AddListener([self = engine::Ref<Dialog>(this)] {
-        if (Dialog* d = self.get()) d->OnCancel();
-    });
+    if (engine::Button* ok = btnOK.get())
+        ok->onClick.AddListener([self = engine::Ref<Dialog>(this)] {
+            if (Dialog* d = self.get()) d->OnOK();
+        });
+    if (engine::Button* cancel = btnCancel.get())
+        cancel->onClick.AddListener([self = engine::Ref<Dialog>(this)] {
+            if (Dialog* d = self.get()) d->OnCancel();
+        });
 }
 
 void Dialog::FollowPanelAlpha() {

@@ -39,18 +39,21 @@ void MessageBox::Init() {
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* obj = app ? app->LoadPrefab(DIALOG_TEMPLATE) : nullptr;
     if (!obj) {
-        engine::Log::Error(engine::Fmt("MessageBox: the template {0} could not be made", DIALOG_TEMPLATE));
+        engine::Log::Error(
+            engine::Fmt("MessageBox: the template {0} could not be made", DIALOG_TEMPLATE));
         return;
     }
     if (auto* panel = obj->GetComponent<Panel>()) panel->setRenderEnabled(false);
-    if (engine::GameObject* parent = canvas.get()) obj->transform().SetParent(&parent->transform(), false);
+    if (engine::GameObject* parent = canvas.get())
+        obj->transform().SetParent(&parent->transform(), false);
     _dialog = Services::Utils::GetComponent<Dialog>(obj);
 }
 
 void MessageBox::Show(const std::string& msg, InfoCallback callback) {
     MessageBox* box = origin();
     if (!box || !box->_dialog) {
-        engine::Log::Error(engine::Fmt("MessageBox is not ready; the message is answered at once: {0}", msg));
+        engine::Log::Error(
+            engine::Fmt("MessageBox is not ready; the message is answered at once: {0}", msg));
         if (callback) callback();
         return;
     }
@@ -62,7 +65,8 @@ void MessageBox::Show(const std::string& msg, InfoCallback callback) {
 void MessageBox::ShowOKCancel(const std::string& msg, AnswerCallback callback) {
     MessageBox* box = origin();
     if (!box || !box->_dialog) {
-        engine::Log::Error(engine::Fmt("MessageBox is not ready; the message is answered Cancel: {0}", msg));
+        engine::Log::Error(
+            engine::Fmt("MessageBox is not ready; the message is answered Cancel: {0}", msg));
         if (callback) callback(DialogEventType::Cancel);
         return;
     }
@@ -82,7 +86,9 @@ void MessageBox::OpenFront() {
         while (!_queue.empty()) {
             Pending p = std::move(_queue.front());
             _queue.pop_front();
-            if (p.callback) p.callback(p.type == Dialog::Type::OKCancel ? DialogEventType::Cancel : DialogEventType::OK);
+            if (p.callback)
+                p.callback(p.type == Dialog::Type::OKCancel ? DialogEventType::Cancel
+                                                            : DialogEventType::OK);
         }
         return;
     }

@@ -41,8 +41,9 @@ void VRFramelessText::Reset() {
 
 void VRFramelessText::OnEnable() {
     Registry& r = R();
-    const bool known = std::any_of(r.instances.begin(), r.instances.end(),
-                                   [this](const engine::Ref<VRFramelessText>& i) { return i.Is(this); });
+    const bool known =
+        std::any_of(r.instances.begin(), r.instances.end(),
+                    [this](const engine::Ref<VRFramelessText>& i) { return i.Is(this); });
     if (!known) {
         r.instances.emplace_back(this);
         if (!framelessText) {
@@ -56,21 +57,25 @@ void VRFramelessText::OnEnable() {
 
 void VRFramelessText::OnDestroy() {
     Registry& r = R();
-    std::erase_if(r.instances, [this](const engine::Ref<VRFramelessText>& i) { return !i || i.Is(this); });
+    std::erase_if(r.instances,
+                  [this](const engine::Ref<VRFramelessText>& i) { return !i || i.Is(this); });
     if (r.origin.Is(this)) r.origin.Reset();
 }
 
-void VRFramelessText::ShowFrameless(const std::string& msg, float delay, std::function<void()> callback) {
+void VRFramelessText::ShowFrameless(const std::string& msg, float delay,
+                                    std::function<void()> callback) {
     VRFramelessText* origin = Origin();
     if (!origin) {
-        engine::Log::Warning(engine::Fmt("ShowFrameless: no frameless text in this scene: {0}", msg));
+        engine::Log::Warning(
+            engine::Fmt("ShowFrameless: no frameless text in this scene: {0}", msg));
         if (callback) Services::SystemUtils::SetTimeout(delay + FADE_SECONDS, std::move(callback));
         return;
     }
     origin->StartRoutine(origin->Show(msg, delay, std::move(callback)));
 }
 
-engine::Routine VRFramelessText::Show(std::string msg, float delay, std::function<void()> callback) {
+engine::Routine VRFramelessText::Show(std::string msg, float delay,
+                                      std::function<void()> callback) {
     if (engine::TextMesh* t = framelessText.get()) {
         t->text = msg;
         D3Utils::FadeIn(t, FADE_SECONDS);

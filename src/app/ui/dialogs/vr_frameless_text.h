@@ -24,7 +24,8 @@ class VRFramelessText : public engine::Component {
     static void Reset();
     // Fades msg in (0.5 s), keeps it for delay + 0.5 s from the call, then fades it out (0.5 s)
     // and calls callback as the fade-out begins.
-    static void ShowFrameless(const std::string& msg, float delay, std::function<void()> callback = nullptr);
+    static void ShowFrameless(const std::string& msg, float delay,
+                              std::function<void()> callback = nullptr);
 
   protected:
     void OnEnable() override;

@@ -65,7 +65,8 @@ engine::Routine FirstLoadingBase::Schedule() {
             FirstLoadingBase* view = self.get();
             if (!view) return;
             view->transform().setLocalPosition(engine::Vec3(0, rise * v, 0));
-            if (v > BACKGROUND_HOLD) view->ApplyBackgroundAlpha(1 - (v - BACKGROUND_HOLD) / (1 - BACKGROUND_HOLD));
+            if (v > BACKGROUND_HOLD)
+                view->ApplyBackgroundAlpha(1 - (v - BACKGROUND_HOLD) / (1 - BACKGROUND_HOLD));
         })
         .OnComplete([self] {
             FirstLoadingBase* view = self.get();

@@ -13,7 +13,8 @@
 
 namespace UI {
 
-class FirstLoadingBase : public Services::EventDispatcher<EventType>, public Interface::IFirstLoading {
+class FirstLoadingBase : public Services::EventDispatcher<EventType>,
+                         public Interface::IFirstLoading {
   public:
     static constexpr float START_WAIT = 1.5f;
     static constexpr float INDICATOR_FADE = 0.2f;

@@ -17,7 +17,8 @@ void VRFirstLoading::SetIndicatorActive(bool active) {
 }
 
 void VRFirstLoading::ApplyProgress(float progress) {
-    if (engine::Renderer* r = _progCircleRenderer.get()) r->material()->SetFloat("_Progress", progress);
+    if (engine::Renderer* r = _progCircleRenderer.get())
+        r->material()->SetFloat("_Progress", progress);
 }
 
 void VRFirstLoading::ApplyIndicatorAlpha(float alpha) {
@@ -26,7 +27,8 @@ void VRFirstLoading::ApplyIndicatorAlpha(float alpha) {
 
 void VRFirstLoading::ApplyBackgroundAlpha(float alpha) {
     if (engine::GameObject* bg = background.get()) {
-        if (auto* r = bg->GetComponent<engine::Renderer>()) r->material()->SetFloat("_Alpha", alpha);
+        if (auto* r = bg->GetComponent<engine::Renderer>())
+            r->material()->SetFloat("_Alpha", alpha);
     }
     for (const auto& d : decorations)
         if (engine::Renderer* r = d.get()) r->material()->SetFloat("_Alpha", alpha);

@@ -59,7 +59,8 @@ void Panel::setAlpha(float value) {
 
 void Panel::setRenderEnabled(bool enabled) {
     Init();
-    if (enabled != _renderEnabled) ForEachGraphic([enabled](engine::Graphic& g) { g.setEnabled(enabled); });
+    if (enabled != _renderEnabled)
+        ForEachGraphic([enabled](engine::Graphic& g) { g.setEnabled(enabled); });
     _renderEnabled = enabled;
     DispatchEvent(PanelEventType::ChangeEnabled);
 }
@@ -71,8 +72,8 @@ void Panel::FadeIn(float time, FadeCallback callback) {
 }
 
 void Panel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<Panel>(*this, 1, 0, time, [](Panel& p) { p.setRenderEnabled(false); },
-                            std::move(callback));
+    detail::FadeBase<Panel>(
+        *this, 1, 0, time, [](Panel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI

@@ -35,7 +35,9 @@ class Panel : public Services::EventDispatcher<PanelEventType> {
     const std::vector<engine::Ref<engine::Image>>& uiImages() const { return _uiImages; }
     const std::vector<engine::Ref<engine::Text>>& uiTexts() const { return _uiTexts; }
     const std::vector<engine::Ref<engine::RawImage>>& uiRawImages() const { return _uiRawImages; }
-    const std::vector<engine::Ref<engine::Graphic>>& uiVideoDisplays() const { return _uiVideoDisplays; }
+    const std::vector<engine::Ref<engine::Graphic>>& uiVideoDisplays() const {
+        return _uiVideoDisplays;
+    }
     bool inited() const { return _inited; }
 
   protected:

@@ -12,9 +12,10 @@ SheetSize UsableSheet(int col, int row, int total, const engine::Component& owne
     SheetSize s{col < 1 ? 1 : col, row < 1 ? 1 : row, total < 1 ? 1 : total};
     if ((col < 1 || row < 1 || total < 1) && !warned) {
         warned = true;
-        engine::Log::Warning(engine::Fmt(
-            "sprite sheet on {0}: {1} columns, {2} rows, {3} frames; each value below 1 is used as 1",
-            owner.gameObject().name(), col, row, total));
+        engine::Log::Warning(
+            engine::Fmt("sprite sheet on {0}: {1} columns, {2} rows, {3} frames; each value below "
+                        "1 is used as 1",
+                        owner.gameObject().name(), col, row, total));
     }
     return s;
 }

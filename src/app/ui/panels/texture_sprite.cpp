@@ -28,11 +28,12 @@ void TextureSprite::setCurrent(int value) {
         j = value % s.row;
     }
     if (basePos == BasePosition::TopLeft || basePos == BasePosition::TopRight) j = s.row - 1 - j;
-    if (basePos == BasePosition::TopRight || basePos == BasePosition::BottomRight) i = s.col - 1 - i;
+    if (basePos == BasePosition::TopRight || basePos == BasePosition::BottomRight)
+        i = s.col - 1 - i;
     _renderer = detail::SheetRenderer(*this);
-    detail::SetSheetOffset(_renderer.get(),
-                           engine::Vec2(static_cast<float>(i) * (1.0f / static_cast<float>(s.col)),
-                                        static_cast<float>(j) * (1.0f / static_cast<float>(s.row))));
+    detail::SetSheetOffset(
+        _renderer.get(), engine::Vec2(static_cast<float>(i) * (1.0f / static_cast<float>(s.col)),
+                                      static_cast<float>(j) * (1.0f / static_cast<float>(s.row))));
 }
 
 void TextureSprite::Next() {

@@ -16,14 +16,16 @@ void VREventPanel::setAlpha(float value) {
     _alpha = value;
     for (const auto& ref : children) {
         // A child without a renderer is a packaging error: the look-up logs it and it is skipped.
-        if (auto* r = Services::Utils::GetComponent<engine::Renderer>(ref.get())) r->material()->SetFloat("_Alpha", value);
+        if (auto* r = Services::Utils::GetComponent<engine::Renderer>(ref.get()))
+            r->material()->SetFloat("_Alpha", value);
     }
 }
 
 void VREventPanel::setRenderEnabled(bool enabled) {
     if (enabled != _renderEnabled) {
         for (const auto& ref : children) {
-            if (auto* r = Services::Utils::GetComponent<engine::Renderer>(ref.get())) r->setEnabled(enabled);
+            if (auto* r = Services::Utils::GetComponent<engine::Renderer>(ref.get()))
+                r->setEnabled(enabled);
         }
     }
     _renderEnabled = enabled;
@@ -36,8 +38,8 @@ void VREventPanel::FadeIn(float time, FadeCallback callback) {
 }
 
 void VREventPanel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<VREventPanel>(*this, 1, 0, time,
-                                   [](VREventPanel& p) { p.setRenderEnabled(false); }, std::move(callback));
+    detail::FadeBase<VREventPanel>(
+        *this, 1, 0, time, [](VREventPanel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI

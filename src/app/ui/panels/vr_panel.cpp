@@ -5,7 +5,9 @@
 
 namespace UI {
 
-void VRPanel::Awake() { ClearLists(); }
+void VRPanel::Awake() {
+    ClearLists();
+}
 
 void VRPanel::ClearLists() {
     _textMeshList.clear();
@@ -24,7 +26,8 @@ void VRPanel::OnEnable() {
         if (auto* text = child->GetComponent<engine::TextMesh>()) {
             _textMeshList.emplace_back(text);
         } else if (child->GetComponent<IVideoMeshApplier>()) {
-            if (auto* r = child->GetComponent<engine::Renderer>()) _videoRendererList.emplace_back(r);
+            if (auto* r = child->GetComponent<engine::Renderer>())
+                _videoRendererList.emplace_back(r);
         } else if (auto* sprite = child->GetComponent<engine::SpriteRenderer>()) {
             _spriteList.emplace_back(sprite);
         } else if (auto* r = child->GetComponent<engine::Renderer>()) {
@@ -59,8 +62,8 @@ void VRPanel::FadeIn(float time, FadeCallback callback) {
 }
 
 void VRPanel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<VRPanel>(*this, 1, 0, time, [](VRPanel& p) { p.setRenderEnabled(false); },
-                              std::move(callback));
+    detail::FadeBase<VRPanel>(
+        *this, 1, 0, time, [](VRPanel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI
