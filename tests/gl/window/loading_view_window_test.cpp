@@ -41,6 +41,9 @@ class AppWindow : public sctest::WorldTest {
   protected:
     void SetUp() override {
         ResetAll();
+        _savedData = engine::Application::persistentDataPath();
+        _savedCache = engine::Application::temporaryCachePath();
+        _savedAssets = engine::Application::assetsPath();
         engine::Application::setHeadless(false);
         std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
                               std::filesystem::copy_options::recursive);
@@ -50,6 +53,9 @@ class AppWindow : public sctest::WorldTest {
     void TearDown() override {
         world.reset();
         ResetAll();
+        engine::Application::setHeadless(true);
+        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
+        engine::Application::ClearSystemLanguageOverride();
         world = std::make_unique<engine::World>();
     }
     static void ResetAll() {
@@ -120,6 +126,9 @@ class AppWindow : public sctest::WorldTest {
     WindowFrontend* frontend = nullptr;
     std::string skipReason;
     Services::AppMain* app = nullptr;
+
+  private:
+    std::string _savedData, _savedCache, _savedAssets;
 };
 
 TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {
