@@ -49,21 +49,29 @@ void ParseSegment(std::string_view seg, std::string& name, int& index) {
     name = std::string(seg.substr(0, open));
 }
 
+// The one candidate with exactly this name, or null.
+engine::GameObject* Unique(const std::vector<engine::GameObject*>& candidates, std::string_view name) {
+    engine::GameObject* found = nullptr;
+    for (engine::GameObject* c : candidates) {
+        if (c->name() != name) continue;
+        if (found) return nullptr;
+        found = c;
+    }
+    return found;
+}
+
 engine::GameObject* Pick(const std::vector<engine::GameObject*>& candidates, std::string_view seg) {
     std::string name;
     int index = -1;
     ParseSegment(seg, name, index);
+    if (index < 0) return Unique(candidates, name);
     int seen = 0;
-    engine::GameObject* only = nullptr;
-    int count = 0;
     for (engine::GameObject* c : candidates) {
         if (c->name() != name) continue;
-        if (index >= 0 && seen == index) return c;
-        ++seen;
-        only = c;
-        ++count;
+        if (seen++ == index) return c;
     }
-    return index < 0 && count == 1 ? only : nullptr;
+    // A name that itself ends in "[n]".
+    return Unique(candidates, seg);
 }
 
 engine::GameObject* FindByPath(engine::World& world, const std::string& path) {

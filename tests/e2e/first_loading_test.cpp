@@ -48,6 +48,14 @@ TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingVi
     EXPECT_LT(initializer, opened);
     EXPECT_LT(opened, wizard);
     EXPECT_THAT(log, HasSubstr("info: Config -1 -1 -1"));
+    // The wizard's view is a placeholder: nothing to press yet.
+    EXPECT_THAT(log, HasSubstr("info: buttons listed: 0"));
+}
+
+TEST_F(FirstLoadingRun, ListButtonsTakesNoArguments) {
+    auto run = Run("list-buttons now\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(Log(), HasSubstr("list-buttons takes no arguments"));
 }
 
 TEST_F(FirstLoadingRun, ACompleteConfigurationReachesTheMovieMenuInItsOpeningMode) {

@@ -30,6 +30,7 @@
 #include "main/script_commands.h"
 #include "main/script_parser.h"
 #include "main/script_runner.h"
+#include "main/script_targets.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
@@ -253,6 +254,38 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     // The touch closed the dialog: the second listing has only the gaze buttons.
     EXPECT_EQ(lines[3].rfind("button Targets/Thumb[0] ", 0), 0u) << lines[3];
     EXPECT_TRUE(log.Contains("buttons listed: 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// Object paths as list-buttons prints them and gaze-at / touch-button read them.
+TEST(ObjectPaths, EveryObjectHasAPathOfItsOwnThatFindsItAgain) {
+    engine::World world;
+    engine::GameObject* a = world.CreateObject("A");
+    engine::GameObject* b0 = world.CreateObject("B", &a->transform());
+    engine::GameObject* b1 = world.CreateObject("B", &a->transform());
+    engine::GameObject* odd = world.CreateObject("C[1]", &a->transform());
+    engine::GameObject* deep = world.CreateObject("D", &b1->transform());
+    engine::GameObject* twinRoot = world.CreateObject("A");
+    struct Case {
+        engine::GameObject* object;
+        const char* path;
+    };
+    for (const Case& c : {Case{a, "A[0]"}, Case{b0, "A[0]/B[0]"}, Case{b1, "A[0]/B[1]"}, Case{odd, "A[0]/C[1]"},
+                          Case{deep, "A[0]/B[1]/D"}, Case{twinRoot, "A[1]"}}) {
+        EXPECT_EQ(ScriptTargets::PathOf(*c.object), c.path);
+        EXPECT_EQ(ScriptTargets::Find(world, c.path), c.object) << c.path;
+    }
+    // Plain names still work; a path that leads nowhere finds nothing.
+    EXPECT_EQ(ScriptTargets::Find(world, "D"), deep);
+    EXPECT_EQ(ScriptTargets::Find(world, "A[0]/B"), nullptr) << "B is ambiguous without its index";
+    EXPECT_EQ(ScriptTargets::Find(world, "A[0]/B[2]"), nullptr);
+    EXPECT_EQ(ScriptTargets::Find(world, "A[0]/Nope"), nullptr);
+    // An inactive object is not found by its path either.
+    b1->SetActive(false);
+    EXPECT_EQ(ScriptTargets::Find(world, "A[0]/B[1]/D"), nullptr);
 }
 
 }  // namespace
