@@ -50,7 +50,8 @@ void ParseSegment(std::string_view seg, std::string& name, int& index) {
 }
 
 // The one candidate with exactly this name, or null.
-engine::GameObject* Unique(const std::vector<engine::GameObject*>& candidates, std::string_view name) {
+engine::GameObject* Unique(const std::vector<engine::GameObject*>& candidates,
+                           std::string_view name) {
     engine::GameObject* found = nullptr;
     for (engine::GameObject* c : candidates) {
         if (c->name() != name) continue;

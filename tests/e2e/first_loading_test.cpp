@@ -33,8 +33,9 @@ class FirstLoadingRun : public ::testing::Test {
 };
 
 TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingView) {
-    auto run = Run(
-        "wait-scene Initializer 20\nwait-log CompleteOpen 20\nwait-scene SettingWizard 20\nlist-buttons\nquit\n");
+    auto run =
+        Run("wait-scene Initializer 20\nwait-log CompleteOpen 20\nwait-scene SettingWizard "
+            "20\nlist-buttons\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_THAT(log, Not(HasSubstr("first loading is null")));

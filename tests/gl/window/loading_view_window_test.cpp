@@ -14,15 +14,19 @@
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/support/app_statics.h"
+#include "app/templates/loading_templates.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "app/ui/gaze_buttons/vr_button.h"
+#include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "engine/core/templates.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui2d/canvas.h"
 #include "engine/ui2d/input.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
@@ -185,6 +189,35 @@ TEST_F(AppWindow, StereoEachEyeShowsTheRingAtItsLensCentre) {
     EXPECT_EQ(Bright(*shot, w / 2, h / 2, 30), 0) << "nothing bright between the eyes";
 }
 
+TEST_F(AppWindow, TheFlatLoadingViewFillsItsBarFromTheLeft) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    UI::RegisterLoadingTemplates();
+    engine::GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    engine::GameObject* obj = engine::Templates::Instantiate(UI::FIRST_LOADING_TEMPLATE);
+    ASSERT_NE(obj, nullptr);
+    obj->transform().SetParent(&canvas->transform(), false);
+    auto* view = obj->GetComponent<UI::FirstLoading>();
+    view->StartLoading();
+    ASSERT_TRUE(FramesUntil([&] { return view->progress() >= 0.5f; }));
+    auto shot = Capture("loading-flat-bar");
+    ASSERT_TRUE(shot);
+    const int w = shot->width(), h = shot->height();
+    const float unit = std::min(w / 1920.0f, h / 1080.0f);
+    const int barY = h / 2 - static_cast<int>(40 * unit);
+    const int barLeft = w / 2 - static_cast<int>(260 * unit);
+    const engine::Color filled = shot->GetPixel(barLeft + static_cast<int>(60 * unit), barY);
+    const engine::Color rest = shot->GetPixel(w / 2 + static_cast<int>(200 * unit), barY);
+    EXPECT_GT(std::min({filled.r, filled.g, filled.b}), 0.8f) << "the filled part of the bar";
+    EXPECT_LT(rest.r, 0.5f) << "the part still to fill shows the faint track";
+    EXPECT_GT(rest.r, shot->GetPixel(w / 2, barY - static_cast<int>(60 * unit)).r)
+        << "the track is lighter than the splash";
+}
+
 // --- list-buttons and PATHs ---
 
 class ButtonScript : public AppWindow {
@@ -273,8 +306,9 @@ TEST(ObjectPaths, EveryObjectHasAPathOfItsOwnThatFindsItAgain) {
         engine::GameObject* object;
         const char* path;
     };
-    for (const Case& c : {Case{a, "A[0]"}, Case{b0, "A[0]/B[0]"}, Case{b1, "A[0]/B[1]"}, Case{odd, "A[0]/C[1]"},
-                          Case{deep, "A[0]/B[1]/D"}, Case{twinRoot, "A[1]"}}) {
+    for (const Case& c :
+         {Case{a, "A[0]"}, Case{b0, "A[0]/B[0]"}, Case{b1, "A[0]/B[1]"}, Case{odd, "A[0]/C[1]"},
+          Case{deep, "A[0]/B[1]/D"}, Case{twinRoot, "A[1]"}}) {
         EXPECT_EQ(ScriptTargets::PathOf(*c.object), c.path);
         EXPECT_EQ(ScriptTargets::Find(world, c.path), c.object) << c.path;
     }
