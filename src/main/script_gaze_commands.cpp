@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/ui2d/input.h"
 #include "main/script_commands.h"
+#include "main/script_targets.h"
 #include "platform/accelerometer/accelerometer.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
@@ -63,9 +64,10 @@ engine::Camera* RigCamera() {
     return rig ? rig->centerCamera.get() : nullptr;
 }
 
-// Turns the head so that the gaze ray passes through the object's world position.
+// Turns the head so that the gaze ray passes through the object (a PATH or a name): the centre
+// of its collider, or its position.
 void GazeAt(ScriptContext& context, const std::string& name) {
-    engine::GameObject* target = context.world().FindObject(name);
+    engine::GameObject* target = ScriptTargets::Find(context.world(), name);
     if (!target) {
         context.Fail(engine::Fmt("gaze-at: no active object is named \"{0}\"", name));
         return;
@@ -75,17 +77,11 @@ void GazeAt(ScriptContext& context, const std::string& name) {
         context.Fail("gaze-at: the application has no camera rig");
         return;
     }
-    engine::Vec3 dir = target->transform().position() - camera->transform().position();
-    if (glm::length(dir) < 1e-6f) {
+    float yaw = 0, pitch = 0;
+    if (!ScriptTargets::HeadAngles(*camera, ScriptTargets::AimPoint(*target), yaw, pitch)) {
         context.Fail(engine::Fmt("gaze-at: \"{0}\" is where the eye is", name));
         return;
     }
-    // The head pose is local to the camera's parent (the tracking origin with the recentring).
-    if (engine::Transform* parent = camera->transform().parent())
-        dir = glm::inverse(parent->rotation()) * dir;
-    dir = glm::normalize(dir);
-    const float yaw = glm::degrees(std::atan2(dir.x, dir.z));
-    const float pitch = glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f)));
     platform::HeadPose::SetYawPitch(yaw, pitch);
 }
 
@@ -162,7 +158,7 @@ void RegisterGazeCommands() {
     ScriptCommands::Register("gaze-at", [](const std::vector<std::string>& args,
                                            std::string& error) -> std::unique_ptr<ScriptCommand> {
         if (args.size() != 1 || args[0].empty()) {
-            error = "usage: gaze-at OBJECT";
+            error = "usage: gaze-at OBJECT (a path or a name)";
             return nullptr;
         }
         std::string name = args[0];

@@ -10,6 +10,7 @@
 #include "engine/ui2d/event_system.h"
 #include "engine/ui2d/rect_transform.h"
 #include "main/script_commands.h"
+#include "main/script_targets.h"
 #include "main/window_frontend.h"
 
 namespace {
@@ -42,7 +43,7 @@ class ScreenshotCommand : public ScriptCommand {
 };
 
 void TouchButton(ScriptContext& context, const std::string& name) {
-    engine::GameObject* obj = context.world().FindObject(name);
+    engine::GameObject* obj = ScriptTargets::Find(context.world(), name);
     if (!obj) {
         context.Fail(engine::Fmt("touch-button: no active object is named \"{0}\"", name));
         return;

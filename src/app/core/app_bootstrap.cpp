@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/player_templates.h"
+#include "app/templates/root_views.h"
 
 namespace Services {
 
@@ -30,8 +31,8 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
             world, options.headMountedRig ? CameraSet::RigKind::HeadMounted : CameraSet::RigKind::Smartphone);
         rig->setSurviveSceneChange(true);
         app->cameraSet = rig;
-        // The first loading view and the canvas join the root template as their
-        // subsystems land; until then AppMain logs "first loading is null".
+        // The 2D canvas with its event system, the message box and the first loading view.
+        UI::BuildRootViews(world, *root, *app, rig);
     }
     return root;
 }

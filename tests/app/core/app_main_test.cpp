@@ -59,7 +59,9 @@ TEST_F(AppMainTest, FirstRunAsksForEnglishAndOtherWhileTheConfigurationKeepsNone
     EXPECT_EQ(Sounds::instance()->sources().size(), 10u);
     EXPECT_EQ(Sounds::instance()->clips().size(), 2u);
     EXPECT_EQ(store.inits, std::vector<std::string>{data / "spherecast/movie_files.json"});
-    EXPECT_TRUE(log.Contains("first loading is null"));
+    // The root template carries its loading view.
+    EXPECT_FALSE(log.Contains("first loading is null"));
+    EXPECT_TRUE(app->firstLoading);
     EXPECT_NE(Services::PrefabLoader::instance(), nullptr);
     EXPECT_EQ(rootCalls, (std::vector<std::string>{"messagebox", "stage", "scene"}));
     EXPECT_EQ(engine::Application::sleepTimeout(), engine::Application::kNeverSleep);
@@ -88,7 +90,7 @@ TEST_F(AppMainTest, FreshRunWithoutLaterSubsystemsStillStartsAndWritesConfigAtQu
     EXPECT_TRUE(log.Contains("catalogue loader is not available"));
     ASSERT_TRUE(StepUntil([&] { return app->startLoading(); }, 1));
     EXPECT_TRUE(log.Contains("movie store is not available"));
-    EXPECT_TRUE(log.Contains("first loading is null"));
+    EXPECT_FALSE(log.Contains("first loading is null"));
     world->RunQuitHooks();
     auto json = nlohmann::ordered_json::parse(ReadConfig());
     EXPECT_EQ(json.size(), 8u);
@@ -212,7 +214,12 @@ TEST_F(AppMainTest, StartLoadingTwiceDoesNothingTheSecondTime) {
     EXPECT_EQ(rootCalls.size(), 3u);
     EXPECT_EQ(Sounds::instance(), sounds);
     EXPECT_EQ(world->FindObject("SoundService")->GetComponents<engine::AudioSource>().size(), 10u);
-    EXPECT_EQ(log.Count("first loading is null"), 1);
+    // The loading view was started once: the root listens to it once.
+    ASSERT_TRUE(app->firstLoading);
+    auto* view = app->firstLoading->GetComponent<Services::EventDispatcher<UI::EventType>>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ListenerCount(UI::EventType::Complete), 1u);
+    EXPECT_EQ(view->ListenerCount(UI::EventType::Finish), 1u);
 }
 
 TEST_F(AppMainTest, ResumeBeforeTheCheckMakesAServiceWithoutRunningIt) {

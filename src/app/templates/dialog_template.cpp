@@ -1,0 +1,79 @@
+#include "app/templates/dialog_template.h"
+
+#include "app/templates/look.h"
+#include "app/templates/procedural_art.h"
+#include "app/templates/ui2d_builders.h"
+#include "app/ui/dialogs/dialog.h"
+#include "app/ui/panels/panel.h"
+#include "engine/core/templates.h"
+#include "engine/ui2d/button.h"
+
+namespace UI {
+namespace {
+
+constexpr engine::Vec2 WINDOW_SIZE{880, 420};
+constexpr engine::Vec2 BUTTON_SIZE{280, 100};
+constexpr float MESSAGE_Y = 60;
+constexpr float BUTTONS_Y = -112;
+
+engine::GameObject* MakeButton(engine::World& world, engine::GameObject* parent, const char* name,
+                               const char* label, bool primary, engine::Button*& button,
+                               engine::Text*& text) {
+    engine::GameObject* obj = Art::Element(world, name, parent, BUTTON_SIZE, {0, BUTTONS_Y});
+    const float radius = BUTTON_SIZE.y * 0.5f;  // pill-shaped: clearly a button
+    auto picture =
+        primary ? Art::RoundedRect(280, 100, radius, Look::ButtonPrimary, Look::ButtonPrimary, 0)
+                : Art::RoundedRect(280, 100, radius, Look::ButtonSecondary,
+                                   Look::PanelEdge.WithAlpha(0.55f), 2);
+    Art::AddImage(obj, picture);
+    button = obj->AddComponent<engine::Button>();
+    engine::GameObject* labelObj = Art::Stretched(world, std::string(name) + "Label", obj);
+    text =
+        Art::AddLabel(labelObj, label, Look::BodyUnits, primary ? Look::TextOnLight : Look::Text);
+    return obj;
+}
+
+engine::GameObject* Build(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("Dialog");
+    root->AddComponent<engine::RectTransform>()->StretchToParent();
+
+    engine::GameObject* mask = Art::Stretched(world, "BackgroundMask", root);
+    engine::Image* maskImage = Art::AddImage(mask, nullptr, Look::Dim.WithAlpha(0));
+
+    const float radius = WINDOW_SIZE.y * Look::CornerShare;
+    engine::GameObject* window = Art::Element(world, "Window", root, WINDOW_SIZE);
+    Art::AddImage(window,
+                  Art::RoundedRect(880, 420, radius, Look::PanelFill, Look::PanelEdge, 1.5f));
+
+    engine::GameObject* message =
+        Art::Element(world, "Message", root, {WINDOW_SIZE.x - 2 * 60, 200}, {0, MESSAGE_Y});
+    engine::Text* text = Art::AddLabel(message, "", Look::BodyUnits, Look::Text);
+    text->lineSpacing = 1.15f;
+
+    engine::Button* ok = nullptr;
+    engine::Button* cancel = nullptr;
+    engine::Text* okLabel = nullptr;
+    engine::Text* cancelLabel = nullptr;
+    engine::GameObject* okObj = MakeButton(world, root, "OK", "OK", true, ok, okLabel);
+    engine::GameObject* cancelObj =
+        MakeButton(world, root, "Cancel", "Cancel", false, cancel, cancelLabel);
+
+    auto* panel = root->AddComponent<Panel>();
+    panel->children = {
+        window, message, okObj, &okLabel->gameObject(), cancelObj, &cancelLabel->gameObject()};
+    auto* dialog = root->AddComponent<Dialog>();
+    dialog->text = text;
+    dialog->btnOK = ok;
+    dialog->btnCancel = cancel;
+    dialog->backgroundMask = maskImage;
+    return root;
+}
+
+}  // namespace
+
+void RegisterDialogTemplate() {
+    if (!engine::Templates::Exists(DIALOG_TEMPLATE_PATH))
+        engine::Templates::Register(DIALOG_TEMPLATE_PATH, Build);
+}
+
+}  // namespace UI

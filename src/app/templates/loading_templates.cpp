@@ -1,0 +1,128 @@
+#include "app/templates/loading_templates.h"
+
+#include "app/templates/look.h"
+#include "app/templates/procedural_art.h"
+#include "app/templates/ui2d_builders.h"
+#include "app/ui/loading/first_loading.h"
+#include "app/ui/loading/vr_first_loading.h"
+#include "engine/core/templates.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+namespace UI {
+namespace {
+
+// The shaders these views draw with (the renderer's names).
+constexpr const char* UNLIT_SHADER = "Spherecast/Unlit";
+constexpr const char* RING_SHADER = "Spherecast/ProgressRing";
+
+// The view hangs on the board, but its parts stand nearer the eye than anything of the stage can
+// (the floor is 1.7 m below the eye), so nothing of the scene cuts into it while it covers the
+// view.
+constexpr float BACKDROP_EYE_DISTANCE = 1.1f;
+constexpr float CONTENT_EYE_DISTANCE = 1.0f;
+constexpr float BACKDROP_Z = BACKDROP_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
+constexpr float CONTENT_Z = CONTENT_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
+// Covers about 70 degrees each side of the middle, past the edge of either lens.
+constexpr float BACKDROP_WIDTH = 6.4f;
+constexpr float BACKDROP_HEIGHT = 5.0f;
+constexpr float RING_RADIUS = 0.068f;  // about 7.8 degrees across
+constexpr float RING_WIDTH = 0.009f;
+constexpr float WORDMARK_Y = 0.21f;  // about 12 degrees above the middle
+constexpr float RING_Y = -0.032f;
+
+engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
+                          engine::Vec3 at) {
+    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
+    obj->transform().setLocalPosition(at);
+    return obj;
+}
+
+engine::GameObject* BuildVR(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("VRFirstLoading");
+    auto* view = root->AddComponent<VRFirstLoading>();
+
+    engine::GameObject* bg = Child(world, "Background", root, {0, 0, BACKDROP_Z});
+    auto* bgRenderer = bg->AddComponent<engine::MeshRenderer>();
+    bgRenderer->mesh = engine::Mesh::Quad(BACKDROP_WIDTH, BACKDROP_HEIGHT);
+    auto bgMaterial = engine::Material::Create(UNLIT_SHADER);
+    bgMaterial->setMainTexture(Art::NightBackdrop(512, 384));
+    bgMaterial->SetFloat("_Alpha", 1);
+    bgRenderer->setMaterial(bgMaterial);
+
+    const float distance = CONTENT_EYE_DISTANCE;
+    engine::GameObject* mark = Child(world, "Wordmark", root, {0, WORDMARK_Y, CONTENT_Z});
+    auto* text = mark->AddComponent<engine::TextMesh>();
+    text->text = "S P H E R E C A S T";
+    text->fontSize = Look::MeshFontSize;
+    text->characterSize = Look::CharacterSizeFor(Look::TitleDeg, distance);
+    text->anchor = engine::TextAnchor::MiddleCenter;
+    text->alignment = engine::TextAlignment::Center;
+    text->color = Look::Text;
+    auto markMaterial = engine::Material::Create(UNLIT_SHADER);
+    markMaterial->SetFloat("_Alpha", 1);
+    text->setMaterial(markMaterial);
+
+    // A hairline under the name, like a showroom's lettering on glass.
+    engine::GameObject* line = Child(world, "Hairline", root, {0, WORDMARK_Y - 0.056f, CONTENT_Z});
+    auto* lineRenderer = line->AddComponent<engine::MeshRenderer>();
+    lineRenderer->mesh = engine::Mesh::Quad(0.36f, 0.0018f);
+    auto lineMaterial = engine::Material::Create(UNLIT_SHADER);
+    lineMaterial->setColor(Look::TextSecondary.WithAlpha(0.45f));
+    lineMaterial->SetFloat("_Alpha", 1);
+    lineRenderer->setMaterial(lineMaterial);
+
+    engine::GameObject* ring = Child(world, "ProgCircle", root, {0, RING_Y, CONTENT_Z});
+    auto* ringRenderer = ring->AddComponent<engine::MeshRenderer>();
+    ringRenderer->mesh = engine::Mesh::Ring(RING_RADIUS - RING_WIDTH, RING_RADIUS, 96);
+    auto ringMaterial = engine::Material::Create(RING_SHADER);
+    ringMaterial->setColor(Look::Text);
+    ringMaterial->SetColor("_BackColor", Look::Track);
+    ringMaterial->SetFloat("_Progress", 0);
+    ringMaterial->SetFloat("_Alpha", 0);
+    ringRenderer->setMaterial(ringMaterial);
+
+    view->background = bg;
+    view->progCircle = ring;
+    view->decorations = {text, lineRenderer};
+    return root;
+}
+
+engine::GameObject* Build2D(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("FirstLoading");
+    root->AddComponent<engine::RectTransform>()->StretchToParent();
+    auto* view = root->AddComponent<FirstLoading>();
+
+    engine::GameObject* splash = Art::Stretched(world, "Splash", root);
+    engine::Image* splashImage = Art::AddImage(splash, Art::NightBackdrop(512, 288));
+
+    engine::GameObject* title = Art::Element(world, "Wordmark", root, {1200, 90}, {0, 120});
+    Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
+
+    constexpr engine::Vec2 BAR{520, 8};
+    engine::GameObject* base = Art::Element(world, "LoaderBase", root, BAR, {0, -40});
+    engine::Image* baseImage = Art::AddImage(
+        base, Art::RoundedRect(520, 8, 4, Look::Track, Look::Track, 0), engine::Color(1, 1, 1, 0));
+    engine::GameObject* bar = Art::Element(world, "Loader", root, BAR, {0, -40});
+    engine::Image* barImage = Art::AddImage(
+        bar, Art::RoundedRect(520, 8, 4, Look::Text, Look::Text, 0), engine::Color(1, 1, 1, 0));
+    barImage->type = engine::ImageType::Filled;
+    barImage->fillMethod = engine::FillMethod::Horizontal;
+    barImage->setFillAmount(0);
+
+    view->splashImage = splashImage;
+    view->loader = barImage;
+    view->loaderBase = baseImage;
+    return root;
+}
+
+}  // namespace
+
+void RegisterLoadingTemplates() {
+    if (!engine::Templates::Exists(VR_FIRST_LOADING_TEMPLATE))
+        engine::Templates::Register(VR_FIRST_LOADING_TEMPLATE, BuildVR);
+    if (!engine::Templates::Exists(FIRST_LOADING_TEMPLATE))
+        engine::Templates::Register(FIRST_LOADING_TEMPLATE, Build2D);
+}
+
+}  // namespace UI

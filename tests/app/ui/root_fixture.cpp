@@ -1,0 +1,60 @@
+#include "root_fixture.h"
+
+#include <filesystem>
+
+#include "app/core/app_bootstrap.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/support/app_statics.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/dialogs/vr_frameless_text.h"
+#include "engine/core/application.h"
+#include "engine/ui2d/event_system.h"
+#include "engine/ui2d/rect_transform.h"
+#include "engine/ui2d/screen.h"
+
+namespace uitest {
+
+RootTest::RootTest() {
+    _savedData = engine::Application::persistentDataPath();
+    _savedCache = engine::Application::temporaryCachePath();
+    _savedAssets = engine::Application::assetsPath();
+    engine::Application::setHeadless(true);
+    ResetStatics();
+    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                          std::filesystem::copy_options::recursive);
+    engine::Application::SetFolders(data.path(), cache.path(), assets.path());
+    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+}
+
+RootTest::~RootTest() {
+    world.reset();
+    ResetStatics();
+    engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
+    world = std::make_unique<engine::World>();
+}
+
+void RootTest::ResetStatics() {
+    apptest::ResetAppStatics();
+    Scene::SceneManager::Reset();
+    UI::MessageBox::Reset();
+    UI::VRFramelessText::Reset();
+    engine::Screen::Reset();
+}
+
+Services::AppMain* RootTest::Start() {
+    Services::BootstrapOptions options;
+    engine::GameObject* root = Services::BuildApplication(*world, options);
+    app = root ? root->GetComponent<Services::AppMain>() : nullptr;
+    EXPECT_NE(app, nullptr);
+    if (!app) return nullptr;
+    EXPECT_TRUE(StepUntil([&] { return app->startLoading(); }, 5));
+    return app;
+}
+
+engine::GameObject* RootTest::Touch(engine::GameObject* target) {
+    auto* rt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return nullptr;
+    return engine::EventSystem::ClickAt(*world, rt->ScreenRect().center());
+}
+
+}  // namespace uitest
