@@ -7,7 +7,8 @@
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/tallowby2018.h"
-#include "app/player/visibility.h"
+#include "app/player/movie_surface.h"
+#include "app/ui/panels/d3_utils.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -70,14 +71,14 @@ void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
     _movie = movie;
     if (labelPause) _pauseScale = labelPause->transform().localScale().x;
 
-    UI::SetVisibility(labelPause.get(), false);
+    UI::D3Utils::SetVisibility(labelPause.get(), false);
     if (btnPlay) {
-        UI::SetVisibility(&btnPlay->gameObject(), false);
+        UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
         btnPlay->AddEventListener(Types::VRButtonEventType::Press,
                                   UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressPlay));
     }
     if (btnHome) {
-        UI::SetVisibility(&btnHome->gameObject(), false);
+        UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
         btnHome->AddEventListener(Types::VRButtonEventType::Press,
                                   UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressHome));
     }
@@ -93,8 +94,8 @@ void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
 
     _stoped = false;
     if (mediaPlayer) {
-        if (auto* r = screen ? screen->GetComponent<engine::Renderer>() : nullptr) {
-            mediaPlayer->BindPicture(r->material());
+        if (auto* surface = screen ? screen->GetComponent<UI::MovieSurface>() : nullptr) {
+            surface->SetPlayer(mediaPlayer.get());
         }
         _videoEvents = mediaPlayer->events().Subscribe(
             [this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
@@ -244,7 +245,7 @@ void MoviePlayer::ShowPause() {
     }
     if (mediaPlayer) mediaPlayer->Pause();
     if (auto* m = MaterialOf(labelPause.get())) m->SetFloat("_Alpha", 1);
-    UI::SetVisibility(labelPause.get(), true);
+    UI::D3Utils::SetVisibility(labelPause.get(), true);
 
     engine::Tween::Value(gameObject(), 0, 1, 0.25f)
         .OnUpdate([this](float v) { SetScreenGrey(v); })
@@ -258,7 +259,7 @@ void MoviePlayer::ShowPause() {
             labelPause->transform().setLocalScale(engine::Vec3(s));
         })
         .OnComplete([this] {
-            UI::SetVisibility(labelPause.get(), false);
+            UI::D3Utils::SetVisibility(labelPause.get(), false);
             ShowMenu();
         });
 }
@@ -268,7 +269,7 @@ void MoviePlayer::ShowMenu() {
     for (auto* b : {btnPlay.get(), btnHome.get()}) {
         if (!b) continue;
         b->setAlpha(0);
-        UI::SetVisibility(&b->gameObject(), true);
+        UI::D3Utils::SetVisibility(&b->gameObject(), true);
     }
     if (_cameraSet) _cameraSet->setMovieControl(false);
     engine::Tween::Value(gameObject(), 0, 1, 0.25f)
@@ -302,8 +303,8 @@ void MoviePlayer::PlayAgain() {
         })
         .OnComplete([this] {
             SetScreenColor(Color(1, 1, 1, 1));
-            if (btnPlay) UI::SetVisibility(&btnPlay->gameObject(), false);
-            if (btnHome) UI::SetVisibility(&btnHome->gameObject(), false);
+            if (btnPlay) UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
+            if (btnHome) UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
         });
     if (mediaPlayer) mediaPlayer->Play();
     if (auto* c = customMovie()) c->OnResume();
@@ -314,8 +315,8 @@ void MoviePlayer::ReturnHome() {
     if (_leaving) return;
     _leaving = true;
     if (auto* c = customMovie()) c->OnReturnHome();
-    if (btnPlay) UI::SetVisibility(&btnPlay->gameObject(), false);
-    if (btnHome) UI::SetVisibility(&btnHome->gameObject(), false);
+    if (btnPlay) UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
+    if (btnHome) UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
     if (mediaPlayer) mediaPlayer->Pause();
     auto* rig = _cameraSet.get();
     if (!rig) {

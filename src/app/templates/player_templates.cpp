@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/player/movie_player.h"
+#include "app/player/movie_surface.h"
 #include "app/player/tallowby2018.h"
 #include "app/templates/player_art.h"
 #include "engine/core/game_object.h"
@@ -63,6 +64,7 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     video->setColor(engine::Color(1, 1, 1, 1));
     video->SetFloat("_Mask", 1);
     sphere->setMaterial(video);
+    screen->AddComponent<UI::MovieSurface>();
     player->screen = screen;
 
     engine::GameObject* menu = Child(world, "MenuRig", root);
