@@ -94,11 +94,15 @@ ShaderDefinition Look(const char* name, const char* body, std::vector<ShaderProp
 void RegisterShaders() {
     using engine::Color;
     using engine::ShaderLibrary;
-    ShaderLibrary::Register(Look(ShaderNames::UNLIT, UNLIT_BODY));
-    ShaderLibrary::Register(Look(
+    ShaderDefinition unlit = Look(ShaderNames::UNLIT, UNLIT_BODY);
+    unlit.fillsWhenOpaque = true;  // the camera filter faded to black hides the scene
+    ShaderLibrary::Register(std::move(unlit));
+    ShaderDefinition stage = Look(
         ShaderNames::STAGE, STAGE_BODY,
         {ShaderProperty::Float("_Glossiness", 0.5f),
-         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")}));
+         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")});
+    stage.fillsWhenOpaque = true;
+    ShaderLibrary::Register(std::move(stage));
     ShaderLibrary::Register(
         Look(ShaderNames::GAZE_BUTTON, GAZE_BUTTON_BODY,
              {ShaderProperty::Float("_Overlay", 0), ShaderProperty::Float("_Checked", 0),
