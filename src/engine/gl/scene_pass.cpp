@@ -130,6 +130,7 @@ void GlRenderer::HideBehindFullViewQuads() {
 
 void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
     RenderRegistry& registry = RenderRegistry::For(world);
+    const Mat4 viewProj = view.proj * view.view;
     _items.clear();
     for (Renderer* r : registry.renderers()) {
         if (!r->isActiveAndEnabled()) continue;
@@ -157,7 +158,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.nearest = -std::numeric_limits<float>::infinity();
         WorldBox box;
         if (LocalBox(*r, box, item.model)) {
-            if (!HasArea(box) || !MeetsView(box, view.proj * view.view)) {
+            if (!HasArea(box) || !MeetsView(box, viewProj)) {
                 ++_stats.skipped;
                 continue;
             }
@@ -165,12 +166,14 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         }
         item.fillsView = false;
         item.hidden = false;
+        item.farthest = 0;
         // Fully opaque, blended or not (at alpha 1 a blend replaces what was there).
         if (opacity >= 1.0f && look.fillsWhenOpaque && !look.alwaysBlends &&
             (!m || !m->mainTexture()) && r->kind() == RendererKind::Mesh) {
             const auto& mesh = static_cast<MeshRenderer&>(*r).mesh;
-            item.fillsView =
-                mesh && FillsView(*mesh, item.model, view.view, view.proj, item.farthest);
+            // Vertex colours could make parts of it see-through.
+            item.fillsView = mesh && mesh->colors().empty() &&
+                             FillsView(*mesh, item.model, view.view, view.proj, item.farthest);
         }
         _items.push_back(item);
     }
