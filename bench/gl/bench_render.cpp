@@ -1,8 +1,8 @@
 // Frame time of the renderer on the rendering tests' scene: an empty frame (camera only, the
 // loop's own cost), the scene in mono, and the scene in stereo with the lens pass. Each frame
 // steps the world, draws, and waits for the GPU (glFinish), as the window's swap would.
-// The idle window: the application's camera rig and nothing else. And one 3840 x 1920 video frame's upload (Y plus two half-size chroma planes) against a memcpy
-// of the same bytes.
+// The idle window: the application's camera rig and nothing else. And one 3840 x 1920 video frame's
+// upload (Y plus two half-size chroma planes) against a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -12,19 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "app/templates/app_shaders.h"
+#include "app/templates/camera_rig_template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_window.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/camera_rig_template.h"
-#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader_library.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"

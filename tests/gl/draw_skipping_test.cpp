@@ -14,8 +14,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_library.h"
 #include "engine/vr/vr_display.h"
-#include "glm/gtc/quaternion.hpp"
 #include "gl_test_support.h"
+#include "glm/gtc/quaternion.hpp"
 
 using namespace engine;
 using gltest::Near;
@@ -62,13 +62,17 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
              m->SetFloat("_Alpha", 0);
              return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, m)->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"colour alpha 0",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color(1, 0, 0, 0)))
                          ->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"sprite tint alpha 0",
          [](DrawSkipping& t) -> GameObject* {
              GameObject* o = t.world->CreateObject("Sprite");
@@ -79,60 +83,87 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
              sr->color = Color(1, 1, 1, 0);
              return o;
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"dome faded by _SubAlpha",
          [](DrawSkipping& t) -> GameObject* {
              auto m = Material::Create(Services::ShaderNames::DOME);
              m->SetFloat("_SubAlpha", 0);
              return &t.Mesh("Dome", engine::Mesh::Quad(2, 2), {0, 0, 6}, m)->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"zero scale",
          [](DrawSkipping& t) -> GameObject* {
              auto* r = t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color::red));
              r->transform().setLocalScale({0, 0, 1});  // a line: no area left
              return &r->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"behind the camera",
          [](DrawSkipping& t) -> GameObject* {
-             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, -6}, t.Unlit(Color::red))->gameObject();
+             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, -6}, t.Unlit(Color::red))
+                         ->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"far to the side",
          [](DrawSkipping& t) -> GameObject* {
-             return &t.Mesh("Cube", engine::Mesh::Cube(1), {40, 0, 6}, t.Unlit(Color::red))->gameObject();
+             return &t.Mesh("Cube", engine::Mesh::Cube(1), {40, 0, 6}, t.Unlit(Color::red))
+                         ->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         {"beyond the far plane",
          [](DrawSkipping& t) -> GameObject* {
              t.camera->farClipPlane = 50;
-             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 80}, t.Unlit(Color::red))->gameObject();
+             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 80}, t.Unlit(Color::red))
+                         ->gameObject();
          },
-         0, {0, 0, 6}, BACKGROUND},
+         0,
+         {0, 0, 6},
+         BACKGROUND},
         // Kept: they show.
         {"faint but not zero",
          [](DrawSkipping& t) -> GameObject* {
-             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color(1, 0, 0, 0.5f)))->gameObject();
+             return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color(1, 0, 0, 0.5f)))
+                         ->gameObject();
          },
-         1, {0, 0, 6}, {(255 + BACKGROUND.r) / 2, BACKGROUND.g / 2, BACKGROUND.b / 2}},
+         1,
+         {0, 0, 6},
+         {(255 + BACKGROUND.r) / 2, BACKGROUND.g / 2, BACKGROUND.b / 2}},
         {"a flat quad (zero depth)",
          [](DrawSkipping& t) -> GameObject* {
-             return &t.Mesh("Quad", engine::Mesh::Quad(1, 1), {0, 0, 6}, t.Unlit(Color::red))->gameObject();
+             return &t.Mesh("Quad", engine::Mesh::Quad(1, 1), {0, 0, 6}, t.Unlit(Color::red))
+                         ->gameObject();
          },
-         1, {0, 0, 6}, {255, 0, 0}},
+         1,
+         {0, 0, 6},
+         {255, 0, 0}},
         {"only its edge in view",
          [](DrawSkipping& t) -> GameObject* {
              // Centre just outside the right edge of the view at 6 m (half width 4.6 m).
-             return &t.Mesh("Cube", engine::Mesh::Cube(2), {5.2f, 0, 6}, t.Unlit(Color::red))->gameObject();
+             return &t.Mesh("Cube", engine::Mesh::Cube(2), {5.2f, 0, 6}, t.Unlit(Color::red))
+                         ->gameObject();
          },
-         1, {4.55f, 0, 6}, {255, 0, 0}},
+         1,
+         {4.55f, 0, 6},
+         {255, 0, 0}},
         {"the sphere around the camera",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Sphere", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0},
-                    t.Unlit(Color::green))->gameObject();
+                            t.Unlit(Color::green))
+                         ->gameObject();
          },
-         1, {0, 0, 6}, {0, 255, 0}},
+         1,
+         {0, 0, 6},
+         {0, 255, 0}},
     };
     for (const Case& c : cases) {
         GameObject* made = c.build(*this);
@@ -157,21 +188,29 @@ TEST_F(DrawSkipping, AnOpaqueQuadOverTheWholeViewHidesWhatLiesBehindIt) {
     const std::vector<Case> cases = {
         {"opaque", [](MeshRenderer&) {}, 1, {0, 0, 0}},
         {"half faded",
-         [](MeshRenderer& f) { f.sharedMaterial()->setColor(Color(0, 0, 0, 0.5f)); }, 2,
+         [](MeshRenderer& f) { f.sharedMaterial()->setColor(Color(0, 0, 0, 0.5f)); },
+         2,
          {128, 0, 0}},
         {"with a picture (it could have see-through texels)",
          [](MeshRenderer& f) {
              f.sharedMaterial()->setMainTexture(Texture2D::Create(2, 2, Color::white));
          },
-         2, {0, 0, 0}},
+         2,
+         {0, 0, 0}},
         {"smaller than the view",
-         [](MeshRenderer& f) { f.transform().setLocalScale({0.2f, 0.2f, 1}); }, 2, {0, 0, 0}},
+         [](MeshRenderer& f) {
+             f.transform().setLocalScale({0.2f, 0.2f, 1});
+         },
+         2,
+         {0, 0, 0}},
         {"turned away (its back face is culled)",
          [](MeshRenderer& f) { f.transform().setRotation(Quat(Vec3(0, glm::radians(180.0f), 0))); },
-         2, {255, 0, 0}},
+         2,
+         {255, 0, 0}},
         {"partly behind the camera",
          [](MeshRenderer& f) { f.transform().setRotation(Quat(Vec3(0, glm::radians(80.0f), 0))); },
-         2, {0, 0, 0}},
+         2,
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         MeshRenderer* cube = Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, Unlit(Color::red));

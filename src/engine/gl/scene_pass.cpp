@@ -1,9 +1,9 @@
 // The 3D part of a frame: renderers of one camera, their materials and the lights.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -148,8 +148,8 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.order = r->sortingOrder;
         const ShaderDefinition& look = ShaderFor(m).definition;
         const float opacity = MaterialAlpha(m, look) * TintOf(*r).a;
-        item.transparent = flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends ||
-                           opacity < 0.999f;
+        item.transparent =
+            flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends || opacity < 0.999f;
         // Nothing that cannot change a pixel is drawn: fully faded, collapsed, out of view.
         if (opacity <= 0) {
             ++_stats.skipped;
