@@ -2,6 +2,7 @@
 // sprite's tint or a look's own fade), collapsed to zero size, out of view, or behind an opaque
 // quad over the whole view (the camera rig's filter faded to black). Each case also checks the
 // picture, so a skipped draw never takes away something that would have shown.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_library.h"
+#include "engine/ui2d/canvas.h"
+#include "engine/ui2d/graphic.h"
+#include "engine/ui2d/rect_transform.h"
 #include "engine/vr/vr_display.h"
 #include "gl_test_support.h"
 #include "glm/gtc/quaternion.hpp"
@@ -247,6 +251,53 @@ TEST_F(DrawSkipping, AnOpaqueQuadOverTheWholeViewHidesWhatLiesBehindIt) {
     Draw(stereo);
     EXPECT_EQ(Drawn(), 3 * 2 + 2) << "three per eye and the lens pass";
     EXPECT_EQ(Skipped(), 2);
+}
+
+TEST_F(DrawSkipping, InvisibleTwoDElementsAreNotDrawn) {
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    struct Case {
+        const char* what;
+        Vec2 lowerLeft;
+        std::function<void(Image&)> setUp;
+        int drawn;
+    };
+    const std::vector<Case> cases = {
+        {"on the window", {100, 100}, [](Image&) {}, 1},
+        {"half off the left edge", {-20, 100}, [](Image&) {}, 1},
+        {"wholly off to the left", {-60, 100}, [](Image&) {}, 0},
+        {"wholly above the window", {100, HEIGHT + 1.0f}, [](Image&) {}, 0},
+        {"colour alpha 0", {100, 100}, [](Image& i) { i.color = Color(1, 1, 1, 0); }, 0},
+        {"material _Alpha 0",
+         {100, 100},
+         [](Image& i) {
+             i.material = Material::Create(BuiltinShaders::UI);
+             i.material->SetFloat("_Alpha", 0);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = world->CreateObject("Element", &canvas->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchoredPosition = c.lowerLeft;
+        rt->sizeDelta = {40, 40};
+        auto* image = o->AddComponent<Image>();
+        image->color = Color::white;
+        c.setUp(*image);
+        Frames(1);
+        Draw();
+        EXPECT_EQ(Drawn(), c.drawn) << c.what;
+        EXPECT_EQ(Skipped(), 1 - c.drawn) << c.what;
+        if (c.drawn == 1) {
+            EXPECT_TRUE(Near(At(std::max(0, static_cast<int>(c.lowerLeft.x)) + 5, HEIGHT - 110),
+                             {255, 255, 255}, 3))
+                << c.what;
+        }
+        world->DestroyImmediate(o);
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ class GlRenderer {
     GlShader* _current = nullptr;
     PassLights _passLights;
     Mat4 _canvasProj{1};
+    float _canvasWidth = 0, _canvasHeight = 0;
     uint64_t _passStamp = 0;
     LensProgram _lens;
     GLuint _lensVao = 0;

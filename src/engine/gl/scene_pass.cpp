@@ -21,16 +21,6 @@ namespace {
 
 constexpr int TRANSPARENT_QUEUE_ABOVE = 2500;
 
-// The material's opacity: "_Alpha", the colour's alpha, and whatever else its look fades by.
-float MaterialAlpha(const Material* m, const ShaderDefinition& look) {
-    if (!m) return 1;
-    float a = m->HasFloat("_Alpha") ? m->GetFloat("_Alpha") : 1.0f;
-    a *= m->GetColor("_Color").a;
-    for (const std::string& name : look.opacityFloats)
-        if (m->HasFloat(name)) a *= m->GetFloat(name);
-    return a;
-}
-
 Color TintOf(Renderer& r) {
     switch (r.kind()) {
         case RendererKind::Sprite:
@@ -147,7 +137,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
             m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
         item.order = r->sortingOrder;
         const ShaderDefinition& look = ShaderFor(m).definition;
-        const float opacity = MaterialAlpha(m, look) * TintOf(*r).a;
+        const float opacity = MaterialOpacity(m, look) * TintOf(*r).a;
         item.transparent =
             flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends || opacity < 0.999f;
         // Nothing that cannot change a pixel is drawn: fully faded, collapsed, out of view.

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader_library.h"
 
 namespace engine::gl {
+
+float MaterialOpacity(const Material* m, const ShaderDefinition& look) {
+    if (!m) return 1;
+    float a = m->HasFloat("_Alpha") ? m->GetFloat("_Alpha") : 1.0f;
+    a *= m->GetColor("_Color").a;
+    for (const std::string& name : look.opacityFloats)
+        if (m->HasFloat(name)) a *= m->GetFloat(name);
+    return a;
+}
 
 WorldBox BoxOf(const Bounds& local, const Mat4& model) {
     WorldBox box;

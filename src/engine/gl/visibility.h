@@ -6,8 +6,10 @@
 #include "engine/core/transform.h"
 
 namespace engine {
+class Material;
 class Mesh;
 struct Bounds;
+struct ShaderDefinition;
 }  // namespace engine
 
 namespace engine::gl {
@@ -17,6 +19,10 @@ struct WorldBox {
     Vec3 center{0};
     Vec3 axes[3] = {Vec3(0), Vec3(0), Vec3(0)};
 };
+
+// The material's opacity: "_Alpha" (1 when not set), the colour's alpha, and the floats its look
+// fades by. 1 without a material.
+float MaterialOpacity(const Material* material, const ShaderDefinition& look);
 
 WorldBox BoxOf(const Bounds& local, const Mat4& model);
 // False when the box has collapsed to a line or a point (a zero scale): nothing to rasterise.
