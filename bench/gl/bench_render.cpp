@@ -1,8 +1,8 @@
 // Frame time of the renderer on the rendering tests' scene: an empty frame (camera only, the
 // loop's own cost), the scene in mono, and the scene in stereo with the lens pass. Each frame
 // steps the world, draws, and waits for the GPU (glFinish), as the window's swap would.
-// And one 3840 x 1920 video frame's upload (Y plus two half-size chroma planes) against a memcpy
-// of the same bytes.
+// The idle window: the application's camera rig and nothing else. And one 3840 x 1920 video frame's
+// upload (Y plus two half-size chroma planes) against a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -12,18 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "app/templates/app_shaders.h"
+#include "app/templates/camera_rig_template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_window.h"
-#include "app/templates/app_shaders.h"
-#include "engine/render/shader_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader_library.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"
@@ -101,13 +102,33 @@ void BuildScene(World& world, bool full) {
     b->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
 }
 
-void RunFrames(benchmark::State& state, bool full, bool stereo) {
+enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter };
+
+// The application's camera rig as the window shows it before any scene has content: the
+// smartphone rig with its full-view filter (clear) and its cursor.
+void BuildIdleRig(World& world, bool faintFilter) {
+    Services::RegisterShaders();
+    GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
+    if (!faintFilter) return;
+    // The cost the zero-opacity skip saves: the same filter, barely visible, is blended over
+    // the whole view.
+    std::vector<Renderer*> renderers;
+    rig->GetComponentsInChildren<Renderer>(renderers);
+    for (Renderer* r : renderers)
+        if (r->gameObject().name() == "CameraFilter")
+            r->material()->setColor(Color(0, 0, 0, 0.01f));
+}
+
+void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1) {
     if (!Window()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
     World world(ClockConfig{true, 60});
-    BuildScene(world, full);
+    if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
+        BuildIdleRig(world, content == Content::IdleRigFaintFilter);
+    else
+        BuildScene(world, content == Content::Scene);
     gl::GlRenderer renderer;
     std::string error;
     if (!renderer.Init(error)) {
@@ -116,7 +137,7 @@ void RunFrames(benchmark::State& state, bool full, bool stereo) {
     }
     RenderOutput out;
     out.stereo = stereo;
-    out.eyeTextureScale = 1;
+    out.eyeTextureScale = eyeScale;
     for (int i = 0; i < 10; ++i) {  // warm-up: uploads, glyphs
         world.Step();
         renderer.Render(world, WIDTH, HEIGHT, out);
@@ -128,16 +149,31 @@ void RunFrames(benchmark::State& state, bool full, bool stereo) {
         glFinish();
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["skipped"] = renderer.stats().skipped;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    RunFrames(state, false, false);
+    RunFrames(state, Content::Empty, false);
 }
 void BM_SceneMono(benchmark::State& state) {
-    RunFrames(state, true, false);
+    RunFrames(state, Content::Scene, false);
 }
 void BM_SceneStereo(benchmark::State& state) {
-    RunFrames(state, true, true);
+    RunFrames(state, Content::Scene, true);
+}
+// The idle window, mono and in stereo at the smartphone rig's eye-texture scale (2), each against
+// an empty frame of the same output.
+void BM_IdleWindowMono(benchmark::State& state) {
+    RunFrames(state, Content::IdleRig, false);
+}
+void BM_IdleWindowMonoFaintFilter(benchmark::State& state) {
+    RunFrames(state, Content::IdleRigFaintFilter, false);
+}
+void BM_EmptyFrameStereo2(benchmark::State& state) {
+    RunFrames(state, Content::Empty, true, 2);
+}
+void BM_IdleWindowStereo2(benchmark::State& state) {
+    RunFrames(state, Content::IdleRig, true, 2);
 }
 
 // One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
@@ -210,9 +246,14 @@ void BM_VideoFrameUploadRgba(benchmark::State& state) {
     VideoUpload(state, TextureFormat::RGBA8);
 }
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneMono)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneStereo)->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's: the software rasteriser works on threads of its own.
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SceneMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SceneStereo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleWindowMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleWindowMonoFaintFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EmptyFrameStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();
 

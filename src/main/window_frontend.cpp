@@ -47,13 +47,8 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Create(const FrontendOptions& op
     engine::Log::Info(engine::Fmt("window: {0}", f->_window.Describe()));
     if (options.mouseLook) SDL_SetRelativeMouseMode(SDL_TRUE);
 
-    std::string audioError;
-    if (auto device = engine::gl::SdlAudioDevice::Open(audioError)) {
-        engine::AudioDevice::SetCurrent(std::move(device));
-        f->_audio = true;
-    } else {
-        engine::Log::Info(engine::Fmt("{0}; sounds are not played", audioError));
-    }
+    // Off the way to the first frame; installed by the frame that finds it done.
+    f->_audioOpener.Start();
     f->_lastCounter = SDL_GetPerformanceCounter();
     return f;
 }
@@ -62,6 +57,18 @@ WindowFrontend::~WindowFrontend() {
     // Sources may still name the device; put the recording one back before SDL goes.
     if (_audio) engine::AudioDevice::SetCurrent(nullptr);
     if (_options.mouseLook) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+void WindowFrontend::PollAudio() {
+    std::unique_ptr<engine::gl::SdlAudioDevice> device;
+    std::string error;
+    if (!_audioOpener.Poll(device, error)) return;
+    if (device) {
+        engine::AudioDevice::SetCurrent(std::move(device));
+        _audio = true;
+    } else {
+        engine::Log::Info(engine::Fmt("{0}; sounds are not played", error));
+    }
 }
 
 void WindowFrontend::RequestScreenshot(const std::string& path) {
@@ -198,6 +205,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     _lastCounter = frameStart;
     dt = std::clamp(dt, 0.0, MAX_FRAME_SECONDS);
 
+    PollAudio();
     engine::Input::BeginFrame();
     bool quit = false;
     HandleEvents(world, quit);

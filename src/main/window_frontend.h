@@ -14,6 +14,7 @@
 
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_window.h"
+#include "engine/gl/sdl_audio_device.h"
 #include "main/frontend.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class WindowFrontend : public Frontend {
     void HandleEvents(engine::World& world, bool& quit);
     void TurnHead(float dYaw, float dPitch);
     void TakeScreenshot(const std::string& path, int width, int height);
+    // Installs the sound device once its open on the side has finished.
+    void PollAudio();
 
     engine::gl::GlWindow _window;
     engine::gl::GlRenderer _renderer;
@@ -51,5 +54,7 @@ class WindowFrontend : public Frontend {
     std::string _screenshotError;
     int64_t _screenshotsTaken = 0;
     bool _audio = false;
+    // Declared after the window: destroyed (and so finished) before SDL goes.
+    engine::gl::SdlAudioOpener _audioOpener;
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };

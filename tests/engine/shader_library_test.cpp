@@ -1,8 +1,9 @@
 // The application's shader registrations as data: what is accepted, what is refused with a
 // warning, and when the GL side is told to look again.
+#include "engine/render/shader_library.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/shader_library.h"
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -44,14 +45,14 @@ TEST_F(ShaderLibraryTest, RefusesPropertiesThatCannotBeUniforms) {
         bool accepted;
     };
     const Case cases[] = {
-        {"_Overlay", true},    {"_Tex2", true},        {"plain", true},
-        {"2nd", false},        {"gl_Position", false}, {"_A__B", false},
-        {"_Color", false},     {"_Alpha", false},      {"_MainTex", false},
-        {"_Bad-Name", false},  {"", false},            {"_X;uniform", false},
+        {"_Overlay", true},     {"_Tex2", true},      {"plain", true},   {"2nd", false},
+        {"gl_Position", false}, {"_A__B", false},     {"_Color", false}, {"_Alpha", false},
+        {"_MainTex", false},    {"_Bad-Name", false}, {"", false},       {"_X;uniform", false},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
-        bool ok = ShaderLibrary::Register(Look("Test/Case", {ShaderProperty::Float(c.property, 0)}));
+        bool ok =
+            ShaderLibrary::Register(Look("Test/Case", {ShaderProperty::Float(c.property, 0)}));
         EXPECT_EQ(ok, c.accepted) << c.property;
         if (!c.accepted) {
             EXPECT_TRUE(log.ContainsPart("shader Test/Case is not registered")) << c.property;
@@ -64,7 +65,8 @@ TEST_F(ShaderLibraryTest, RefusesPropertiesThatCannotBeUniforms) {
 
 TEST_F(ShaderLibraryTest, AtMostSevenTexturesBesideTheMainOne) {
     std::vector<ShaderProperty> props;
-    for (int i = 0; i < 7; ++i) props.push_back(ShaderProperty::Texture("_Tex" + std::to_string(i)));
+    for (int i = 0; i < 7; ++i)
+        props.push_back(ShaderProperty::Texture("_Tex" + std::to_string(i)));
     EXPECT_TRUE(ShaderLibrary::Register(Look("Test/Seven", props)));
     props.push_back(ShaderProperty::Texture("_Tex7"));
     engine::LogCapture log;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "app/templates/app_shaders.h"
+#include "engine/core/game_object.h"
 #include "engine/gl/screenshot.h"
 #include "engine/render/camera.h"
-#include "engine/core/game_object.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"

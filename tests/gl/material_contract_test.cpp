@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
 #include "app/templates/app_shaders.h"
-#include "engine/render/shader_library.h"
+#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader_library.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"
@@ -156,9 +156,10 @@ TEST_F(MaterialContract, GazeButtonOverlayBrightensAndCheckedTints) {
 TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
     BlueWall();
     const std::vector<const char*> shaders = {
-        Services::ShaderNames::UNLIT,     BuiltinShaders::SPRITE, Services::ShaderNames::GAZE_BUTTON,
-        Services::ShaderNames::THUMBNAIL, Services::ShaderNames::DOME,   Services::ShaderNames::VIDEO_SPHERE,
-        BuiltinShaders::STANDARD,  Services::ShaderNames::STAGE,
+        Services::ShaderNames::UNLIT,       BuiltinShaders::SPRITE,
+        Services::ShaderNames::GAZE_BUTTON, Services::ShaderNames::THUMBNAIL,
+        Services::ShaderNames::DOME,        Services::ShaderNames::VIDEO_SPHERE,
+        BuiltinShaders::STANDARD,           Services::ShaderNames::STAGE,
     };
     for (const char* shader : shaders) {
         for (bool viaColor : {false, true}) {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/game_object.h"
 #include "app/templates/app_shaders.h"
-#include "engine/render/shader_library.h"
+#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader_library.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"

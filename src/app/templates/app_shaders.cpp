@@ -94,20 +94,24 @@ ShaderDefinition Look(const char* name, const char* body, std::vector<ShaderProp
 void RegisterShaders() {
     using engine::Color;
     using engine::ShaderLibrary;
-    ShaderLibrary::Register(Look(ShaderNames::UNLIT, UNLIT_BODY));
-    ShaderLibrary::Register(Look(
-        ShaderNames::STAGE, STAGE_BODY,
-        {ShaderProperty::Float("_Glossiness", 0.5f),
-         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")}));
+    ShaderDefinition unlit = Look(ShaderNames::UNLIT, UNLIT_BODY);
+    unlit.fillsWhenOpaque = true;  // the camera filter faded to black hides the scene
+    ShaderLibrary::Register(std::move(unlit));
+    ShaderDefinition stage =
+        Look(ShaderNames::STAGE, STAGE_BODY,
+             {ShaderProperty::Float("_Glossiness", 0.5f),
+              ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")});
+    stage.fillsWhenOpaque = true;
+    ShaderLibrary::Register(std::move(stage));
     ShaderLibrary::Register(
         Look(ShaderNames::GAZE_BUTTON, GAZE_BUTTON_BODY,
              {ShaderProperty::Float("_Overlay", 0), ShaderProperty::Float("_Checked", 0),
               ShaderProperty::Colour("_CheckedColor", Color(0.45f, 0.75f, 1.0f, 1))}));
-    ShaderLibrary::Register(Look(ShaderNames::THUMBNAIL, THUMBNAIL_BODY,
-                                 {ShaderProperty::Colour("_FrameColor", Color::white),
-                                  ShaderProperty::Float("_FrameWidth", 0.04f),
-                                  ShaderProperty::Float("_NewFlag", 0),
-                                  ShaderProperty::Float("_Overlay", 0)}));
+    ShaderLibrary::Register(
+        Look(ShaderNames::THUMBNAIL, THUMBNAIL_BODY,
+             {ShaderProperty::Colour("_FrameColor", Color::white),
+              ShaderProperty::Float("_FrameWidth", 0.04f), ShaderProperty::Float("_NewFlag", 0),
+              ShaderProperty::Float("_Overlay", 0)}));
     ShaderDefinition ring = Look(ShaderNames::PROGRESS_RING, PROGRESS_RING_BODY,
                                  {ShaderProperty::Float("_Progress", 0),
                                   ShaderProperty::Colour("_BackColor", Color(1, 1, 1, 0.2f))});
@@ -117,11 +121,11 @@ void RegisterShaders() {
         Look(ShaderNames::DOME, DOME_BODY, {ShaderProperty::Float("_SubAlpha", 1)});
     dome.opacityFloats = {"_SubAlpha"};  // the dome's twinkle fades it through "_SubAlpha" alone
     ShaderLibrary::Register(std::move(dome));
-    ShaderLibrary::Register(Look(
-        ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
-        {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
-         ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
-         ShaderProperty::Float("_Mask", 1)}));
+    ShaderLibrary::Register(
+        Look(ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
+             {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
+              ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
+              ShaderProperty::Float("_Mask", 1)}));
 }
 
 }  // namespace Services

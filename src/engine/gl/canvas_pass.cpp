@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/visibility.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"
@@ -64,6 +65,8 @@ void GlRenderer::DrawCanvases(World& world, int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _canvasWidth = static_cast<float>(width);
+    _canvasHeight = static_cast<float>(height);
     _canvasProj =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     // 2D elements are unlit; lights stay as the last camera left them and are not used.
@@ -86,9 +89,18 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
     if (!rt) return;
     Rect rect = rt->ScreenRect();
     float alpha = g.EffectiveAlpha();
-    if (alpha <= 0.0f || rect.width <= 0 || rect.height <= 0) return;
-    Color tint = g.color.WithAlpha(alpha);
     const Material* m = g.material.get();
+    // Nothing that cannot change a pixel is drawn: faded out, empty, or (pictures, which stay
+    // inside their rectangle; text may run over it) wholly off the window.
+    const bool offWindow =
+        g.kind() != GraphicKind::Text &&
+        (rect.xMax() <= 0 || rect.yMax() <= 0 || rect.x >= _canvasWidth || rect.y >= _canvasHeight);
+    if (alpha <= 0.0f || rect.width <= 0 || rect.height <= 0 || offWindow ||
+        (m && MaterialOpacity(m, ShaderFor(m).definition) <= 0)) {
+        ++_stats.skipped;
+        return;
+    }
+    Color tint = g.color.WithAlpha(alpha);
     _vertices.clear();
     _indices.clear();
 

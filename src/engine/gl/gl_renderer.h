@@ -20,6 +20,7 @@
 #include "engine/gl/font_atlas.h"
 #include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/visibility.h"
 #include "engine/render/color.h"
 #include "engine/vr/vr_display.h"
 
@@ -37,6 +38,7 @@ namespace engine::gl {
 
 struct FrameStats {
     int drawCalls = 0;
+    int skipped = 0;  // renderers left out: they could not change a pixel
     int cameras = 0;
     int eyes = 1;
 };
@@ -70,6 +72,10 @@ class GlRenderer {
         int queue;
         int order;
         bool transparent;
+        bool fillsView;  // an opaque quad over the whole view
+        bool hidden;     // wholly behind such a quad
+        float nearest;   // view depth of its nearest point (-inf when unknown)
+        float farthest;  // for a quad over the view: view depth of its farthest corner
     };
     struct EyeTarget {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -85,6 +91,9 @@ class GlRenderer {
     void DrawCameras(World& world, int width, int height, const RenderOutput& output, int eye,
                      const Vec2& tanMin, const Vec2& tanMax);
     void DrawScene(World& world, Camera& camera, const View& view);
+    // The renderer's box in the world; false when it has none (text, no mesh).
+    static bool LocalBox(Renderer& r, WorldBox& box, const Mat4& model);
+    void HideBehindFullViewQuads();
     void SetLights(World& world, const Vec3& cameraPos);
     void DrawItem(const Item& item, const View& view);
     // The look a material asks for; unknown names (logged once) and no material draw unlit.
@@ -131,6 +140,7 @@ class GlRenderer {
     GlShader* _current = nullptr;
     PassLights _passLights;
     Mat4 _canvasProj{1};
+    float _canvasWidth = 0, _canvasHeight = 0;
     uint64_t _passStamp = 0;
     LensProgram _lens;
     GLuint _lensVao = 0;

@@ -93,8 +93,8 @@ void GlResources::Upload(TexEntry& e, const Texture2D& t) {
     const bool packed = t.rowStride() == t.width() * bpp;
     if (!packed) glPixelStorei(GL_UNPACK_ROW_LENGTH, t.rowStride() / bpp);
     if (sameStorage) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format,
-                        GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format, GL_UNSIGNED_BYTE,
+                        t.pixels().data());
         ++_textureStats.updates;
     } else {
         if (_immutableStorage) {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace engine::gl {
 namespace {
 
@@ -230,11 +229,13 @@ std::vector<ShaderDefinition> BuiltinShaderDefinitions() {
         ShaderProperty::Float("_Glossiness", 0.5f),
         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
     };
+    standard.fillsWhenOpaque = true;
     out.push_back(std::move(standard));
     for (const char* name : {BuiltinShaders::UNLIT, BuiltinShaders::SPRITE, BuiltinShaders::UI}) {
         ShaderDefinition unlit;
         unlit.name = name;
         unlit.source = UNLIT_BODY;
+        unlit.fillsWhenOpaque = true;
         out.push_back(std::move(unlit));
     }
     return out;

@@ -91,14 +91,14 @@ void GlRenderer::ApplyMaterial(GlShader& s, const Material* m, const Color& tint
         const bool keywordOn = p.keyword.empty() || (m && m->IsKeywordEnabled(p.keyword));
         switch (p.type) {
             case ShaderProperty::Type::Float: {
-                float v = (keywordOn && m && m->HasFloat(p.name)) ? m->GetFloat(p.name)
-                                                                  : p.defaultFloat;
+                float v =
+                    (keywordOn && m && m->HasFloat(p.name)) ? m->GetFloat(p.name) : p.defaultFloat;
                 glUniform1f(s.locations[i], v);
                 break;
             }
             case ShaderProperty::Type::Color: {
-                Color v = (keywordOn && m && m->HasColor(p.name)) ? m->GetColor(p.name)
-                                                                  : p.defaultColor;
+                Color v =
+                    (keywordOn && m && m->HasColor(p.name)) ? m->GetColor(p.name) : p.defaultColor;
                 glUniform4f(s.locations[i], v.r, v.g, v.b, v.a);
                 break;
             }

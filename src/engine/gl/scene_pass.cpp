@@ -3,11 +3,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/visibility.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -18,16 +20,6 @@ namespace engine::gl {
 namespace {
 
 constexpr int TRANSPARENT_QUEUE_ABOVE = 2500;
-
-// The material's opacity: "_Alpha", the colour's alpha, and whatever else its look fades by.
-float MaterialAlpha(const Material* m, const ShaderDefinition& look) {
-    if (!m) return 1;
-    float a = m->HasFloat("_Alpha") ? m->GetFloat("_Alpha") : 1.0f;
-    a *= m->GetColor("_Color").a;
-    for (const std::string& name : look.opacityFloats)
-        if (m->HasFloat(name)) a *= m->GetFloat(name);
-    return a;
-}
 
 Color TintOf(Renderer& r) {
     switch (r.kind()) {
@@ -78,8 +70,57 @@ Vec2 AnchorFraction(TextAnchor a) {
 
 }  // namespace
 
+bool GlRenderer::LocalBox(Renderer& r, WorldBox& box, const Mat4& model) {
+    switch (r.kind()) {
+        case RendererKind::Mesh: {
+            const auto& mesh = static_cast<MeshRenderer&>(r).mesh;
+            if (!mesh || mesh->indices().empty()) return false;
+            box = BoxOf(mesh->bounds(), model);
+            return true;
+        }
+        case RendererKind::Sprite: {
+            auto& sr = static_cast<SpriteRenderer&>(r);
+            if (!sr.sprite) return false;
+            const Vec2 size = sr.sprite->worldSize();
+            const Vec2 min = -sr.sprite->pivot * size;
+            Bounds local;
+            local.center = Vec3(min + size * 0.5f, 0);
+            local.extents = Vec3(size * 0.5f, 0);
+            box = BoxOf(local, model);
+            return true;
+        }
+        case RendererKind::Text:
+            break;  // laid out only when drawn
+    }
+    return false;
+}
+
+void GlRenderer::HideBehindFullViewQuads() {
+    // A quad that paints the whole view opaque at its distance hides whatever lies wholly beyond
+    // it and is drawn before it; when it also writes depth (not a transparent queue), it hides
+    // what comes after it too, which then fails the depth test.
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    float cutAll = NONE;
+    for (const Item& item : _items)
+        if (item.fillsView && !item.transparent) cutAll = std::min(cutAll, item.farthest);
+    float cutLater = NONE;  // from transparent-queue quads drawn after the item at hand
+    bool any = cutAll != NONE;
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        it->hidden = it->nearest > std::min(cutAll, cutLater);
+        if (it->fillsView && it->transparent) {
+            cutLater = std::min(cutLater, it->farthest);
+            any = true;
+        }
+    }
+    if (!any) return;
+    const size_t before = _items.size();
+    std::erase_if(_items, [](const Item& item) { return item.hidden; });
+    _stats.skipped += static_cast<int>(before - _items.size());
+}
+
 void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
     RenderRegistry& registry = RenderRegistry::For(world);
+    const Mat4 viewProj = view.proj * view.view;
     _items.clear();
     for (Renderer* r : registry.renderers()) {
         if (!r->isActiveAndEnabled()) continue;
@@ -96,8 +137,34 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
             m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
         item.order = r->sortingOrder;
         const ShaderDefinition& look = ShaderFor(m).definition;
-        item.transparent = flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends ||
-                           MaterialAlpha(m, look) * TintOf(*r).a < 0.999f;
+        const float opacity = MaterialOpacity(m, look) * TintOf(*r).a;
+        item.transparent =
+            flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends || opacity < 0.999f;
+        // Nothing that cannot change a pixel is drawn: fully faded, collapsed, out of view.
+        if (opacity <= 0) {
+            ++_stats.skipped;
+            continue;
+        }
+        item.nearest = -std::numeric_limits<float>::infinity();
+        WorldBox box;
+        if (LocalBox(*r, box, item.model)) {
+            if (!HasArea(box) || !MeetsView(box, viewProj)) {
+                ++_stats.skipped;
+                continue;
+            }
+            item.nearest = NearestDepth(box, view.view);
+        }
+        item.fillsView = false;
+        item.hidden = false;
+        item.farthest = 0;
+        // Fully opaque, blended or not (at alpha 1 a blend replaces what was there).
+        if (opacity >= 1.0f && look.fillsWhenOpaque && !look.alwaysBlends &&
+            (!m || !m->mainTexture()) && r->kind() == RendererKind::Mesh) {
+            const auto& mesh = static_cast<MeshRenderer&>(*r).mesh;
+            // Vertex colours could make parts of it see-through.
+            item.fillsView = mesh && mesh->colors().empty() &&
+                             FillsView(*mesh, item.model, view.view, view.proj, item.farthest);
+        }
         _items.push_back(item);
     }
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
@@ -107,6 +174,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         // Opaque near to far saves shading; transparent far to near blends right.
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
+    HideBehindFullViewQuads();
 
     SetLights(world, view.position);
     glEnable(GL_DEPTH_TEST);

@@ -38,6 +38,27 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     return dev;
 }
 
+void SdlAudioOpener::Start() {
+    if (_thread.joinable()) return;
+    _done = false;
+    _thread = std::thread([this] {
+        _device = SdlAudioDevice::Open(_error);
+        _done.store(true, std::memory_order_release);
+    });
+}
+
+bool SdlAudioOpener::Poll(std::unique_ptr<SdlAudioDevice>& device, std::string& error) {
+    if (!_thread.joinable() || !_done.load(std::memory_order_acquire)) return false;
+    _thread.join();
+    device = std::move(_device);
+    error = std::move(_error);
+    return true;
+}
+
+SdlAudioOpener::~SdlAudioOpener() {
+    if (_thread.joinable()) _thread.join();
+}
+
 SdlAudioDevice::~SdlAudioDevice() {
     if (_device) {
         SDL_CloseAudioDevice(_device);

@@ -2,8 +2,10 @@
 // The audio device of windowed runs: SDL audio, 48 kHz stereo, mixing every playing clip in the
 // device's callback (resampled, mono clips on both sides). Play, Stop and SetVolume come from the
 // main thread and take the device lock briefly.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
@@ -43,6 +45,29 @@ class SdlAudioDevice : public AudioDevice {
     int _rate = 48000;
     std::vector<Voice> _voices;
     std::vector<std::weak_ptr<AudioStream>> _streams;
+};
+
+// Opens the device on a thread of its own, so the window's first frame does not wait for the
+// sound system (a failing open can take a tenth of a second while it tries every backend).
+// Until the device is ready, sounds go to the device that is current (the recording one).
+class SdlAudioOpener {
+  public:
+    SdlAudioOpener() = default;
+    ~SdlAudioOpener();  // waits for an open still under way
+    SdlAudioOpener(const SdlAudioOpener&) = delete;
+    SdlAudioOpener& operator=(const SdlAudioOpener&) = delete;
+
+    void Start();
+    // True once, on the first call after the open has finished: device is the opened device,
+    // or null with error saying why there is no sound.
+    bool Poll(std::unique_ptr<SdlAudioDevice>& device, std::string& error);
+    bool pending() const { return _thread.joinable(); }
+
+  private:
+    std::thread _thread;
+    std::atomic<bool> _done{false};
+    std::unique_ptr<SdlAudioDevice> _device;
+    std::string _error;
 };
 
 }  // namespace engine::gl

@@ -7,7 +7,8 @@
 //
 // A program's body defines `vec4 Shade(vec4 base)`: base is the material's "_Color" times the
 // renderer's tint and the vertex colour; the result's alpha is then scaled by "_Alpha" (1 when
-// not set). Every program can use:
+// not set). The result's alpha must scale with base.a: a draw whose opacity is zero is not made.
+// Every program can use:
 //   in vec3 vWorldPos; in vec3 vNormal; in vec2 vUV; in vec4 vColor;
 //   vec4 MainTex(vec2 uv)        "_MainTex" at uv with its offset and scale (white when none)
 //   vec2 MainTexUV(vec2 uv)      uv moved by "_MainTex"'s offset and scale
@@ -52,6 +53,10 @@ struct ShaderDefinition {
     std::vector<std::string> opacityFloats;
     // Partly see-through whatever the material's alpha (the draw always blends).
     bool alwaysBlends = false;
+    // Opaque wherever the mesh lies when its opacity is 1 and it has no "_MainTex" (no discarded
+    // or see-through parts): an opaque quad of such a look over the whole view hides what lies
+    // behind it, which is then not drawn.
+    bool fillsWhenOpaque = false;
 
     bool operator==(const ShaderDefinition&) const = default;
 };

@@ -14,11 +14,10 @@
 
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
+#include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
-#include "app/templates/app_shaders.h"
-#include "engine/render/shader_library.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -92,6 +91,7 @@ class RigWindow : public sctest::WorldTest {
         std::string reason;
         frontend = windowtest::SharedFrontend(reason);
         if (!frontend) GTEST_SKIP() << "no display for the window: " << reason;
+        Services::RegisterShaders();  // as the executable's start-up does
         Cube("Ahead", {0, 0, 6}, engine::Color::red);
         Cube("Right", {6, 0, 0}, engine::Color::green);
         Cube("Left", {-6, 0, 0}, engine::Color::blue);
