@@ -5,14 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "app/templates/look.h"
+#include "app/templates/procedural_art.h"
+
 namespace Scene::Art {
 namespace {
 
 constexpr int kSize = 256;
-// The panel colour and its edge (dark translucent, a light rim).
-const engine::Color kPanel(0.043f, 0.063f, 0.125f, 0.8f);
-const engine::Color kEdge(0.96f, 0.97f, 0.98f, 0.35f);
-const engine::Color kInk(0.96f, 0.97f, 0.98f, 1.0f);
 
 // Signed distance to a rounded rectangle centred at c with half sizes h and corner radius r.
 float RoundedRect(float x, float y, float cx, float cy, float hx, float hy, float r) {
@@ -32,6 +31,13 @@ float Triangle(float px, float py, const float* a, const float* b, const float* 
     return std::max({edge(a, b), edge(b, c), edge(c, a)});
 }
 
+// Distance to the segment from (ax, ay) to (bx, by).
+float Segment(float px, float py, float ax, float ay, float bx, float by) {
+    float vx = bx - ax, vy = by - ay;
+    float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(px - ax - vx * t, py - ay - vy * t);
+}
+
 float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
 engine::Color Over(const engine::Color& under, const engine::Color& top, float coverage) {
@@ -42,80 +48,72 @@ engine::Color Over(const engine::Color& under, const engine::Color& top, float c
     return engine::Color(mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), out);
 }
 
-// Paints a texture pixel by pixel; y grows upward (rows bottom-up).
-std::shared_ptr<engine::Texture2D> Paint(const std::string& name, int w, int h,
-                                         const std::function<engine::Color(float, float)>& at) {
-    auto t = engine::Texture2D::Create(w, h, engine::Color::clear);
-    t->setName(name);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, at(x + 0.5f, y + 0.5f));
+// The views' panel (the palette's fill and light edge) with a symbol laid over it; the symbol
+// gives its colour and coverage per pixel, y growing upward.
+using Symbol = std::function<engine::Color(float x, float y, const engine::Color& under)>;
+
+std::shared_ptr<engine::Texture2D> OnPanel(const std::string& name, const engine::Color& edge,
+                                           const Symbol& symbol) {
+    auto t = ::Art::RoundedRect(kSize, kSize, kSize * Look::CornerShare * 2, Look::PanelFill, edge, 3);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) t->SetPixel(x, y, symbol(x + 0.5f, y + 0.5f, t->GetPixel(x, y)));
     }
+    t->setName(name);
     t->Apply();
     return t;
-}
-
-engine::Color Panel(float x, float y, const engine::Color& edge) {
-    const float c = kSize / 2.0f, half = kSize / 2.0f - 4, radius = kSize * 0.12f;
-    float d = RoundedRect(x, y, c, c, half, half, radius);
-    engine::Color p = Over(engine::Color::clear, kPanel, Cover(d));
-    return Over(p, edge, Cover(std::abs(d + 2.0f) - 1.5f));
 }
 
 }  // namespace
 
 std::shared_ptr<engine::Texture2D> PauseMark() {
-    return Paint("pause_mark", kSize, kSize, [](float x, float y) {
-        engine::Color p = Panel(x, y, kEdge);
+    return OnPanel("pause_mark", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
         float d = std::min(RoundedRect(x, y, 100, 128, 18, 62, 6), RoundedRect(x, y, 156, 128, 18, 62, 6));
-        return Over(p, kInk, Cover(d));
+        return Over(p, Look::Text, Cover(d));
     });
 }
 
 std::shared_ptr<engine::Texture2D> PlayButton() {
-    return Paint("play_button", kSize, kSize, [](float x, float y) {
-        engine::Color p = Panel(x, y, kEdge);
+    return OnPanel("play_button", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
         const float a[2] = {96, 60}, b[2] = {188, 128}, c[2] = {96, 196};
-        return Over(p, kInk, Cover(Triangle(x, y, a, b, c) - 4.0f));
+        return Over(p, Look::Text, Cover(Triangle(x, y, a, b, c) - 4.0f));
     });
 }
 
 std::shared_ptr<engine::Texture2D> HomeButton() {
-    return Paint("home_button", kSize, kSize, [](float x, float y) {
-        engine::Color p = Panel(x, y, kEdge);
+    return OnPanel("home_button", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
         const float a[2] = {64, 132}, b[2] = {192, 132}, c[2] = {128, 196};
         float roof = Triangle(x, y, a, b, c) - 3.0f;
         float body = RoundedRect(x, y, 128, 100, 46, 40, 4);
         float door = RoundedRect(x, y, 128, 84, 14, 24, 3);
-        float house = std::max(std::min(roof, body), -door);
-        return Over(p, kInk, Cover(house));
+        return Over(p, Look::Text, Cover(std::max(std::min(roof, body), -door)));
     });
 }
 
 namespace {
 
+// The Clearward category blue marks the chosen picture.
+const engine::Color kChosen = engine::Color::FromRGBA8(2, 177, 228);
+
 std::shared_ptr<engine::Texture2D> ChoicePicture(bool left, float pulse, bool chosen, int index) {
-    const engine::Color accent = chosen ? engine::Color(0.008f, 0.694f, 0.894f, 1)  // Clearward
-                                        : engine::Color(0.96f, 0.97f, 0.98f, 0.35f + 0.4f * pulse);
+    const engine::Color edge = chosen ? kChosen : Look::PanelEdge.WithAlpha(0.3f + 0.4f * pulse);
     std::string name = std::string(left ? "choice_left" : "choice_right") +
                        (chosen ? "_chosen" : "_" + std::to_string(index));
-    return Paint(name, kSize, kSize, [left, pulse, chosen, accent](float x, float y) {
-        engine::Color p = Panel(x, y, accent);
+    return OnPanel(name, edge, [left, pulse, chosen](float x, float y, const engine::Color& p) {
         // An arrow pointing out to its side, nudged outward by the pulse.
-        float dir = left ? -1.0f : 1.0f;
-        float shift = 10.0f * pulse * dir;
-        float tipX = 128 + dir * 62 + shift, backX = 128 - dir * 10 + shift;
+        const float dir = left ? -1.0f : 1.0f;
+        const float shift = 10.0f * pulse * dir;
+        const float tipX = 128 + dir * 62 + shift, backX = 128 - dir * 10 + shift;
         const float a[2] = {backX, 60}, b[2] = {tipX, 128}, c[2] = {backX, 196};
         float head = left ? Triangle(x, y, c, b, a) : Triangle(x, y, a, b, c);
         float shaft = RoundedRect(x, y, 128 - dir * 40 + shift, 128, 34, 16, 4);
-        float arrow = std::min(head - 2.0f, shaft);
-        engine::Color ink = kInk;
-        ink.a = chosen ? 1.0f : 0.75f + 0.25f * pulse;
-        engine::Color out = Over(p, ink, Cover(arrow));
+        engine::Color ink = Look::Text.WithAlpha(chosen ? 1.0f : 0.75f + 0.25f * pulse);
+        engine::Color out = Over(p, ink, Cover(std::min(head - 2.0f, shaft)));
         if (chosen) {
-            // A check mark in the corner.
-            const float m[2] = {186, 64}, n[2] = {204, 46}, o[2] = {234, 92};
-            float tick = std::min(std::abs(Triangle(x, y, m, n, o)) - 5.0f, 1e9f);
-            out = Over(out, accent, Cover(tick));
+            // A round check badge in the upper corner.
+            float badge = std::hypot(x - 212, y - 212) - 26;
+            out = Over(out, kChosen, Cover(badge));
+            float tick = std::min(Segment(x, y, 198, 214, 208, 202), Segment(x, y, 208, 202, 226, 224));
+            out = Over(out, Look::Text, Cover(tick - 4.0f));
         }
         return out;
     });
@@ -127,7 +125,7 @@ std::vector<std::shared_ptr<engine::Sprite>> ChoiceFrames(bool left, int frames)
     std::vector<std::shared_ptr<engine::Sprite>> out;
     frames = std::max(frames, 1);
     for (int i = 0; i < frames; ++i) {
-        float pulse = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / frames);
+        float pulse = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / static_cast<float>(frames));
         // 200 pixels a unit: 1.28 m wide at 4 m, about 18 degrees of the view.
         out.push_back(engine::Sprite::Create(ChoicePicture(left, pulse, false, i), {}, {0.5f, 0.5f}, 200));
     }
