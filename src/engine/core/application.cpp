@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/core/files.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 #ifndef SPHERECAST_VERSION
 #define SPHERECAST_VERSION "0.0.0"
@@ -17,12 +17,19 @@ namespace engine {
 namespace {
 struct AppState {
     std::string data, cache, assets;
-    std::optional<SystemLanguage> language;
     int sleepTimeout = 0;
     bool headless = true;
     std::mutex idMutex;
     std::string deviceId;
 };
+// A language set by a test or a script holds for the run (the world) that set it.
+struct LanguageOverride {
+    std::optional<SystemLanguage> language;
+};
+std::optional<SystemLanguage>& Override() {
+    return CurrentService<LanguageOverride>().language;
+}
+
 AppState& S() {
     static AppState s;
     return s;
@@ -74,7 +81,7 @@ SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
 }
 
 SystemLanguage Application::systemLanguage() {
-    if (S().language) return *S().language;
+    if (const auto& language = Override()) return *language;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string v = Env(var);
         if (!v.empty()) return LanguageFromLocale(v);
@@ -82,8 +89,8 @@ SystemLanguage Application::systemLanguage() {
     return SystemLanguage::Unknown;
 }
 
-void Application::OverrideSystemLanguage(SystemLanguage language) { S().language = language; }
-void Application::ClearSystemLanguageOverride() { S().language.reset(); }
+void Application::OverrideSystemLanguage(SystemLanguage language) { Override() = language; }
+void Application::ClearSystemLanguageOverride() { Override().reset(); }
 
 std::string Application::deviceUniqueIdentifier() {
     std::lock_guard lock(S().idMutex);

@@ -23,6 +23,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/service_slots.h"
 
 namespace engine {
 
@@ -105,6 +106,9 @@ public:
 
     // Runs when the world goes away; singletons reset themselves here so each test starts clean.
     void OnShutdown(std::function<void()> fn);
+
+    // The run's singletons, registries and platform stand-ins; they go when the world goes.
+    ServiceSlots& services() { return _services; }
 
     TweenSystem& tweens() { return *_tweens; }
     PhysicsWorld* physics() const { return _physics.get(); }
@@ -189,6 +193,9 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     std::vector<std::function<void()>> _shutdown;
     World* _previousCurrent = nullptr;
+    // Last, so it is destroyed first once the destructor has killed every object: a component's
+    // destroy hook still finds the services it reads.
+    ServiceSlots _services;
 };
 
 // The frame clock of the current world.

@@ -2,6 +2,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/transform.h"
+#include "engine/core/world_services.h"
 #include "platform/vr/vr_layer.h"
 
 namespace platform {
@@ -17,14 +18,13 @@ struct DisplayState {
     float values[4] = {1080, 1920, 420.0f, 421.0f};
 };
 
+// Both are kept by the current world.
 TrackerState& Tracker() {
-    static TrackerState s;
-    return s;
+    return engine::CurrentService<TrackerState>();
 }
 
 DisplayState& Display() {
-    static DisplayState s;
-    return s;
+    return engine::CurrentService<DisplayState>();
 }
 
 }  // namespace
