@@ -22,7 +22,6 @@ using Types::RegionType;
 class ConfigTest : public sctest::WorldTest {
   protected:
     ConfigTest() {
-        Reset();
         engine::Application::SetFolders(dataDir, cacheDir, assetsDir);
         engine::files::CreateDirectories(assetsDir + "/HostSettings");
         engine::files::WriteAtomic(
@@ -33,12 +32,6 @@ class ConfigTest : public sctest::WorldTest {
     ~ConfigTest() override {
         config.reset();
         texts.reset();
-        Reset();
-    }
-    static void Reset() {
-        Config::Reset();
-        LangManager::Reset();
-        Config::SetHostSettingsOverride("");
     }
     Config& Start() {
         config = std::make_unique<Config>();
@@ -131,8 +124,7 @@ TEST_F(ConfigTest, SettingsSurviveWriteAndReadBack) {
     EXPECT_TRUE(log.Contains("config : 2 0 0 2"));
     Models::ConfigData written = config->config();
 
-    config.reset();
-    Config::Reset();
+    config.reset();  // withdraws its Origin
     Start();
     EXPECT_EQ(engine::json::WriteRecord(config->config()), engine::json::WriteRecord(written));
     EXPECT_EQ(config->config().notifUserID, "user-42");
@@ -153,8 +145,7 @@ TEST_F(ConfigTest, CompleteChoicesWithoutANotifyStateAreNotAConfiguration) {
                    Case{R"({"lang": 0, "region": 0, "lens": -1, "notifyState": 2})", false}}) {
         SCOPED_TRACE(c.text);
         WriteConfig(c.text);
-        config.reset();
-        Config::Reset();
+        config.reset();  // withdraws its Origin
         Start();
         EXPECT_EQ(Config::checkConfig(), c.complete);
     }
@@ -203,8 +194,7 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
         SCOPED_TRACE(bad);
         WriteConfig(bad);
         engine::files::DeleteFile(configFile + ".bad");
-        config.reset();
-        Config::Reset();
+        config.reset();  // withdraws its Origin
         log.Clear();
         Start();
         EXPECT_TRUE(Config::loaded());
@@ -233,8 +223,7 @@ TEST_F(ConfigTest, HostSettingsOverrideAndMissingFile) {
     EXPECT_EQ(Config::MOVIE_LIST(), "list");
     EXPECT_EQ(Config::NOTIF_REGISTER(), "");
 
-    config.reset();
-    Config::Reset();
+    config.reset();  // withdraws its Origin
     Config::SetHostSettingsOverride(tmp / "missing.json");
     log.Clear();
     Start();
