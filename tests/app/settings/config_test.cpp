@@ -248,4 +248,27 @@ TEST_F(ConfigTest, WithoutAStoreThePropertiesReadTheDefaults) {
     EXPECT_EQ(Config::dataPath(), "");
 }
 
+TEST_F(ConfigTest, OriginIsPublishedOnlyOnceTheFilesAreRead) {
+    // An unreadable config.json: while the store reads and recovers, nobody may take it for
+    // Origin; once made it is Origin, and it withdraws itself when it goes.
+    WriteConfig("not json");
+    std::vector<bool> originDuringRead;
+    const int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
+        if (line.text.find("ConfigPath") == 0 || line.text.find("cannot be read") != std::string::npos)
+            originDuringRead.push_back(Config::Origin() != nullptr);
+    });
+    Start();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(originDuringRead, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Config::Origin(), config.get());
+    EXPECT_TRUE(Config::loaded());
+
+    Config second;  // a later instance stays empty and leaves Origin alone
+    EXPECT_FALSE(second.isLoaded());
+    EXPECT_EQ(Config::Origin(), config.get());
+    config.reset();
+    EXPECT_EQ(Config::Origin(), nullptr);
+    EXPECT_FALSE(Config::loaded());
+}
+
 }  // namespace
