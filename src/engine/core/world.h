@@ -104,7 +104,8 @@ public:
     // Calls OnApplicationQuit on every live component, once.
     void RunQuitHooks();
 
-    // Runs when the world goes away; singletons reset themselves here so each test starts clean.
+    // Runs when the world goes away, after its objects' destroy hooks. Run-wide state belongs in
+    // services() instead, which goes with the world by itself.
     void OnShutdown(std::function<void()> fn);
 
     // The run's singletons, registries and platform stand-ins; they go when the world goes.

@@ -6,7 +6,7 @@
 #include "app/content/content_services.h"
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
 #include "app/core/check_google_play_service.h"
