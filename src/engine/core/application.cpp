@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 struct AppState {
     std::string data, cache, assets;
-    int sleepTimeout = 0;
     bool headless = true;
     std::mutex idMutex;
     std::string deviceId;
@@ -133,8 +132,14 @@ void Application::SetFolders(std::string data, std::string cache, std::string as
 std::string Application::DefaultDataPath() { return HomeBased("XDG_DATA_HOME", ".local/share"); }
 std::string Application::DefaultCachePath() { return HomeBased("XDG_CACHE_HOME", ".cache"); }
 
-int Application::sleepTimeout() { return S().sleepTimeout; }
-void Application::setSleepTimeout(int seconds) { S().sleepTimeout = seconds; }
+namespace {
+// The run's choice (the world's), like the frame rate.
+struct SleepSetting {
+    int seconds = 0;
+};
+}  // namespace
+int Application::sleepTimeout() { return CurrentService<SleepSetting>().seconds; }
+void Application::setSleepTimeout(int seconds) { CurrentService<SleepSetting>().seconds = seconds; }
 
 bool Application::headless() { return S().headless; }
 void Application::setHeadless(bool headless) { S().headless = headless; }

@@ -8,7 +8,9 @@
 //   world.services().Get<Probe>().count++;   // made on first use
 //   world.services().Find<Probe>();          // null until made
 //
-// A value keeps its address until it is dropped. Main thread only. A type whose state other threads read keeps its own lock inside the slot.
+// A value keeps its address until it is dropped. A slot type private to one file belongs in an
+// anonymous namespace: two types of one name would share a slot. Main thread only; work on a
+// worker takes what it needs along from the main thread.
 #include <cstddef>
 #include <memory>
 #include <utility>
