@@ -76,6 +76,7 @@ TEST_F(ServiceContractTest, AnInstalledImplementationAndItsStateEndWithTheWorld)
     EXPECT_FLOAT_EQ(HeadPose::yaw(), 30);
     EXPECT_NE((UsedAs<INativeDialog, NullNativeDialog>()), nullptr);
 
+    world.reset();  // the old world goes first, so the new one is not nested in it
     world = std::make_unique<engine::World>();
     EXPECT_EQ((UsedAs<INativeDialog, NullNativeDialog>()), nullptr);
     EXPECT_EQ(NativeDialog::positiveButton(), "OK");

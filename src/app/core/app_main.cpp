@@ -18,7 +18,6 @@
 
 namespace Services {
 namespace {
-
 const char* MOVIE_LIST_FILE = "movie_list.json";
 const char* THUMB_DIR = "thumb";
 const char* MOVIE_DIR = "movie";
