@@ -86,7 +86,8 @@ TEST_F(ServiceContractTest, AnInstalledImplementationAndItsStateEndWithTheWorld)
 TEST_F(ServiceContractTest, NullDialogShowsAndLogsNothingButAnswersOnALaterFrame) {
     auto& dialog = Use<INativeDialog>(std::make_unique<NullNativeDialog>());
     NativeDialog::SetPositiveButton("Update");
-    NativeDialog::SetHeadlessResponder([](const DialogRequest&) { return DialogAnswer::Dismissed; });
+    NativeDialog::SetHeadlessResponder(
+        [](const DialogRequest&) { return DialogAnswer::Dismissed; });
     std::vector<DialogAnswer> answers;
     NativeDialog::Show("Please update the app.", [&](DialogAnswer a) { answers.push_back(a); });
     EXPECT_TRUE(answers.empty()) << "never inside Show";
@@ -117,8 +118,8 @@ TEST_F(ServiceContractTest, NullServiceCheckAnswersItsFixedAnswerThroughTheListe
         auto& check = Use<IServiceCheck>(std::make_unique<NullServiceCheck>(c.available));
         GoogleService::SetPushConfiguredProbe([] { return true; });  // the desktop's; not asked
         std::string heard;
-        EXPECT_EQ(GoogleService::CheckVersion(true, {[&] { heard = "success"; },
-                                                     [&] { heard = "cancel"; }}),
+        EXPECT_EQ(GoogleService::CheckVersion(
+                      true, {[&] { heard = "success"; }, [&] { heard = "cancel"; }}),
                   c.available);
         EXPECT_TRUE(heard.empty());
         Frames(1);
@@ -167,7 +168,8 @@ TEST_F(ServiceContractTest, TheWorldsUnzipGoesAlongToAWorkerThread) {
     Use<IZipper>(std::make_unique<NullZipper>());
     std::shared_ptr<const IZipper> zipper = Zipper::Current();
     engine::Status status;
-    std::thread worker([&] { status = zipper->Unzip(tmp / "movie.zip", tmp / "movie", ZipLimits{}); });
+    std::thread worker(
+        [&] { status = zipper->Unzip(tmp / "movie.zip", tmp / "movie", ZipLimits{}); });
     worker.join();
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().find("movie.zip"), std::string::npos);

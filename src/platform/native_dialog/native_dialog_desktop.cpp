@@ -47,7 +47,8 @@ void DesktopNativeDialog::Show(DialogRequest request, AnswerHandler onAnswer) {
         engine::Log::Info(
             engine::Fmt("native dialog : {0} [{1}]", request.message, request.positiveButton));
         const DialogAnswer answer = NativeDialog::HeadlessAnswer(request);
-        engine::Log::Info(engine::Fmt("native dialog answer : {0}", NativeDialog::AnswerName(answer)));
+        engine::Log::Info(
+            engine::Fmt("native dialog answer : {0}", NativeDialog::AnswerName(answer)));
         if (!onAnswer) return;
         if (world) {
             world->Post([onAnswer = std::move(onAnswer), answer] { onAnswer(answer); });
