@@ -8,6 +8,8 @@
 #include "engine/vr/vr_display.h"
 #include "platform/accelerometer/accelerometer_desktop.h"
 #include "platform/accelerometer/accelerometer_null.h"
+#include "platform/head_tracker/head_tracker_desktop.h"
+#include "platform/head_tracker/head_tracker_null.h"
 #include "platform/native_dialog/native_dialog_desktop.h"
 #include "platform/native_dialog/native_dialog_null.h"
 #include "platform/platform_service.h"
@@ -44,6 +46,8 @@ TEST_F(ServiceContractTest, ANewWorldUsesTheDesktopImplementations) {
     ASSERT_TRUE(StorePage::OpenUrl("https://example.org/app").ok());
     Screen::KeepAwake();
     Zipper::Current();
+    NativeHeadTracker::started();
+    EXPECT_NE((UsedAs<IHeadTracker, DesktopHeadTracker>()), nullptr);
     EXPECT_NE((UsedAs<IAccelerometer, DesktopAccelerometer>()), nullptr);
     EXPECT_NE((UsedAs<ITouchPad, DesktopTouchPad>()), nullptr);
     EXPECT_NE((UsedAs<IVrLayer, DesktopVrLayer>()), nullptr);
@@ -174,6 +178,19 @@ TEST_F(ServiceContractTest, TheWorldsUnzipGoesAlongToAWorkerThread) {
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().find("movie.zip"), std::string::npos);
     EXPECT_FALSE(engine::files::PathExists(tmp / "movie"));
+}
+
+TEST_F(ServiceContractTest, NullHeadTrackerHasNoPoseAndNoListenerClass) {
+    Use<IHeadTracker>(std::make_unique<NullHeadTracker>());
+    NativeHeadTracker::Start(1920, 1080, 421, 420);
+    EXPECT_TRUE(NativeHeadTracker::started());
+    EXPECT_EQ(NativeHeadTracker::startArgs().width, 1920);
+    float pose[16];
+    EXPECT_FALSE(NativeHeadTracker::GetHeadPose(pose).ok());
+    auto found = JavaBridge::FindClass(JavaBridge::ACTIVITY_LISTENER);
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error(),
+              std::string("java.lang.ClassNotFoundException: ") + JavaBridge::ACTIVITY_LISTENER);
 }
 
 }  // namespace
