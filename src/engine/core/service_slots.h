@@ -9,8 +9,9 @@
 //   world.services().Find<Probe>();          // null until made
 //
 // A value keeps its address until it is dropped. A slot type private to one file belongs in an
-// anonymous namespace: two types of one name would share a slot. Main thread only; work on a
-// worker takes what it needs along from the main thread.
+// anonymous namespace: two types of one name would share a slot. A world's values are destroyed
+// once it is no longer the current world, so their destructors must not use static accessors.
+// Main thread only; work on a worker takes what it needs along from the main thread.
 #include <cstddef>
 #include <memory>
 #include <utility>
