@@ -11,7 +11,7 @@
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

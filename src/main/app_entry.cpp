@@ -1,7 +1,7 @@
 #include "main/app_entry.h"
 
 #include "app/content/content_services.h"
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/app_shaders.h"
 #include "engine/core/log.h"
 

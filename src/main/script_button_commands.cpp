@@ -9,7 +9,7 @@
 
 #include "app/camera/camera_base.h"
 #include "app/core/app_main.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"

@@ -51,7 +51,6 @@ class GuardTest : public sctest::WorldTest {
 TEST_F(GuardTest, AFailureOnAnyPathIsLoggedWithItsObjectAndTheFrameGoesOn) {
     Subject<int> subject;
     std::vector<Subscription> subscriptions;
-    Templates::Register("Prefabs/Guarded", [](World& w) { return w.CreateObject("Loaded"); });
     const Path paths[] = {
         {"posted work",
          [](Worker& w, std::function<void()> good) {
@@ -128,6 +127,8 @@ TEST_F(GuardTest, AFailureOnAnyPathIsLoggedWithItsObjectAndTheFrameGoesOn) {
         SCOPED_TRACE(path.name);
         log.Clear();
         subscriptions.clear();
+        // Templates are registered per world, and each path gets a fresh one.
+        Templates::Register("Prefabs/Guarded", [](World& w) { return w.CreateObject("Loaded"); });
         int goodRuns = 0;
         Worker* w = world->CreateObject("Panel")->AddComponent<Worker>();
         Worker* bystander = world->CreateObject("Bystander")->AddComponent<Worker>();

@@ -5,11 +5,7 @@
 
 namespace {
 
-class AccelerometerTest : public sctest::WorldTest {
-  protected:
-    AccelerometerTest() { platform::Accelerometer::Reset(); }
-    ~AccelerometerTest() override { platform::Accelerometer::Reset(); }
-};
+class AccelerometerTest : public sctest::WorldTest {};
 
 TEST_F(AccelerometerTest, RestsAtOneGDownAndAShakeIsABurstOfSameWayChanges) {
     Frames(1);

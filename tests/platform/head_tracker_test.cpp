@@ -6,16 +6,8 @@
 
 namespace {
 
-class HeadTrackerTest : public sctest::WorldTest {
-  protected:
-    HeadTrackerTest() { Clear(); }
-    ~HeadTrackerTest() override { Clear(); }
-    static void Clear() {
-        platform::NativeHeadTracker::Reset();
-        platform::JavaBridge::Reset();
-        platform::VrLayer::Reset();
-    }
-};
+// The tracker, the bridge and the head pose start from nothing in the fixture's new world.
+class HeadTrackerTest : public sctest::WorldTest {};
 
 TEST_F(HeadTrackerTest, PoseIsARowOrderRightHandedMatrixOfTheHeadPose) {
     float pose[16];

@@ -12,11 +12,7 @@ using platform::NativeDialog;
 
 class NativeDialogTest : public sctest::WorldTest {
   protected:
-    NativeDialogTest() {
-        engine::Application::setHeadless(true);
-        NativeDialog::Reset();
-    }
-    ~NativeDialogTest() override { NativeDialog::Reset(); }
+    NativeDialogTest() { engine::Application::setHeadless(true); }
 };
 
 TEST_F(NativeDialogTest, HeadlessLogsMessageAndButtonAndPressesByDefault) {

@@ -4,7 +4,9 @@
 #include "engine/core/application.h"
 #include "support/test_support.h"
 
-TEST(ScreenTest, KeepAwakeHeadlessSetsNeverSleep) {
+class ScreenTest : public sctest::WorldTest {};
+
+TEST_F(ScreenTest, KeepAwakeHeadlessSetsNeverSleep) {
     engine::Application::setHeadless(true);
     engine::Application::setSleepTimeout(30);
     platform::Screen::KeepAwake();

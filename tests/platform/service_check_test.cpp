@@ -7,8 +7,6 @@ namespace {
 
 class ServiceCheckTest : public sctest::WorldTest {
   protected:
-    ~ServiceCheckTest() override { platform::GoogleService::Reset(); }
-
     platform::DialogResultListener Listener() {
         return {[this] { ++successes; }, [this] { ++cancels; }};
     }

@@ -9,8 +9,6 @@ using platform::TouchPad;
 
 class TouchPadTest : public sctest::WorldTest {
   protected:
-    TouchPadTest() { TouchPad::Reset(); }
-    ~TouchPadTest() override { TouchPad::Reset(); }
     struct Frame {
         bool down, held, up;
         float x;

@@ -6,11 +6,7 @@
 
 namespace {
 
-class VrLayerTest : public sctest::WorldTest {
-  protected:
-    VrLayerTest() { platform::VrLayer::Reset(); }
-    ~VrLayerTest() override { platform::VrLayer::Reset(); }
-};
+class VrLayerTest : public sctest::WorldTest {};
 
 TEST_F(VrLayerTest, StereoAndEyeScaleDriveTheRenderOutput) {
     std::vector<std::pair<bool, float>> seen;

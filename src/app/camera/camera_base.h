@@ -5,22 +5,13 @@
 #include "app/camera/camera_types.h"
 #include "app/camera/vr_cursor.h"
 #include "app/core/event_dispatcher.h"
+#include "app/core/interfaces/camera_interface.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
 
 namespace CameraSet {
-
-// What every rig offers.
-class ICamera {
-  public:
-    virtual ~ICamera() = default;
-    virtual bool modeVR() const = 0;
-    virtual void setModeVR(bool on) = 0;
-    virtual engine::Vec3 position() const = 0;
-    virtual void setPosition(const engine::Vec3& p) = 0;
-};
 
 class CameraBase : public Services::EventDispatcher<Types::CameraEventType>, public ICamera {
   public:
@@ -47,8 +38,8 @@ class CameraBase : public Services::EventDispatcher<Types::CameraEventType>, pub
     void setMovieControl(bool on) { _movieControl = on; }
     const engine::Color& filterColor() const { return _filterColor; }
     void setFilterColor(const engine::Color& color);
-    bool cursorEnabled() const { return _cursorEnabled; }
-    void setCursorEnabled(bool enabled);
+    bool cursorEnabled() const override { return _cursorEnabled; }
+    void setCursorEnabled(bool enabled) override;
 
     virtual void ResetCameraAngle() {}
     virtual void ResetCameraAngleFromBottom(float /*delay*/) {}

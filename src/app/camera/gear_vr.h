@@ -4,7 +4,7 @@
 // video menu during playback. Without the display's rig (always so on the desktop) the rig uses
 // the "Prefabs/TestCamera" template and its "CenterEyeAnchor" camera.
 #include "app/camera/camera_base.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 
 namespace CameraSet {
 

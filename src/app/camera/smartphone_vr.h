@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/camera/camera_base.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/routine.h"
 
 namespace CameraSet {

@@ -194,12 +194,14 @@ MovieListLoader::ManifestTask MovieListLoader::Unpack(const Models::MovieParams&
         state->done.store(true, std::memory_order_release);
         return ManifestTask(state);
     }
-    // The worker has its own copies of both paths and touches nothing else.
+    // The worker has its own copies of both paths and of the unzip plug-in and touches nothing
+    // else.
     return engine::Tasks::Run(
-        [zip = *zipPath, dir = *dirPath]() -> std::optional<Models::CustomMovieManifest> {
+        [zip = *zipPath, dir = *dirPath,
+         zipper = platform::Zipper::Current()]() -> std::optional<Models::CustomMovieManifest> {
             // A folder left by an earlier unpack goes first, so every unpack starts empty.
             if (engine::files::DirectoryExists(dir)) DeleteDirectory(dir);
-            auto status = platform::Zipper::Unzip(zip, dir);
+            auto status = zipper->Unzip(zip, dir, platform::ZipLimits{});
             if (!status)
                 engine::Log::Error(engine::Fmt("failed unpack {0} : {1}", zip, status.error()));
             engine::files::DeleteFile(zip);

@@ -8,13 +8,15 @@
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 namespace {
 
-std::unique_ptr<MovieFileManager> g_instance;
-engine::World* g_shutdownHookWorld = nullptr;
+// The store of the current world (a service slot: it goes with the world).
+struct InstanceSlot {
+    std::unique_ptr<MovieFileManager> store;
+};
 
 constexpr const char* NO_LOADER = "not initialized the movie list loader";
 
@@ -25,25 +27,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 MovieFileManager* MovieFileManager::Init(const std::string& path) {
-    if (g_instance) return g_instance.get();
-    g_instance = std::make_unique<MovieFileManager>(path);
-    if (engine::World* world = engine::World::CurrentOrNull();
-        world && g_shutdownHookWorld != world) {
-        g_shutdownHookWorld = world;
-        world->OnShutdown([] {
-            Reset();
-            g_shutdownHookWorld = nullptr;
-        });
-    }
-    return g_instance.get();
+    InstanceSlot& slot = engine::CurrentService<InstanceSlot>();
+    if (!slot.store) slot.store = std::make_unique<MovieFileManager>(path);
+    return slot.store.get();
 }
 
 MovieFileManager* MovieFileManager::instance() {
-    return g_instance.get();
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    return slot ? slot->store.get() : nullptr;
 }
 
 void MovieFileManager::Reset() {
-    g_instance.reset();
+    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) slot->store.reset();
 }
 
 MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(path)) {

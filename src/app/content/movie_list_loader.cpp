@@ -8,15 +8,20 @@
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 #include "engine/net/address.h"
 #include "engine/net/web_request.h"
 
 namespace Services {
 namespace {
 
-engine::Ref<MovieListLoader> g_instance;
-engine::World* g_shutdownHookWorld = nullptr;
+// The loader of the current world (a service slot); a Ref, as the loader is a component.
+struct InstanceSlot {
+    engine::Ref<MovieListLoader> loader;
+};
+engine::Ref<MovieListLoader>& Instance() {
+    return engine::CurrentService<InstanceSlot>().loader;
+}
 
 void EnsureFolder(const std::string& path) {
     if (path.empty() || engine::files::DirectoryExists(path)) return;
@@ -41,34 +46,29 @@ engine::Result<std::string> ReadLocalFile(const std::string& path, const std::st
 // --- instance ---
 
 MovieListLoader* MovieListLoader::Init(const Settings& settings) {
-    if (MovieListLoader* existing = g_instance.get()) return existing;
+    if (MovieListLoader* existing = Instance().get()) return existing;
     engine::World& world = engine::World::Current();
     engine::GameObject* object = world.CreateObject(OBJECT_NAME);
     object->setSurviveSceneChange(true);
     auto* loader = object->AddComponent<MovieListLoader>();
-    // Published only once set up.
     loader->instanceInit(settings);
-    g_instance = engine::Ref<MovieListLoader>(loader);
-    if (g_shutdownHookWorld != &world) {
-        g_shutdownHookWorld = &world;
-        world.OnShutdown([] {
-            Reset();
-            g_shutdownHookWorld = nullptr;
-        });
-    }
+    // Published once its folders and settings are in place.
+    world.services().Get<InstanceSlot>().loader = engine::Ref<MovieListLoader>(loader);
     return loader;
 }
 
 MovieListLoader* MovieListLoader::instance() {
-    return g_instance.get();
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    return slot ? slot->loader.get() : nullptr;
 }
 
 void MovieListLoader::Reset() {
-    g_instance.Reset();
+    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) slot->loader.Reset();
 }
 
 void MovieListLoader::OnDestroy() {
-    if (g_instance.Is(this)) g_instance.Reset();
+    if (InstanceSlot* slot = world().services().Find<InstanceSlot>(); slot && slot->loader.Is(this))
+        slot->loader.Reset();
     if (_downloadRequest) _downloadRequest->Abort();
 }
 

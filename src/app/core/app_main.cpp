@@ -13,13 +13,11 @@
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 #include "platform/screen/screen.h"
 
 namespace Services {
 namespace {
-AppMain* g_origin = nullptr;
-
 const char* MOVIE_LIST_FILE = "movie_list.json";
 const char* THUMB_DIR = "thumb";
 const char* MOVIE_DIR = "movie";
@@ -27,23 +25,29 @@ const char* MOVIE_FILES = "/movie_files.json";
 }  // namespace
 
 AppMain::AppMain() {
-    if (!g_origin) g_origin = this;
+    // Built inside the current world; nothing of it can fail, so it is complete here.
+    engine::World& world = engine::World::Current();
+    if (world.services().Get<engine::Published<AppMain>>().value) return;
+    engine::Publish(world, this);
+    _publishedIn = &world;
 }
 
 AppMain::~AppMain() {
-    if (g_origin == this) g_origin = nullptr;
+    if (_publishedIn) engine::Withdraw(*_publishedIn, this);
 }
 
 AppMain* AppMain::Origin() {
-    return g_origin;
+    return engine::PublishedInstance<AppMain>();
 }
 
 void AppMain::Reset() {
-    g_origin = nullptr;
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->services().Drop<engine::Published<AppMain>>();
 }
 
 Interface::IStageManager* AppMain::StageManager() {
-    return g_origin ? g_origin->gameObject().GetComponent<Interface::IStageManager>() : nullptr;
+    AppMain* origin = Origin();
+    return origin ? origin->gameObject().GetComponent<Interface::IStageManager>() : nullptr;
 }
 
 void AppMain::Awake() {

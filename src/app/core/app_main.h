@@ -19,6 +19,10 @@
 #include "engine/core/routine.h"
 #include "engine/core/subject.h"
 
+namespace engine {
+class World;
+}
+
 namespace Interface {
 class IStageManager;
 }
@@ -40,8 +44,9 @@ class AppMain : public engine::Component {
     AppMain();
     ~AppMain() override;
 
-    // The first AppMain constructed.
+    // The first AppMain constructed in the current world.
     static AppMain* Origin();
+    // Forgets the current world's Origin (a new world starts without one anyway).
     static void Reset();
 
     // --- set when the root object is built ---
@@ -87,6 +92,7 @@ class AppMain : public engine::Component {
     void MakeCheckService();
     void OnMovieDownloaded(const DownloadedMovie& movie);
 
+    engine::World* _publishedIn = nullptr;  // the world whose Origin this is
     std::unique_ptr<Config> _config;
     std::unique_ptr<LangManager> _langManager;
     std::unique_ptr<CheckGooglePlayService> _checkService;

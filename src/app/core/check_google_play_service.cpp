@@ -2,24 +2,31 @@
 
 #include <utility>
 
+#include "engine/core/world_services.h"
 #include "platform/service_check/google_service.h"
 
 namespace Services {
 namespace {
-bool g_supported = false;
+// The last answer of the current world's check.
+struct Answer {
+    bool supported = false;
+};
+bool& Supported() {
+    return engine::CurrentService<Answer>().supported;
 }
+}  // namespace
 
 CheckGooglePlayService::CheckGooglePlayService(std::function<void()> finished)
     : _finished(std::move(finished)) {}
 
 bool CheckGooglePlayService::supported() {
-    return g_supported;
+    return Supported();
 }
 void CheckGooglePlayService::setSupported(bool value) {
-    g_supported = value;
+    Supported() = value;
 }
 void CheckGooglePlayService::Reset() {
-    g_supported = false;
+    Supported() = false;
 }
 
 bool CheckGooglePlayService::Check(bool showDialog) {
@@ -27,15 +34,15 @@ bool CheckGooglePlayService::Check(bool showDialog) {
     // replaced by a newer one.
     auto finished = _finished;
     platform::DialogResultListener listener{[finished] {
-                                                g_supported = true;
+                                                Supported() = true;
                                                 if (finished) finished();
                                             },
                                             [finished] {
-                                                g_supported = false;
+                                                Supported() = false;
                                                 if (finished) finished();
                                             }};
-    g_supported = platform::GoogleService::CheckVersion(showDialog, std::move(listener));
-    return g_supported;
+    Supported() = platform::GoogleService::CheckVersion(showDialog, std::move(listener));
+    return Supported();
 }
 
 }  // namespace Services

@@ -8,13 +8,16 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 namespace {
+// The loader of the current world (a service slot: it goes with the world).
+struct LoaderSlot {
+    std::unique_ptr<PrefabLoader> loader;
+};
 std::unique_ptr<PrefabLoader>& Instance() {
-    static std::unique_ptr<PrefabLoader> p;
-    return p;
+    return engine::CurrentService<LoaderSlot>().loader;
 }
 
 // What an asynchronous load hands from the template registry to the per-frame poll.

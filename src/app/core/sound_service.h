@@ -16,7 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 
@@ -46,8 +46,9 @@ class SoundService {
     static SoundService* Init(ClipMap clips, int32_t cacheSourceNum) {
         if (!Slot()) {
             engine::World& world = engine::World::Current();
-            Slot().reset(new SoundService(world, std::move(clips), cacheSourceNum));
-            world.OnShutdown([] { Slot().reset(); });
+            // Made completely before it is published in the world's slot.
+            std::unique_ptr<SoundService> made(new SoundService(world, std::move(clips), cacheSourceNum));
+            world.services().Get<Instance>().service = std::move(made);
         }
         return Slot().get();
     }
@@ -95,10 +96,11 @@ class SoundService {
             _sources.emplace_back(obj->AddComponent<engine::AudioSource>());
     }
 
-    static std::unique_ptr<SoundService>& Slot() {
-        static std::unique_ptr<SoundService> s;
-        return s;
-    }
+    // The service of the current world (a service slot: it goes with the world).
+    struct Instance {
+        std::unique_ptr<SoundService> service;
+    };
+    static std::unique_ptr<SoundService>& Slot() { return engine::CurrentService<Instance>().service; }
 
     ClipMap _clips;
     std::vector<engine::Ref<engine::AudioSource>> _sources;

@@ -4,12 +4,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 namespace {
+struct OriginSlot {
+    engine::Ref<SystemUtils> utils;
+};
 engine::Ref<SystemUtils>& Origin() {
-    static engine::Ref<SystemUtils> o;
-    return o;
+    return engine::CurrentService<OriginSlot>().utils;
 }
 }  // namespace
 
@@ -22,11 +25,13 @@ void SystemUtils::Reset() {
 }
 
 void SystemUtils::OnEnable() {
-    if (!Origin()) Origin() = engine::Ref<SystemUtils>(this);
+    engine::Ref<SystemUtils>& origin = world().services().Get<OriginSlot>().utils;
+    if (!origin) origin = engine::Ref<SystemUtils>(this);
 }
 
 void SystemUtils::OnDestroy() {
-    if (Origin().Is(this)) Origin().Reset();
+    engine::Ref<SystemUtils>& origin = world().services().Get<OriginSlot>().utils;
+    if (origin.Is(this)) origin.Reset();
 }
 
 void SystemUtils::SetTimeout(float delay, std::function<void()> callback) {

@@ -11,7 +11,7 @@
 #include "app/content/records/movie_params.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/player/custom_movie_interface.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
 #include "engine/video/media_player.h"

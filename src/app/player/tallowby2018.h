@@ -8,7 +8,7 @@
 
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/player/custom_movie_interface.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/component.h"
 #include "engine/core/tween.h"
 #include "engine/render/color.h"

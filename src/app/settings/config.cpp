@@ -7,15 +7,21 @@
 #include "engine/core/format.h"
 #include "engine/core/json_record.h"
 #include "engine/core/log.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 
 namespace {
-Config* g_origin = nullptr;
+Config* Current() {
+    return engine::PublishedInstance<Config>();
+}
 
+// A host_settings.json chosen for the run (--host-settings, tests).
+struct HostSettingsChoice {
+    std::string path;
+};
 std::string& HostSettingsOverride() {
-    static std::string path;
-    return path;
+    return engine::CurrentService<HostSettingsChoice>().path;
 }
 
 void EnsureFolder(const std::string& path) {
@@ -27,7 +33,8 @@ void EnsureFolder(const std::string& path) {
 }  // namespace
 
 Config::Config() {
-    if (g_origin) return;
+    engine::World& world = engine::World::Current();
+    if (world.services().Get<engine::Published<Config>>().value) return;
 
     _cachePath = engine::Application::temporaryCachePath();
     EnsureFolder(_cachePath);
@@ -46,19 +53,21 @@ Config::Config() {
     ReadHostSettings();
     LoadData();
     _loaded = true;
-    // Published only once fully made, so nobody ever reaches a half-built store.
-    g_origin = this;
+    // Published only now: until the files are read nobody may take this for the store.
+    engine::Publish(world, this);
+    _publishedIn = &world;
 }
 
 Config::~Config() {
-    if (g_origin == this) g_origin = nullptr;
+    if (_publishedIn) engine::Withdraw(*_publishedIn, this);
 }
 
 Config* Config::Origin() {
-    return g_origin;
+    return Current();
 }
 void Config::Reset() {
-    g_origin = nullptr;
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->services().Drop<engine::Published<Config>>();
 }
 void Config::SetHostSettingsOverride(std::string path) {
     HostSettingsOverride() = std::move(path);
@@ -161,76 +170,94 @@ bool Config::CheckConfig() const {
 // --- static properties ---
 
 bool Config::loaded() {
-    return g_origin && g_origin->_loaded;
+    Config* origin = Current();
+    return origin && origin->_loaded;
 }
 std::string Config::dataPath() {
-    return g_origin ? g_origin->_dataPath : std::string();
+    Config* origin = Current();
+    return origin ? origin->_dataPath : std::string();
 }
 std::string Config::cachePath() {
-    return g_origin ? g_origin->_cachePath : std::string();
+    Config* origin = Current();
+    return origin ? origin->_cachePath : std::string();
 }
 std::string Config::configPath() {
-    return g_origin ? g_origin->_configPath : std::string();
+    Config* origin = Current();
+    return origin ? origin->_configPath : std::string();
 }
 std::string Config::CMS_HOST() {
-    return g_origin ? g_origin->_hostSettings.cms_host : std::string();
+    Config* origin = Current();
+    return origin ? origin->_hostSettings.cms_host : std::string();
 }
 std::string Config::MOVIE_LIST() {
-    return g_origin ? g_origin->_hostSettings.movie_list : std::string();
+    Config* origin = Current();
+    return origin ? origin->_hostSettings.movie_list : std::string();
 }
 std::string Config::NOTIF_REGISTER() {
-    return g_origin ? g_origin->_hostSettings.notif_register : std::string();
+    Config* origin = Current();
+    return origin ? origin->_hostSettings.notif_register : std::string();
 }
 
 Types::LanguageType Config::language() {
-    return g_origin ? g_origin->_config.lang : Types::LanguageType::None;
+    Config* origin = Current();
+    return origin ? origin->_config.lang : Types::LanguageType::None;
 }
 
 void Config::setLanguage(Types::LanguageType value) {
-    if (!g_origin) return;
-    g_origin->_config.lang = value;
+    Config* origin = Current();
+    if (!origin) return;
+    origin->_config.lang = value;
     if (LangManager* texts = LangManager::origin()) {
         texts->SetLanguage(Language::GetCode(value));
-        g_origin->onChangeLanguage.Publish(value);
+        origin->onChangeLanguage.Publish(value);
     }
 }
 
 Types::RegionType Config::region() {
-    return g_origin ? g_origin->_config.region : Types::RegionType::None;
+    Config* origin = Current();
+    return origin ? origin->_config.region : Types::RegionType::None;
 }
 
 void Config::setRegion(Types::RegionType value) {
-    if (!g_origin) return;
-    g_origin->_config.region = value;
-    g_origin->onChangeRegion.Publish(value);
+    Config* origin = Current();
+    if (!origin) return;
+    origin->_config.region = value;
+    origin->onChangeRegion.Publish(value);
 }
 
 Types::LensType Config::lens() {
-    return g_origin ? g_origin->_config.lens : Types::LensType::None;
+    Config* origin = Current();
+    return origin ? origin->_config.lens : Types::LensType::None;
 }
 
 void Config::setLens(Types::LensType value) {
-    if (g_origin) g_origin->_config.lens = value;
+    Config* origin = Current();
+    if (origin) origin->_config.lens = value;
 }
 
 Types::ActiveState Config::notifyEnabled() {
-    return g_origin ? g_origin->_config.notifyState : Types::ActiveState::None;
+    Config* origin = Current();
+    return origin ? origin->_config.notifyState : Types::ActiveState::None;
 }
 
 void Config::setNotifyEnabled(Types::ActiveState value) {
-    if (g_origin) g_origin->_config.notifyState = value;
+    Config* origin = Current();
+    if (origin) origin->_config.notifyState = value;
 }
 
 std::vector<std::string> Config::fcmTopics() {
-    return g_origin ? g_origin->_config.fcmTopics : std::vector<std::string>();
+    Config* origin = Current();
+    return origin ? origin->_config.fcmTopics : std::vector<std::string>();
 }
 
 void Config::setFcmTopics(std::vector<std::string> topics) {
-    if (g_origin) g_origin->_config.fcmTopics = std::move(topics);
+    Config* origin = Current();
+    if (origin) origin->_config.fcmTopics = std::move(topics);
 }
 
 bool Config::checkConfig() {
-    return g_origin && g_origin->CheckConfig();
+    Config* origin = Current();
+    return origin && origin->CheckConfig();
 }
 
 }  // namespace Services

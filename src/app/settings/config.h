@@ -13,6 +13,10 @@
 #include "engine/core/result.h"
 #include "engine/core/subject.h"
 
+namespace engine {
+class World;
+}
+
 namespace Services {
 
 class Config {
@@ -21,14 +25,15 @@ class Config {
     static constexpr const char* HOST_SETTINGS_PATH = "/HostSettings/host_settings.json";
     static constexpr const char* BAD_CONFIG_SUFFIX = ".bad";
 
-    // The first instance becomes Origin and loads; later instances stay empty.
+    // The first instance of a world loads and then becomes its Origin; later instances stay
+    // empty.
     Config();
     ~Config();
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 
     static Config* Origin();
-    // Forgets Origin (the instance itself belongs to its owner).
+    // Forgets the current world's Origin (the instance itself belongs to its owner).
     static void Reset();
     // A host_settings.json to read instead of the packed one (--host-settings); "" for the packed.
     static void SetHostSettingsOverride(std::string path);
@@ -91,6 +96,7 @@ class Config {
     Models::ConfigData _config;
     Models::HostSettings _hostSettings;
     bool _loaded = false;
+    engine::World* _publishedIn = nullptr;  // the world whose Origin this is
 };
 
 }  // namespace Services

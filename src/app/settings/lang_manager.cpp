@@ -3,16 +3,20 @@
 #include "engine/core/format.h"
 #include "engine/core/json_record.h"
 #include "engine/core/log.h"
+#include "engine/core/world_services.h"
 
 namespace Services {
 
-namespace {
-LangManager* g_origin = nullptr;
+LangManager::LangManager(std::string_view json) {
+    Build(json);
+    // Published once the table is built (an unreadable table is published empty, as before).
+    engine::World& world = engine::World::Current();
+    if (world.services().Get<engine::Published<LangManager>>().value) return;
+    engine::Publish(world, this);
+    _publishedIn = &world;
 }
 
-LangManager::LangManager(std::string_view json) {
-    if (!g_origin) g_origin = this;
-
+void LangManager::Build(std::string_view json) {
     auto data = engine::json::ReadRecord<Models::Data>(json);
     if (!data) {
         engine::Log::Error("The text table cannot be read: " + data.error());
@@ -35,15 +39,16 @@ LangManager::LangManager(std::string_view json) {
 }
 
 LangManager::~LangManager() {
-    if (g_origin == this) g_origin = nullptr;
+    if (_publishedIn) engine::Withdraw(*_publishedIn, this);
 }
 
 LangManager* LangManager::origin() {
-    return g_origin;
+    return engine::PublishedInstance<LangManager>();
 }
 
 void LangManager::Reset() {
-    g_origin = nullptr;
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->services().Drop<engine::Published<LangManager>>();
 }
 
 bool LangManager::SetLanguage(std::string_view code) {

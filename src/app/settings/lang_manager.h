@@ -44,6 +44,10 @@ struct Data {
 
 }  // namespace Models
 
+namespace engine {
+class World;
+}
+
 namespace Services {
 
 class LangManager {
@@ -51,7 +55,7 @@ class LangManager {
     using Texts = std::vector<std::string>;
     static constexpr const char* DEFAULT_LANGUAGE = "en";
 
-    // Builds the table from the JSON text; the first instance becomes Origin. Data errors (no
+    // Builds the table from the JSON text; the first instance of a world then becomes its origin. Data errors (no
     // English, an id twice in one language, unreadable text) are logged; the first occurrence
     // of an id is kept.
     explicit LangManager(std::string_view json);
@@ -75,6 +79,9 @@ class LangManager {
     std::optional<std::string> GetText(std::string_view code, std::string_view id, int index) const;
 
   private:
+    void Build(std::string_view json);
+
+    engine::World* _publishedIn = nullptr;  // the world whose origin this is
     using Table = std::map<std::string, Texts, std::less<>>;
     std::map<std::string, Table, std::less<>> _list;
     const Table* _current = nullptr;

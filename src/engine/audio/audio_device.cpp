@@ -10,6 +10,16 @@ std::unique_ptr<AudioDevice>& Slot() {
     static std::unique_ptr<AudioDevice> device = std::make_unique<NullAudioDevice>();
     return device;
 }
+
+// Lives as a slot of the world the sounds played in; clears the record when that world goes.
+struct PlaysOfWorld {
+    PlaysOfWorld() = default;
+    PlaysOfWorld(const PlaysOfWorld&) = delete;
+    PlaysOfWorld& operator=(const PlaysOfWorld&) = delete;
+    ~PlaysOfWorld() {
+        if (auto* null = NullAudioDevice::Current()) null->Clear();
+    }
+};
 }  // namespace
 
 AudioDevice& AudioDevice::Current() {
@@ -28,14 +38,7 @@ void NullAudioDevice::Play(const AudioSource& source, const std::shared_ptr<Audi
                            bool loop, float volume, bool oneShot) {
     World* w = World::CurrentOrNull();
     // What played belongs to the world it played in: forget it when that world ends.
-    static World* hooked = nullptr;
-    if (w && w != hooked) {
-        hooked = w;
-        w->OnShutdown([] {
-            hooked = nullptr;
-            if (auto* null = NullAudioDevice::Current()) null->Clear();
-        });
-    }
+    if (w) w->services().Get<PlaysOfWorld>();
     _plays.push_back({clip ? clip->name() : std::string(), w ? w->time() : 0.0, source.id(), volume,
                       loop, oneShot});
 }

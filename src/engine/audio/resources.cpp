@@ -5,30 +5,21 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
 namespace {
+// The cache is a slot of the world that filled it, so each run (and each test) starts clean.
+struct Cache {
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
+};
 std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Clips() {
-    static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
-    return clips;
+    return CurrentService<Cache>().clips;
 }
 std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& Textures() {
-    static std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
-    return textures;
-}
-
-// The cache lives as long as the world that filled it, so each test starts clean.
-World* g_hookedWorld = nullptr;
-void HookShutdown() {
-    World* w = World::CurrentOrNull();
-    if (!w || w == g_hookedWorld) return;
-    g_hookedWorld = w;
-    w->OnShutdown([] {
-        g_hookedWorld = nullptr;
-        Resources::ClearCache();
-    });
+    return CurrentService<Cache>().textures;
 }
 
 bool SafeName(std::string_view name) {
@@ -55,7 +46,6 @@ std::string Resources::AssetPath(std::string_view name, std::string_view extensi
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
-    HookShutdown();
     auto& cache = Clips();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string path = AssetPath(name, ".wav");
@@ -67,7 +57,6 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view name) {
 }
 
 std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view name) {
-    HookShutdown();
     auto& cache = Textures();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     for (std::string_view ext : {".png", ".jpg", ".jpeg"}) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 #ifndef SPHERECAST_VERSION
 #define SPHERECAST_VERSION "0.0.0"
@@ -19,12 +19,18 @@ namespace engine {
 namespace {
 struct AppState {
     std::string data, cache, assets;
-    std::optional<SystemLanguage> language;
-    int sleepTimeout = 0;
     bool headless = true;
     std::mutex idMutex;
     std::string deviceId;
 };
+// A language set by a test or a script holds for the run (the world) that set it.
+struct LanguageOverride {
+    std::optional<SystemLanguage> language;
+};
+std::optional<SystemLanguage>& Override() {
+    return CurrentService<LanguageOverride>().language;
+}
+
 AppState& S() {
     static AppState s;
     return s;
@@ -89,7 +95,7 @@ SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
 }
 
 SystemLanguage Application::systemLanguage() {
-    if (S().language) return *S().language;
+    if (const auto& language = Override()) return *language;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string v = Env(var);
         if (!v.empty()) return LanguageFromLocale(v);
@@ -97,8 +103,8 @@ SystemLanguage Application::systemLanguage() {
     return SystemLanguage::Unknown;
 }
 
-void Application::OverrideSystemLanguage(SystemLanguage language) { S().language = language; }
-void Application::ClearSystemLanguageOverride() { S().language.reset(); }
+void Application::OverrideSystemLanguage(SystemLanguage language) { Override() = language; }
+void Application::ClearSystemLanguageOverride() { Override().reset(); }
 
 std::string Application::deviceUniqueIdentifier() {
     std::lock_guard lock(S().idMutex);
@@ -141,8 +147,14 @@ void Application::SetFolders(std::string data, std::string cache, std::string as
 std::string Application::DefaultDataPath() { return HomeBased("XDG_DATA_HOME", ".local/share"); }
 std::string Application::DefaultCachePath() { return HomeBased("XDG_CACHE_HOME", ".cache"); }
 
-int Application::sleepTimeout() { return S().sleepTimeout; }
-void Application::setSleepTimeout(int seconds) { S().sleepTimeout = seconds; }
+namespace {
+// The run's choice (the world's), like the frame rate.
+struct SleepSetting {
+    int seconds = 0;
+};
+}  // namespace
+int Application::sleepTimeout() { return CurrentService<SleepSetting>().seconds; }
+void Application::setSleepTimeout(int seconds) { CurrentService<SleepSetting>().seconds = seconds; }
 
 bool Application::headless() { return S().headless; }
 void Application::setHeadless(bool headless) { S().headless = headless; }

@@ -5,13 +5,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace engine {
 namespace {
+// Registered per world (a service slot), so a new world starts with no templates.
+struct TemplateRegistry {
+    std::map<std::string, Templates::Factory> factories;
+};
 std::map<std::string, Templates::Factory>& Registry() {
-    static std::map<std::string, Templates::Factory> r;
-    return r;
+    return CurrentService<TemplateRegistry>().factories;
 }
 }  // namespace
 

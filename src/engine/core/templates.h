@@ -1,7 +1,8 @@
 #pragma once
 // The object templates ("Prefabs/..."): factories registered by name that build a GameObject
 // tree in code. Instantiating runs the factory inside an awake batch, so every component of the
-// tree wakes up after the whole tree exists.
+// tree wakes up after the whole tree exists. Templates are registered in the current world and
+// go with it.
 #include <functional>
 #include <string>
 #include <vector>

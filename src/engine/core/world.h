@@ -34,6 +34,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/service_slots.h"
 
 namespace engine {
 
@@ -116,8 +117,12 @@ public:
     // Calls OnApplicationQuit on every live component, once.
     void RunQuitHooks();
 
-    // Runs when the world goes away; singletons reset themselves here so each test starts clean.
+    // Runs when the world goes away, after its objects' destroy hooks. Run-wide state belongs in
+    // services() instead, which goes with the world by itself.
     void OnShutdown(std::function<void()> fn);
+
+    // The run's singletons, registries and platform stand-ins; they go when the world goes.
+    ServiceSlots& services() { return _services; }
 
     TweenSystem& tweens() { return *_tweens; }
     PhysicsWorld* physics() const { return _physics.get(); }
@@ -218,6 +223,9 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     std::vector<std::function<void()>> _shutdown;
     World* _previousCurrent = nullptr;
+    // Last, so it is destroyed first once the destructor has killed every object: a component's
+    // destroy hook still finds the services it reads.
+    ServiceSlots _services;
 };
 
 // The frame clock of the current world.

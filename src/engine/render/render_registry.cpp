@@ -10,32 +10,8 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
-namespace {
-struct Entry {
-    World* world;
-    std::unique_ptr<RenderRegistry> registry;
-};
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
-}  // namespace
-
 RenderRegistry& RenderRegistry::For(World& world) {
-    auto& entries = Entries();
-    for (auto& e : entries) {
-        if (e.world == &world) return *e.registry;
-    }
-    entries.push_back({&world, std::make_unique<RenderRegistry>()});
-    RenderRegistry& made = *entries.back().registry;
-    World* key = &world;
-    world.OnShutdown([key] {
-        auto& list = Entries();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [key](const Entry& e) { return e.world == key; }),
-                   list.end());
-    });
-    return made;
+    return world.services().Get<RenderRegistry>();
 }
 
 RenderRegistry& RenderRegistry::Current() {

@@ -14,7 +14,7 @@ class Light;
 
 class RenderRegistry {
   public:
-    // The registry of a world, made on first use and dropped when the world shuts down.
+    // The registry of a world: one of its service slots, made on first use, gone with it.
     static RenderRegistry& For(World& world);
     static RenderRegistry& Current();
 

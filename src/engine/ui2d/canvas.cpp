@@ -12,29 +12,12 @@
 namespace engine {
 namespace {
 
-// Canvases per world, in enabling order; dropped with the world.
+// Canvases of a world, in enabling order; a slot of the world, so they go with it.
 struct CanvasList {
-    World* world;
     std::vector<Canvas*> canvases;
 };
-std::vector<CanvasList>& Lists() {
-    static std::vector<CanvasList> lists;
-    return lists;
-}
 std::vector<Canvas*>& ListFor(World& world) {
-    auto& lists = Lists();
-    for (auto& l : lists) {
-        if (l.world == &world) return l.canvases;
-    }
-    lists.push_back({&world, {}});
-    World* key = &world;
-    world.OnShutdown([key] {
-        auto& all = Lists();
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [key](const CanvasList& l) { return l.world == key; }),
-                  all.end());
-    });
-    return lists.back().canvases;
+    return world.services().Get<CanvasList>().canvases;
 }
 
 }  // namespace

@@ -10,28 +10,12 @@
 namespace engine {
 namespace {
 
+// Event systems of a world, in enabling order; a slot of the world, so they go with it.
 struct SystemList {
-    World* world;
     std::vector<EventSystem*> systems;
 };
-std::vector<SystemList>& Lists() {
-    static std::vector<SystemList> lists;
-    return lists;
-}
 std::vector<EventSystem*>& ListFor(World& world) {
-    auto& lists = Lists();
-    for (auto& l : lists) {
-        if (l.world == &world) return l.systems;
-    }
-    lists.push_back({&world, {}});
-    World* key = &world;
-    world.OnShutdown([key] {
-        auto& all = Lists();
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [key](const SystemList& l) { return l.world == key; }),
-                  all.end());
-    });
-    return lists.back().systems;
+    return world.services().Get<SystemList>().systems;
 }
 
 // Depth-first walk in draw order, collecting the graphics hit at point.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/world_services.h"
+
 namespace engine {
 namespace {
 
@@ -27,8 +29,7 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState s;
-    return s;
+    return CurrentService<InputState>();
 }
 
 const ButtonState* Button(std::string_view name) {

@@ -2,25 +2,31 @@
 
 #include <algorithm>
 
+#include "engine/core/world_services.h"
+
 namespace engine {
 namespace {
-int g_width = Screen::DEFAULT_WIDTH;
-int g_height = Screen::DEFAULT_HEIGHT;
+struct ScreenSize {
+    int width = Screen::DEFAULT_WIDTH;
+    int height = Screen::DEFAULT_HEIGHT;
+};
+ScreenSize& Size() {
+    return CurrentService<ScreenSize>();
+}
 }  // namespace
 
 int Screen::width() {
-    return g_width;
+    return Size().width;
 }
 int Screen::height() {
-    return g_height;
+    return Size().height;
 }
 void Screen::SetSize(int width, int height) {
-    g_width = std::max(1, width);
-    g_height = std::max(1, height);
+    Size().width = std::max(1, width);
+    Size().height = std::max(1, height);
 }
 void Screen::Reset() {
-    g_width = DEFAULT_WIDTH;
-    g_height = DEFAULT_HEIGHT;
+    Size() = ScreenSize{};
 }
 
 }  // namespace engine

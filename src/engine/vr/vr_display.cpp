@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world_services.h"
+
 namespace engine {
 namespace {
 RenderOutput& State() {
-    static RenderOutput s;
-    return s;
+    return CurrentService<RenderOutput>();
 }
 constexpr float MAX_EYE_SCALE = 4.0f;
 }  // namespace

@@ -1,13 +1,31 @@
 #pragma once
-// Desktop stand-in of the phone's accelerometer: the device acceleration in g, one sample per
-// frame. At rest the phone lies in a viewer facing the user, so gravity reads (0, -1, 0).
-// Shake() plays a real shake: a burst of samples whose frame-to-frame changes exceed 2 g and
-// point the same way, so the rig's own shake test detects it.
+// The phone's accelerometer: the device acceleration in g, one sample per frame. At rest the
+// phone lies in a viewer facing the user, so gravity reads (0, -1, 0).
+//
+// Contract IAccelerometer; the desktop stand-in (accelerometer_desktop.h) plays a real shake
+// when the shake key or the script asks for one, the null one (accelerometer_null.h) has no
+// sensor and reads rest. The static facade reads the current world's implementation.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/transform.h"
 
 namespace platform {
+
+class IAccelerometer {
+  public:
+    virtual ~IAccelerometer() = default;
+    // The sample of the current frame.
+    virtual engine::Vec3 acceleration() = 0;
+    // Starts a shake on the next frame (the desktop's shake key and script command).
+    virtual void Shake() = 0;
+    // Fixes the sample for tests and tools (a shake in progress is dropped).
+    virtual void SetAcceleration(const engine::Vec3& g) = 0;
+    virtual bool shaking() = 0;
+
+    // The edition's implementation (defined by accelerometer_desktop.cpp).
+    static std::unique_ptr<IAccelerometer> MakeDefault();
+};
 
 class Accelerometer {
   public:
@@ -15,13 +33,11 @@ class Accelerometer {
     // Offsets from rest, one per frame, along x (a sideways jerk and back).
     static constexpr int BURST_LENGTH = 6;
 
-    // The sample of the current frame (the world's frame clock advances the burst).
     static engine::Vec3 acceleration();
-    // Starts a shake on the next frame.
     static void Shake();
-    // Fixes the sample for tests and tools (the burst, if any, is dropped).
     static void SetAcceleration(const engine::Vec3& g);
     static bool shaking();
+    // Back to the edition's implementation, at rest.
     static void Reset();
 };
 

@@ -1,7 +1,13 @@
 #pragma once
-// Desktop stand-ins of the smartphone-VR SDK's native head tracker library and of its Java
-// activity listener, reached the way the phone reaches them: plain function calls into the
-// library, and a class looked up through the Java bridge.
+// The smartphone-VR SDK's native head tracker library and its Java activity listener, reached
+// the way the phone reaches them: plain function calls into the library, and a class looked up
+// through the Java bridge.
+//
+// Contract IHeadTracker (both at once); the desktop stand-in (head_tracker_desktop.h) reports the
+// shared head pose and a landscape phone screen, the null one (head_tracker_null.h) is a device
+// without the library: no pose, no listener class. The static facades read the current world's
+// implementation.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,22 +15,45 @@
 
 namespace platform {
 
+// What the native library's Start was given.
+struct HeadTrackerStartArgs {
+    int width = 0;
+    int height = 0;
+    float xdpi = 0;
+    float ydpi = 0;
+};
+
+class IHeadTracker {
+  public:
+    virtual ~IHeadTracker() = default;
+    // --- the native library ---
+    virtual void Start(const HeadTrackerStartArgs& args) = 0;
+    // The head pose as a 4 x 4 matrix in row order, right-handed (x right, y up, z towards the
+    // viewer). Fails while the tracker has not been started.
+    virtual engine::Status GetHeadPose(float pose[16]) = 0;
+    virtual bool started() const = 0;
+    virtual HeadTrackerStartArgs startArgs() const = 0;
+    // --- the Java bridge ---
+    // Fails with the text of the Java exception when there is no such class.
+    virtual engine::Status FindClass(const std::string& name) = 0;
+    virtual engine::Result<std::vector<float>> CallStaticFloatArray(const std::string& className,
+                                                                    const std::string& method) = 0;
+    // The screen the listener reports: two side lengths in pixels, then two densities.
+    virtual void SetDisplayMetrics(float side0, float side1, float density0, float density1) = 0;
+
+    // The edition's implementation (defined by head_tracker_desktop.cpp).
+    static std::unique_ptr<IHeadTracker> MakeDefault();
+};
+
 // The native library's entry points.
 class NativeHeadTracker {
   public:
+    using StartArgs = HeadTrackerStartArgs;
     static void Start(int width, int height, float xdpi, float ydpi);
-    // The head pose as a 4 x 4 matrix in row order, right-handed (x right, y up, z towards the
-    // viewer), from the shared head pose. Fails while the tracker has not been started.
     static engine::Status GetHeadPose(float pose[16]);
     static bool started();
-    // What Start was given.
-    struct StartArgs {
-        int width = 0;
-        int height = 0;
-        float xdpi = 0;
-        float ydpi = 0;
-    };
     static StartArgs startArgs();
+    // Back to the edition's implementation, not started.
     static void Reset();
 };
 
@@ -47,10 +76,9 @@ class JavaBridge {
   public:
     // The SDK's activity-listener class.
     static constexpr const char* ACTIVITY_LISTENER = "com.spherecast.vrsdk.VrActivityListener";
-    // Fails (the text of the Java exception) for any class but the activity listener.
     static engine::Result<JavaClass> FindClass(const std::string& name);
-    // The screen the listener reports: two side lengths in pixels, then two densities.
     static void SetDisplayMetrics(float side0, float side1, float density0, float density1);
+    // Back to the edition's implementation and its screen.
     static void Reset();
 };
 

@@ -1,52 +1,46 @@
 #include "platform/service_check/google_service.h"
 
-#include <mutex>
 #include <utility>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "platform/platform_service.h"
 
 namespace platform {
 namespace {
-std::mutex& ProbeMutex() {
-    static std::mutex m;
-    return m;
-}
-GoogleService::ConfiguredProbe& Probe() {
-    static GoogleService::ConfiguredProbe p;
-    return p;
-}
+
+struct ProbeSlot {
+    GoogleService::ConfiguredProbe probe;
+};
+
 }  // namespace
 
 void GoogleService::SetPushConfiguredProbe(ConfiguredProbe probe) {
-    std::lock_guard lock(ProbeMutex());
-    Probe() = std::move(probe);
+    engine::CurrentService<ProbeSlot>().probe = std::move(probe);
+}
+
+bool GoogleService::PushConfigured() {
+    // A copy: the probe may replace itself while it answers.
+    ConfiguredProbe probe = engine::CurrentService<ProbeSlot>().probe;
+    return probe && probe();
 }
 
 void GoogleService::Reset() {
     SetPushConfiguredProbe(nullptr);
+    engine::CurrentService<ServiceSlot<IServiceCheck>>().impl.reset();
 }
 
 bool GoogleService::CheckVersion(bool showDialog, DialogResultListener listener) {
-    ConfiguredProbe probe;
-    {
-        std::lock_guard lock(ProbeMutex());
-        probe = Probe();
-    }
-    const bool configured = probe && probe();
-    if (!configured && showDialog) {
-        engine::Log::Info("push service is not configured for this install");
-    }
+    const bool available = Service<IServiceCheck>().Available(showDialog);
     engine::World* world = engine::World::CurrentOrNull();
-    if (!world) return configured;
-    world->Post([configured, listener = std::move(listener)] {
-        if (configured) {
+    if (!world) return available;
+    world->Post([available, listener = std::move(listener)] {
+        if (available) {
             if (listener.onSuccess) listener.onSuccess();
         } else if (listener.onCancel) {
             listener.onCancel();
         }
     });
-    return configured;
+    return available;
 }
 
 }  // namespace platform

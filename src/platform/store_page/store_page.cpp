@@ -1,7 +1,5 @@
 #include "platform/store_page/store_page.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 #include "engine/core/application.h"
@@ -9,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/core/json_record.h"
 #include "engine/core/log.h"
+#include "platform/platform_service.h"
 
 namespace platform {
 namespace {
@@ -64,16 +63,7 @@ engine::Status StorePage::OpenUrl(const std::string& url) {
         engine::Log::Error(error);
         return engine::Status::Fail(error);
     }
-    if (engine::Application::headless()) {
-        engine::Log::Info(engine::Fmt("open url {0}", url));
-        return {};
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        std::string error = engine::Fmt("cannot open url {0} : {1}", url, SDL_GetError());
-        engine::Log::Error(error);
-        return engine::Status::Fail(error);
-    }
-    return {};
+    return Service<IStorePage>().OpenUrl(url);
 }
 
 }  // namespace platform

@@ -1,31 +1,52 @@
 #pragma once
-// Desktop stand-in of the head-mounted display's touch pad, delivered as the primary pointer
-// (button 0 and a position in pixels): the window's left mouse button, or the script's `tap`.
-// Changes are queued and applied one per frame, so a down and an up never fall into the same
-// frame and each is seen by the frame's readers as "this frame".
-#include <cstdint>
+// The head-mounted display's touch pad, delivered as the primary pointer (button 0 and a
+// position in pixels).
+//
+// Contract ITouchPad; the desktop stand-in (touch_pad_desktop.h) is fed by the window's left
+// mouse button or the script's `tap`, the null one (touch_pad_null.h) is never touched. The
+// static facade reads the current world's implementation.
+#include <memory>
 
 #include "engine/core/transform.h"
 
 namespace platform {
 
+class ITouchPad {
+  public:
+    virtual ~ITouchPad() = default;
+    // The state of the current frame.
+    virtual bool GetButtonDown() = 0;  // pressed in this frame
+    virtual bool GetButton() = 0;      // held
+    virtual bool GetButtonUp() = 0;    // released in this frame
+    virtual engine::Vec3 position() = 0;
+    // Feeding it: press at, move to, release at (pixels).
+    virtual void Press(float x, float y) = 0;
+    virtual void Move(float x, float y) = 0;
+    virtual void Release(float x, float y) = 0;
+    // Nothing held and nothing waiting.
+    virtual bool idle() = 0;
+
+    // The edition's implementation (defined by touch_pad_desktop.cpp).
+    static std::unique_ptr<ITouchPad> MakeDefault();
+};
+
 class TouchPad {
   public:
     static constexpr int QUEUE_SIZE = 64;
 
-    // The state of the current frame.
-    static bool GetButtonDown();  // pressed in this frame
-    static bool GetButton();      // held
-    static bool GetButtonUp();    // released in this frame
+    static bool GetButtonDown();
+    static bool GetButton();
+    static bool GetButtonUp();
     static engine::Vec3 position();
 
-    // Queue a change: press at, move to, release at (pixels). Full queues drop the change.
+    // Full queues drop the change.
     static void Press(float x, float y);
     static void Move(float x, float y);
     static void Release(float x, float y);
     // A press and, on the frame after, a release at the same place.
     static void Tap(float x, float y);
     static bool idle();
+    // Back to the edition's implementation, untouched.
     static void Reset();
 };
 

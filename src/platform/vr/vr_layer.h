@@ -1,46 +1,55 @@
 #pragma once
-// Desktop stand-in of the smartphone-VR layer: stereo rendering on and off, the eye-texture
-// scale, loading the viewer device, and the tracked centre-eye rotation.
+// The smartphone-VR layer: stereo rendering on and off, the eye-texture scale, loading the viewer
+// device, and the tracked centre-eye rotation.
 //
-// The head pose comes from one source shared by everything that turns the head: the script
-// (look, gaze-at), the window's mouse and arrow keys, and the native head tracker stand-in.
-// Stereo and eye scale are output settings: the front end reads them (or installs an output
-// listener) to pick side-by-side stereo with the lens pass, or the mono view.
+// Contract IVrLayer; the desktop stand-in (vr_layer_desktop.h) turns stereo and eye scale into
+// the renderer's output settings and tracks the shared head pose, the null one (vr_layer_null.h)
+// keeps what it is told and drives nothing. The static facade reads the current world's
+// implementation.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "platform/vr/head_pose.h"
 
 namespace platform {
 
-class HeadPose {
+class IVrLayer {
   public:
-    // Scene coordinates (left-handed, y up, z forward).
-    static engine::Quat rotation();
-    static void SetRotation(const engine::Quat& rotation);
-    // Yaw turns right for positive degrees, pitch looks down for positive degrees.
-    static void SetYawPitch(float yawDegrees, float pitchDegrees);
-    static float yaw();
-    static float pitch();
-    static void Reset();
+    using OutputListener = std::function<void(bool stereo, float eyeTextureScale)>;
+
+    virtual ~IVrLayer() = default;
+    virtual void SetStereo(bool on) = 0;
+    virtual bool stereo() const = 0;
+    // Zero or negative scales are ignored (nothing would be left to draw).
+    virtual void SetEyeTextureScale(float scale) = 0;
+    virtual float eyeTextureScale() const = 0;
+    virtual void LoadDevice(const std::string& name) = 0;
+    virtual const std::vector<std::string>& loadedDevices() const = 0;
+    // The tracked centre-eye rotation, local to the tracking origin.
+    virtual engine::Quat CenterEyeRotation() const = 0;
+    // Called at once with the present settings and after every change.
+    virtual void SetOutputListener(OutputListener listener) = 0;
+
+    // The edition's implementation (defined by vr_layer_desktop.cpp).
+    static std::unique_ptr<IVrLayer> MakeDefault();
 };
 
 class VrLayer {
   public:
-    using OutputListener = std::function<void(bool stereo, float eyeTextureScale)>;
+    using OutputListener = IVrLayer::OutputListener;
 
     static void SetStereo(bool on);
     static bool stereo();
     static void SetEyeTextureScale(float scale);
     static float eyeTextureScale();
-    // Records the request; the desktop has no viewer to load.
     static void LoadDevice(const std::string& name);
     static const std::vector<std::string>& loadedDevices();
-    // The tracked centre-eye rotation, local to the tracking origin.
     static engine::Quat CenterEyeRotation();
-    // Called at once with the present settings and after every change.
     static void SetOutputListener(OutputListener listener);
+    // Back to the edition's implementation in mono, the renderer's output and the head pose too.
     static void Reset();
 };
 

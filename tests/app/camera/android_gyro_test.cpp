@@ -8,19 +8,8 @@
 namespace camtest {
 namespace {
 
-class AndroidGyroTest : public sctest::WorldTest {
-  protected:
-    AndroidGyroTest() {
-        platform::NativeHeadTracker::Reset();
-        platform::JavaBridge::Reset();
-        platform::VrLayer::Reset();
-    }
-    ~AndroidGyroTest() override {
-        platform::NativeHeadTracker::Reset();
-        platform::JavaBridge::Reset();
-        platform::VrLayer::Reset();
-    }
-};
+// The fixture's new world starts the tracker, the bridge and the VR layer from nothing.
+class AndroidGyroTest : public sctest::WorldTest {};
 
 TEST_F(AndroidGyroTest, MetricsAreLandscapeWithTheDensitiesCrossed) {
     struct Case {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/ui/gaze_buttons/reset_position_button.h"
-#include "app/ui/gaze_buttons/vr_check_button.h"
-#include "app/ui/gaze_buttons/vr_check_group.h"
+#include "app/camera/gaze_buttons/reset_position_button.h"
+#include "app/camera/gaze_buttons/vr_check_button.h"
+#include "app/camera/gaze_buttons/vr_check_group.h"
 #include "rig_fixture.h"
 
 namespace camtest {

@@ -7,10 +7,7 @@
 namespace camtest {
 namespace {
 
-class LookModuleTest : public sctest::WorldTest {
-  protected:
-    ~LookModuleTest() override { engine::Screen::Reset(); }
-};
+class LookModuleTest : public sctest::WorldTest {};
 
 TEST_F(LookModuleTest, TheLookPointerSitsInTheCentreOfTheScreen) {
     engine::Screen::SetSize(1081, 721);

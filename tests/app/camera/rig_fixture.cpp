@@ -7,11 +7,6 @@ namespace camtest {
 using Sounds = Services::SoundService<Types::SoundType>;
 
 RigTest::RigTest() {
-    platform::VrLayer::Reset();
-    platform::Accelerometer::Reset();
-    platform::TouchPad::Reset();
-    engine::AudioDevice::SetCurrent(nullptr);
-    Sounds::Reset();
     Sounds::ClipMap clips;
     clips[Types::SoundType::Over] = engine::AudioClip::Create("over", 8000, 1, std::vector<float>(80, 0.1f));
     clips[Types::SoundType::Click] = engine::AudioClip::Create("click", 8000, 1, std::vector<float>(80, 0.1f));
@@ -20,10 +15,6 @@ RigTest::RigTest() {
 
 RigTest::~RigTest() {
     world.reset();
-    Sounds::Reset();
-    platform::VrLayer::Reset();
-    platform::Accelerometer::Reset();
-    platform::TouchPad::Reset();
     world = std::make_unique<engine::World>();
 }
 

@@ -9,7 +9,7 @@
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/audio/audio_device.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"

@@ -6,7 +6,7 @@
 #include "app/content/content_services.h"
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
 #include "app/core/check_google_play_service.h"
@@ -15,7 +15,6 @@
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
-#include "app/support/app_statics.h"
 #include "content_fixture.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/resources.h"
@@ -34,7 +33,6 @@ class AppStartupTest : public ContentTest {
         _savedCache = engine::Application::temporaryCachePath();
         _savedAssets = engine::Application::assetsPath();
         engine::Application::setHeadless(true);
-        apptest::ResetAppStatics();
         std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
                               std::filesystem::copy_options::recursive);
         engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
@@ -43,7 +41,6 @@ class AppStartupTest : public ContentTest {
     ~AppStartupTest() override {
         engine::Tasks::WaitIdle();
         world.reset();
-        apptest::ResetAppStatics();
         engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
         world = std::make_unique<engine::World>();
     }

@@ -197,16 +197,11 @@ std::string ManifestJson(const std::vector<std::string>& sectionMovies) {
 
 // --- fixture ---
 
-ContentTest::ContentTest() {
-    Services::MovieListLoader::Reset();
-    Services::MovieFileManager::Reset();
-}
+ContentTest::ContentTest() = default;
 
 ContentTest::~ContentTest() {
     engine::Tasks::WaitIdle();
     world.reset();
-    Services::MovieListLoader::Reset();
-    Services::MovieFileManager::Reset();
     world = std::make_unique<engine::World>();
 }
 

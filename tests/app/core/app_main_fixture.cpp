@@ -8,7 +8,6 @@
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
-#include "app/support/app_statics.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/resources.h"
 #include "engine/core/application.h"
@@ -30,7 +29,8 @@ AppMainTest::AppMainTest() {
     _savedCache = engine::Application::temporaryCachePath();
     _savedAssets = engine::Application::assetsPath();
     engine::Application::setHeadless(true);
-    apptest::ResetAppStatics();
+    // Every singleton, hook and stand-in lives in the world, so the fixture's new world is the
+    // whole reset.
     // The packed assets of the source tree, copied so a test can never change them.
     std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
                           std::filesystem::copy_options::recursive);
@@ -40,7 +40,6 @@ AppMainTest::AppMainTest() {
 
 AppMainTest::~AppMainTest() {
     world.reset();
-    apptest::ResetAppStatics();
     engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
     world = std::make_unique<engine::World>();
 }

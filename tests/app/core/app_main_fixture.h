@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/content/records/types.h"
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
 #include "engine/core/subject.h"

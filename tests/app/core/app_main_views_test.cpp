@@ -65,7 +65,6 @@ TEST_F(AppMainTest, RootCarriesTimersAndLoadsTemplatesOnceStarted) {
     app->LoadPrefabAsync("Dialog", [&](engine::GameObject* obj) { loaded = obj; });
     ASSERT_TRUE(StepUntil([&] { return loaded != nullptr; }, 1));
     EXPECT_TRUE(app->gameObject().surviveSceneChange());
-    engine::Templates::Unregister("Prefabs/Dialog");
 }
 
 class RecordingStage : public engine::Component, public Interface::IStageManager {

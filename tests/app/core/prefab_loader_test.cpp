@@ -19,10 +19,6 @@ class PrefabLoaderTest : public sctest::WorldTest {
             return root;
         });
     }
-    ~PrefabLoaderTest() override {
-        engine::Templates::Unregister("Prefabs/TestPanel");
-        PrefabLoader::Reset();
-    }
 };
 
 TEST_F(PrefabLoaderTest, InitReturnsTheOneLoader) {

@@ -79,8 +79,6 @@ class SceneFlowTest : public AppMainTest {
   protected:
     SceneFlowTest() {
         g_calls = &calls;
-        SceneManager::Reset();
-        platform::VrLayer::Reset();
         engine::Templates::Register("Prefabs/MovieMenu", [](engine::World& w) {
             auto* o = w.CreateObject("MovieMenu");
             o->AddComponent<FakeMenu>();
@@ -109,9 +107,6 @@ class SceneFlowTest : public AppMainTest {
         });
     }
     ~SceneFlowTest() override {
-        for (const char* n : NAMES) engine::Templates::Unregister(std::string("Prefabs/") + n);
-        SceneManager::Reset();
-        platform::VrLayer::Reset();
         g_calls = nullptr;
     }
 

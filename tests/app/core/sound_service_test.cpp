@@ -19,13 +19,8 @@ class SoundServiceTest : public sctest::WorldTest {
         engine::Application::SetFolders(engine::Application::persistentDataPath(),
                                         engine::Application::temporaryCachePath(),
                                         sctest::SourceDir() + "/assets");
-        engine::Resources::ClearCache();
-        engine::AudioDevice::SetCurrent(nullptr);
-        Sounds::Reset();
     }
     ~SoundServiceTest() override {
-        Sounds::Reset();
-        engine::Resources::ClearCache();
         engine::Application::SetFolders(engine::Application::persistentDataPath(),
                                         engine::Application::temporaryCachePath(), saved);
     }

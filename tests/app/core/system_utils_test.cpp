@@ -9,7 +9,6 @@ using Services::SystemUtils;
 
 class SystemUtilsTest : public sctest::WorldTest {
   protected:
-    ~SystemUtilsTest() override { SystemUtils::Reset(); }
     SystemUtils* AddUtils() { return world->CreateObject("System")->AddComponent<SystemUtils>(); }
 };
 

@@ -24,7 +24,6 @@ using Types::RegionType;
 class ConfigTest : public sctest::WorldTest {
   protected:
     ConfigTest() {
-        Reset();
         engine::Application::SetFolders(dataDir, cacheDir, assetsDir);
         engine::files::CreateDirectories(assetsDir + "/HostSettings");
         engine::files::WriteAtomic(
@@ -35,12 +34,6 @@ class ConfigTest : public sctest::WorldTest {
     ~ConfigTest() override {
         config.reset();
         texts.reset();
-        Reset();
-    }
-    static void Reset() {
-        Config::Reset();
-        LangManager::Reset();
-        Config::SetHostSettingsOverride("");
     }
     Config& Start() {
         config = std::make_unique<Config>();
@@ -133,8 +126,7 @@ TEST_F(ConfigTest, SettingsSurviveWriteAndReadBack) {
     EXPECT_TRUE(log.Contains("config : 2 0 0 2"));
     Models::ConfigData written = config->config();
 
-    config.reset();
-    Config::Reset();
+    config.reset();  // withdraws its Origin
     Start();
     EXPECT_EQ(engine::json::WriteRecord(config->config()), engine::json::WriteRecord(written));
     EXPECT_EQ(config->config().notifUserID, "user-42");
@@ -155,8 +147,7 @@ TEST_F(ConfigTest, CompleteChoicesWithoutANotifyStateAreNotAConfiguration) {
                    Case{R"({"lang": 0, "region": 0, "lens": -1, "notifyState": 2})", false}}) {
         SCOPED_TRACE(c.text);
         WriteConfig(c.text);
-        config.reset();
-        Config::Reset();
+        config.reset();  // withdraws its Origin
         Start();
         EXPECT_EQ(Config::checkConfig(), c.complete);
     }
@@ -205,8 +196,7 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
         SCOPED_TRACE(bad);
         WriteConfig(bad);
         engine::files::DeleteFile(configFile + ".bad");
-        config.reset();
-        Config::Reset();
+        config.reset();  // withdraws its Origin
         log.Clear();
         Start();
         EXPECT_TRUE(Config::loaded());
@@ -335,8 +325,7 @@ TEST_F(ConfigTest, HostSettingsOverrideAndMissingFile) {
     EXPECT_EQ(Config::MOVIE_LIST(), "list");
     EXPECT_EQ(Config::NOTIF_REGISTER(), "");
 
-    config.reset();
-    Config::Reset();
+    config.reset();  // withdraws its Origin
     Config::SetHostSettingsOverride(tmp / "missing.json");
     log.Clear();
     Start();
@@ -359,6 +348,29 @@ TEST_F(ConfigTest, WithoutAStoreThePropertiesReadTheDefaults) {
     EXPECT_FALSE(Config::loaded());
     EXPECT_FALSE(Config::checkConfig());
     EXPECT_EQ(Config::dataPath(), "");
+}
+
+TEST_F(ConfigTest, OriginIsPublishedOnlyOnceTheFilesAreRead) {
+    // An unreadable config.json: while the store reads and recovers, nobody may take it for
+    // Origin; once made it is Origin, and it withdraws itself when it goes.
+    WriteConfig("not json");
+    std::vector<bool> originDuringRead;
+    const int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
+        if (line.text.find("ConfigPath") == 0 || line.text.find("cannot be read") != std::string::npos)
+            originDuringRead.push_back(Config::Origin() != nullptr);
+    });
+    Start();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(originDuringRead, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Config::Origin(), config.get());
+    EXPECT_TRUE(Config::loaded());
+
+    Config second;  // a later instance stays empty and leaves Origin alone
+    EXPECT_FALSE(second.isLoaded());
+    EXPECT_EQ(Config::Origin(), config.get());
+    config.reset();
+    EXPECT_EQ(Config::Origin(), nullptr);
+    EXPECT_FALSE(Config::loaded());
 }
 
 }  // namespace

@@ -17,11 +17,7 @@ const char* kTable = R"({"data": [
   {"id": "only_en", "block": [{"lang": "en", "text": ["English only"]}]}
 ]})";
 
-class LangManagerTest : public sctest::WorldTest {
-  protected:
-    LangManagerTest() { LangManager::Reset(); }
-    ~LangManagerTest() override { LangManager::Reset(); }
-};
+class LangManagerTest : public sctest::WorldTest {};
 
 TEST_F(LangManagerTest, BuildsTheTableWithEnglishCurrent) {
     LangManager texts(kTable);

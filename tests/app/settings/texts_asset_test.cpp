@@ -11,8 +11,6 @@ namespace {
 
 class TextsAssetTest : public sctest::WorldTest {
   protected:
-    TextsAssetTest() { Services::LangManager::Reset(); }
-    ~TextsAssetTest() override { Services::LangManager::Reset(); }
     std::string text = engine::files::ReadText(sctest::SourceDir() + "/assets/texts.json").value();
 };
 

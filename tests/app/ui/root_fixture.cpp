@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/support/app_statics.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "engine/core/application.h"
@@ -34,7 +33,6 @@ RootTest::~RootTest() {
 }
 
 void RootTest::ResetStatics() {
-    apptest::ResetAppStatics();
     Scene::SceneManager::Reset();
     UI::MessageBox::Reset();
     UI::VRFramelessText::Reset();

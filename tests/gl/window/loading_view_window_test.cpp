@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/support/app_statics.h"
 #include "app/templates/loading_templates.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
 #include "engine/core/application.h"
@@ -64,7 +63,6 @@ class AppWindow : public sctest::WorldTest {
         world = std::make_unique<engine::World>();
     }
     static void ResetAll() {
-        apptest::ResetAppStatics();
         Scene::SceneManager::Reset();
         UI::MessageBox::Reset();
         UI::VRFramelessText::Reset();

@@ -1,7 +1,7 @@
 #include "app/core/scenes/initializer.h"
 
-#include "app/camera/camera_base.h"
 #include "app/core/app_main.h"
+#include "app/core/interfaces/camera_interface.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/scenes/scene_manager.h"
@@ -15,10 +15,10 @@
 namespace Scene {
 namespace {
 
-CameraSet::CameraBase* Rig() {
+CameraSet::ICamera* Rig() {
     Services::AppMain* app = Services::AppMain::Origin();
     if (!app || !app->cameraSet) return nullptr;
-    return app->cameraSet->GetComponent<CameraSet::CameraBase>();
+    return app->cameraSet->GetComponent<CameraSet::ICamera>();
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void Initializer::OnEnable() {
         // The start-up waits here until a loading view is part of the root.
         engine::Log::Warning("first loading is null");
     }
-    if (CameraSet::CameraBase* rig = Rig()) rig->setCursorEnabled(false);
+    if (CameraSet::ICamera* rig = Rig()) rig->setCursorEnabled(false);
 }
 
 void Initializer::Update() {
@@ -60,7 +60,7 @@ void Initializer::Update() {
         if (stage && stage->loaded()) {
             const engine::Vec3 p = stage->cameraPos();
             _firstCameraPos = engine::Vec3(p.x, p.y, p.z - ENTRY_DISTANCE);
-            if (CameraSet::CameraBase* rig = Rig()) rig->setPosition(_firstCameraPos);
+            if (CameraSet::ICamera* rig = Rig()) rig->setPosition(_firstCameraPos);
             // The view is destroyed once finished; only tell it while it is there.
             if (_firstLoadingObject && _firstLoading) _firstLoading->setInitReady(true);
             _cameraInit = true;
@@ -81,7 +81,7 @@ void Initializer::FirstLoadingFinished(const Services::EventDispatcher<UI::Event
     engine::Tween::Value(Component::gameObject(), 0, 1, ENTRY_SECONDS)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([start, d](float value) {
-            if (CameraSet::CameraBase* rig = Rig()) rig->setPosition(start + d * value);
+            if (CameraSet::ICamera* rig = Rig()) rig->setPosition(start + d * value);
         })
         .OnComplete([self] {
             if (Initializer* init = self.get()) init->_initComplete = true;

@@ -3,7 +3,7 @@
 #include "app/core/app_main.h"
 #include "app/core/utils.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace Scene {
 namespace {
@@ -12,13 +12,12 @@ struct State {
     engine::Ref<Services::AppMain> app;
     engine::Ref<engine::GameObject> current;
     Interface::IScene* scene = nullptr;  // a component of current; read only while current lives
-    bool shutdownHooked = false;
     uint64_t request = 0;  // the newest ChangeScene; an older load arriving late is dropped
 };
 
+// The current world's scene state (a service slot: it goes with the world).
 State& S() {
-    static State s;
-    return s;
+    return engine::CurrentService<State>();
 }
 
 // The scene leaves at once: no frame, routine or event reaches it any more (it is inactive and on
@@ -67,10 +66,6 @@ void SceneManager::OnEnable() {
     if (!s.app) {
         engine::Log::Error("SceneManager: the root object has no AppMain");
         return;
-    }
-    if (!s.shutdownHooked) {
-        s.shutdownHooked = true;
-        world().OnShutdown([] { SceneManager::Reset(); });
     }
     ChangeScene(SceneName::Initializer);
 }

@@ -4,17 +4,16 @@
 #include "app/core/utils.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/world_services.h"
 
 namespace UI {
 namespace {
+// The message box of the current world; it lives and dies with the world.
 struct OriginSlot {
     engine::Ref<MessageBox> origin;
-    bool hooked = false;
 };
 OriginSlot& Slot() {
-    static OriginSlot s;
-    return s;
+    return engine::CurrentService<OriginSlot>();
 }
 }  // namespace
 
@@ -29,13 +28,6 @@ void MessageBox::Reset() {
 void MessageBox::Init() {
     if (Slot().origin) return;
     Slot().origin = engine::Ref<MessageBox>(this);
-    if (!Slot().hooked) {
-        Slot().hooked = true;
-        world().OnShutdown([] {
-            MessageBox::Reset();
-            Slot().hooked = false;
-        });
-    }
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* obj = app ? app->LoadPrefab(DIALOG_TEMPLATE) : nullptr;
     if (!obj) {

@@ -8,16 +8,17 @@
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world_services.h"
 
 namespace UI {
 namespace {
+// The instances of the current world, in a slot that lives and dies with it.
 struct Registry {
     engine::Ref<VRFramelessText> origin;
     std::vector<engine::Ref<VRFramelessText>> instances;  // in the order they were first enabled
 };
 Registry& R() {
-    static Registry r;
-    return r;
+    return engine::CurrentService<Registry>();
 }
 }  // namespace
 

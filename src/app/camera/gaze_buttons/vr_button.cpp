@@ -1,4 +1,4 @@
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"

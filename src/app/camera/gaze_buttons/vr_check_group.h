@@ -3,7 +3,7 @@
 // group tells nobody else about the choice (owners listen to the buttons themselves).
 #include <vector>
 
-#include "app/ui/gaze_buttons/vr_check_button.h"
+#include "app/camera/gaze_buttons/vr_check_button.h"
 #include "engine/core/component.h"
 
 namespace UI {

@@ -1,4 +1,4 @@
-#include "app/core/app_bootstrap.h"
+#include "app/templates/app_bootstrap.h"
 
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_templates.h"

@@ -3,7 +3,7 @@
 // the view re-centres and swings back to its resting angle afterwards.
 #include <functional>
 
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/ease.h"
 #include "engine/core/game_object.h"
 

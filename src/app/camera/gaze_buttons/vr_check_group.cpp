@@ -1,4 +1,4 @@
-#include "app/ui/gaze_buttons/vr_check_group.h"
+#include "app/camera/gaze_buttons/vr_check_group.h"
 
 #include <string>
 

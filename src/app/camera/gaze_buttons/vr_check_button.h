@@ -1,6 +1,6 @@
 #pragma once
 // A gaze button with a selected look ("_Checked" 1 when selected, 0 otherwise).
-#include "app/ui/gaze_buttons/vr_button.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 
 namespace UI {
 

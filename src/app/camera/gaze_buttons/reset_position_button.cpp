@@ -1,4 +1,4 @@
-#include "app/ui/gaze_buttons/reset_position_button.h"
+#include "app/camera/gaze_buttons/reset_position_button.h"
 
 #include "engine/core/tween.h"
 
