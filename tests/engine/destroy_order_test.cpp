@@ -128,16 +128,17 @@ TEST_F(DestroyOrderTest, EveryComponentBelowHearsOnDisableThenOnDestroyExactlyOn
          [](World& w, Tree& t) { w.Destroy(t.root); }},
         {"the child's OnDisable destroys the root again, at once",
          [](World& w, Tree& t) {
-             t.childHooks->onDisable = [&w, root = Ref<GameObject>(t.root)] {
-                 if (root) w.DestroyImmediate(root.get());
+             t.childHooks->onDisable = [w = &w, root = Ref<GameObject>(t.root)] {
+                 if (root) w->DestroyImmediate(root.get());
              };
          },
          [](World& w, Tree& t) { w.Destroy(t.root); }},
         {"the grandchild's OnDestroy destroys its parents again",
          [](World& w, Tree& t) {
-             t.grandchildHooks->onDestroy = [&w, root = Ref<GameObject>(t.root), child = Ref<GameObject>(t.child)] {
-                 if (child) w.Destroy(child.get());
-                 if (root) w.DestroyImmediate(root.get());
+             t.grandchildHooks->onDestroy = [w = &w, root = Ref<GameObject>(t.root),
+                                             child = Ref<GameObject>(t.child)] {
+                 if (child) w->Destroy(child.get());
+                 if (root) w->DestroyImmediate(root.get());
              };
          },
          [](World& w, Tree& t) { w.Destroy(t.root); }},
@@ -202,14 +203,16 @@ TEST_F(DestroyOrderTest, HooksSeeThemselvesAliveAndHandlesReadNullOnceTheDestroy
     struct Seen {
         bool selfInDisable = false;
         bool selfInDestroy = false;
-    } seen;
+    };
+    // Held by the hooks themselves: they may run as late as the world's end.
+    auto seen = std::make_shared<Seen>();
     Ref<Hooks> child(t.childHooks), grandchild(t.grandchildHooks);
-    t.childHooks->onDisable = [&] { seen.selfInDisable = static_cast<bool>(child); };
-    t.childHooks->onDestroy = [&] { seen.selfInDestroy = static_cast<bool>(child); };
+    t.childHooks->onDisable = [seen, child] { seen->selfInDisable = static_cast<bool>(child); };
+    t.childHooks->onDestroy = [seen, child] { seen->selfInDestroy = static_cast<bool>(child); };
     Frames(1);
     world->DestroyImmediate(t.root);
-    EXPECT_TRUE(seen.selfInDisable);
-    EXPECT_TRUE(seen.selfInDestroy);
+    EXPECT_TRUE(seen->selfInDisable);
+    EXPECT_TRUE(seen->selfInDestroy);
     EXPECT_FALSE(child);
     EXPECT_FALSE(grandchild);
 }

@@ -72,6 +72,11 @@ Routine StartAfterAFrame(Starter* host, std::function<void(Starter&)> start) {
 
 class RoutineNextFrameTest : public sctest::WorldTest {
 protected:
+    // Routines write into their probe until their host goes; probes outlive every host.
+    std::shared_ptr<Probe> NewProbe() { return probes.emplace_back(std::make_shared<Probe>()); }
+    ~RoutineNextFrameTest() override { world.reset(); }
+    std::vector<std::shared_ptr<Probe>> probes;
+
     // Runs frames until the routine has begun, then checks that it did not resume in that frame
     // and resumed on each frame after it, one wait per frame.
     void ExpectOneFramePerWait(const Probe& p, size_t waits, const std::string& where) {
@@ -172,18 +177,20 @@ TEST_F(RoutineNextFrameTest, ANextFrameWaitResumesOnTheFollowingFrameWhereverItW
     world->RunFrames(3);  // start from a frame that is not the first
     for (const StartPlace& place : StartPlaces()) {
         Starter* host = world->CreateObject(place.name)->AddComponent<Starter>();
-        auto probe = std::make_shared<Probe>();
+        auto probe = NewProbe();
         place.arm(*world, host, [probe](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), Wait::NextFrame)); });
         ExpectOneFramePerWait(*probe, 1, place.name);
+        world->DestroyImmediate(&host->gameObject());
     }
 }
 
 TEST_F(RoutineNextFrameTest, ConsecutiveNextFrameWaitsTakeOneFrameEach) {
     for (const StartPlace& place : StartPlaces()) {
         Starter* host = world->CreateObject(place.name)->AddComponent<Starter>();
-        auto probe = std::make_shared<Probe>();
+        auto probe = NewProbe();
         place.arm(*world, host, [probe](Starter& h) { h.StartRoutine(WaitThreeFrames(probe.get())); });
         ExpectOneFramePerWait(*probe, 3, place.name);
+        world->DestroyImmediate(&host->gameObject());
     }
 }
 
@@ -199,7 +206,7 @@ TEST_F(RoutineNextFrameTest, AWaitThatHoldsAtOnceStillEndsOnTheNextFrame) {
         for (const StartPlace& place : StartPlaces()) {
             const std::string where = std::string(waitName) + " started from " + place.name;
             Starter* host = world->CreateObject(where)->AddComponent<Starter>();
-            auto probe = std::make_shared<Probe>();
+            auto probe = NewProbe();
             const Wait kind = wait;
             place.arm(*world, host, [probe, kind](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), kind)); });
             // A child waiting one frame ends the parent's wait on that frame: two resumes there.
@@ -216,6 +223,7 @@ TEST_F(RoutineNextFrameTest, AWaitThatHoldsAtOnceStillEndsOnTheNextFrame) {
                 EXPECT_GE(probe->resumed.back(), probe->resumed.front()) << where;
                 EXPECT_LE(probe->resumed.back(), probe->started + 2) << where;
             }
+            world->DestroyImmediate(&host->gameObject());
         }
     }
 }
