@@ -110,8 +110,9 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
         20, 0));
     ASSERT_GE(timedOutAt, 0);
     const double waited = timedOutAt - halfAt;
-    EXPECT_GE(waited, Services::MovieListLoader::TimeoutSeconds);
-    EXPECT_LT(waited, Services::MovieListLoader::TimeoutSeconds + 0.1);
+    // Aborted on the first frame later than 5 s after the last byte.
+    EXPECT_GT(waited, 5.0);
+    EXPECT_LT(waited, 5.0 + 0.1);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->path, "");
     EXPECT_TRUE(log.Contains("Error : timeout"));
@@ -140,7 +141,7 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     // transfer spans far more than five seconds of frame time.
     auto outcome = Download(PlainMovie("drip"), 5);
     EXPECT_TRUE(outcome.success);
-    EXPECT_GT(world->time() - started, Services::MovieListLoader::TimeoutSeconds + 1);
+    EXPECT_GT(world->time() - started, 5.0 + 1);
     EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"),
               static_cast<int64_t>(CHUNK * CHUNKS));
     EXPECT_FALSE(log.Contains("Error : timeout"));
