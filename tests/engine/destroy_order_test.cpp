@@ -19,14 +19,15 @@ namespace {
 using Events = std::vector<std::string>;
 
 class Hooks : public Component {
-public:
-    Hooks(std::string tag, std::shared_ptr<Events> events) : tag(std::move(tag)), events(std::move(events)) {}
+  public:
+    Hooks(std::string tag, std::shared_ptr<Events> events)
+        : tag(std::move(tag)), events(std::move(events)) {}
     std::string tag;
     std::shared_ptr<Events> events;
     std::function<void()> onDisable;
     std::function<void()> onDestroy;
 
-protected:
+  protected:
     void OnDisable() override {
         events->push_back(tag + ":OnDisable");
         if (onDisable) onDisable();
@@ -88,37 +89,33 @@ TEST_F(DestroyOrderTest, EveryComponentBelowHearsOnDisableThenOnDestroyExactlyOn
     const Case cases[] = {
         {"Destroy", nullptr, [](World& w, Tree& t) { w.Destroy(t.root); }},
         {"DestroyImmediate", nullptr, [](World& w, Tree& t) { w.DestroyImmediate(t.root); }},
-        {"Destroy twice, and the child as well",
-         nullptr,
+        {"Destroy twice, and the child as well", nullptr,
          [](World& w, Tree& t) {
              w.Destroy(t.child);
              w.Destroy(t.root);
              w.Destroy(t.root);
              w.Destroy(t.grandchild);
          }},
-        {"Destroy, then DestroyImmediate in the same frame",
-         nullptr,
+        {"Destroy, then DestroyImmediate in the same frame", nullptr,
          [](World& w, Tree& t) {
              w.Destroy(t.root);
              w.DestroyImmediate(t.root);
          }},
-        {"DestroyImmediate of the child, then Destroy of the root",
-         nullptr,
+        {"DestroyImmediate of the child, then Destroy of the root", nullptr,
          [](World& w, Tree& t) {
              w.DestroyImmediate(t.child);
              w.Destroy(t.root);
          }},
-        {"Destroy of each component, then of the root",
-         nullptr,
+        {"Destroy of each component, then of the root", nullptr,
          [](World& w, Tree& t) {
-             for (Hooks* h : {t.rootA, t.rootB, t.childHooks, t.grandchildHooks, t.siblingHooks}) w.Destroy(h);
+             for (Hooks* h : {t.rootA, t.rootB, t.childHooks, t.grandchildHooks, t.siblingHooks})
+                 w.Destroy(h);
              w.Destroy(t.root);
          }},
         {"the child deactivated a frame earlier",
          [](World&, Tree& t) { t.child->SetActive(false); },
          [](World& w, Tree& t) { w.Destroy(t.root); }},
-        {"the root deactivated a frame earlier",
-         [](World&, Tree& t) { t.root->SetActive(false); },
+        {"the root deactivated a frame earlier", [](World&, Tree& t) { t.root->SetActive(false); },
          [](World& w, Tree& t) { w.Destroy(t.root); }},
         {"components disabled a frame earlier",
          [](World&, Tree& t) {
@@ -191,7 +188,8 @@ TEST_F(DestroyOrderTest, DestroyingOneComponentLeavesItsObjectAndTheOthersAlone)
     EXPECT_TRUE(rootB);
     EXPECT_TRUE(root);
     EXPECT_EQ(HeardBy(*events, "rootA"), kDisableThenDestroy);
-    for (const char* tag : {"rootB", "child", "grandchild", "sibling"}) EXPECT_TRUE(HeardBy(*events, tag).empty()) << tag;
+    for (const char* tag : {"rootB", "child", "grandchild", "sibling"})
+        EXPECT_TRUE(HeardBy(*events, tag).empty()) << tag;
     EXPECT_EQ(t.root->GetComponent<Hooks>(), t.rootB);
 }
 

@@ -16,7 +16,7 @@ class Part : public Component {};
 class OtherPart : public Component {};
 
 class RefHandleTest : public sctest::WorldTest {
-protected:
+  protected:
     // parent (Part, OtherPart) -> child (Part) -> grandchild (Part)
     void Build() {
         parent = world->CreateObject("parent");
@@ -34,14 +34,15 @@ protected:
         Ref<OtherPart> parentOther;
         Ref<Component> childPartAsComponent;
         std::vector<bool> Alive() const {
-            return {static_cast<bool>(parent),     static_cast<bool>(child),
-                    static_cast<bool>(grandchild), static_cast<bool>(parentPart),
-                    static_cast<bool>(childPart),  static_cast<bool>(grandchildPart),
+            return {static_cast<bool>(parent),      static_cast<bool>(child),
+                    static_cast<bool>(grandchild),  static_cast<bool>(parentPart),
+                    static_cast<bool>(childPart),   static_cast<bool>(grandchildPart),
                     static_cast<bool>(parentOther), static_cast<bool>(childPartAsComponent)};
         }
     };
     Handles Take() const {
-        Handles h{parent, child, grandchild, parentPart, childPart, grandchildPart, parentOther, {}};
+        Handles h{parent,    child,          grandchild,  parentPart,
+                  childPart, grandchildPart, parentOther, {}};
         h.childPartAsComponent = Ref<Component>(h.childPart);
         return h;
     }
@@ -67,7 +68,8 @@ TEST_F(RefHandleTest, ADeferredDestroyNullsEveryHandleBelowAtTheEndOfTheFrameNot
     Frames(1);
     // Destroy from an input hook; a later phase of the same frame still reads everything.
     int input = world->AddHook(FramePhase::Input, [&] { world->Destroy(parent); });
-    int completion = world->AddHook(FramePhase::Completion, [&] { seenLaterInTheFrame = h.Alive(); });
+    int completion =
+        world->AddHook(FramePhase::Completion, [&] { seenLaterInTheFrame = h.Alive(); });
     int end = world->AddHook(FramePhase::EndOfFrame, [&] { seenByEndOfFrameHook = h.Alive(); });
     Frames(1);
     world->RemoveHook(input);

@@ -31,11 +31,21 @@ Routine ChildWaitsAFrame(Probe* p) {
 Routine WaitOnce(Probe* p, Wait kind) {
     p->started = Time::frameCount();
     switch (kind) {
-        case Wait::NextFrame: co_await NextFrame{}; break;
-        case Wait::ZeroSeconds: co_await Seconds{0}; break;
-        case Wait::UntilTrue: co_await Until{[] { return true; }}; break;
-        case Wait::WhileFalse: co_await While{[] { return false; }}; break;
-        case Wait::Child: co_await ChildWaitsAFrame(p); break;
+        case Wait::NextFrame:
+            co_await NextFrame{};
+            break;
+        case Wait::ZeroSeconds:
+            co_await Seconds{0};
+            break;
+        case Wait::UntilTrue:
+            co_await Until{[] { return true; }};
+            break;
+        case Wait::WhileFalse:
+            co_await While{[] { return false; }};
+            break;
+        case Wait::Child:
+            co_await ChildWaitsAFrame(p);
+            break;
     }
     p->resumed.push_back(Time::frameCount());
 }
@@ -51,11 +61,11 @@ Routine WaitThreeFrames(Probe* p) {
 
 // Calls the functions it is given from its Start and Update.
 class Starter : public Component {
-public:
+  public:
     std::function<void(Starter&)> onStart;
     std::function<void(Starter&)> onUpdate;
 
-protected:
+  protected:
     void Start() override {
         if (onStart) onStart(*this);
     }
@@ -71,7 +81,7 @@ Routine StartAfterAFrame(Starter* host, std::function<void(Starter&)> start) {
 }
 
 class RoutineNextFrameTest : public sctest::WorldTest {
-protected:
+  protected:
     // Routines write into their probe until their host goes; probes outlive every host.
     std::shared_ptr<Probe> NewProbe() { return probes.emplace_back(std::make_shared<Probe>()); }
     ~RoutineNextFrameTest() override { world.reset(); }
@@ -178,7 +188,8 @@ TEST_F(RoutineNextFrameTest, ANextFrameWaitResumesOnTheFollowingFrameWhereverItW
     for (const StartPlace& place : StartPlaces()) {
         Starter* host = world->CreateObject(place.name)->AddComponent<Starter>();
         auto probe = NewProbe();
-        place.arm(*world, host, [probe](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), Wait::NextFrame)); });
+        place.arm(*world, host,
+                  [probe](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), Wait::NextFrame)); });
         ExpectOneFramePerWait(*probe, 1, place.name);
         world->DestroyImmediate(&host->gameObject());
     }
@@ -188,7 +199,8 @@ TEST_F(RoutineNextFrameTest, ConsecutiveNextFrameWaitsTakeOneFrameEach) {
     for (const StartPlace& place : StartPlaces()) {
         Starter* host = world->CreateObject(place.name)->AddComponent<Starter>();
         auto probe = NewProbe();
-        place.arm(*world, host, [probe](Starter& h) { h.StartRoutine(WaitThreeFrames(probe.get())); });
+        place.arm(*world, host,
+                  [probe](Starter& h) { h.StartRoutine(WaitThreeFrames(probe.get())); });
         ExpectOneFramePerWait(*probe, 3, place.name);
         world->DestroyImmediate(&host->gameObject());
     }
@@ -208,12 +220,14 @@ TEST_F(RoutineNextFrameTest, AWaitThatHoldsAtOnceStillEndsOnTheNextFrame) {
             Starter* host = world->CreateObject(where)->AddComponent<Starter>();
             auto probe = NewProbe();
             const Wait kind = wait;
-            place.arm(*world, host, [probe, kind](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), kind)); });
+            place.arm(*world, host,
+                      [probe, kind](Starter& h) { h.StartRoutine(WaitOnce(probe.get(), kind)); });
             // A child waiting one frame ends the parent's wait on that frame: two resumes there.
             const size_t resumes = kind == Wait::Child ? 2 : 1;
             for (int i = 0; i < 10 && probe->started < 0; ++i) world->Step();
             ASSERT_GE(probe->started, 0) << where;
-            EXPECT_TRUE(probe->resumed.empty()) << where << ": resumed within the frame that started it";
+            EXPECT_TRUE(probe->resumed.empty())
+                << where << ": resumed within the frame that started it";
             world->RunFrames(3);
             ASSERT_EQ(probe->resumed.size(), resumes) << where;
             EXPECT_EQ(probe->resumed.front(), probe->started + 1) << where;

@@ -56,7 +56,8 @@ TEST_F(PhoneTimingTest, ADwellOfOneSecondPressesTheButton) {
     const auto overs = TimesOf(events, VRButtonEventType::Over);
     ASSERT_EQ(overs.size(), 1u);
     Frames(59);
-    EXPECT_TRUE(TimesOf(events, VRButtonEventType::Press).empty()) << "pressed before a second of gaze";
+    EXPECT_TRUE(TimesOf(events, VRButtonEventType::Press).empty())
+        << "pressed before a second of gaze";
     Frames(3);
     const auto presses = TimesOf(events, VRButtonEventType::Press);
     ASSERT_EQ(presses.size(), 1u);
@@ -111,11 +112,13 @@ TEST_F(PhoneTimingTest, AGentleHeadMovementDuringAMovieOpensNoPauseMenu) {
     for (int sweep = 0; sweep < 4; ++sweep) {
         const float way = sweep % 2 == 0 ? 1.0f : -1.0f;
         for (int k = 0; k <= 4; ++k) {
-            platform::HeadPose::SetYawPitch(way * 8.0f * static_cast<float>(k), 2.0f * static_cast<float>(k));
+            platform::HeadPose::SetYawPitch(way * 8.0f * static_cast<float>(k),
+                                            2.0f * static_cast<float>(k));
             Feed({{way * 1.5f * static_cast<float>(k), 0.3f * static_cast<float>(k), 0}});
         }
         for (int k = 3; k >= 0; --k) {
-            platform::HeadPose::SetYawPitch(way * 8.0f * static_cast<float>(k), 2.0f * static_cast<float>(k));
+            platform::HeadPose::SetYawPitch(way * 8.0f * static_cast<float>(k),
+                                            2.0f * static_cast<float>(k));
             Feed({{way * 1.5f * static_cast<float>(k), 0.3f * static_cast<float>(k), 0}});
         }
     }
@@ -221,7 +224,8 @@ TEST_F(HeadsetTimingTest, TapsWithinOneSecondOfAPressAreRefused) {
         int framesAfter;
         bool presses;
     };
-    for (Case c : {Case{30, false}, Case{59, false}, Case{60, false}, Case{61, true}, Case{75, true}}) {
+    for (Case c :
+         {Case{30, false}, Case{59, false}, Case{60, false}, Case{61, true}, Case{75, true}}) {
         SCOPED_TRACE(c.framesAfter);
         // The accepted press lands on a whole second, so 60 frames later is exactly 1.0 s on the
         // frame clock.

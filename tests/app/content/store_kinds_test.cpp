@@ -55,8 +55,12 @@ class StoreKindsTest : public ContentTest {
     }
 };
 
-bool operator==(const Listed& a, const Listed& b) { return a.movie == b.movie && a.branching == b.branching; }
-void PrintTo(const Listed& l, std::ostream* os) { *os << (l.branching ? "folder " : "file ") << l.movie; }
+bool operator==(const Listed& a, const Listed& b) {
+    return a.movie == b.movie && a.branching == b.branching;
+}
+void PrintTo(const Listed& l, std::ostream* os) {
+    *os << (l.branching ? "folder " : "file ") << l.movie;
+}
 
 TEST_F(StoreKindsTest, AFolderAndAFileOfTheSameNameAreDifferentEntries) {
     struct Case {
