@@ -12,6 +12,7 @@
 
 #include "app/content/movie_file_manager.h"
 #include "engine/core/tasks.h"
+#include "engine/net/web_request.h"
 #include "server/content_server.h"
 
 namespace contenttest {
@@ -230,8 +231,12 @@ Services::MovieListLoader* ContentTest::MakeLoader(const std::string& host,
 bool ContentTest::Pump(const std::function<bool()>& pred, double wallSeconds, int sleepMs) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    auto lastFrame = std::chrono::steady_clock::now();
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        if (sleepMs > 0 && engine::WebRequest::InFlightCount() > 0)
+            std::this_thread::sleep_until(lastFrame + std::chrono::microseconds(16667));
+        lastFrame = std::chrono::steady_clock::now();
         world->Step();
         if (sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
     }

@@ -102,7 +102,10 @@ class ContentTest : public sctest::WorldTest {
         const std::string& host, Types::LanguageType language = Types::LanguageType::English,
         Types::RegionType region = Types::RegionType::NorthAmerica);
     // Steps frames, sleeping sleepMs of real time after each, until pred holds or the wall-clock
-    // limit passes; true if it held.
+    // limit passes; true if it held. With sleepMs above 0, frames also follow real time (at most
+    // one per 1/60 s) while a web request is in flight, as headless runs of the application do:
+    // the download stall rule counts frame time, and frame time must not outrun a loaded
+    // machine's network threads. A sleepMs of 0 steps flat out, for tests about frame time only.
     bool Pump(const std::function<bool()>& pred, double wallSeconds = 20, int sleepMs = 1);
     // Runs LoadList and waits for its one callback.
     Types::LoadState Load(bool loadThumbnail);

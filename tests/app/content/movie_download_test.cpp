@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -110,8 +111,9 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
         20, 0));
     ASSERT_GE(timedOutAt, 0);
     const double waited = timedOutAt - halfAt;
-    EXPECT_GE(waited, Services::MovieListLoader::TimeoutSeconds);
-    EXPECT_LT(waited, Services::MovieListLoader::TimeoutSeconds + 0.1);
+    // Aborted on the first frame later than 5 s after the last byte.
+    EXPECT_GT(waited, 5.0);
+    EXPECT_LT(waited, 5.0 + 0.1);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->path, "");
     EXPECT_TRUE(log.Contains("Error : timeout"));
@@ -122,27 +124,52 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
 
 TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     constexpr size_t CHUNK = 1024;
-    constexpr size_t CHUNKS = 100;
+    constexpr int CHUNKS = 8;
+    // The server sends chunk i only once the test has released it, so the gaps between chunks
+    // are measured in frames the test steps, whatever the machine's load.
     TrickServer server;
-    server.Get("/movie/drip.mp4", [&server](const httplib::Request&, httplib::Response& res) {
+    std::atomic<int> released{0};
+    server.Get("/movie/drip.mp4", [&server, &released](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(
-            CHUNK * CHUNKS, "video/mp4", [&server](size_t offset, size_t, httplib::DataSink& sink) {
-                if (server.stopping()) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                const std::string chunk = MovieBytes(CHUNK, static_cast<int>(offset / CHUNK));
+            CHUNK * CHUNKS, "video/mp4",
+            [&server, &released](size_t offset, size_t, httplib::DataSink& sink) {
+                const int index = static_cast<int>(offset / CHUNK);
+                while (released.load() <= index) {
+                    if (server.stopping()) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                const std::string chunk = MovieBytes(CHUNK, index);
                 return sink.write(chunk.data(), chunk.size());
             });
     });
     server.Start();
     MakeLoader(server.base());
+    auto outcome = std::make_shared<Outcome>();
+    loader->MovieDownload(PlainMovie("drip"), [outcome](bool success, const std::string& path) {
+        outcome->done = true;
+        outcome->success = success;
+        outcome->path = path;
+    });
     const double started = world->time();
-    // 5 ms of real time per frame: a chunk every 25 ms arrives every few frames, while the whole
-    // transfer spans far more than five seconds of frame time.
-    auto outcome = Download(PlainMovie("drip"), 5);
-    EXPECT_TRUE(outcome.success);
-    EXPECT_GT(world->time() - started, Services::MovieListLoader::TimeoutSeconds + 1);
-    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"),
-              static_cast<int64_t>(CHUNK * CHUNKS));
+    // Each chunk arrives 4.5 s of frame time after the one before: never a stall of 5 s, while
+    // the whole transfer takes far longer than that.
+    for (int i = 0; i < CHUNKS; ++i) {
+        SCOPED_TRACE(i);
+        released = i + 1;
+        const int64_t bytes = static_cast<int64_t>(CHUNK) * (i + 1);
+        ASSERT_TRUE(Pump([&] {
+            return outcome->done || loader->movieProgress() * (CHUNK * CHUNKS) >= static_cast<float>(bytes);
+        })) << "chunk " << i << " never arrived";
+        if (i + 1 < CHUNKS) {
+            ASSERT_FALSE(outcome->done) << "ended before its last chunk";
+            world->RunFrames(1);  // the download sees the new bytes
+            world->RunFrames(270);
+        }
+    }
+    ASSERT_TRUE(Pump([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->success);
+    EXPECT_GT(world->time() - started, (CHUNKS - 1) * 4.5);
+    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"), static_cast<int64_t>(CHUNK * CHUNKS));
     EXPECT_FALSE(log.Contains("Error : timeout"));
 }
 

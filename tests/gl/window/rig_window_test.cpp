@@ -169,14 +169,22 @@ class RigWindow : public sctest::WorldTest {
         e.key.keysym.sym = key;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
-    // Holds an arrow key until the head has turned far enough, then lets go.
+    // Holds an arrow key until the head has turned far enough, then lets go; the head stays where
+    // the key left it.
     void HoldArrow(SDL_Keycode key, bool (*farEnough)()) {
         Key(key, true);
         for (int i = 0; i < 600 && !farEnough(); ++i) Frames(1);
         Key(key, false);
         Frames(1);
         ASSERT_TRUE(farEnough()) << "the arrow key did not turn the head";
+        const float yaw = platform::HeadPose::yaw(), pitch = platform::HeadPose::pitch();
+        Frames(3);
+        EXPECT_EQ(platform::HeadPose::yaw(), yaw) << "the head turned on after the key was let go";
+        EXPECT_EQ(platform::HeadPose::pitch(), pitch) << "the head turned on after the key was let go";
     }
+    // How far a held key may turn the head past its goal: one frame's turn, at 90 degrees a second
+    // and at most a quarter-second frame on a busy machine.
+    static constexpr float ONE_FRAME_OF_KEY_TURN = 90.0f * 0.25f;
 
     // The mono view's centre shows `want` just beside the cursor, and the cursor sits at the
     // centre and nowhere else.
@@ -255,7 +263,7 @@ TEST_F(RigWindow, SmartphoneMonoTurnsWithTheMouseAndTheArrowsWithTheCursorAtTheC
     ExpectMonoView(Capture(), BLUE, "mouse left");
 
     HoldArrow(SDLK_RIGHT, YawAhead);
-    EXPECT_LT(platform::HeadPose::yaw(), 20);
+    EXPECT_LE(platform::HeadPose::yaw(), 0 + ONE_FRAME_OF_KEY_TURN);
     ExpectMonoView(Capture(), RED, "arrow right back to ahead");
 
     HoldArrow(SDLK_DOWN, PitchDown);
@@ -273,7 +281,7 @@ TEST_F(RigWindow, SmartphoneStereoShowsTwoEyesThatTurnWithTheHeadAndCarryTheCurs
     ExpectStereoView(Capture(), RED, "ahead");
 
     HoldArrow(SDLK_RIGHT, YawRight);
-    EXPECT_LT(platform::HeadPose::yaw(), 110);
+    EXPECT_LE(platform::HeadPose::yaw(), 90 + ONE_FRAME_OF_KEY_TURN);
     ExpectStereoView(Capture(), GREEN, "arrow right");
 
     MouseLook(-1200, 0);
