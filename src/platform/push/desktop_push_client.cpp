@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -84,6 +85,7 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
     std::atomic<bool> online{false};
     std::atomic<int> connections{0};
     std::atomic<int> subacks{0};
+    std::atomic<bool> settled{false};
 
     // main thread only
     TokenHandler onToken;
@@ -150,6 +152,8 @@ class Session {
             const int rc = mosquitto_loop(_mosq, LOOP_TIMEOUT_MS, 1);
             if (rc != MOSQ_ERR_SUCCESS && _link != Link::Offline) Lost(rc);
             if (_renewToken && _link == Link::Offline) RenewToken();
+            std::lock_guard lock(_core->mutex);
+            _core->settled = _link == Link::Online && _awaiting.empty() && _core->commands.empty();
             if (_link == Link::Connecting &&
                 Clock::now() - _connectStarted >
                     std::chrono::duration<double>(DesktopPushClient::CONNECT_TIMEOUT_SECONDS)) {
@@ -264,6 +268,8 @@ class Session {
         }
         _link = Link::Offline;
         _core->online = false;
+        _core->settled = false;
+        _awaiting.clear();
         Retry();
     }
 
@@ -331,7 +337,9 @@ class Session {
         const int rc = mosquitto_subscribe_multiple(
             _mosq, &mid, static_cast<int>(pointers.size()), pointers.data(),
             DesktopPushClient::QOS, MQTT_SUB_OPT_SEND_RETAIN_NEW, nullptr);
-        if (rc != MOSQ_ERR_SUCCESS) {
+        if (rc == MOSQ_ERR_SUCCESS) {
+            _awaiting.insert(mid);
+        } else {
             engine::Log::Warning(
                 engine::Fmt("push: cannot subscribe yet ({0}); will on the next connection",
                             mosquitto_strerror(rc)));
@@ -342,8 +350,10 @@ class Session {
         auto mapped = MqttTopic(_core->prefix, topic);
         if (!mapped) return;
         int mid = 0;
-        if (mosquitto_unsubscribe_v5(_mosq, &mid, mapped->c_str(), nullptr) == MOSQ_ERR_SUCCESS)
+        if (mosquitto_unsubscribe_v5(_mosq, &mid, mapped->c_str(), nullptr) == MOSQ_ERR_SUCCESS) {
             _unsubscribing[mid] = topic;
+            _awaiting.insert(mid);
+        }
     }
 
     // --- libmosquitto callbacks (on this thread, inside mosquitto_loop) ---
@@ -396,9 +406,10 @@ class Session {
         });
     }
 
-    static void OnSubscribe(mosquitto*, void* self, int, int count, const int* granted,
+    static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
                             const mosquitto_property*) {
         auto* session = static_cast<Session*>(self);
+        session->_awaiting.erase(mid);
         for (int i = 0; i < count; ++i) {
             if (granted[i] >= 0x80) {
                 engine::Log::Warning(engine::Fmt("push: the broker refused a subscription: {0}",
@@ -410,6 +421,7 @@ class Session {
 
     static void OnUnsubscribe(mosquitto*, void* self, int mid, const mosquitto_property*) {
         auto* session = static_cast<Session*>(self);
+        session->_awaiting.erase(mid);
         auto found = session->_unsubscribing.find(mid);
         if (found == session->_unsubscribing.end()) return;
         const std::string topic = found->second;
@@ -452,6 +464,7 @@ class Session {
     std::vector<std::string> _wanted;
     std::vector<std::string> _leaving;  // unsubscribed, not yet confirmed by the broker
     std::map<int, std::string> _unsubscribing;
+    std::set<int> _awaiting;  // subscribe and unsubscribe requests the broker has not answered
     Link _link = Link::Offline;
     double _backoff = DesktopPushClient::RETRY_FIRST_SECONDS;
     Clock::time_point _nextAttempt = Clock::now();
@@ -577,6 +590,7 @@ bool DesktopPushClient::Subscribe(const std::string& topic) {
     EnsureStarted();
     std::lock_guard lock(_core->mutex);
     _core->commands.push_back({true, topic});
+    _core->settled = false;
     _core->wake.notify_all();
     return true;
 }
@@ -591,6 +605,7 @@ bool DesktopPushClient::Unsubscribe(const std::string& topic) {
     EnsureStarted();
     std::lock_guard lock(_core->mutex);
     _core->commands.push_back({false, topic});
+    _core->settled = false;
     _core->wake.notify_all();
     return true;
 }
@@ -607,6 +622,9 @@ int DesktopPushClient::acceptedConnections() const {
 }
 int DesktopPushClient::subscribeAcks() const {
     return _core->subacks;
+}
+bool DesktopPushClient::settled() const {
+    return _core->settled;
 }
 
 std::string DesktopPushClient::ShortToken(std::string_view token) {

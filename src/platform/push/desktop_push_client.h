@@ -58,6 +58,8 @@ class DesktopPushClient : public PushClient {
     int acceptedConnections() const;
     // Subscription acknowledgements received so far (each SUBACK counts once).
     int subscribeAcks() const;
+    // Connected, with every subscribe and unsubscribe asked for so far answered by the broker.
+    bool settled() const;
 
     // The first characters of a token followed by "...", for log lines.
     static std::string ShortToken(std::string_view token);
