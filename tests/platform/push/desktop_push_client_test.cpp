@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -143,6 +144,15 @@ TEST_F(DesktopPushClientTest, SenderIsTheFromPropertyOrElseTheTopic) {
     EXPECT_EQ(messages[0].data, "with sender");
     EXPECT_EQ(messages[1].from, "/topics/en-us");
     EXPECT_EQ(messages[1].data, "without sender");
+
+    // The command the README and docs/push.md give a publisher.
+    const std::string command = "mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) +
+                                " -V mqttv5 -q 1 -t test/topics/en-us -m 'New movie'"
+                                " -D publish user-property from news-desk";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(StepUntilReal([&] { return messages.size() == 3; }, 10));
+    EXPECT_EQ(messages[2].from, "news-desk");
+    EXPECT_EQ(messages[2].data, "New movie");
 }
 
 TEST_F(DesktopPushClientTest, RefusesTopicsThatAreNotValidNames) {
