@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -52,8 +53,18 @@ int FreeLoopbackPort() {
     return port;
 }
 
-MosquittoBroker::MosquittoBroker() {
+MosquittoBroker::MosquittoBroker(bool tls) {
     _port = FreeLoopbackPort();
+    if (tls) {
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
+            " -addext subjectAltName=DNS:localhost -keyout " +
+            (_dir / "broker.key") + " -out " + certificateFile() + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            _error = "openssl could not make a certificate";
+            return;
+        }
+    }
     std::ofstream conf(_dir / "mosquitto.conf");
     // Started as root, mosquitto would switch to its own user, which cannot write the
     // persistence file into this folder; it stays whoever runs the tests.
@@ -64,6 +75,7 @@ MosquittoBroker::MosquittoBroker() {
          << "persistence_location " << _dir.path() << "/\n"
          << "log_dest file " << _dir.path() << "/broker.log\n"
          << "log_type all\n";
+    if (tls) conf << "certfile " << certificateFile() << "\nkeyfile " << (_dir / "broker.key") << "\n";
     conf.close();
     Start();
 }

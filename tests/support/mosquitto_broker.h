@@ -15,8 +15,9 @@ namespace sctest {
 
 class MosquittoBroker {
   public:
-    // Starts at once; started() tells whether it came up.
-    MosquittoBroker();
+    // Starts at once; started() tells whether it came up. With tls, the listener speaks TLS
+    // with a fresh self-signed certificate for "localhost" (made with the openssl command).
+    explicit MosquittoBroker(bool tls = false);
     ~MosquittoBroker();
     MosquittoBroker(const MosquittoBroker&) = delete;
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
@@ -36,6 +37,8 @@ class MosquittoBroker {
     // "mqtt://127.0.0.1:PORT"
     std::string address() const;
     const std::string& error() const { return _error; }
+    // The certificate of a TLS broker, to trust as its authority.
+    std::string certificateFile() const { return _dir / "broker.crt"; }
     // The broker's own log so far.
     std::string Log() const;
 

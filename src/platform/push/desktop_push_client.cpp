@@ -166,7 +166,9 @@ class Session {
         }
 
         if (_link == Link::Online) {
-            // A normal disconnect: the broker keeps the session for the next run.
+            // A normal disconnect: the broker keeps the session for the next run. Offline first,
+            // so the disconnect callback does not take it for a lost connection.
+            _link = Link::Offline;
             mosquitto_disconnect_v5(_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
             for (int i = 0; i < 5 && mosquitto_want_write(_mosq); ++i)
                 mosquitto_loop(_mosq, 10, 1);
@@ -261,9 +263,13 @@ class Session {
     }
 
     void Lost(int rc) {
-        if (_link == Link::Online && !_outageLogged) {
-            engine::Log::Warning(engine::Fmt("push: lost the broker {0} ({1}); reconnecting",
-                                             _core->address->text(), mosquitto_strerror(rc)));
+        if (!_outageLogged) {
+            // A failed TLS handshake (an untrusted certificate, another host's name) ends here.
+            const char* reason = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+            engine::Log::Warning(engine::Fmt(_link == Link::Online
+                                                 ? "push: lost the broker {0} ({1}); reconnecting"
+                                                 : "push: cannot connect to the broker {0} ({1}); retrying",
+                                             _core->address->text(), reason));
             _outageLogged = true;
         }
         _link = Link::Offline;

@@ -254,4 +254,42 @@ TEST_F(DesktopPushClientTest, FiveBrokerRestartsLoseNoQos1MessageAndEndWithTheTh
     EXPECT_EQ(tokens.size(), 1u);
 }
 
+// A TLS broker with a self-signed certificate for "localhost": trusted only through the host
+// settings' certificate authority, and only under the name the certificate carries.
+class TlsPushClientTest : public sctest::WorldTest {
+  protected:
+    bool StepUntilReal(const std::function<bool()>& pred, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            world->Step();
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return pred();
+    }
+    // Connects with these settings; true once accepted, false once the failure is logged.
+    bool Connects(const std::string& host, const std::string& caFile) {
+        log.Clear();
+        platform::PushSettings settings;
+        settings.broker = "mqtts://" + host + ":" + std::to_string(broker.port());
+        settings.caFile = caFile;
+        settings.dataPath = data.path();
+        platform::DesktopPushClient client(settings);
+        client.SetTokenReceived([](const std::string&) {});
+        StepUntilReal([&] { return client.connected() || log.ContainsPart("push: cannot"); }, 20);
+        return client.acceptedConnections() > 0;
+    }
+
+    sctest::TempDir data;
+    sctest::MosquittoBroker broker{true};
+};
+
+TEST_F(TlsPushClientTest, TrustsOnlyAValidCertificateForTheHost) {
+    ASSERT_TRUE(broker.started()) << broker.error();
+    EXPECT_FALSE(Connects("localhost", "")) << "the system store does not know the certificate";
+    EXPECT_TRUE(Connects("localhost", broker.certificateFile())) << broker.Log();
+    EXPECT_FALSE(Connects("127.0.0.1", broker.certificateFile()))
+        << "the certificate names localhost only";
+}
+
 }  // namespace
