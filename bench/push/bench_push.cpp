@@ -61,9 +61,9 @@ class DeadBroker {
 void RunFrames(benchmark::State& state, bool silent) {
     engine::Log::SetConsole(false);
     DeadBroker broker(silent);
-    const std::string data =
-        (std::filesystem::temp_directory_path() / ("spherecast-bench-push-" + std::to_string(getpid())))
-            .string();
+    const std::string data = (std::filesystem::temp_directory_path() /
+                              ("spherecast-bench-push-" + std::to_string(getpid())))
+                                 .string();
     std::filesystem::create_directories(data);
     double longest = 0;
     double total = 0;
@@ -84,7 +84,8 @@ void RunFrames(benchmark::State& state, bool silent) {
                 for (const char* t : topics) client->Subscribe(t);
             }
             world.Step();
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             longest = std::max(longest, ms);
             total += ms;
             ++frames;

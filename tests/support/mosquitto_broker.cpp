@@ -75,7 +75,8 @@ MosquittoBroker::MosquittoBroker(bool tls) {
          << "persistence_location " << _dir.path() << "/\n"
          << "log_dest file " << _dir.path() << "/broker.log\n"
          << "log_type all\n";
-    if (tls) conf << "certfile " << certificateFile() << "\nkeyfile " << (_dir / "broker.key") << "\n";
+    if (tls)
+        conf << "certfile " << certificateFile() << "\nkeyfile " << (_dir / "broker.key") << "\n";
     conf.close();
     Start();
 }
@@ -192,10 +193,12 @@ bool MqttPublisher::PublishOnce(const std::string& topic, const std::string& pay
     }
     State* state = _state.get();
     mosquitto_property* props = nullptr;
-    if (from) mosquitto_property_add_string_pair(&props, MQTT_PROP_USER_PROPERTY, "from", from->c_str());
+    if (from)
+        mosquitto_property_add_string_pair(&props, MQTT_PROP_USER_PROPERTY, "from", from->c_str());
     int mid = 0;
-    const int rc = mosquitto_publish_v5(_mosq, &mid, topic.c_str(), static_cast<int>(payload.size()),
-                                        payload.data(), 1, false, props);
+    const int rc =
+        mosquitto_publish_v5(_mosq, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), 1, false, props);
     mosquitto_property_free_all(&props);
     if (rc != MOSQ_ERR_SUCCESS) {
         state->connected = false;

@@ -2,10 +2,11 @@
 // A real Mosquitto broker for tests: `mosquitto -c <conf>` listening on a free loopback port,
 // with persistence in its own temporary folder, so a stop and start keeps sessions and queued
 // QoS 1 messages. Start returns once the broker accepts connections. Plus a small publisher.
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "support/test_support.h"
 

@@ -70,7 +70,7 @@ void Notification::OnMessageReceived(const platform::PushMessage& message) {
 }
 
 std::vector<std::string> Notification::TopicsFor(Types::LanguageType language,
-                                                  Types::RegionType region) {
+                                                 Types::RegionType region) {
     const std::string lang = Language::GetCode(language);
     const std::string area = Region::GetCode(region);
     return {"language-" + lang, "region-" + area, lang + "-" + area};

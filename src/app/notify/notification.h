@@ -39,7 +39,8 @@ class Notification : public engine::Component {
     engine::Routine SendRegistration();
 
     // "language-{0}", "region-{0}", "{0}-{1}" for the codes of the language and region.
-    static std::vector<std::string> TopicsFor(Types::LanguageType language, Types::RegionType region);
+    static std::vector<std::string> TopicsFor(Types::LanguageType language,
+                                              Types::RegionType region);
     // Whole hours of the local time zone's offset from UTC at the given moment, the fraction
     // dropped towards zero (+5:30 gives 5, -3:30 gives -3).
     static int TimeZoneHours(std::time_t now);

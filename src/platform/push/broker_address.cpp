@@ -76,7 +76,8 @@ std::optional<BrokerAddress> ParseBrokerAddress(std::string_view url, std::strin
     }
     if (!portText.empty()) {
         int port = 0;
-        auto [end, failure] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        auto [end, failure] =
+            std::from_chars(portText.data(), portText.data() + portText.size(), port);
         if (failure != std::errc() || end != portText.data() + portText.size() || port < 1 ||
             port > 65535) {
             error = "the broker address has a bad port";

@@ -5,20 +5,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
-#include <set>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
 #include "engine/core/format.h"
@@ -170,8 +169,7 @@ class Session {
             // so the disconnect callback does not take it for a lost connection.
             _link = Link::Offline;
             mosquitto_disconnect_v5(_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-            for (int i = 0; i < 5 && mosquitto_want_write(_mosq); ++i)
-                mosquitto_loop(_mosq, 10, 1);
+            for (int i = 0; i < 5 && mosquitto_want_write(_mosq); ++i) mosquitto_loop(_mosq, 10, 1);
         }
         mosquitto_destroy(_mosq);
         Finish();
@@ -228,8 +226,9 @@ class Session {
         if (!ca.empty()) {
             const int rc = mosquitto_tls_set(_mosq, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
             if (rc != MOSQ_ERR_SUCCESS) {
-                engine::Log::Error(engine::Fmt("push: cannot use the certificate authority {0}: {1}",
-                                               ca, mosquitto_strerror(rc)));
+                engine::Log::Error(
+                    engine::Fmt("push: cannot use the certificate authority {0}: {1}", ca,
+                                mosquitto_strerror(rc)));
                 return false;
             }
         }
@@ -244,12 +243,13 @@ class Session {
                                      DesktopPushClient::SESSION_EXPIRY_SECONDS);
         const BrokerAddress& address = *_core->address;
         // Blocking connect on this thread only; the broker's answer arrives in the loop.
-        const int rc = mosquitto_connect_bind_v5(_mosq, address.host.c_str(), address.port,
-                                                 DesktopPushClient::KEEPALIVE_SECONDS, nullptr,
-                                                 props);
+        const int rc =
+            mosquitto_connect_bind_v5(_mosq, address.host.c_str(), address.port,
+                                      DesktopPushClient::KEEPALIVE_SECONDS, nullptr, props);
         mosquitto_property_free_all(&props);
         if (rc != MOSQ_ERR_SUCCESS) {
-            const char* reason = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+            const char* reason =
+                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
             if (!_outageLogged) {
                 engine::Log::Warning(engine::Fmt("push: cannot reach the broker {0}: {1}; retrying",
                                                  address.text(), reason));
@@ -265,11 +265,12 @@ class Session {
     void Lost(int rc) {
         if (!_outageLogged) {
             // A failed TLS handshake (an untrusted certificate, another host's name) ends here.
-            const char* reason = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
-            engine::Log::Warning(engine::Fmt(_link == Link::Online
-                                                 ? "push: lost the broker {0} ({1}); reconnecting"
-                                                 : "push: cannot connect to the broker {0} ({1}); retrying",
-                                             _core->address->text(), reason));
+            const char* reason =
+                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+            engine::Log::Warning(engine::Fmt(
+                _link == Link::Online ? "push: lost the broker {0} ({1}); reconnecting"
+                                      : "push: cannot connect to the broker {0} ({1}); retrying",
+                _core->address->text(), reason));
             _outageLogged = true;
         }
         _link = Link::Offline;
@@ -340,9 +341,9 @@ class Session {
         int mid = 0;
         // Retained messages only for a subscription the session did not hold yet, so a
         // resubscription after a reconnect does not deliver them again.
-        const int rc = mosquitto_subscribe_multiple(
-            _mosq, &mid, static_cast<int>(pointers.size()), pointers.data(),
-            DesktopPushClient::QOS, MQTT_SUB_OPT_SEND_RETAIN_NEW, nullptr);
+        const int rc = mosquitto_subscribe_multiple(_mosq, &mid, static_cast<int>(pointers.size()),
+                                                    pointers.data(), DesktopPushClient::QOS,
+                                                    MQTT_SUB_OPT_SEND_RETAIN_NEW, nullptr);
         if (rc == MOSQ_ERR_SUCCESS) {
             _awaiting.insert(mid);
         } else {
@@ -508,7 +509,8 @@ void DesktopPushClient::LoadTopics() {
     auto text = engine::files::ReadText(path);
     auto json = text ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
     if (!json.is_object()) {
-        engine::Log::Warning(engine::Fmt("push: {0} cannot be read; starting with no topics", path));
+        engine::Log::Warning(
+            engine::Fmt("push: {0} cannot be read; starting with no topics", path));
         return;
     }
     auto read = [&json](const char* key, std::vector<std::string>& into) {

@@ -16,8 +16,8 @@
 #include "app/notify/notification_services.h"
 #include "app/settings/config.h"
 #include "engine/core/application.h"
-#include "notify_fixture.h"
 #include "engine/core/files.h"
+#include "notify_fixture.h"
 #include "platform/push/desktop_push_client.h"
 #include "platform/push/null_push_client.h"
 
@@ -91,15 +91,16 @@ TEST_F(NotifyTest, FirstTokenWithoutStoredTopicsSubscribesWritesConfigThenReport
     // The three topics reach the app; a message is logged with its sender.
     auto* client = Services::PushService();
     ASSERT_NE(client, nullptr);
-    EXPECT_EQ(client->subscriptions(),
-              (std::vector<std::string>{"/topics/language-en", "/topics/region-us", "/topics/en-us"}));
-    ASSERT_TRUE(StepUntilReal([&] {
-        return static_cast<platform::DesktopPushClient*>(client)->settled();
-    }));
+    EXPECT_EQ(
+        client->subscriptions(),
+        (std::vector<std::string>{"/topics/language-en", "/topics/region-us", "/topics/en-us"}));
+    ASSERT_TRUE(StepUntilReal(
+        [&] { return static_cast<platform::DesktopPushClient*>(client)->settled(); }));
     sctest::MqttPublisher publisher(broker.port());
     ASSERT_TRUE(publisher.Publish("test/topics/en-us", "New movie", std::string("news-desk")));
     ASSERT_TRUE(publisher.Publish("test/topics/region-us", "Region news"));
-    ASSERT_TRUE(publisher.Publish("test/topics/language-en", "Language news", std::string("editor")));
+    ASSERT_TRUE(
+        publisher.Publish("test/topics/language-en", "Language news", std::string("editor")));
     EXPECT_TRUE(StepUntilReal([&] {
         return log.Contains("Received a new message from: news-desk") &&
                log.Contains("Received a new message from: /topics/region-us") &&
@@ -197,9 +198,8 @@ TEST(NotificationTimeZone, WholeHoursTowardsZero) {
         int hours;
     };
     const Case cases[] = {
-        {"UTC0", 0},           {"<+09>-9", 9},        {"<-05>5", -5},
-        {"<+0530>-5:30", 5},   {"<-0330>3:30", -3},   {"<+0545>-5:45", 5},
-        {"<-0930>9:30", -9},   {"<+14>-14", 14},
+        {"UTC0", 0},         {"<+09>-9", 9},      {"<-05>5", -5},      {"<+0530>-5:30", 5},
+        {"<-0330>3:30", -3}, {"<+0545>-5:45", 5}, {"<-0930>9:30", -9}, {"<+14>-14", 14},
     };
     for (const Case& c : cases) {
         ZoneOverride zone(c.zone);
@@ -211,8 +211,9 @@ TEST(NotificationTopics, LanguageRegionAndPair) {
     EXPECT_EQ(Services::Notification::TopicsFor(Types::LanguageType::English,
                                                 Types::RegionType::NorthAmerica),
               US_TOPICS);
-    EXPECT_EQ(Services::Notification::TopicsFor(Types::LanguageType::Spanish, Types::RegionType::Other),
-              (std::vector<std::string>{"language-es", "region-other", "es-other"}));
+    EXPECT_EQ(
+        Services::Notification::TopicsFor(Types::LanguageType::Spanish, Types::RegionType::Other),
+        (std::vector<std::string>{"language-es", "region-other", "es-other"}));
     EXPECT_EQ(Services::Notification::TopicsFor(Types::LanguageType::None, Types::RegionType::None),
               (std::vector<std::string>{"language-", "region-", "-"}));
 }

@@ -39,7 +39,8 @@ NotifyTest::NotifyTest() {
     options.contentDir = content.path();
     options.port = 0;
     std::string error;
-    server = server::ContentServer::Open(options, [](const std::string&) {}, error);
+    server = server::ContentServer::Open(
+        options, [](const std::string&) {}, error);
     if (!server) throw std::runtime_error("reference server did not start: " + error);
     server->RunInBackground();
     EXPECT_TRUE(broker.started()) << broker.error();
@@ -56,10 +57,11 @@ NotifyTest::~NotifyTest() {
 
 void NotifyTest::WriteHostSettings(bool withBroker) {
     const std::string base = server->BaseAddress();
-    std::string json = "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" + base +
-                       "\", \"movie_list\": \"api/movie_list\"";
+    std::string json = "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" +
+                       base + "\", \"movie_list\": \"api/movie_list\"";
     if (withBroker)
-        json += ", \"push_broker\": \"" + broker.address() + "\", \"push_topic_prefix\": \"test/topics\"";
+        json += ", \"push_broker\": \"" + broker.address() +
+                "\", \"push_topic_prefix\": \"test/topics\"";
     json += "}";
     ASSERT_TRUE(engine::files::WriteText(hostSettings, json));
 }
@@ -67,18 +69,18 @@ void NotifyTest::WriteHostSettings(bool withBroker) {
 void NotifyTest::WriteConfig(const std::vector<std::string>& topics, int notifyState) {
     std::string list;
     for (const std::string& topic : topics) list += (list.empty() ? "\"" : ", \"") + topic + "\"";
-    const std::string json = "{\"version\": 1, \"lang\": 1, \"region\": 0, \"lens\": 0, "
-                             "\"notifyState\": " +
-                             std::to_string(notifyState) +
-                             ", \"notifUserID\": \"\", \"notifRegisterID\": \"\", \"fcmTopics\": [" +
-                             list + "]}";
+    const std::string json =
+        "{\"version\": 1, \"lang\": 1, \"region\": 0, \"lens\": 0, "
+        "\"notifyState\": " +
+        std::to_string(notifyState) +
+        ", \"notifUserID\": \"\", \"notifRegisterID\": \"\", \"fcmTopics\": [" + list + "]}";
     ASSERT_TRUE(engine::files::WriteText(data / "spherecast/config.json", json));
 }
 
 void NotifyTest::StartApp(Services::PushClientFactory factory) {
-    Services::InstallNotification(factory ? std::move(factory)
-                                          : Services::PushClientFactory(
-                                                platform::DesktopPushClient::Create));
+    Services::InstallNotification(
+        factory ? std::move(factory)
+                : Services::PushClientFactory(platform::DesktopPushClient::Create));
     Services::BootstrapOptions options;
     options.hostSettingsPath = hostSettings;
     options.languageSetting = TEXTS;

@@ -128,7 +128,8 @@ TEST_F(DesktopPushClientTest, TokenIsMadeOncePerInstallAndAnnouncedOnTheFirstCon
 
     // The token is a credential: log lines show its first characters only.
     EXPECT_TRUE(log.ContainsPart(token.substr(0, 8) + "..."));
-    for (const std::string& line : log.Texts()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    for (const std::string& line : log.Texts())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
 TEST_F(DesktopPushClientTest, SenderIsTheFromPropertyOrElseTheTopic) {
@@ -196,7 +197,8 @@ TEST_F(DesktopPushClientTest, ChangesMadeOfflineReachTheBrokerOnReconnect) {
 
     const int acks = client->subscribeAcks();
     ASSERT_TRUE(broker.Start()) << broker.error();
-    ASSERT_TRUE(StepUntilReal([&] { return client->settled() && client->subscribeAcks() > acks; }, 10));
+    ASSERT_TRUE(
+        StepUntilReal([&] { return client->settled() && client->subscribeAcks() > acks; }, 10));
     EXPECT_TRUE(SubscribedExactly({"language-en", "region-other"}, {"region-us"}));
 
     // The wanted set outlives the run: the next run resubscribes it by itself.
@@ -237,8 +239,8 @@ TEST_F(DesktopPushClientTest, FiveBrokerRestartsLoseNoQos1MessageAndEndWithTheTh
         ASSERT_TRUE(broker.Start()) << broker.error();
         publishBatch("after" + std::to_string(restart));
         // Back and subscribed again within 2 s of the restart.
-        ASSERT_TRUE(StepUntilReal(
-            [&] { return client->settled() && client->subscribeAcks() > acks; }, 2.0))
+        ASSERT_TRUE(
+            StepUntilReal([&] { return client->settled() && client->subscribeAcks() > acks; }, 2.0))
             << broker.Log();
         ASSERT_TRUE(SubscribedExactly(three, {"region-other"}));
     }
@@ -249,7 +251,8 @@ TEST_F(DesktopPushClientTest, FiveBrokerRestartsLoseNoQos1MessageAndEndWithTheTh
         return left;
     };
     EXPECT_TRUE(StepUntilReal([&] { return missing().empty(); }, 15));
-    EXPECT_EQ(missing(), std::set<std::string>{}) << "QoS 1 messages lost across the restarts\n" << broker.Log();
+    EXPECT_EQ(missing(), std::set<std::string>{}) << "QoS 1 messages lost across the restarts\n"
+                                                  << broker.Log();
     EXPECT_EQ(client->acceptedConnections(), 6);
     EXPECT_EQ(tokens.size(), 1u);
 }

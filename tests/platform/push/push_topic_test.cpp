@@ -1,10 +1,11 @@
 // Topic names and their MQTT form, and the broker address of the host settings.
+#include "platform/push/push_topic.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/push/broker_address.h"
-#include "platform/push/push_topic.h"
 
 namespace {
 
