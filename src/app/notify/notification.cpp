@@ -1,5 +1,6 @@
 #include "app/notify/notification.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 

@@ -151,8 +151,11 @@ class Session {
             const int rc = mosquitto_loop(_mosq, LOOP_TIMEOUT_MS, 1);
             if (rc != MOSQ_ERR_SUCCESS && _link != Link::Offline) Lost(rc);
             if (_renewToken && _link == Link::Offline) RenewToken();
-            std::lock_guard lock(_core->mutex);
-            _core->settled = _link == Link::Online && _awaiting.empty() && _core->commands.empty();
+            {
+                std::lock_guard lock(_core->mutex);
+                _core->settled =
+                    _link == Link::Online && _awaiting.empty() && _core->commands.empty();
+            }
             if (_link == Link::Connecting &&
                 Clock::now() - _connectStarted >
                     std::chrono::duration<double>(DesktopPushClient::CONNECT_TIMEOUT_SECONDS)) {
@@ -433,7 +436,7 @@ class Session {
         if (found == session->_unsubscribing.end()) return;
         const std::string topic = found->second;
         session->_unsubscribing.erase(found);
-        // Still wanted again since then? Then it was never really left.
+        // Confirmed gone (unless subscribed again since, which took it off the list already).
         if (std::find(session->_leaving.begin(), session->_leaving.end(), topic) !=
             session->_leaving.end()) {
             std::erase(session->_leaving, topic);

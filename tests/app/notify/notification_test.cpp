@@ -224,9 +224,11 @@ TEST_F(NotifyTest, WithoutAPushServiceNothingIsSubscribedOrReported) {
     StartApp();
     EXPECT_FALSE(Services::CheckGooglePlayService::supported());
     NotificationInit();
-    // Initialize still ran (the notify state is enabled) but went no further.
+    // Initialize still ran (the notify state is enabled) but registered for nothing: neither a
+    // token nor a region change leads anywhere.
     EXPECT_EQ(Services::Config::notifyEnabled(), Types::ActiveState::Enabled);
-    for (int i = 0; i < 60; ++i) StepUntilReal([] { return false; }, 0.005);
+    Services::Config::setRegion(Types::RegionType::Other);
+    world->RunFrames(120);
     EXPECT_TRUE(Registrations().empty());
     EXPECT_TRUE(Services::Config::fcmTopics().empty());
     EXPECT_FALSE(log.ContainsPart("Received Registration Token"));
