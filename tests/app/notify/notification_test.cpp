@@ -15,11 +15,13 @@
 #include "app/core/check_google_play_service.h"
 #include "app/notify/notification_services.h"
 #include "app/settings/config.h"
+#include "app/support/app_statics.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "notify_fixture.h"
 #include "platform/push/desktop_push_client.h"
 #include "platform/push/null_push_client.h"
+#include "server/content_server.h"
 
 namespace notifytest {
 namespace {
@@ -179,6 +181,49 @@ TEST_F(NotifyTest, RegionChangeUnsubscribesTheOldTopicsThenSubscribesTheNewInOrd
                                  "subscribe /topics/region-other",
                                  "subscribe /topics/en-other",
                              }));
+}
+
+TEST_F(NotifyTest, AFailingOrMissingRegistrationAddressIsOnlyLogged) {
+    struct Case {
+        std::string address;
+        std::string expected;  // start of the last line, or "" when nothing is sent
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(sctest::FreeLoopbackPort()) + "/api/register",
+         "Error downloading : True "},
+        {server->BaseAddress() + "api/nowhere", "Error downloading : False "},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        WriteHostSettings(false, c.address);
+        WriteConfig({});
+        platform::NullPushClient* null = nullptr;
+        StartApp([&null](const platform::PushSettings&) {
+            auto client = std::make_unique<platform::NullPushClient>();
+            null = client.get();
+            return client;
+        });
+        NotificationInit();
+        ASSERT_NE(null, nullptr);
+        null->EmitToken("0123456789abcdef0123456789abcdef");
+        ASSERT_TRUE(StepUntilReal([&] { return LogIndex("UserID:") >= 0; }));
+        if (!c.expected.empty()) {
+            EXPECT_TRUE(StepUntilReal([&] { return LogIndex(c.expected) >= 0; }));
+        } else {
+            world->RunFrames(30);
+            EXPECT_EQ(LogIndex("Error downloading"), -1);
+            EXPECT_EQ(LogIndex("Success download"), -1);
+        }
+        EXPECT_TRUE(Registrations().empty());
+        // The next case starts its own application in a world of its own.
+        world.reset();
+        Services::ResetNotification();
+        apptest::ResetAppStatics();
+        world = std::make_unique<engine::World>();
+        engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
+        log.Clear();
+    }
 }
 
 TEST_F(NotifyTest, ZoneOfUtcMinus0330ReportsMinus3) {

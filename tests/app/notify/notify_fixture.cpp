@@ -55,10 +55,12 @@ NotifyTest::~NotifyTest() {
     world = std::make_unique<engine::World>();
 }
 
-void NotifyTest::WriteHostSettings(bool withBroker) {
+void NotifyTest::WriteHostSettings(bool withBroker,
+                                   const std::optional<std::string>& registerAddress) {
     const std::string base = server->BaseAddress();
-    std::string json = "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" +
-                       base + "\", \"movie_list\": \"api/movie_list\"";
+    const std::string reg = registerAddress ? *registerAddress : base + "api/register";
+    std::string json = "{\"notif_register\": \"" + reg + "\", \"cms_host\": \"" + base +
+                       "\", \"movie_list\": \"api/movie_list\"";
     if (withBroker)
         json += ", \"push_broker\": \"" + broker.address() +
                 "\", \"push_topic_prefix\": \"test/topics\"";

@@ -30,8 +30,10 @@ class NotifyTest : public sctest::WorldTest {
     NotifyTest();
     ~NotifyTest() override;
 
-    // host_settings.json naming the server and, when withBroker, the test broker.
-    void WriteHostSettings(bool withBroker);
+    // host_settings.json naming the server and, when withBroker, the test broker; a given
+    // registerAddress replaces the server's registration address.
+    void WriteHostSettings(bool withBroker,
+                           const std::optional<std::string>& registerAddress = std::nullopt);
     // A config.json with English, North America, a lens, the notify state and these topics.
     void WriteConfig(const std::vector<std::string>& topics, int notifyState = 2);
     // Builds the root with the given push client factory (the MQTT client by default) and runs
