@@ -1,5 +1,7 @@
 // A real movie on the video sphere: the movie player's planes go up as textures and the sphere,
 // seen from its centre, shows the picture's front, sides, back and top where they belong.
+#include <optional>
+
 #include "app/templates/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
@@ -59,6 +61,63 @@ TEST_F(MovieSphere, ThePictureWrapsAroundTheViewer) {
         Draw();
         Pixel got = At(WIDTH / 2, HEIGHT / 2);
         EXPECT_TRUE(Near(got, v.want, 24)) << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
+    }
+}
+
+TEST_F(MovieSphere, EachEyeSeesItsHalfOfAStereoMovie) {
+    sctest::TempDir dir;
+    struct Case {
+        const char* name;
+        demo::StereoMode mode;
+        bool metadata;
+        std::optional<engine::video::StereoLayout> override;
+    };
+    // Left eye's picture red, right eye's blue: on top and below, or left and right.
+    const Case cases[] = {
+        {"top-bottom with metadata", demo::StereoMode::TopBottom, true, std::nullopt},
+        {"side-by-side without metadata, told", demo::StereoMode::Mono, false,
+         engine::video::StereoLayout::SideBySide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool sideBySide = c.override.has_value();
+        const std::string path = dir / (std::string(sideBySide ? "sbs" : "tb") + ".mp4");
+        demo::MovieSettings settings{512, 512, 20, 2, c.metadata, c.mode};
+        std::string error;
+        ASSERT_TRUE(demo::EncodeMovie(path, settings, [sideBySide](int, demo::Image& f) {
+            if (sideBySide) {
+                f.FillRect(0, 0, f.width() / 2, f.height(), {230, 30, 30});
+                f.FillRect(f.width() / 2, 0, f.width() / 2, f.height(), {30, 30, 230});
+            } else {
+                f.FillRect(0, 0, f.width(), f.height() / 2, {230, 30, 30});
+                f.FillRect(0, f.height() / 2, f.width(), f.height() / 2, {30, 30, 230});
+            }
+        }, error)) << error;
+        auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+        engine::MeshRenderer* sphere = Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
+        auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
+        player->BindPicture(mat);
+        player->setLayoutOverride(c.override);
+        player->OpenMedia(path, false);
+        ASSERT_TRUE(StepUntil([&] { return player->picture() != nullptr; }, 2));
+        Frames(1);
+        camera->transform().setRotation(engine::Euler(0, 0, 0));
+
+        Draw();  // mono: the left eye's picture
+        EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {230, 30, 30}, 24));
+        engine::RenderOutput out;
+        out.stereo = true;
+        out.eyeTextureScale = 1;
+        Draw(out);
+        const engine::ViewerParams& v = out.viewer;
+        int lensLeft = static_cast<int>((v.screenWidth * 0.5f - v.interLensDistance * 0.5f) / v.screenWidth * WIDTH);
+        int lensRight = static_cast<int>((v.screenWidth * 0.5f + v.interLensDistance * 0.5f) / v.screenWidth * WIDTH);
+        Pixel left = At(lensLeft, HEIGHT / 2), right = At(lensRight, HEIGHT / 2);
+        EXPECT_TRUE(Near(left, {230, 30, 30}, 24)) << left.r << ", " << left.g << ", " << left.b;
+        EXPECT_TRUE(Near(right, {30, 30, 230}, 24)) << right.r << ", " << right.g << ", " << right.b;
+        world->Destroy(&player->gameObject());
+        world->Destroy(&sphere->gameObject());
+        Frames(1);
     }
 }
 

@@ -64,10 +64,16 @@ vec4 Shade(vec4 base) {
 }
 )";
 
-// The planes go up as the decoder gives them: Y and either U and V or interleaved UV.
+// The planes go up as the decoder gives them: Y and either U and V or interleaved UV. A stereo
+// movie ("_Layout" 1 top-bottom, 2 side-by-side) gives each eye its own half, the left eye's on
+// top or on the left; a mono view shows the left eye's. "_MainTex"'s offset and scale turn the
+// decoder's rows upright first, so v = 0 is the picture's top row.
 const char* VIDEO_SPHERE_BODY = R"(
 vec4 Shade(vec4 base) {
     vec2 uv = MainTexUV(vUV);
+    float eyeHalf = uEye.y > 0.5 ? uEye.x * 0.5 : 0.0;
+    if (_Layout > 0.5 && _Layout < 1.5) uv.y = clamp(uv.y, 0.0, 1.0) * 0.5 + eyeHalf;
+    if (_Layout > 1.5) uv.x = clamp(uv.x, 0.0, 1.0) * 0.5 + eyeHalf;
     vec4 pic;
     if (_TexY_Bound && _TexUV_Bound) {
         vec2 c = texture(_TexUV, uv).rg;
@@ -125,7 +131,7 @@ void RegisterShaders() {
         Look(ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
              {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
               ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
-              ShaderProperty::Float("_Mask", 1)}));
+              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0)}));
 }
 
 }  // namespace Services

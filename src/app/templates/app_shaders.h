@@ -26,7 +26,8 @@ inline constexpr const char* DOME = "Spherecast/Dome";
 // Video sphere, seen from inside (Mesh::Sphere insideOut): an equirectangular picture from the
 // decoder's planes, single-channel "_TexY", "_TexU", "_TexV" or "_TexY" with the two-channel
 // "_TexUV" (BT.709 limited range, at "_MainTex"'s offset and scale), or without them "_MainTex";
-// times "_Color". "_Mask" 0 shows "_Color" alone, 1 (default) the picture.
+// times "_Color". "_Mask" 0 shows "_Color" alone, 1 (default) the picture. "_Layout": 0 mono
+// (default), 1 top-bottom stereo, 2 side-by-side stereo; each eye then reads its own half.
 inline constexpr const char* VIDEO_SPHERE = "Spherecast/VideoSphere";
 
 }  // namespace Services::ShaderNames

@@ -152,6 +152,7 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
 
         view.view = camera->worldToCameraMatrix();
         view.position = camera->transform().position();
+        view.eye = eye;
         float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
         if (eye < 0) {
             view.proj = camera->ProjectionMatrix(aspect);

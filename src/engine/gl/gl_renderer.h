@@ -86,6 +86,7 @@ class GlRenderer {
         Mat4 proj;
         Vec3 position;
         int x, y, width, height;  // viewport in pixels of the target
+        int eye = -1;             // -1 mono, 0 left, 1 right
     };
 
     void DrawCameras(World& world, int width, int height, const RenderOutput& output, int eye,
@@ -94,7 +95,7 @@ class GlRenderer {
     // The renderer's box in the world; false when it has none (text, no mesh).
     static bool LocalBox(Renderer& r, WorldBox& box, const Mat4& model);
     void HideBehindFullViewQuads();
-    void SetLights(World& world, const Vec3& cameraPos);
+    void SetLights(World& world, const Vec3& cameraPos, int eye);
     void DrawItem(const Item& item, const View& view);
     // The look a material asks for; unknown names (logged once) and no material draw unlit.
     GlShader& ShaderFor(const Material* material);
@@ -124,6 +125,7 @@ class GlRenderer {
         float ambient[3] = {};
         float reflection = 0;
         float cameraPos[3] = {};
+        float eye[2] = {0, 0};  // which eye (0 left, 1 right), and 1 while drawing a stereo pair
         int count = 0;
         float pos[MAX_LIGHTS * 4] = {};
         float dir[MAX_LIGHTS * 3] = {};

@@ -41,6 +41,8 @@ uniform vec4 uTexST;
 uniform vec3 uAmbient;
 uniform float uReflection;
 uniform vec3 uCameraPos;
+// x: the eye being drawn (0 left, 1 right); y: 1 while drawing a stereo pair, 0 in mono.
+uniform vec2 uEye;
 uniform int uLightCount;
 uniform vec4 uLightPos[4];
 uniform vec3 uLightDir[4];
@@ -281,6 +283,7 @@ bool BuildShader(GlShader& s, std::string& error) {
     s.ambient = u("uAmbient");
     s.reflection = u("uReflection");
     s.cameraPos = u("uCameraPos");
+    s.eye = u("uEye");
     s.lightCount = u("uLightCount");
     s.lightPos = u("uLightPos");
     s.lightDir = u("uLightDir");

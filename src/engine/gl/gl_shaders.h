@@ -18,7 +18,7 @@ struct GlShader {
     GLuint id = 0;
     GLint mvp = -1, model = -1, normalMat = -1;
     GLint color = -1, alpha = -1, hasTex = -1, texST = -1, fill = -1;
-    GLint ambient = -1, reflection = -1, cameraPos = -1;
+    GLint ambient = -1, reflection = -1, cameraPos = -1, eye = -1;
     GLint lightCount = -1, lightPos = -1, lightDir = -1, lightColor = -1, lightRange = -1;
     // Per property of the definition: its uniform, and for textures the unit and "_Bound" flag.
     std::vector<GLint> locations;

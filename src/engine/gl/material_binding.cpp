@@ -63,6 +63,7 @@ void GlRenderer::Use(GlShader& s) {
     glUniform3fv(s.ambient, 1, l.ambient);
     glUniform1f(s.reflection, l.reflection);
     glUniform3fv(s.cameraPos, 1, l.cameraPos);
+    glUniform2fv(s.eye, 1, l.eye);
     glUniform1i(s.lightCount, l.count);
     glUniform4fv(s.lightPos, MAX_LIGHTS, l.pos);
     glUniform3fv(s.lightDir, MAX_LIGHTS, l.dir);
@@ -140,7 +141,7 @@ void GlRenderer::SetModel(const Mat4& model, const Mat4& viewProj) {
     glUniformMatrix3fv(_current->normalMat, 1, GL_FALSE, glm::value_ptr(normal));
 }
 
-void GlRenderer::SetLights(World& world, const Vec3& cameraPos) {
+void GlRenderer::SetLights(World& world, const Vec3& cameraPos, int eye) {
     RenderRegistry& registry = RenderRegistry::For(world);
     PassLights& out = _passLights;
     out = PassLights{};
@@ -152,6 +153,8 @@ void GlRenderer::SetLights(World& world, const Vec3& cameraPos) {
     out.cameraPos[0] = cameraPos.x;
     out.cameraPos[1] = cameraPos.y;
     out.cameraPos[2] = cameraPos.z;
+    out.eye[0] = eye == 1 ? 1.0f : 0.0f;
+    out.eye[1] = eye >= 0 ? 1.0f : 0.0f;
     int n = 0;
     for (Light* l : registry.lights()) {
         if (n == MAX_LIGHTS) break;

@@ -176,7 +176,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
     });
     HideBehindFullViewQuads();
 
-    SetLights(world, view.position);
+    SetLights(world, view.position, view.eye);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);

@@ -14,6 +14,7 @@
 //   vec2 MainTexUV(vec2 uv)      uv moved by "_MainTex"'s offset and scale
 //   vec3 Lighting(vec3 albedo, float glossiness)   ambient, up to four lights, reflection
 //   vec3 YuvToRgb(float y, float u, float v)        BT.709 limited range, u and v around 0.5
+//   vec2 uEye                    x: the eye being drawn (0 left, 1 right), y: 1 in a stereo pair
 // and each registered property under its own name: float -> `uniform float _Name;`, colour ->
 // `uniform vec4 _Name;`, texture -> `uniform sampler2D _Name;` plus `uniform bool _Name_Bound;`
 // (false while the material has no such texture, or it cannot be uploaded).

@@ -168,8 +168,23 @@ void MediaPlayer::BindPicture(std::shared_ptr<Material> material) {
     // Rows come top-down from the decoder; textures are read bottom-up.
     material->SetTextureScale("_MainTex", Vec2(1, -1));
     material->SetTextureOffset("_MainTex", Vec2(0, 1));
+    ApplyLayout();
     _uploadedSerial = 0;
     if (_picture) UploadPicture();
+}
+
+void MediaPlayer::ApplyLayout() {
+    auto material = _boundMaterial.lock();
+    if (!material) return;
+    video::StereoLayout layout = _layoutOverride ? *_layoutOverride : _info.stereo;
+    material->SetFloat("_Layout", layout == video::StereoLayout::TopBottom    ? 1.0f
+                                  : layout == video::StereoLayout::SideBySide ? 2.0f
+                                                                              : 0.0f);
+}
+
+void MediaPlayer::setLayoutOverride(std::optional<video::StereoLayout> layout) {
+    _layoutOverride = layout;
+    ApplyLayout();
 }
 
 void MediaPlayer::UploadPicture() {
@@ -217,6 +232,7 @@ void MediaPlayer::HandleEvents() {
         switch (e->type) {
             case video::DecoderEventType::Opened:
                 _info = e->info;
+                ApplyLayout();
                 break;
             case video::DecoderEventType::EndOfStream:
                 _decoderEnded = true;

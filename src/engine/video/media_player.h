@@ -16,6 +16,7 @@
 // late pictures, so a scripted run shows the same pictures at the same frames every time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     // the planes (single-channel, with the decoder's row stride), updated whenever a new picture
     // is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
     void BindPicture(std::shared_ptr<Material> material);
+    // "_Layout" of the bound material follows the file's stereo metadata (0 mono, 1 top-bottom,
+    // 2 side-by-side) unless overridden, for files that carry none.
+    void setLayoutOverride(std::optional<video::StereoLayout> layout);
     // The plane textures (Y, U, V); empty until a picture was bound and shown.
     const std::shared_ptr<Texture2D>& planeTexture(int plane) const { return _planes[plane]; }
 
@@ -96,6 +100,7 @@ private:
     void Fail(const std::string& text);
     void Raise(MediaPlayerEvent e);
     void UploadPicture();
+    void ApplyLayout();
     void Advance();
     bool SoundClocked() const { return _audio && _info.hasAudio; }
     // Playback time now: the sound's clock when it has one, else the summed frame times.
@@ -126,6 +131,7 @@ private:
     video::VideoInfo _info;
     std::shared_ptr<const video::Picture> _picture;
     std::weak_ptr<Material> _boundMaterial;
+    std::optional<video::StereoLayout> _layoutOverride;
     std::shared_ptr<Texture2D> _planes[3];
     std::vector<uint8_t> _uploadBuffer;  // handed back by the texture after each swap, reused
     uint64_t _pictureSerial = 0;
