@@ -31,7 +31,7 @@ class WaitLogCommand : public ScriptCommand {
   public:
     WaitLogCommand(std::string text, double timeout) : _text(std::move(text)), _timeout(timeout) {}
     void Begin(ScriptContext& context) override {
-        _end = context.world().time() + _timeout;
+        _deadline.Start(context, _timeout);
         _scanned = context.logCursor();
     }
     bool Step(ScriptContext& context, std::string& failure) override {
@@ -39,7 +39,7 @@ class WaitLogCommand : public ScriptCommand {
             context.setLogCursor(*next);
             return true;
         }
-        if (context.world().time() + TIME_SLACK >= _end) {
+        if (_deadline.Passed(context)) {
             failure = engine::Fmt("wait-log timed out after {0} s: no log line contains \"{1}\"",
                                   SecondsText(_timeout), _text);
         }
@@ -49,7 +49,7 @@ class WaitLogCommand : public ScriptCommand {
   private:
     std::string _text;
     double _timeout;
-    double _end = 0;
+    WaitDeadline _deadline;
     size_t _scanned = 0;  // lines before this were already looked at
 };
 

@@ -75,6 +75,19 @@ std::vector<std::string> ScriptCommands::Names() {
     return names;
 }
 
+void WaitDeadline::Start(ScriptContext& context, double seconds) {
+    _frameEnd = context.world().time() + seconds;
+    _realEnd = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(seconds));
+}
+
+bool WaitDeadline::Passed(ScriptContext& context) const {
+    constexpr double kSlack = 1e-9;  // frame times are sums of 1/60 s
+    return context.world().time() + kSlack >= _frameEnd &&
+           std::chrono::steady_clock::now() >= _realEnd;
+}
+
 bool ParseSeconds(const std::string& text, double& seconds) {
     if (text.empty()) return false;
     char* end = nullptr;

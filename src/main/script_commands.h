@@ -1,6 +1,7 @@
 #pragma once
 // Script commands and their registry. Each subsystem adds its own commands with
 // ScriptCommands::Register; the runner knows none of them by name.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,6 +82,20 @@ class ScriptCommands {
     static std::vector<std::string> Names();
     // wait, wait-log, pause, resume, quit. Safe to call more than once.
     static void RegisterBuiltins();
+};
+
+// The time-out of a wait for something to happen (a log line, a scene). It passes once the time
+// has gone by on the frame clock and on the wall clock both: headless frames may run far ahead of
+// real time while nothing the frame loop waits for is pending, yet what the wait is for can come
+// from outside (a push message, a user), so a time-out always means at least real seconds.
+class WaitDeadline {
+  public:
+    void Start(ScriptContext& context, double seconds);
+    bool Passed(ScriptContext& context) const;
+
+  private:
+    double _frameEnd = 0;
+    std::chrono::steady_clock::time_point _realEnd;
 };
 
 // Parses a non-negative, finite number of seconds ("2", "0.5", "1e3").

@@ -126,10 +126,10 @@ class TapCommand : public ScriptCommand {
 class WaitSceneCommand : public ScriptCommand {
   public:
     WaitSceneCommand(std::string name, double timeout) : _name(std::move(name)), _timeout(timeout) {}
-    void Begin(ScriptContext& context) override { _end = context.world().time() + _timeout; }
+    void Begin(ScriptContext& context) override { _deadline.Start(context, _timeout); }
     bool Step(ScriptContext& context, std::string& failure) override {
         if (Scene::SceneManager::currentName() == _name) return true;
-        if (context.world().time() + TIME_SLACK >= _end) {
+        if (_deadline.Passed(context)) {
             const std::string now = Scene::SceneManager::currentName();
             failure = engine::Fmt("wait-scene timed out after {0} s: the scene is {1}, not {2}", _timeout,
                                   now.empty() ? std::string("none") : now, _name);
@@ -140,7 +140,7 @@ class WaitSceneCommand : public ScriptCommand {
   private:
     std::string _name;
     double _timeout;
-    double _end = 0;
+    WaitDeadline _deadline;
 };
 
 void RegisterGazeCommands() {

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "engine/core/files.h"
+#include "engine/core/tasks.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -85,6 +86,10 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
     std::atomic<int> connections{0};
     std::atomic<int> subacks{0};
     std::atomic<bool> settled{false};
+    // Held while the client waits on the broker (connecting, or requests not yet answered), so
+    // headless frames follow real time then; not while it waits to retry a broker that is down.
+    // Taken on the main thread as the thread starts, then the client thread's alone.
+    std::optional<engine::BackgroundWork::Token> busy;
 
     // main thread only
     TokenHandler onToken;
@@ -146,6 +151,7 @@ class Session {
 
             if (_link == Link::Offline) {
                 if (Clock::now() >= _nextAttempt) Connect();
+                if (_link == Link::Offline) _core->busy.reset();
                 continue;
             }
             const int rc = mosquitto_loop(_mosq, LOOP_TIMEOUT_MS, 1);
@@ -156,6 +162,9 @@ class Session {
                 _core->settled =
                     _link == Link::Online && _awaiting.empty() && _core->commands.empty();
             }
+            const bool waiting = _link == Link::Connecting || (_link == Link::Online && !_core->settled);
+            if (waiting && !_core->busy) _core->busy.emplace();
+            if (!waiting) _core->busy.reset();
             if (_link == Link::Connecting &&
                 Clock::now() - _connectStarted >
                     std::chrono::duration<double>(DesktopPushClient::CONNECT_TIMEOUT_SECONDS)) {
@@ -463,6 +472,7 @@ class Session {
 
     void Finish() {
         std::lock_guard lock(_core->mutex);
+        _core->busy.reset();
         _core->finished = true;
         _core->wake.notify_all();
     }
@@ -572,6 +582,7 @@ void DesktopPushClient::EnsureStarted() {
             }
         });
     }
+    _core->busy.emplace();
     _core->thread = std::thread([core = _core] { Session(core).Run(); });
 }
 

@@ -1,0 +1,85 @@
+// The real binary registers for push with a real broker and the reference server, and a message
+// published while it runs reaches its log. The script waits for the message from outside, which
+// no frame of the app brings about: its time-out must be real seconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "child_process.h"
+#include "engine/core/files.h"
+#include "support/mosquitto_broker.h"
+#include "support/test_support.h"
+
+namespace {
+
+int WaitForPort(e2e::ChildProcess& server, double seconds) {
+    const std::regex listening("127\\.0\\.0\\.1:([0-9]+)");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::smatch m;
+        const std::string out = server.Stdout();
+        if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
+        if (server.Wait(0).has_value()) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
+    sctest::MosquittoBroker broker;
+    ASSERT_TRUE(broker.started()) << broker.error();
+    sctest::TempDir dir;
+    const std::string bin = sctest::BinaryDir();
+    ASSERT_TRUE(engine::files::CreateDirectories(dir / "content/api").ok());
+    ASSERT_TRUE(engine::files::CreateDirectories(dir / "server").ok());
+    e2e::ChildProcess server;
+    ASSERT_TRUE(server.Start(bin + "/server/spherecast-server",
+                             {"--content", dir / "content", "--port", "0", "--db",
+                              dir / "server/reg.sqlite3"},
+                             dir / "server"));
+    const int port = WaitForPort(server, 60);
+    ASSERT_GT(port, 0) << server.Stderr();
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+    ASSERT_TRUE(engine::files::WriteText(
+                    dir / "hosts.json",
+                    "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" + base +
+                        "\", \"movie_list\": \"api/movie_list\", \"push_broker\": \"" +
+                        broker.address() + "\"}\n")
+                    .ok());
+    // A configuration from an earlier run (English, North America, single lens), so the start
+    // scene registers at once instead of opening the wizard.
+    ASSERT_TRUE(engine::files::CreateDirectories(dir / "data").ok());
+    ASSERT_TRUE(engine::files::WriteText(
+                    dir / "data/config.json",
+                    "{\"version\": 1, \"lang\": 1, \"region\": 0, \"lens\": 1, \"notifyState\": 1, "
+                    "\"notifUserID\": \"\", \"notifRegisterID\": \"\", \"fcmTopics\": []}")
+                    .ok());
+    ASSERT_TRUE(engine::files::WriteText(dir / "script.txt",
+                                         "wait-log \"Success download\" 30\n"
+                                         "wait-log \"Received a new message from: news-desk\" 30\n"
+                                         "quit\n")
+                    .ok());
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start(e2e::SpherecastBinary(),
+                          {"--headless", "--script", dir / "script.txt", "--host-settings",
+                           dir / "hosts.json", "--data", dir / "data", "--cache", dir / "cache",
+                           "--log-file", dir / "log.txt"},
+                          dir.path()));
+    // Publish once the app has registered (and so subscribed its topics).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (e2e::ReadFile(dir / "log.txt").find("Success download") == std::string::npos &&
+           std::chrono::steady_clock::now() < end && app.running() && !app.Wait(0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sctest::MqttPublisher publisher(broker.port());
+    ASSERT_TRUE(publisher.Publish("spherecast/topics/en-us", "New movie", std::string("news-desk")));
+    auto status = app.Wait(60);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << e2e::ReadFile(dir / "log.txt");
+    EXPECT_NE(e2e::ReadFile(dir / "log.txt").find("Received a new message from: news-desk"),
+              std::string::npos);
+}
+
+}  // namespace
