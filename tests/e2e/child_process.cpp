@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -95,6 +96,19 @@ RunResult Run(const std::string& binary, const std::vector<std::string>& args,
     result.out = child.Stdout();
     result.err = child.Stderr();
     return result;
+}
+
+int WaitForServerPort(ChildProcess& server, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+))");
+    while (std::chrono::steady_clock::now() < end) {
+        std::smatch m;
+        const std::string out = server.Stdout();
+        if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
+        if (server.Wait(0).has_value()) return 0;  // it ended
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
 }
 
 }  // namespace e2e

@@ -46,6 +46,10 @@ struct RunResult {
 RunResult Run(const std::string& binary, const std::vector<std::string>& args,
               const std::string& outputDir, double limitSeconds = 120);
 
+// The port a spherecast-server child printed ("listening on http://127.0.0.1:PORT"), or 0 when it
+// did not start within the limit.
+int WaitForServerPort(ChildProcess& server, double seconds);
+
 // The file's text, or empty when missing.
 std::string ReadFile(const std::string& path);
 

@@ -22,20 +22,6 @@ namespace {
 
 constexpr int RUNS = 16;
 
-// The port the server printed on its first line, or 0 when it did not start in time.
-int WaitForPort(e2e::ChildProcess& server, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+))");
-    while (std::chrono::steady_clock::now() < end) {
-        std::smatch m;
-        const std::string out = server.Stdout();
-        if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
-        if (server.Wait(0).has_value()) return 0;  // it ended
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
     sctest::TempDir dir;
     const std::string bin = sctest::BinaryDir();
@@ -49,7 +35,7 @@ TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
         bin + "/server/spherecast-server",
         {"--content", dir / "content", "--port", "0", "--db", dir / "server/reg.sqlite3"},
         dir / "server"));
-    const int port = WaitForPort(server, 60);
+    const int port = e2e::WaitForServerPort(server, 60);
     ASSERT_GT(port, 0) << server.Stderr();
 
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "child_process.h"
@@ -13,19 +12,6 @@
 #include "support/test_support.h"
 
 namespace {
-
-int WaitForPort(e2e::ChildProcess& server, double seconds) {
-    const std::regex listening("127\\.0\\.0\\.1:([0-9]+)");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        std::smatch m;
-        const std::string out = server.Stdout();
-        if (std::regex_search(out, m, listening)) return std::stoi(m[1]);
-        if (server.Wait(0).has_value()) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
 
 TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
     sctest::MosquittoBroker broker;
@@ -39,7 +25,7 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
                              {"--content", dir / "content", "--port", "0", "--db",
                               dir / "server/reg.sqlite3"},
                              dir / "server"));
-    const int port = WaitForPort(server, 60);
+    const int port = e2e::WaitForServerPort(server, 60);
     ASSERT_GT(port, 0) << server.Stderr();
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
     ASSERT_TRUE(engine::files::WriteText(
