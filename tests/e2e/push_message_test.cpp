@@ -53,9 +53,14 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
                            dir / "hosts.json", "--data", dir / "data", "--cache", dir / "cache",
                            "--log-file", dir / "log.txt"},
                           dir.path()));
-    // Publish once the app has registered (and so subscribed its topics).
+    // Publish once the app has registered and the broker has confirmed its topics.
+    auto ready = [&] {
+        const std::string log = e2e::ReadFile(dir / "log.txt");
+        return log.find("Success download") != std::string::npos &&
+               log.find("push: the broker confirmed") != std::string::npos;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (e2e::ReadFile(dir / "log.txt").find("Success download") == std::string::npos &&
+    while (!ready() &&
            std::chrono::steady_clock::now() < end && app.running() && !app.Wait(0)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -436,6 +436,7 @@ class Session {
             }
         }
         ++session->_core->subacks;
+        engine::Log::Info(engine::Fmt("push: the broker confirmed {0} subscription(s)", count));
     }
 
     static void OnUnsubscribe(mosquitto*, void* self, int mid, const mosquitto_property*) {
