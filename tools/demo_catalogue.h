@@ -26,6 +26,8 @@ struct DemoMovie {
     bool disclaimer;
     bool branching;
     std::array<std::string_view, 4> titles;
+    // A top-bottom stereo movie with spherical metadata (each eye's picture 1024 x 512).
+    bool stereo = false;
 };
 
 // The plain movies, then the one branching movie.

@@ -54,15 +54,35 @@ std::string StampText(std::int64_t generatedAt) {
     return json.dump(2) + "\n";
 }
 
-Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, MovieLook look) {
-    return [&backdrop, &text, file = std::move(file), look = std::move(look)] {
+Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, MovieLook look,
+               bool stereo = false) {
+    return [&backdrop, &text, file = std::move(file), look = std::move(look), stereo] {
         EquirectPainter painter(backdrop, text, look);
         const double total = static_cast<double>(kMovie.frameCount) / kMovie.framesPerSecond;
         std::string error;
+        if (!stereo) {
+            EncodeMovie(
+                file, kMovie,
+                [&](int index, Image& frame) {
+                    painter.Paint(frame, static_cast<double>(index) / kMovie.framesPerSecond, total);
+                },
+                error);
+            return error;
+        }
+        // Top-bottom stereo: the left eye's panorama above the right eye's, as 360 cameras
+        // write it, with the metadata that says so.
+        MovieSettings settings = kMovie;
+        settings.height = kMovie.height * 2;
+        settings.sphericalMetadata = true;
+        settings.stereo = StereoMode::TopBottom;
+        Image eye(kMovie.width, kMovie.height);
         EncodeMovie(
-            file, kMovie,
+            file, settings,
             [&](int index, Image& frame) {
-                painter.Paint(frame, static_cast<double>(index) / kMovie.framesPerSecond, total);
+                painter.Paint(eye, static_cast<double>(index) / kMovie.framesPerSecond, total);
+                const size_t half = static_cast<size_t>(eye.stride()) * static_cast<size_t>(eye.height());
+                std::copy_n(eye.data(), half, frame.data());
+                std::copy_n(eye.data(), half, frame.data() + half);
             },
             error);
         return error;
@@ -169,7 +189,7 @@ GeneratorReport GenerateDemoContent(const GeneratorOptions& options) {
                 ++report.sectionMovies;
             }
         } else {
-            tasks.push_back(MovieTask(backdrop, text, out / MoviePath(movie), look));
+            tasks.push_back(MovieTask(backdrop, text, out / MoviePath(movie), look, movie.stereo));
             ++report.movies;
             ++report.entries;
         }

@@ -178,6 +178,7 @@ TEST_F(DemoContent, ThumbnailsArePictures) {
 
 TEST_F(DemoContent, MoviesAreShortEquirectangularVideos) {
     std::set<std::string> seen;
+    int stereo = 0;
     for (const json& entry : AllEntries()) {
         std::string movie = entry["movie"];
         if (movie.empty() || !seen.insert(movie).second) continue;
@@ -185,13 +186,19 @@ TEST_F(DemoContent, MoviesAreShortEquirectangularVideos) {
         MovieProbe probe = ProbeMovie(Dir() / movie);
         ASSERT_TRUE(probe.opened) << probe.error;
         EXPECT_TRUE(probe.codec == "h264" || probe.codec == "mpeg4") << probe.codec;
-        EXPECT_EQ(probe.width, 2 * probe.height);
+        // One movie is top-bottom stereo, tagged so: each eye's panorama is 2:1.
+        EXPECT_EQ(probe.width, (probe.topBottom ? 1 : 2) * probe.height);
+        if (probe.topBottom) {
+            EXPECT_TRUE(probe.equirectangular);
+            ++stereo;
+        }
         EXPECT_GE(probe.seconds, 3.0);
         EXPECT_LE(probe.seconds, 6.0);
         EXPECT_GE(probe.decodedFrames, 72);
         EXPECT_NE(probe.firstFrame, probe.lastFrame);  // something moves
     }
     EXPECT_EQ(seen.size(), 13U);
+    EXPECT_EQ(stereo, 1);
 }
 
 TEST_F(DemoContent, MovieDirectionsHaveTheirOwnColours) {

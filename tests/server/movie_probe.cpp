@@ -3,6 +3,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/spherical.h>
+#include <libavutil/stereo3d.h>
 #include <libswscale/swscale.h>
 }
 
@@ -89,6 +91,15 @@ MovieProbe ProbeMovie(const std::filesystem::path& file) {
     const AVCodecParameters* parameters = format->streams[stream]->codecpar;
     probe.codec = avcodec_get_name(parameters->codec_id);
     probe.width = parameters->width;
+    size_t sideSize = 0;
+    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(av_stream_get_side_data(
+            format->streams[stream], AV_PKT_DATA_SPHERICAL, &sideSize))) {
+        probe.equirectangular = map->projection == AV_SPHERICAL_EQUIRECTANGULAR;
+    }
+    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(av_stream_get_side_data(
+            format->streams[stream], AV_PKT_DATA_STEREO3D, &sideSize))) {
+        probe.topBottom = s3d->type == AV_STEREO3D_TOPBOTTOM;
+    }
     probe.height = parameters->height;
     if (format->duration > 0) probe.seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
     DecodeFrames(format, stream, probe);

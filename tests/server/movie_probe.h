@@ -15,6 +15,9 @@ struct MovieProbe {
     int width = 0;
     int height = 0;
     double seconds = 0;
+    // The spherical-video metadata: an equirectangular projection, and the top-bottom layout.
+    bool equirectangular = false;
+    bool topBottom = false;
     int decodedFrames = 0;
     std::vector<std::uint8_t> firstFrame;  // RGB24, width * height * 3 bytes; empty if undecodable
     std::vector<std::uint8_t> lastFrame;
