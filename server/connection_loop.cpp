@@ -1,0 +1,710 @@
+#include "server/connection_loop.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/chunked_body.h"
+#include "server/request_head.h"
+
+namespace server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kListenId = 0;
+constexpr std::uint64_t kWakeId = 1;
+constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::uint64_t kWriteBudget = 1024 * 1024;  // per connection and wake, for fairness
+constexpr auto kSweepEvery = std::chrono::milliseconds(100);
+// After an answer that ends the connection, what the client still sends is read and dropped
+// for a moment, so closing does not reset the connection before the answer arrives.
+constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr std::size_t kMaxLingerBytes = 1024 * 1024;
+
+enum class Phase { Head, Body, Working, Writing, Lingering };
+
+struct Connection {
+    std::uint64_t id = 0;
+    int fd = -1;
+    std::string address;
+    Phase phase = Phase::Head;
+    bool closed = false;
+    std::uint32_t events = 0;
+    Clock::time_point deadline;
+
+    std::string in;        // received, not yet consumed
+    bool started = false;  // a byte of the current request has arrived
+    HttpRequest request;
+    BodyFraming framing;
+    std::unique_ptr<ChunkedDecoder> chunked;
+
+    std::string out;
+    std::size_t outSent = 0;
+    std::shared_ptr<const OpenFile> file;
+    std::uint64_t fileOffset = 0;
+    std::uint64_t fileLeft = 0;
+    int status = 0;
+    std::uint64_t bodyBytes = 0;
+    bool closeAfter = false;
+    std::size_t lingered = 0;
+};
+
+struct Job {
+    std::uint64_t id;
+    HttpRequest request;
+};
+
+struct Answer {
+    std::uint64_t id;
+    HttpRequest request;
+    HttpResponse response;
+};
+
+std::string AddressText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = "-";
+    if (address.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                  sizeof text);
+    } else if (address.ss_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
+                  sizeof text);
+    }
+    return text;
+}
+
+std::string_view RefusalText(int status) {
+    switch (status) {
+        case 400: return "malformed request";
+        case 408: return "request not received in time";
+        case 413: return "request body too large";
+        case 414: return "request target too long";
+        case 431: return "request head too large";
+        case 501: return "transfer coding not supported";
+        case 505: return "HTTP version not supported";
+        default: return "refused";
+    }
+}
+
+}  // namespace
+
+struct ConnectionLoop::Impl {
+    ConnectionLimits limits;
+    int listenFd = -1;
+    int epollFd = -1;
+    int wakeFd = -1;
+    int port = 0;
+    std::atomic<bool> stopRequested{false};
+
+    Handler handler;
+    Logger logger;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    std::unordered_map<std::string, std::size_t> perAddress;
+    std::vector<std::uint64_t> closedIds;
+    std::uint64_t nextId = 2;
+    bool listenPaused = false;
+    Clock::time_point now = Clock::now();
+    std::time_t dateSecond = -1;
+    std::string dateText;
+
+    std::mutex mutex;
+    std::condition_variable jobReady;
+    std::deque<Job> jobs;
+    std::deque<Answer> answers;
+    bool workersStop = false;
+    std::vector<std::thread> workers;
+
+    ~Impl() {
+        if (listenFd >= 0) ::close(listenFd);
+        if (epollFd >= 0) ::close(epollFd);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    void Wake() {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(wakeFd, &one, sizeof one);
+    }
+
+    // --- workers ---
+
+    void WorkerLoop() {
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                jobReady.wait(lock, [this] { return workersStop || !jobs.empty(); });
+                if (workersStop) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            HttpResponse response;
+            try {
+                handler(job.request, response);
+            } catch (...) {
+                response = HttpResponse{};
+                response.Text(500, "internal error");
+            }
+            {
+                std::lock_guard lock(mutex);
+                answers.push_back({job.id, std::move(job.request), std::move(response)});
+            }
+            Wake();
+        }
+    }
+
+    void StartWorkers() {
+        unsigned count = limits.workers;
+        if (count == 0) count = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+        for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { WorkerLoop(); });
+    }
+
+    void StopWorkers() {
+        {
+            std::lock_guard lock(mutex);
+            workersStop = true;
+        }
+        jobReady.notify_all();
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+    }
+
+    // --- connection bookkeeping ---
+
+    void SetEvents(Connection& conn, std::uint32_t events) {
+        if (conn.closed || conn.events == events) return;
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = conn.id;
+        epoll_ctl(epollFd, EPOLL_CTL_MOD, conn.fd, &event);
+        conn.events = events;
+    }
+
+    void Close(Connection& conn) {
+        if (conn.closed) return;
+        conn.closed = true;
+        ::close(conn.fd);  // also leaves the epoll set
+        auto count = perAddress.find(conn.address);
+        if (count != perAddress.end() && --count->second == 0) perAddress.erase(count);
+        closedIds.push_back(conn.id);
+    }
+
+    void ForgetClosed() {
+        for (std::uint64_t id : closedIds) connections.erase(id);
+        closedIds.clear();
+    }
+
+    const std::string& DateHeader() {
+        std::time_t second = std::time(nullptr);
+        if (second != dateSecond) {
+            std::tm utc{};
+            gmtime_r(&second, &utc);
+            char text[64];
+            std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+            dateText = text;
+            dateSecond = second;
+        }
+        return dateText;
+    }
+
+    // --- accepting ---
+
+    void AcceptAll() {
+        for (int i = 0; i < 256; ++i) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // Out of descriptors: let the sweep take the listener up again.
+                    epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
+                    listenPaused = true;
+                    return;
+                }
+                continue;
+            }
+            std::string address = AddressText(peer);
+            auto held = perAddress.find(address);
+            if (connections.size() >= limits.maxConnections ||
+                (held != perAddress.end() && held->second >= limits.maxConnectionsPerAddress)) {
+                static constexpr std::string_view kBusy =
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; "
+                    "charset=utf-8\r\nContent-Length: 21\r\nConnection: close\r\n\r\n"
+                    "too many connections\n";
+                [[maybe_unused]] ssize_t sent =
+                    ::send(fd, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::shutdown(fd, SHUT_WR);
+                ::close(fd);
+                continue;
+            }
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            auto conn = std::make_unique<Connection>();
+            conn->id = nextId++;
+            conn->fd = fd;
+            conn->address = std::move(address);
+            conn->deadline = now + limits.requestTimeout;
+            epoll_event event{};
+            event.events = EPOLLIN | EPOLLRDHUP;
+            event.data.u64 = conn->id;
+            if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+                ::close(fd);
+                continue;
+            }
+            conn->events = event.events;
+            ++perAddress[conn->address];
+            connections.emplace(conn->id, std::move(conn));
+        }
+    }
+
+    // --- reading ---
+
+    void OnReadable(Connection& conn) {
+        char buffer[kReadChunk];
+        ssize_t got = ::recv(conn.fd, buffer, sizeof buffer, 0);
+        if (got < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Close(conn);
+            return;
+        }
+        if (got == 0) {
+            Close(conn);
+            return;
+        }
+        if (conn.phase == Phase::Lingering) {
+            conn.lingered += static_cast<std::size_t>(got);
+            if (conn.lingered > kMaxLingerBytes) Close(conn);
+            return;
+        }
+        if (!conn.started) {
+            // The time limit counts from the first byte of a request on a kept-alive connection.
+            conn.started = true;
+            conn.deadline = now + limits.requestTimeout;
+        }
+        conn.in.append(buffer, static_cast<std::size_t>(got));
+        Advance(conn);
+    }
+
+    void Advance(Connection& conn) {
+        if (conn.phase == Phase::Head) {
+            // Stray line ends between requests are allowed.
+            std::size_t skip = conn.in.find_first_not_of("\r\n");
+            conn.in.erase(0, skip == std::string::npos ? conn.in.size() : skip);
+            if (conn.in.empty()) return;
+            std::optional<std::size_t> end = FindHeadEnd(conn.in);
+            if (!end) {
+                bool lineOpen = conn.in.find('\n') == std::string::npos;
+                if (lineOpen && conn.in.size() > limits.maxTargetBytes + 64) {
+                    Refuse(conn, 414);
+                } else if (conn.in.size() > limits.maxHeadBytes) {
+                    Refuse(conn, 431);
+                }
+                return;
+            }
+            if (*end > limits.maxHeadBytes) {
+                Refuse(conn, 431);
+                return;
+            }
+            int refusal = ParseRequestHead(std::string_view(conn.in).substr(0, *end),
+                                           limits.maxTargetBytes, conn.request, conn.framing);
+            conn.in.erase(0, *end);
+            conn.request.remoteAddress = conn.address;
+            if (refusal != 0) {
+                Refuse(conn, refusal);
+                return;
+            }
+            if (conn.framing.chunked) {
+                conn.chunked = std::make_unique<ChunkedDecoder>(limits.maxBodyBytes);
+            } else if (conn.framing.contentLength > limits.maxBodyBytes) {
+                Refuse(conn, 413);
+                return;
+            } else if (conn.framing.contentLength == 0) {
+                Dispatch(conn);
+                return;
+            }
+            conn.phase = Phase::Body;
+            conn.deadline = now + limits.requestTimeout;
+            if (conn.framing.expectContinue && conn.in.empty()) {
+                static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                [[maybe_unused]] ssize_t sent = ::send(conn.fd, kContinue.data(), kContinue.size(),
+                                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+        if (conn.phase != Phase::Body) return;
+        if (conn.chunked) {
+            std::size_t consumed = 0;
+            ChunkedDecoder::Status status =
+                conn.chunked->Feed(conn.in, conn.request.body, consumed);
+            conn.in.erase(0, consumed);
+            switch (status) {
+                case ChunkedDecoder::Status::NeedMore: return;
+                case ChunkedDecoder::Status::Done: Dispatch(conn); return;
+                case ChunkedDecoder::Status::Malformed: Refuse(conn, 400); return;
+                case ChunkedDecoder::Status::TooLarge: Refuse(conn, 413); return;
+            }
+            return;
+        }
+        std::size_t wanted =
+            static_cast<std::size_t>(conn.framing.contentLength) - conn.request.body.size();
+        std::size_t take = std::min(wanted, conn.in.size());
+        conn.request.body.append(conn.in, 0, take);
+        conn.in.erase(0, take);
+        if (conn.request.body.size() == conn.framing.contentLength) Dispatch(conn);
+    }
+
+    void Dispatch(Connection& conn) {
+        conn.phase = Phase::Working;
+        conn.chunked.reset();
+        SetEvents(conn, 0);  // errors and hang-ups still arrive
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back({conn.id, std::move(conn.request)});
+        }
+        conn.request = HttpRequest{};
+        jobReady.notify_one();
+    }
+
+    void Refuse(Connection& conn, int status) {
+        HttpResponse response;
+        response.Text(status, RefusalText(status));
+        response.close = true;
+        conn.request.remoteAddress = conn.address;
+        StartAnswer(conn, std::move(response));
+    }
+
+    void TakeAnswers() {
+        std::uint64_t count = 0;
+        [[maybe_unused]] ssize_t got = ::read(wakeFd, &count, sizeof count);
+        std::deque<Answer> ready;
+        {
+            std::lock_guard lock(mutex);
+            ready.swap(answers);
+        }
+        for (Answer& answer : ready) {
+            auto found = connections.find(answer.id);
+            if (found == connections.end() || found->second->closed) continue;
+            Connection& conn = *found->second;
+            conn.request = std::move(answer.request);
+            StartAnswer(conn, std::move(answer.response));
+        }
+    }
+
+    // --- writing ---
+
+    void StartAnswer(Connection& conn, HttpResponse response) {
+        const bool head = conn.request.method == "HEAD";
+        const bool close = response.close || !conn.request.keepAlive || stopRequested;
+        const bool noBody = response.status == 304 || response.status < 200;
+        std::string& out = conn.out;
+        out.clear();
+        conn.outSent = 0;
+        out += "HTTP/1.1 ";
+        out += std::to_string(response.status);
+        out += ' ';
+        out += ReasonPhrase(response.status);
+        out += "\r\nDate: ";
+        out += DateHeader();
+        out += "\r\n";
+        for (const auto& [name, value] : response.headers) {
+            out += name;
+            out += ": ";
+            out += value;
+            out += "\r\n";
+        }
+        if (!noBody) {
+            out += "Content-Length: ";
+            out += std::to_string(response.BodyLength());
+            out += "\r\n";
+        }
+        if (close) {
+            out += "Connection: close\r\n";
+        } else if (conn.request.keepAlive && conn.request.Header("connection")) {
+            out += "Connection: keep-alive\r\n";  // HTTP/1.0 clients ask for it by name
+        }
+        out += "\r\n";
+        conn.status = response.status;
+        conn.bodyBytes = head || noBody ? 0 : response.BodyLength();
+        conn.file.reset();
+        conn.fileLeft = 0;
+        if (!head && !noBody) {
+            if (response.file) {
+                conn.file = std::move(response.file);
+                conn.fileOffset = response.fileOffset;
+                conn.fileLeft = response.fileLength;
+            } else {
+                out += response.body;
+            }
+        }
+        conn.closeAfter = close;
+        conn.phase = Phase::Writing;
+        conn.deadline = now + limits.writeTimeout;
+        SetEvents(conn, 0);
+        Write(conn);
+    }
+
+    void Write(Connection& conn) {
+        std::uint64_t budget = kWriteBudget;
+        while (conn.outSent < conn.out.size()) {
+            int flags = MSG_NOSIGNAL | (conn.fileLeft > 0 ? MSG_MORE : 0);
+            ssize_t sent = ::send(conn.fd, conn.out.data() + conn.outSent,
+                                  conn.out.size() - conn.outSent, flags);
+            if (sent < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                    SetEvents(conn, EPOLLOUT);
+                } else {
+                    Close(conn);
+                }
+                return;
+            }
+            conn.outSent += static_cast<std::size_t>(sent);
+            conn.deadline = now + limits.writeTimeout;
+        }
+        while (conn.fileLeft > 0 && budget > 0) {
+            off_t offset = static_cast<off_t>(conn.fileOffset);
+            std::size_t wanted = static_cast<std::size_t>(std::min(conn.fileLeft, budget));
+            ssize_t sent = ::sendfile(conn.fd, conn.file->fd(), &offset, wanted);
+            if (sent < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                    SetEvents(conn, EPOLLOUT);
+                } else {
+                    Close(conn);
+                }
+                return;
+            }
+            if (sent == 0) {
+                // The file shrank while being sent: end the connection rather than pad it.
+                Close(conn);
+                return;
+            }
+            conn.fileOffset += static_cast<std::uint64_t>(sent);
+            conn.fileLeft -= static_cast<std::uint64_t>(sent);
+            budget -= std::min(budget, static_cast<std::uint64_t>(sent));
+            conn.deadline = now + limits.writeTimeout;
+        }
+        if (conn.fileLeft > 0) {
+            SetEvents(conn, EPOLLOUT);  // level-triggered: comes back at once if still writable
+            return;
+        }
+        Finish(conn);
+    }
+
+    void Finish(Connection& conn) {
+        if (logger) logger(conn.request, conn.status, conn.bodyBytes);
+        conn.out.clear();
+        conn.out.shrink_to_fit();
+        conn.file.reset();
+        if (conn.closeAfter) {
+            ::shutdown(conn.fd, SHUT_WR);
+            conn.phase = Phase::Lingering;
+            conn.in.clear();
+            conn.deadline = now + kLingerTime;
+            SetEvents(conn, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
+        conn.phase = Phase::Head;
+        conn.request = HttpRequest{};
+        conn.started = !conn.in.empty();
+        conn.deadline = now + (conn.started ? limits.requestTimeout : limits.idleTimeout);
+        SetEvents(conn, EPOLLIN | EPOLLRDHUP);
+        if (!conn.in.empty()) Advance(conn);  // a pipelined request
+    }
+
+    // --- time limits ---
+
+    void Sweep() {
+        std::vector<std::uint64_t> expired;
+        for (const auto& [id, conn] : connections) {
+            if (!conn->closed && conn->phase != Phase::Working && now >= conn->deadline) {
+                expired.push_back(id);
+            }
+        }
+        for (std::uint64_t id : expired) {
+            Connection& conn = *connections.at(id);
+            if (conn.closed) continue;
+            bool waitingForNothing = conn.phase == Phase::Head && !conn.started;
+            if ((conn.phase == Phase::Head && !waitingForNothing) || conn.phase == Phase::Body) {
+                Refuse(conn, 408);
+            } else {
+                Close(conn);
+            }
+        }
+        if (listenPaused) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = kListenId;
+            if (epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &event) == 0) listenPaused = false;
+        }
+    }
+
+    void OnEvent(std::uint64_t id, std::uint32_t events) {
+        auto found = connections.find(id);
+        if (found == connections.end() || found->second->closed) return;
+        Connection& conn = *found->second;
+        if (events & EPOLLERR) {
+            Close(conn);
+            return;
+        }
+        switch (conn.phase) {
+            case Phase::Head:
+            case Phase::Body:
+            case Phase::Lingering:
+                if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) OnReadable(conn);
+                return;
+            case Phase::Writing:
+                if (events & EPOLLHUP) {
+                    Close(conn);
+                } else if (events & EPOLLOUT) {
+                    Write(conn);
+                }
+                return;
+            case Phase::Working:
+                if (events & EPOLLHUP) Close(conn);  // its answer is dropped when it comes
+                return;
+        }
+    }
+
+    bool Loop() {
+        epoll_event listenEvent{};
+        listenEvent.events = EPOLLIN;
+        listenEvent.data.u64 = kListenId;
+        epoll_event wakeEvent{};
+        wakeEvent.events = EPOLLIN;
+        wakeEvent.data.u64 = kWakeId;
+        if (epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &listenEvent) != 0 ||
+            epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &wakeEvent) != 0) {
+            return false;
+        }
+        StartWorkers();
+        bool healthy = true;
+        Clock::time_point nextSweep = Clock::now() + kSweepEvery;
+        std::vector<epoll_event> events(256);
+        while (!stopRequested) {
+            int count = epoll_wait(epollFd, events.data(), static_cast<int>(events.size()),
+                                   static_cast<int>(kSweepEvery.count()));
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                healthy = false;
+                break;
+            }
+            now = Clock::now();
+            for (int i = 0; i < count; ++i) {
+                std::uint64_t id = events[i].data.u64;
+                if (id == kListenId) {
+                    AcceptAll();
+                } else if (id == kWakeId) {
+                    TakeAnswers();
+                } else {
+                    OnEvent(id, events[i].events);
+                }
+            }
+            if (now >= nextSweep) {
+                Sweep();
+                nextSweep = now + kSweepEvery;
+            }
+            ForgetClosed();
+        }
+        StopWorkers();
+        for (auto& [id, conn] : connections) Close(*conn);
+        ForgetClosed();
+        return healthy;
+    }
+};
+
+ConnectionLoop::ConnectionLoop(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+ConnectionLoop::~ConnectionLoop() = default;
+
+std::unique_ptr<ConnectionLoop> ConnectionLoop::Listen(const std::string& address, int port,
+                                                       const ConnectionLimits& limits,
+                                                       std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->limits = limits;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    int resolved = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
+    if (resolved != 0) {
+        error = "cannot listen on " + address + ": " + gai_strerror(resolved);
+        return nullptr;
+    }
+    std::string failure = "no address";
+    for (addrinfo* at = found; at && impl->listenFd < 0; at = at->ai_next) {
+        int fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                        at->ai_protocol);
+        if (fd < 0) continue;
+        int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (at->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        if (bind(fd, at->ai_addr, at->ai_addrlen) != 0 || listen(fd, 1024) != 0) {
+            failure = std::strerror(errno);
+            ::close(fd);
+            continue;
+        }
+        impl->listenFd = fd;
+    }
+    freeaddrinfo(found);
+    if (impl->listenFd < 0) {
+        error = "cannot listen on " + address + " port " + service + ": " + failure;
+        return nullptr;
+    }
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
+    impl->port = ntohs(bound.ss_family == AF_INET6
+                           ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                           : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    impl->epollFd = epoll_create1(EPOLL_CLOEXEC);
+    impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (impl->epollFd < 0 || impl->wakeFd < 0) {
+        error = std::string("cannot start the connection loop: ") + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<ConnectionLoop>(new ConnectionLoop(std::move(impl)));
+}
+
+int ConnectionLoop::port() const {
+    return _impl->port;
+}
+
+bool ConnectionLoop::Run(Handler handler, Logger logger) {
+    // A peer that has gone makes sendfile raise SIGPIPE in this thread; EPIPE is enough.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    _impl->handler = std::move(handler);
+    _impl->logger = std::move(logger);
+    if (_impl->stopRequested) return true;
+    return _impl->Loop();
+}
+
+void ConnectionLoop::Stop() {
+    _impl->stopRequested = true;
+    _impl->Wake();
+}
+
+}  // namespace server
