@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "app/content/movie_file_manager.h"
 #include "engine/core/tasks.h"
 #include "server/content_server.h"
+#include "server/nginx_server.h"
 
 namespace contenttest {
 
@@ -70,6 +72,11 @@ std::string ReadFile(const std::string& path) {
 // --- reference server ---
 
 ReferenceServer::ReferenceServer() {
+    const char* kind = std::getenv("SPHERECAST_REFERENCE_SERVER");
+    if (kind && std::string(kind) == "nginx") {
+        _nginx = std::make_unique<servertest::NginxServer>(_content.path());
+        return;
+    }
     server::ServerOptions options;
     options.contentDir = _content.path();
     options.port = 0;
@@ -88,7 +95,7 @@ ReferenceServer::ReferenceServer() {
 ReferenceServer::~ReferenceServer() = default;
 
 std::string ReferenceServer::base() const {
-    return _server->BaseAddress();
+    return _nginx ? _nginx->base() : _server->BaseAddress();
 }
 
 void ReferenceServer::Put(const std::string& relativePath, const std::string& bytes) {
@@ -100,8 +107,9 @@ void ReferenceServer::Put(const std::string& relativePath, const std::string& by
 
 int ReferenceServer::CountRequests(const std::string& part) {
     std::lock_guard lock(_mutex);
+    const std::vector<std::string> lines = _nginx ? _nginx->AccessLines() : _lines;
     int n = 0;
-    for (const auto& line : _lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    for (const auto& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
 }
 
