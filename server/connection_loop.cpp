@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -92,6 +93,21 @@ std::string AddressText(const sockaddr_storage& address) {
                   sizeof text);
     }
     return text;
+}
+
+// Every held connection is a descriptor: take what the system allows, and keep the number of
+// connections below it with room for files being sent, so accept never runs dry.
+std::size_t ConnectionsTheSystemAllows(std::size_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // Half for connections, half for the files their answers are sent from.
+    std::size_t allowed = limit.rlim_cur > 256 ? static_cast<std::size_t>(limit.rlim_cur / 2) : 64;
+    return std::min(wanted, allowed);
 }
 
 std::string_view RefusalText(int status) {
@@ -640,6 +656,7 @@ std::unique_ptr<ConnectionLoop> ConnectionLoop::Listen(const std::string& addres
                                                        std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->limits = limits;
+    impl->limits.maxConnections = ConnectionsTheSystemAllows(limits.maxConnections);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
