@@ -72,11 +72,6 @@ struct Connection {
     std::size_t lingered = 0;
 };
 
-struct Job {
-    std::uint64_t id;
-    HttpRequest request;
-};
-
 struct Answer {
     std::uint64_t id;
     HttpRequest request;
@@ -126,68 +121,62 @@ std::string_view RefusalText(int status) {
 }  // namespace
 
 struct ConnectionLoop::Impl {
+    struct EventLoop;
+    struct Job {
+        EventLoop* owner;
+        std::uint64_t id;
+        HttpRequest request;
+    };
+
     ConnectionLimits limits;
     int listenFd = -1;
-    int epollFd = -1;
-    int wakeFd = -1;
     int port = 0;
     std::atomic<bool> stopRequested{false};
-
     Handler handler;
     Logger logger;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
-    std::unordered_map<std::string, std::size_t> perAddress;
-    std::vector<std::uint64_t> closedIds;
-    std::uint64_t nextId = 2;
-    bool listenPaused = false;
-    Clock::time_point now = Clock::now();
-    std::time_t dateSecond = -1;
-    std::string dateText;
 
-    std::mutex mutex;
+    // Connections by client address, over all event loops.
+    std::mutex addressMutex;
+    std::unordered_map<std::string, std::size_t> perAddress;
+    std::size_t openConnections = 0;
+
+    std::mutex jobMutex;
     std::condition_variable jobReady;
     std::deque<Job> jobs;
-    std::deque<Answer> answers;
     bool workersStop = false;
     std::vector<std::thread> workers;
 
-    ~Impl() {
-        if (listenFd >= 0) ::close(listenFd);
-        if (epollFd >= 0) ::close(epollFd);
-        if (wakeFd >= 0) ::close(wakeFd);
+    std::vector<std::unique_ptr<EventLoop>> loops;
+
+    ~Impl();
+
+    // Counts a new connection in when its address and the server have room for it.
+    bool Admit(const std::string& address) {
+        std::lock_guard lock(addressMutex);
+        if (openConnections >= limits.maxConnections) return false;
+        std::size_t& held = perAddress[address];
+        if (held >= limits.maxConnectionsPerAddress) return false;
+        ++held;
+        ++openConnections;
+        return true;
     }
 
-    void Wake() {
-        std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = ::write(wakeFd, &one, sizeof one);
+    void Release(const std::string& address) {
+        std::lock_guard lock(addressMutex);
+        auto count = perAddress.find(address);
+        if (count != perAddress.end() && --count->second == 0) perAddress.erase(count);
+        --openConnections;
     }
 
-    // --- workers ---
-
-    void WorkerLoop() {
-        while (true) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                jobReady.wait(lock, [this] { return workersStop || !jobs.empty(); });
-                if (workersStop) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            HttpResponse response;
-            try {
-                handler(job.request, response);
-            } catch (...) {
-                response = HttpResponse{};
-                response.Text(500, "internal error");
-            }
-            {
-                std::lock_guard lock(mutex);
-                answers.push_back({job.id, std::move(job.request), std::move(response)});
-            }
-            Wake();
+    void Submit(EventLoop* owner, std::uint64_t id, HttpRequest request) {
+        {
+            std::lock_guard lock(jobMutex);
+            jobs.push_back({owner, id, std::move(request)});
         }
+        jobReady.notify_one();
     }
+
+    void WorkerLoop();
 
     void StartWorkers() {
         unsigned count = limits.workers;
@@ -197,12 +186,52 @@ struct ConnectionLoop::Impl {
 
     void StopWorkers() {
         {
-            std::lock_guard lock(mutex);
+            std::lock_guard lock(jobMutex);
             workersStop = true;
         }
         jobReady.notify_all();
         for (std::thread& worker : workers) worker.join();
         workers.clear();
+    }
+
+    void WakeAll();
+    bool Run();
+};
+
+// One epoll set with the connections it accepted; all of them share the listening socket.
+struct ConnectionLoop::Impl::EventLoop {
+    Impl& shared;
+    const ConnectionLimits& limits;
+    int epollFd = -1;
+    int wakeFd = -1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    std::vector<std::uint64_t> closedIds;
+    std::uint64_t nextId = 2;
+    bool listenPaused = false;
+    Clock::time_point now = Clock::now();
+    std::time_t dateSecond = -1;
+    std::string dateText;
+
+    std::mutex answerMutex;
+    std::deque<Answer> answers;
+
+    explicit EventLoop(Impl& impl) : shared(impl), limits(impl.limits) {}
+    ~EventLoop() {
+        if (epollFd >= 0) ::close(epollFd);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    void Wake() {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(wakeFd, &one, sizeof one);
+    }
+
+    void Deliver(Answer answer) {
+        {
+            std::lock_guard lock(answerMutex);
+            answers.push_back(std::move(answer));
+        }
+        Wake();
     }
 
     // --- connection bookkeeping ---
@@ -220,8 +249,7 @@ struct ConnectionLoop::Impl {
         if (conn.closed) return;
         conn.closed = true;
         ::close(conn.fd);  // also leaves the epoll set
-        auto count = perAddress.find(conn.address);
-        if (count != perAddress.end() && --count->second == 0) perAddress.erase(count);
+        shared.Release(conn.address);
         closedIds.push_back(conn.id);
     }
 
@@ -249,22 +277,20 @@ struct ConnectionLoop::Impl {
         for (int i = 0; i < 256; ++i) {
             sockaddr_storage peer{};
             socklen_t length = sizeof peer;
-            int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length,
+            int fd = accept4(shared.listenFd, reinterpret_cast<sockaddr*>(&peer), &length,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return;
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                     // Out of descriptors: let the sweep take the listener up again.
-                    epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
+                    epoll_ctl(epollFd, EPOLL_CTL_DEL, shared.listenFd, nullptr);
                     listenPaused = true;
                     return;
                 }
                 continue;
             }
             std::string address = AddressText(peer);
-            auto held = perAddress.find(address);
-            if (connections.size() >= limits.maxConnections ||
-                (held != perAddress.end() && held->second >= limits.maxConnectionsPerAddress)) {
+            if (!shared.Admit(address)) {
                 static constexpr std::string_view kBusy =
                     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; "
                     "charset=utf-8\r\nContent-Length: 21\r\nConnection: close\r\n\r\n"
@@ -286,11 +312,11 @@ struct ConnectionLoop::Impl {
             event.events = EPOLLIN | EPOLLRDHUP;
             event.data.u64 = conn->id;
             if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+                shared.Release(conn->address);
                 ::close(fd);
                 continue;
             }
             conn->events = event.events;
-            ++perAddress[conn->address];
             connections.emplace(conn->id, std::move(conn));
         }
     }
@@ -393,12 +419,8 @@ struct ConnectionLoop::Impl {
         conn.phase = Phase::Working;
         conn.chunked.reset();
         SetEvents(conn, 0);  // errors and hang-ups still arrive
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back({conn.id, std::move(conn.request)});
-        }
+        shared.Submit(this, conn.id, std::move(conn.request));
         conn.request = HttpRequest{};
-        jobReady.notify_one();
     }
 
     void Refuse(Connection& conn, int status) {
@@ -414,7 +436,7 @@ struct ConnectionLoop::Impl {
         [[maybe_unused]] ssize_t got = ::read(wakeFd, &count, sizeof count);
         std::deque<Answer> ready;
         {
-            std::lock_guard lock(mutex);
+            std::lock_guard lock(answerMutex);
             ready.swap(answers);
         }
         for (Answer& answer : ready) {
@@ -430,7 +452,7 @@ struct ConnectionLoop::Impl {
 
     void StartAnswer(Connection& conn, HttpResponse response) {
         const bool head = conn.request.method == "HEAD";
-        const bool close = response.close || !conn.request.keepAlive || stopRequested;
+        const bool close = response.close || !conn.request.keepAlive || shared.stopRequested;
         const bool noBody = response.status == 304 || response.status < 200;
         std::string& out = conn.out;
         out.clear();
@@ -526,7 +548,7 @@ struct ConnectionLoop::Impl {
     }
 
     void Finish(Connection& conn) {
-        if (logger) logger(conn.request, conn.status, conn.bodyBytes);
+        if (shared.logger) shared.logger(conn.request, conn.status, conn.bodyBytes);
         conn.out.clear();
         conn.out.shrink_to_fit();
         conn.file.reset();
@@ -569,7 +591,10 @@ struct ConnectionLoop::Impl {
             epoll_event event{};
             event.events = EPOLLIN;
             event.data.u64 = kListenId;
-            if (epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &event) == 0) listenPaused = false;
+            event.events = EPOLLIN | EPOLLEXCLUSIVE;
+            if (epoll_ctl(epollFd, EPOLL_CTL_ADD, shared.listenFd, &event) == 0) {
+                listenPaused = false;
+            }
         }
     }
 
@@ -600,22 +625,31 @@ struct ConnectionLoop::Impl {
         }
     }
 
-    bool Loop() {
+    bool Open() {
+        epollFd = epoll_create1(EPOLL_CLOEXEC);
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (epollFd < 0 || wakeFd < 0) return false;
+        // Each loop waits on the listening socket; the kernel wakes one of them per arrival.
         epoll_event listenEvent{};
-        listenEvent.events = EPOLLIN;
+        listenEvent.events = EPOLLIN | EPOLLEXCLUSIVE;
         listenEvent.data.u64 = kListenId;
         epoll_event wakeEvent{};
         wakeEvent.events = EPOLLIN;
         wakeEvent.data.u64 = kWakeId;
-        if (epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &listenEvent) != 0 ||
-            epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &wakeEvent) != 0) {
-            return false;
-        }
-        StartWorkers();
+        return epoll_ctl(epollFd, EPOLL_CTL_ADD, shared.listenFd, &listenEvent) == 0 &&
+               epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &wakeEvent) == 0;
+    }
+
+    bool Loop() {
+        // A peer that has gone makes sendfile raise SIGPIPE in this thread; EPIPE is enough.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         bool healthy = true;
         Clock::time_point nextSweep = Clock::now() + kSweepEvery;
         std::vector<epoll_event> events(256);
-        while (!stopRequested) {
+        while (!shared.stopRequested) {
             int count = epoll_wait(epollFd, events.data(), static_cast<int>(events.size()),
                                    static_cast<int>(kSweepEvery.count()));
             if (count < 0) {
@@ -640,12 +674,63 @@ struct ConnectionLoop::Impl {
             }
             ForgetClosed();
         }
-        StopWorkers();
-        for (auto& [id, conn] : connections) Close(*conn);
-        ForgetClosed();
         return healthy;
     }
+
+    void CloseAll() {
+        for (auto& [id, conn] : connections) Close(*conn);
+        ForgetClosed();
+    }
 };
+
+ConnectionLoop::Impl::~Impl() {
+    loops.clear();
+    if (listenFd >= 0) ::close(listenFd);
+}
+
+void ConnectionLoop::Impl::WorkerLoop() {
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(jobMutex);
+            jobReady.wait(lock, [this] { return workersStop || !jobs.empty(); });
+            if (workersStop) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        HttpResponse response;
+        try {
+            handler(job.request, response);
+        } catch (...) {
+            response = HttpResponse{};
+            response.Text(500, "internal error");
+        }
+        job.owner->Deliver({job.id, std::move(job.request), std::move(response)});
+    }
+}
+
+void ConnectionLoop::Impl::WakeAll() {
+    for (auto& loop : loops) loop->Wake();
+}
+
+bool ConnectionLoop::Impl::Run() {
+    StartWorkers();
+    std::atomic<bool> healthy{true};
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < loops.size(); ++i) {
+        others.emplace_back([this, &healthy, i] {
+            if (!loops[i]->Loop()) healthy = false;
+        });
+    }
+    if (!loops[0]->Loop()) healthy = false;
+    // One loop that failed ends them all.
+    stopRequested = true;
+    WakeAll();
+    for (std::thread& other : others) other.join();
+    StopWorkers();
+    for (auto& loop : loops) loop->CloseAll();
+    return healthy;
+}
 
 ConnectionLoop::ConnectionLoop(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
@@ -694,11 +779,14 @@ std::unique_ptr<ConnectionLoop> ConnectionLoop::Listen(const std::string& addres
     impl->port = ntohs(bound.ss_family == AF_INET6
                            ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
                            : reinterpret_cast<sockaddr_in&>(bound).sin_port);
-    impl->epollFd = epoll_create1(EPOLL_CLOEXEC);
-    impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (impl->epollFd < 0 || impl->wakeFd < 0) {
-        error = std::string("cannot start the connection loop: ") + std::strerror(errno);
-        return nullptr;
+    unsigned loopCount = limits.loops;
+    if (loopCount == 0) loopCount = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+    for (unsigned i = 0; i < loopCount; ++i) {
+        impl->loops.push_back(std::make_unique<Impl::EventLoop>(*impl));
+        if (!impl->loops.back()->Open()) {
+            error = std::string("cannot start the connection loop: ") + std::strerror(errno);
+            return nullptr;
+        }
     }
     return std::unique_ptr<ConnectionLoop>(new ConnectionLoop(std::move(impl)));
 }
@@ -708,20 +796,15 @@ int ConnectionLoop::port() const {
 }
 
 bool ConnectionLoop::Run(Handler handler, Logger logger) {
-    // A peer that has gone makes sendfile raise SIGPIPE in this thread; EPIPE is enough.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     _impl->handler = std::move(handler);
     _impl->logger = std::move(logger);
     if (_impl->stopRequested) return true;
-    return _impl->Loop();
+    return _impl->Run();
 }
 
 void ConnectionLoop::Stop() {
     _impl->stopRequested = true;
-    _impl->Wake();
+    _impl->WakeAll();
 }
 
 }  // namespace server

@@ -26,17 +26,19 @@ struct ConnectionLimits {
     std::size_t maxConnectionsPerAddress = 64;
     std::size_t maxConnections = 8192;
     unsigned workers = 0;  // threads that answer complete requests; 0: one per core, up to 8
+    unsigned loops = 0;    // event-loop threads; 0: one per 4 cores, up to 4
 };
 
-// Accepts connections and reads request heads and bodies on one event-loop thread, so a
+// Accepts connections and reads request heads and bodies on a few event-loop threads, so a
 // client that sends slowly or not at all holds only its socket. Complete requests go to a
 // pool of workers; their answers (memory or a file slice, sent with sendfile) go out on the
-// loop thread again, without blocking on any one client.
+// connection's loop thread again, without blocking on any one client.
 class ConnectionLoop {
   public:
     // Answers a complete request; runs on a worker thread.
     using Handler = std::function<void(const HttpRequest& request, HttpResponse& response)>;
-    // Called on the loop thread once an answer has gone out, bodyBytes being the body sent.
+    // Called on a loop thread once an answer has gone out, bodyBytes being the body sent; the
+    // loops call it concurrently.
     using Logger =
         std::function<void(const HttpRequest& request, int status, std::uint64_t bodyBytes)>;
 

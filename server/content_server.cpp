@@ -38,6 +38,7 @@ std::string MediaType(const std::string* header) {
 struct ContentServer::State {
     ServerOptions options;
     RequestLogSink log;
+    std::mutex logMutex;
     ContentRoot root;
     std::unique_ptr<RegistrationStore> store;
     std::unique_ptr<ConnectionLoop> loop;
@@ -47,12 +48,15 @@ struct ContentServer::State {
     State(ServerOptions serverOptions, RequestLogSink sink, ContentRoot contentRoot)
         : options(std::move(serverOptions)), log(std::move(sink)), root(std::move(contentRoot)) {}
 
-    // On the loop thread only, so lines never interleave.
     void Log(const HttpRequest& request, int status, std::uint64_t bodyBytes) {
         if (!log) return;
-        log(FormatRequestLine(NowUnixSeconds(), request.remoteAddress,
+        std::string line =
+            FormatRequestLine(NowUnixSeconds(), request.remoteAddress,
                               request.method.empty() ? "-" : request.method,
-                              request.target.empty() ? "-" : request.target, status, bodyBytes));
+                              request.target.empty() ? "-" : request.target, status, bodyBytes);
+        // Several event loops log; one line at a time.
+        std::lock_guard lock(logMutex);
+        log(line);
     }
 
     void AnswerCatalogue(const HttpRequest& request, HttpResponse& response) {

@@ -47,6 +47,11 @@ int main(int argc, char** argv) {
                    "Registration database: an SQLite file (default: "
                    ".spherecast/registrations.sqlite3 inside the content folder), or a "
                    "postgresql://user@host/dbname address");
+    app.add_option("--connections-per-address", options.limits.maxConnectionsPerAddress,
+                   "Connections one client address may hold open (raise it behind a proxy, "
+                   "whose address all clients share)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
     CLI11_PARSE(app, argc, argv);
     if (server::IsPostgresAddress(database)) {
         options.databaseAddress = database;

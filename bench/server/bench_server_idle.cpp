@@ -49,7 +49,11 @@ void MeasureWithIdle(benchmark::State& state, int port) {
     idle.reserve(static_cast<std::size_t>(idleCount));
     for (int i = 0; i < idleCount; ++i) {
         idle.emplace_back(port, "127.0.1." + std::to_string(1 + i % 20));
-        if (!idle.back().Send("GET /thumb/a.png HTTP/1.1\r\nHost: bench\r\n")) {
+        // Answered once first, so the server surely holds the connection.
+        servertest::RawClient& client = idle.back();
+        if (!client.Send("GET /thumb/a.png HTTP/1.1\r\nHost: bench\r\n\r\n") ||
+            servertest::StatusOf(client.ReadAnswer()) != 200 ||
+            !client.Send("GET /thumb/a.png HTTP/1.1\r\nHost: bench\r\n")) {
             state.SkipWithError("an idle connection failed");
             return;
         }

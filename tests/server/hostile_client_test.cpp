@@ -56,16 +56,18 @@ class HostileClientTest : public ::testing::Test {
 TEST_F(HostileClientTest, AThousandIdleConnectionsDoNotKeepOthersWaiting) {
     if (!RaiseDescriptorLimit(4096)) GTEST_SKIP() << "cannot open 2,000 descriptors here";
     Start(Options());
-    // 1,000 connections, each with a request head begun and never finished, spread over 20
-    // client addresses so that no address reaches its connection cap.
+    // 1,000 connections, spread over 20 client addresses so that no address reaches its
+    // connection cap. Each is answered once, so the server surely holds it, and then begins a
+    // request head that it never finishes.
     std::vector<RawClient> idle;
     for (int i = 0; i < 1000; ++i) {
         RawClient client(port(), "127.0.1." + std::to_string(1 + i % 20));
         ASSERT_TRUE(client.connected()) << i;
+        ASSERT_TRUE(client.Send("GET /thumb/a.png HTTP/1.1\r\nHost: test\r\n\r\n"));
+        ASSERT_EQ(StatusOf(client.ReadAnswer()), 200) << i;
         ASSERT_TRUE(client.Send("GET /thumb/a.png HTTP/1.1\r\nHost: test\r\n"));
         idle.push_back(std::move(client));
     }
-    // Connections are accepted in order, so this one comes after all of them.
     for (int i = 0; i < 3; ++i) {
         HttpReply reply = Get(Url("thumb/a.png"));
         EXPECT_EQ(reply.status, 200) << reply.error;
@@ -100,16 +102,15 @@ TEST_F(HostileClientTest, OneAddressHoldsOnlyItsShareOfConnections) {
     server::ServerOptions options = Options();
     options.limits.maxConnectionsPerAddress = 8;
     Start(options);
+    // Eight kept-alive connections, each answered once, so the server holds all of them.
     std::vector<RawClient> held;
     for (int i = 0; i < 8; ++i) {
         held.emplace_back(port(), "127.0.2.1");
-        ASSERT_TRUE(held.back().Send("GET /thumb/a.png HTTP/1.1\r\n"));
+        ASSERT_TRUE(held.back().Send("GET /thumb/a.png HTTP/1.1\r\nHost: test\r\n\r\n"));
+        ASSERT_EQ(StatusOf(held.back().ReadAnswer()), 200);
     }
-    // Proves that the server took all eight before the ninth comes.
     RawClient probe(port(), "127.0.2.1");
     ASSERT_TRUE(probe.connected());
-    ASSERT_TRUE(held.back().Send("Host: test\r\n\r\n"));
-    EXPECT_EQ(StatusOf(held.back().ReadAnswer()), 200);
     std::string refused = probe.ReadUntilClosed();
     EXPECT_EQ(StatusOf(refused), 503) << refused;
 
