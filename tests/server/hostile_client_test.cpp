@@ -129,6 +129,22 @@ TEST_F(HostileClientTest, OneAddressHoldsOnlyItsShareOfConnections) {
     EXPECT_EQ(status, 200);
 }
 
+TEST_F(HostileClientTest, ClientsThatNeverReadTheirAnswersHoldNoOneUp) {
+    WriteFile(temp.path() / "movie/big.mp4", std::string(8 * 1024 * 1024, 'm'));
+    Start(Options());
+    // More stalled readers than there are workers and event loops together.
+    std::vector<RawClient> stalled;
+    for (int i = 0; i < 32; ++i) {
+        stalled.emplace_back(port(), "127.0.3." + std::to_string(1 + i));
+        ASSERT_TRUE(stalled.back().Send("GET /movie/big.mp4 HTTP/1.1\r\nHost: test\r\n\r\n"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        HttpReply reply = Get(Url("thumb/a.png"));
+        EXPECT_EQ(reply.status, 200) << reply.error;
+        EXPECT_EQ(reply.body, kThumb);
+    }
+}
+
 TEST_F(HostileClientTest, AChunkedBodyIsRefusedAtTheLimitWithoutWaitingForItsEnd) {
     Start(Options());
     RawClient client(port());
