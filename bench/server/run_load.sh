@@ -8,6 +8,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$source_dir/build/bench}
 seconds=${SPHERECAST_LOAD_SECONDS:-5}
+rounds=${SPHERECAST_LOAD_ROUNDS:-3}  # the servers take turns; the best round of each counts
 threads=${SPHERECAST_LOAD_THREADS:-4}
 connections=${SPHERECAST_LOAD_CONNECTIONS:-64}
 command -v wrk >/dev/null || { echo "wrk is not installed (scripts/setup installs it)"; exit 1; }
@@ -54,18 +55,31 @@ start_nginx() {  # name, worker processes, variable for the port
 start_nginx nginx1 1 nginx_one
 start_nginx nginxauto auto nginx_auto
 
-echo "# $(nproc) cores; wrk -t$threads -c$connections -d${seconds}s per row; movie $movie ($movie_bytes bytes)"
+echo "# $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); wrk -t$threads -c$connections -d${seconds}s, best of $rounds rounds; movie $movie ($movie_bytes bytes)"
+servers=("spherecast-server:$ours" "nginx, 1 worker:$nginx_one" "nginx, $(nproc) workers:$nginx_auto")
+declare -A best_rate best_transfer best_latency
+for round in $(seq "$rounds"); do
+  for kind in catalogue movie; do
+    if [ "$kind" = catalogue ]; then path="api/movie_list?language=en&region=us"; else path="$movie"; fi
+    for server in "${servers[@]}"; do
+      name=${server%:*}; port=${server##*:}
+      out=$(wrk -t"$threads" -c"$connections" -d"${seconds}s" "http://127.0.0.1:$port/$path")
+      if echo "$out" | grep -q "Non-2xx"; then echo "$name answered errors for $path" >&2; echo "$out" >&2; exit 1; fi
+      rate=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
+      key="$kind|$name"
+      if [ -z "${best_rate[$key]:-}" ] || awk -v a="$rate" -v b="${best_rate[$key]}" 'BEGIN {exit !(a > b)}'; then
+        best_rate[$key]=$rate
+        best_transfer[$key]=$(echo "$out" | awk '/Transfer\/sec/ {print $2}')
+        best_latency[$key]=$(echo "$out" | awk '/^    Latency/ {print $2}')
+      fi
+    done
+  done
+done
 echo "| request | server | requests/s | transfer/s | mean latency |"
 echo "| --- | --- | --- | --- | --- |"
 for kind in catalogue movie; do
-  if [ "$kind" = catalogue ]; then path="api/movie_list?language=en&region=us"; else path="$movie"; fi
-  for server in "spherecast-server:$ours" "nginx, 1 worker:$nginx_one" "nginx, $(nproc) workers:$nginx_auto"; do
-    name=${server%:*}; port=${server##*:}
-    out=$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "http://127.0.0.1:$port/$path")
-    if echo "$out" | grep -q "Non-2xx"; then echo "$name answered errors for $path" >&2; echo "$out" >&2; exit 1; fi
-    rate=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
-    transfer=$(echo "$out" | awk '/Transfer\/sec/ {print $2}')
-    latency=$(echo "$out" | awk '/^    Latency/ {print $2}')
-    echo "| $kind | $name | $rate | $transfer | $latency |"
+  for server in "${servers[@]}"; do
+    key="$kind|${server%:*}"
+    echo "| $kind | ${server%:*} | ${best_rate[$key]} | ${best_transfer[$key]} | ${best_latency[$key]} |"
   done
 done
