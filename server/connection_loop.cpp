@@ -1,13 +1,9 @@
 #include "server/connection_loop.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -27,7 +23,9 @@
 #include <vector>
 
 #include "server/chunked_body.h"
+#include "server/listen_socket.h"
 #include "server/request_head.h"
+#include "server/response_head.h"
 
 namespace server {
 namespace {
@@ -77,46 +75,6 @@ struct Answer {
     HttpRequest request;
     HttpResponse response;
 };
-
-std::string AddressText(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = "-";
-    if (address.ss_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
-                  sizeof text);
-    } else if (address.ss_family == AF_INET6) {
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
-                  sizeof text);
-    }
-    return text;
-}
-
-// Every held connection is a descriptor: take what the system allows, and keep the number of
-// connections below it with room for files being sent, so accept never runs dry.
-std::size_t ConnectionsTheSystemAllows(std::size_t wanted) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-        getrlimit(RLIMIT_NOFILE, &limit);
-    }
-    // Half for connections, half for the files their answers are sent from.
-    std::size_t allowed = limit.rlim_cur > 256 ? static_cast<std::size_t>(limit.rlim_cur / 2) : 64;
-    return std::min(wanted, allowed);
-}
-
-std::string_view RefusalText(int status) {
-    switch (status) {
-        case 400: return "malformed request";
-        case 408: return "request not received in time";
-        case 413: return "request body too large";
-        case 414: return "request target too long";
-        case 431: return "request head too large";
-        case 501: return "transfer coding not supported";
-        case 505: return "HTTP version not supported";
-        default: return "refused";
-    }
-}
 
 }  // namespace
 
@@ -455,32 +413,10 @@ struct ConnectionLoop::Impl::EventLoop {
         const bool close = response.close || !conn.request.keepAlive || shared.stopRequested;
         const bool noBody = response.status == 304 || response.status < 200;
         std::string& out = conn.out;
-        out.clear();
         conn.outSent = 0;
-        out += "HTTP/1.1 ";
-        out += std::to_string(response.status);
-        out += ' ';
-        out += ReasonPhrase(response.status);
-        out += "\r\nDate: ";
-        out += DateHeader();
-        out += "\r\n";
-        for (const auto& [name, value] : response.headers) {
-            out += name;
-            out += ": ";
-            out += value;
-            out += "\r\n";
-        }
-        if (!noBody) {
-            out += "Content-Length: ";
-            out += std::to_string(response.BodyLength());
-            out += "\r\n";
-        }
-        if (close) {
-            out += "Connection: close\r\n";
-        } else if (conn.request.keepAlive && conn.request.Header("connection")) {
-            out += "Connection: keep-alive\r\n";  // HTTP/1.0 clients ask for it by name
-        }
-        out += "\r\n";
+        // HTTP/1.0 clients that asked to keep the connection are told so by name.
+        const bool sayKeepAlive = !close && conn.request.Header("connection") != nullptr;
+        FormatResponseHead(response, noBody, close, sayKeepAlive, DateHeader(), out);
         conn.status = response.status;
         conn.bodyBytes = head || noBody ? 0 : response.BodyLength();
         conn.file.reset();
@@ -742,43 +678,8 @@ std::unique_ptr<ConnectionLoop> ConnectionLoop::Listen(const std::string& addres
     auto impl = std::make_unique<Impl>();
     impl->limits = limits;
     impl->limits.maxConnections = ConnectionsTheSystemAllows(limits.maxConnections);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    int resolved = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
-    if (resolved != 0) {
-        error = "cannot listen on " + address + ": " + gai_strerror(resolved);
-        return nullptr;
-    }
-    std::string failure = "no address";
-    for (addrinfo* at = found; at && impl->listenFd < 0; at = at->ai_next) {
-        int fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                        at->ai_protocol);
-        if (fd < 0) continue;
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (at->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-        if (bind(fd, at->ai_addr, at->ai_addrlen) != 0 || listen(fd, 1024) != 0) {
-            failure = std::strerror(errno);
-            ::close(fd);
-            continue;
-        }
-        impl->listenFd = fd;
-    }
-    freeaddrinfo(found);
-    if (impl->listenFd < 0) {
-        error = "cannot listen on " + address + " port " + service + ": " + failure;
-        return nullptr;
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-    impl->port = ntohs(bound.ss_family == AF_INET6
-                           ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                           : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    impl->listenFd = OpenListeningSocket(address, port, impl->port, error);
+    if (impl->listenFd < 0) return nullptr;
     unsigned loopCount = limits.loops;
     if (loopCount == 0) loopCount = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
     for (unsigned i = 0; i < loopCount; ++i) {
