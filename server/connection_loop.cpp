@@ -22,9 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/chunked_body.h"
 #include "server/listen_socket.h"
-#include "server/request_head.h"
+#include "server/request_reader.h"
 #include "server/response_head.h"
 
 namespace server {
@@ -45,6 +44,8 @@ constexpr std::size_t kMaxLingerBytes = 1024 * 1024;
 enum class Phase { Head, Body, Working, Writing, Lingering };
 
 struct Connection {
+    explicit Connection(const ConnectionLimits& limits) : reader(limits) {}
+
     std::uint64_t id = 0;
     int fd = -1;
     std::string address;
@@ -53,11 +54,9 @@ struct Connection {
     std::uint32_t events = 0;
     Clock::time_point deadline;
 
-    std::string in;        // received, not yet consumed
+    RequestReader reader;
     bool started = false;  // a byte of the current request has arrived
-    HttpRequest request;
-    BodyFraming framing;
-    std::unique_ptr<ChunkedDecoder> chunked;
+    HttpRequest request;   // the one being answered
 
     std::string out;
     std::size_t outSent = 0;
@@ -261,7 +260,7 @@ struct ConnectionLoop::Impl::EventLoop {
             }
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            auto conn = std::make_unique<Connection>();
+            auto conn = std::make_unique<Connection>(limits);
             conn->id = nextId++;
             conn->fd = fd;
             conn->address = std::move(address);
@@ -302,83 +301,44 @@ struct ConnectionLoop::Impl::EventLoop {
             conn.started = true;
             conn.deadline = now + limits.requestTimeout;
         }
-        conn.in.append(buffer, static_cast<std::size_t>(got));
+        conn.reader.Append(std::string_view(buffer, static_cast<std::size_t>(got)));
         Advance(conn);
     }
 
     void Advance(Connection& conn) {
-        if (conn.phase == Phase::Head) {
-            // Stray line ends between requests are allowed.
-            std::size_t skip = conn.in.find_first_not_of("\r\n");
-            conn.in.erase(0, skip == std::string::npos ? conn.in.size() : skip);
-            if (conn.in.empty()) return;
-            std::optional<std::size_t> end = FindHeadEnd(conn.in);
-            if (!end) {
-                bool lineOpen = conn.in.find('\n') == std::string::npos;
-                if (lineOpen && conn.in.size() > limits.maxTargetBytes + 64) {
-                    Refuse(conn, 414);
-                } else if (conn.in.size() > limits.maxHeadBytes) {
-                    Refuse(conn, 431);
-                }
-                return;
-            }
-            if (*end > limits.maxHeadBytes) {
-                Refuse(conn, 431);
-                return;
-            }
-            int refusal = ParseRequestHead(std::string_view(conn.in).substr(0, *end),
-                                           limits.maxTargetBytes, conn.request, conn.framing);
-            conn.in.erase(0, *end);
-            conn.request.remoteAddress = conn.address;
-            if (refusal != 0) {
-                Refuse(conn, refusal);
-                return;
-            }
-            if (conn.framing.chunked) {
-                conn.chunked = std::make_unique<ChunkedDecoder>(limits.maxBodyBytes);
-            } else if (conn.framing.contentLength > limits.maxBodyBytes) {
-                Refuse(conn, 413);
-                return;
-            } else if (conn.framing.contentLength == 0) {
-                Dispatch(conn);
-                return;
-            }
-            conn.phase = Phase::Body;
-            conn.deadline = now + limits.requestTimeout;
-            if (conn.framing.expectContinue && conn.in.empty()) {
-                static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-                [[maybe_unused]] ssize_t sent = ::send(conn.fd, kContinue.data(), kContinue.size(),
-                                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+        while (true) {
+            switch (conn.reader.Advance()) {
+                case RequestReader::Step::NeedMore:
+                    return;
+                case RequestReader::Step::HeadDone:
+                    conn.phase = Phase::Body;
+                    conn.deadline = now + limits.requestTimeout;
+                    if (conn.reader.WantsContinue()) {
+                        static constexpr std::string_view kContinue =
+                            "HTTP/1.1 100 Continue\r\n\r\n";
+                        [[maybe_unused]] ssize_t sent =
+                            ::send(conn.fd, kContinue.data(), kContinue.size(),
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+                    }
+                    continue;  // some of the body may be here already
+                case RequestReader::Step::Complete:
+                    Dispatch(conn);
+                    return;
+                case RequestReader::Step::Refused:
+                    conn.request = std::move(conn.reader.request());
+                    Refuse(conn, conn.reader.refusal());
+                    return;
             }
         }
-        if (conn.phase != Phase::Body) return;
-        if (conn.chunked) {
-            std::size_t consumed = 0;
-            ChunkedDecoder::Status status =
-                conn.chunked->Feed(conn.in, conn.request.body, consumed);
-            conn.in.erase(0, consumed);
-            switch (status) {
-                case ChunkedDecoder::Status::NeedMore: return;
-                case ChunkedDecoder::Status::Done: Dispatch(conn); return;
-                case ChunkedDecoder::Status::Malformed: Refuse(conn, 400); return;
-                case ChunkedDecoder::Status::TooLarge: Refuse(conn, 413); return;
-            }
-            return;
-        }
-        std::size_t wanted =
-            static_cast<std::size_t>(conn.framing.contentLength) - conn.request.body.size();
-        std::size_t take = std::min(wanted, conn.in.size());
-        conn.request.body.append(conn.in, 0, take);
-        conn.in.erase(0, take);
-        if (conn.request.body.size() == conn.framing.contentLength) Dispatch(conn);
     }
 
     void Dispatch(Connection& conn) {
         conn.phase = Phase::Working;
-        conn.chunked.reset();
         SetEvents(conn, 0);  // errors and hang-ups still arrive
-        shared.Submit(this, conn.id, std::move(conn.request));
-        conn.request = HttpRequest{};
+        HttpRequest& request = conn.reader.request();
+        request.remoteAddress = conn.address;
+        shared.Submit(this, conn.id, std::move(request));
+        conn.reader.Next();
     }
 
     void Refuse(Connection& conn, int status) {
@@ -491,17 +451,18 @@ struct ConnectionLoop::Impl::EventLoop {
         if (conn.closeAfter) {
             ::shutdown(conn.fd, SHUT_WR);
             conn.phase = Phase::Lingering;
-            conn.in.clear();
+            conn.reader.DropInput();
             conn.deadline = now + kLingerTime;
             SetEvents(conn, EPOLLIN | EPOLLRDHUP);
             return;
         }
         conn.phase = Phase::Head;
         conn.request = HttpRequest{};
-        conn.started = !conn.in.empty();
+        conn.reader.Next();
+        conn.started = conn.reader.HasInput();
         conn.deadline = now + (conn.started ? limits.requestTimeout : limits.idleTimeout);
         SetEvents(conn, EPOLLIN | EPOLLRDHUP);
-        if (!conn.in.empty()) Advance(conn);  // a pipelined request
+        if (conn.started) Advance(conn);  // a pipelined request
     }
 
     // --- time limits ---
@@ -518,6 +479,7 @@ struct ConnectionLoop::Impl::EventLoop {
             if (conn.closed) continue;
             bool waitingForNothing = conn.phase == Phase::Head && !conn.started;
             if ((conn.phase == Phase::Head && !waitingForNothing) || conn.phase == Phase::Body) {
+                conn.request = std::move(conn.reader.request());
                 Refuse(conn, 408);
             } else {
                 Close(conn);

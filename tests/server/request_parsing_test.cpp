@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/chunked_body.h"
+#include "server/request_reader.h"
 #include "server/request_head.h"
 
 namespace servertest {
@@ -129,6 +130,56 @@ TEST(FormFields, DecodesPairsInOrder) {
     EXPECT_EQ(fields.count("bare"), 1U);
     EXPECT_EQ(fields.find("sp")->second, "x y");
     EXPECT_EQ(fields.find("bad")->second, "%zz");
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+using Step = server::RequestReader::Step;
+
+TEST(RequestReader, ReadsPipelinedRequestsOneAtATime) {
+    server::ConnectionLimits limits;
+    server::RequestReader reader(limits);
+    reader.Append("\r\nGET /a HTTP/1.1\r\n\r\nPOST /b HTTP/1.1\r\nContent-Length: 3\r\n\r\nab");
+    EXPECT_EQ(reader.Advance(), Step::Complete);
+    EXPECT_EQ(reader.request().path, "/a");
+    reader.Next();
+    EXPECT_EQ(reader.Advance(), Step::HeadDone);
+    EXPECT_EQ(reader.Advance(), Step::NeedMore);
+    reader.Append("cGET");
+    EXPECT_EQ(reader.Advance(), Step::Complete);
+    EXPECT_EQ(reader.request().body, "abc");
+    reader.Next();
+    EXPECT_TRUE(reader.HasInput());
+    EXPECT_EQ(reader.Advance(), Step::NeedMore);
+}
+
+TEST(RequestReader, RefusesAsSoonAsALimitIsPassed) {
+    server::ConnectionLimits limits;
+    struct Case {
+        std::string bytes;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        // No line end yet, but the target is already too long.
+        {"GET /" + std::string(3000, 'x'), 414},
+        // No blank line yet, but the head is already too large.
+        {"GET / HTTP/1.1\r\n" + std::string(17000, 'h'), 431},
+        {"POST / HTTP/1.1\r\nContent-Length: 16385\r\n\r\n", 413},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4001\r\n", 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 60));
+        server::RequestReader reader(limits);
+        reader.Append(c.bytes);
+        Step step = reader.Advance();
+        if (step == Step::HeadDone) step = reader.Advance();
+        EXPECT_EQ(step, Step::Refused);
+        EXPECT_EQ(reader.refusal(), c.status);
+    }
 }
 
 }  // namespace
