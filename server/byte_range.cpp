@@ -49,29 +49,29 @@ RangeAnswer Unsatisfiable() {
 
 RangeAnswer AnswerRange(std::string_view header, std::uint64_t size) {
     std::string_view text = Trim(header);
+    // Another range unit is not ours to interpret.
     if (!StartsWithNoCase(text, "bytes=")) return Whole(size);
     text = Trim(text.substr(6));
-    if (text.find(',') != std::string_view::npos) return Whole(size);
+    if (text.empty() || text.find(',') != std::string_view::npos) return Whole(size);
     std::size_t dash = text.find('-');
-    if (dash == std::string_view::npos) return Whole(size);
+    if (dash == std::string_view::npos) return Unsatisfiable();
     std::string_view firstText = Trim(text.substr(0, dash));
     std::string_view lastText = Trim(text.substr(dash + 1));
 
     if (firstText.empty()) {
         // A suffix range: the last N bytes.
         std::optional<std::uint64_t> suffix = ReadNumber(lastText);
-        if (!suffix) return Whole(size);
-        if (*suffix == 0 || size == 0) return Unsatisfiable();
+        if (!suffix || *suffix == 0 || size == 0) return Unsatisfiable();
         std::uint64_t length = *suffix < size ? *suffix : size;
         return {RangeAnswer::Kind::Partial, size - length, length};
     }
 
     std::optional<std::uint64_t> first = ReadNumber(firstText);
-    if (!first) return Whole(size);
+    if (!first) return Unsatisfiable();
     std::uint64_t last = size == 0 ? 0 : size - 1;
     if (!lastText.empty()) {
         std::optional<std::uint64_t> asked = ReadNumber(lastText);
-        if (!asked || *asked < *first) return Whole(size);
+        if (!asked || *asked < *first) return Unsatisfiable();
         if (*asked < last) last = *asked;
     }
     if (*first >= size) return Unsatisfiable();

@@ -13,9 +13,10 @@ struct RangeAnswer {
     std::uint64_t length = 0;  // bytes sent
 };
 
-// A single byte range is honoured; a header that is malformed, names another unit or asks for
-// several ranges is ignored and the whole file is sent, as HTTP allows. A range starting at or
-// past the end of the file is unsatisfiable.
+// A single byte range is honoured, its end clamped to the file. A header that names another
+// unit or asks for several ranges is ignored and the whole file is sent, as HTTP allows. A
+// range that starts at or past the end (also one too large for 64 bits), a backwards or
+// malformed one, and an empty suffix are unsatisfiable (nginx answers these with 416 too).
 RangeAnswer AnswerRange(std::string_view header, std::uint64_t size);
 
 }  // namespace server

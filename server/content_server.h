@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ namespace server {
 using RequestLogSink = std::function<void(const std::string& line)>;
 
 // The content server: catalogue per language and region, files of the content folder with
-// ranges and entity tags, and the registration report. Open binds the port; Run serves.
+// ranges and entity tags, and the registration report. Open binds the port; Run serves, with
+// connections handled by a ConnectionLoop.
 class ContentServer {
   public:
     // Checks the content folder, opens the registration database and binds the address.
@@ -26,7 +28,10 @@ class ContentServer {
     int port() const;
     // "http://127.0.0.1:PORT/", the base the catalogue's relative paths are appended to.
     std::string BaseAddress() const;
+    // The SQLite file of the registrations; empty when they go to a database server.
     std::filesystem::path databaseFile() const;
+    // The registrations' file or database address (without any password), for the log.
+    std::string DescribeDatabase() const;
 
     // Serves until Stop; false when the listening socket failed.
     bool Run();

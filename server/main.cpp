@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/content_server.h"
+#include "server/registration_store.h"
 #include "server/static_hosting_help.h"
 
 namespace {
@@ -41,10 +42,22 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "Port to listen on; 0 picks a free one")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
-    app.add_option("--db", options.databaseFile,
-                   "Registration database file (default: .spherecast/registrations.sqlite3 "
-                   "inside the content folder)");
+    std::string database;
+    app.add_option("--db", database,
+                   "Registration database: an SQLite file (default: "
+                   ".spherecast/registrations.sqlite3 inside the content folder), or a "
+                   "postgresql://user@host/dbname address");
+    app.add_option("--connections-per-address", options.limits.maxConnectionsPerAddress,
+                   "Connections one client address may hold open (raise it behind a proxy, "
+                   "whose address all clients share)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
     CLI11_PARSE(app, argc, argv);
+    if (server::IsPostgresAddress(database)) {
+        options.databaseAddress = database;
+    } else {
+        options.databaseFile = database;
+    }
 
     sigset_t signals;
     sigemptyset(&signals);
@@ -71,7 +84,7 @@ int main(int argc, char** argv) {
                   << std::endl;
     }
     std::cout << "content " << options.contentDir.string() << ", registrations "
-              << contentServer->databaseFile().string() << std::endl;
+              << contentServer->DescribeDatabase() << std::endl;
 
     std::thread watcher = WatchSignals(*contentServer, signals);
     bool served = contentServer->Run();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/connection_loop.h"
+
 namespace server {
 
 // Addresses below the base address; the packed host settings name the same ones.
@@ -20,8 +22,9 @@ struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 8765;                       // 0 picks a free port
     std::filesystem::path databaseFile;    // empty: kDefaultDatabase inside contentDir
-    std::size_t maxTargetBytes = 2048;     // longer request targets get 414
-    std::size_t maxBodyBytes = 16 * 1024;  // larger request bodies get 413
+    // A "postgresql://" address: registrations go to that database instead of a file.
+    std::string databaseAddress;
+    ConnectionLimits limits;               // time limits, sizes, connections per client
 };
 
 }  // namespace server

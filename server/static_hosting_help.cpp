@@ -29,6 +29,9 @@ Publishing the same folder from a static web server:
   "catalogue/movie_list_en_us.json": every language and region then gets that catalogue.
   Registration reports need this server (or any endpoint accepting the form POST).
   Keep dot-folders such as .spherecast/ out of what a static server publishes.
+  A complete nginx configuration that answers exactly as this server does (ranges, entity
+  tags, the catalogue address, hidden names): server/nginx/spherecast-content.conf in the
+  source tree. For several report servers, use --db postgresql://user@host/dbname.
 )";
 }
 

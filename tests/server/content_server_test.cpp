@@ -107,13 +107,36 @@ TEST_F(ContentServerTest, AnswersByteRanges) {
         EXPECT_EQ(reply.body, file.substr(c.first, c.length));
         EXPECT_EQ(reply.Header("accept-ranges"), "bytes");
     }
-    // The HTTP library refuses a Range header it cannot parse before the server sees it; what
-    // matters is that no bytes are sent.
-    for (const std::string range : {"bytes=99999999999999999999999-", "items=0-5", "bytes=9-2"}) {
-        SCOPED_TRACE(range);
-        HttpReply reply = Get(Url("thumb/a.png"), {"Range: " + range});
-        EXPECT_EQ(reply.status, 416);
-        EXPECT_EQ(reply.body, "");
+}
+
+TEST_F(ContentServerTest, AnswersRangesItCannotUseAsHttpSays) {
+    struct Case {
+        std::string range;
+        long status;
+        std::string contentRange;
+        std::size_t first;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        // Another unit is ignored: the whole file.
+        {"items=0-5", 200, "", 0, 1000},
+        {"bytes=", 200, "", 0, 1000},
+        // A backwards or malformed range cannot be satisfied.
+        {"bytes=9-2", 416, "bytes */1000", 0, 0},
+        {"bytes=abc", 416, "bytes */1000", 0, 0},
+        {"BYTES=0-1", 206, "bytes 0-1/1000", 0, 2},
+        // Numbers too large for 64 bits: past the end, or clamped to it.
+        {"bytes=99999999999999999999999-", 416, "bytes */1000", 0, 0},
+        {"bytes=0-99999999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=-99999999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=-0", 416, "bytes */1000", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        HttpReply reply = Get(Url("thumb/a.png"), {"Range: " + c.range});
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.Header("content-range"), c.contentRange);
+        EXPECT_EQ(reply.body, file.substr(c.first, c.length));
     }
 }
 

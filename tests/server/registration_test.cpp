@@ -107,9 +107,14 @@ TEST(ServerRegistration, StoresOneRowPerDeviceAndUpdatesIt) {
     EXPECT_EQ(rows[1].uid, "device2");
     EXPECT_EQ(rows[1].timezone, std::nullopt);
 
-    // The default database lives in a hidden folder of the content folder.
+    // The default database lives in a hidden folder of the content folder, and only its owner
+    // may read it.
     EXPECT_EQ(fs::canonical(server.server().databaseFile()),
               fs::canonical(temp.path() / ".spherecast/registrations.sqlite3"));
+    EXPECT_EQ(fs::status(server.server().databaseFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(temp.path() / ".spherecast").permissions() & fs::perms::all,
+              fs::perms::owner_all);
 }
 
 TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
@@ -128,7 +133,11 @@ TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
         {"uid=d&timezone=99", "", 400},
         {"uid=d&timezone=1.5", "", 400},
         {"uid=d&lang=" + std::string(100, 'e'), "", 400},
+        {"uid=a%00b&rid=t", "", 400},
+        {"uid=d&rid=t%00oken", "", 400},
         {"{\"uid\":\"d\"}", "application/json", 415},
+        {"--b\r\nContent-Disposition: form-data; name=\"uid\"\r\n\r\nd\r\n--b--\r\n",
+         "multipart/form-data; boundary=b", 415},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -145,7 +154,13 @@ TEST(ServerRegistration, UsesTheGivenDatabaseFile) {
     fs::create_directory(temp.path() / "content");
     server::ServerOptions options = OptionsFor(temp.path() / "content");
     options.databaseFile = temp.path() / "elsewhere/reports.db";
+    // An existing file that others could read is narrowed to its owner.
+    WriteFile(options.databaseFile, "");
+    fs::permissions(options.databaseFile, fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
     RunningServer server(options);
+    EXPECT_EQ(fs::status(options.databaseFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     EXPECT_EQ(Post(server.base() + "api/register", "uid=d&rid=t").status, 200);
     std::vector<Row> rows = ReadRows(options.databaseFile);

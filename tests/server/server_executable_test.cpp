@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "http_fetch.h"
+#include "postgres_cluster.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -123,6 +125,35 @@ TEST(ServerExecutable, HelpNamesTheDefaultsAndHowToPublishFromAStaticServer) {
                              "static web server", "movie_list_${arg_language}_${arg_region}.json"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
     }
+}
+
+TEST(ServerExecutable, TakesReportsIntoPostgresAndNamesItWithoutThePassword) {
+    if (PostgresCluster::ProgramFolder().empty()) {
+        GTEST_SKIP() << "PostgreSQL server programs (initdb, pg_ctl) are not installed "
+                        "(scripts/setup installs them)";
+    }
+    PostgresCluster cluster;
+    std::string error;
+    ASSERT_TRUE(cluster.Start(error)) << error;
+    std::string address = cluster.address();
+    address.replace(address.find("spherecast@"), 11, "spherecast:hunter2secret@");
+    TempFolder content;
+    Program program({SC_SERVER_EXECUTABLE, "--content", content.path().string(), "--port", "0",
+                     "--db", address});
+    std::smatch match;
+    std::string first = program.ReadLine();
+    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+        << first;
+    std::string second = program.ReadLine();
+    EXPECT_NE(second.find("registrations postgresql://spherecast@127.0.0.1:" +
+                          std::to_string(cluster.port()) + "/postgres"),
+              std::string::npos)
+        << second;
+    EXPECT_EQ(second.find("hunter2secret"), std::string::npos) << second;
+    EXPECT_EQ(Post("http://127.0.0.1:" + match[1].str() + "/api/register", "uid=d&rid=t").status,
+              200);
+    EXPECT_FALSE(std::filesystem::exists(content.path() / ".spherecast"));
+    EXPECT_EQ(program.Stop(SIGTERM), 0);
 }
 
 TEST(ServerExecutable, FailsWithoutAUsableContentFolder) {

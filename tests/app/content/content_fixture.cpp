@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/core/tasks.h"
 #include "engine/net/web_request.h"
 #include "server/content_server.h"
+#include "server/nginx_server.h"
 
 namespace contenttest {
 
@@ -71,6 +73,11 @@ std::string ReadFile(const std::string& path) {
 // --- reference server ---
 
 ReferenceServer::ReferenceServer() {
+    const char* kind = std::getenv("SPHERECAST_REFERENCE_SERVER");
+    if (kind && std::string(kind) == "nginx") {
+        _nginx = std::make_unique<servertest::NginxServer>(_content.path());
+        return;
+    }
     server::ServerOptions options;
     options.contentDir = _content.path();
     options.port = 0;
@@ -89,7 +96,7 @@ ReferenceServer::ReferenceServer() {
 ReferenceServer::~ReferenceServer() = default;
 
 std::string ReferenceServer::base() const {
-    return _server->BaseAddress();
+    return _nginx ? _nginx->base() : _server->BaseAddress();
 }
 
 void ReferenceServer::Put(const std::string& relativePath, const std::string& bytes) {
@@ -101,8 +108,9 @@ void ReferenceServer::Put(const std::string& relativePath, const std::string& by
 
 int ReferenceServer::CountRequests(const std::string& part) {
     std::lock_guard lock(_mutex);
+    const std::vector<std::string> lines = _nginx ? _nginx->AccessLines() : _lines;
     int n = 0;
-    for (const auto& line : _lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    for (const auto& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
 }
 

@@ -26,6 +26,10 @@ namespace server {
 class ContentServer;
 }
 
+namespace servertest {
+class NginxServer;
+}
+
 namespace contenttest {
 
 // A catalogue body with the given entries (JSON objects as text) and format version.
@@ -37,7 +41,9 @@ std::string CustomEntry(const std::string& name, int category = 2);
 // Bytes that differ by seed, so a replaced file can be told apart.
 std::string MovieBytes(size_t size, int seed);
 
-// The reference server on an ephemeral loopback port, serving its own content folder.
+// The reference server on an ephemeral loopback port, serving its own content folder. With
+// SPHERECAST_REFERENCE_SERVER=nginx in the environment, nginx serves the folder instead with
+// server/nginx/spherecast-content.conf, so the same tests check that deployment.
 class ReferenceServer {
   public:
     ReferenceServer();
@@ -55,6 +61,7 @@ class ReferenceServer {
     std::mutex _mutex;
     std::vector<std::string> _lines;
     std::unique_ptr<server::ContentServer> _server;
+    std::unique_ptr<servertest::NginxServer> _nginx;
 };
 
 // A cpp-httplib server whose handlers the test writes. Handlers that hold a reply open poll

@@ -1,7 +1,13 @@
 #include "server/registration_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace server {
@@ -39,16 +45,56 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
                       SQLITE_TRANSIENT);
 }
 
+class SqliteStore : public RegistrationStore {
+  public:
+    SqliteStore(sqlite3* db, std::filesystem::path file) : _db(db), _file(std::move(file)) {}
+    ~SqliteStore() override { sqlite3_close(_db); }
+
+    bool Record(const RegistrationReport& report, std::int64_t receivedAt,
+                std::string& error) override;
+    std::string Describe() const override { return _file.string(); }
+    std::filesystem::path file() const override { return _file; }
+
+  private:
+    sqlite3* _db;
+    std::filesystem::path _file;
+    std::mutex _mutex;
+};
+
+// The reports name devices and their push tokens: only the owner may read them. A missing
+// file is created with that mode (SQLite gives its journal files the same one); an existing
+// one is narrowed to it.
+bool MakePrivate(const std::filesystem::path& file, std::string& error) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "registration database " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && (info.st_mode & 077) != 0) ok = ::fchmod(fd, info.st_mode & 0700) == 0;
+    if (!ok) error = "registration database " + file.string() + ": cannot make it private";
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
-std::unique_ptr<RegistrationStore> RegistrationStore::Open(const std::filesystem::path& file,
-                                                           std::string& error) {
+std::unique_ptr<RegistrationStore> OpenSqliteStore(const std::filesystem::path& file,
+                                                   std::string& error) {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (!ec) {
+            std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all,
+                                         ec);
+        }
+    }
     if (ec) {
         error = "registration database folder " + file.parent_path().string() + ": " + ec.message();
         return nullptr;
     }
+    if (!MakePrivate(file, error)) return nullptr;
     sqlite3* db = nullptr;
     int opened =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -67,14 +113,10 @@ std::unique_ptr<RegistrationStore> RegistrationStore::Open(const std::filesystem
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<RegistrationStore>(new RegistrationStore(db, file));
+    return std::make_unique<SqliteStore>(db, file);
 }
 
-RegistrationStore::~RegistrationStore() {
-    sqlite3_close(_db);
-}
-
-bool RegistrationStore::Record(const RegistrationReport& report, std::int64_t receivedAt,
+bool SqliteStore::Record(const RegistrationReport& report, std::int64_t receivedAt,
                                std::string& error) {
     std::lock_guard lock(_mutex);
     Statement statement;
