@@ -92,8 +92,7 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
         _decoder->SetAudioOutput(_audio);
     }
     if (_audio) _audio->setPaused(true);
-    if (!_waitChosen) _waitForDecoder = world().fixedClock();
-    _waitChosen = true;
+    if (!_waitChosen) setWaitForDecoder(world().fixedClock());
     _path = path;
     _info = {};
     _picture.reset();

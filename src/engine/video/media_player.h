@@ -80,7 +80,10 @@ public:
     // True while the decoder has work the frame loop may be waiting for.
     bool busy() const;
     // Defaults to the world's clock: fixed step waits for the decoder, real time drops late ones.
-    void setWaitForDecoder(bool wait) { _waitForDecoder = wait; }
+    void setWaitForDecoder(bool wait) {
+        _waitForDecoder = wait;
+        _waitChosen = true;
+    }
 
     // Resolves a relative path against the packed assets.
     static std::string ResolvePath(const std::string& path);

@@ -145,6 +145,19 @@ TEST_F(BranchingTest, ChoicesThatDoNotNameTwoSectionsEndTheMovie) {
     }
 }
 
+TEST_F(BranchingTest, ASectionThatCannotBeDecodedLiftsTheSwitchFilterAndKeepsTheMenu) {
+    StartBranching(0.1f, 6);
+    std::ofstream(MovieFolder() + "/branch/s1.mp4", std::ios::trunc) << "not a movie at all";
+    std::ofstream(MovieFolder() + "/branch/s2.mp4", std::ios::trunc) << "not a movie at all";
+    ASSERT_TRUE(StepUntil([&] { return choice->currentSection() != 0; }, 4));
+    Frames(5);
+    EXPECT_EQ(rig->filterColor().a, 0.0f);  // not left black over everything
+    Shake();
+    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
+    Button("BtnHome")->TargetPress();
+    ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+}
+
 TEST_F(BranchingTest, AManifestThatCannotBeLoadedPlaysNothingButHomeStillWorks) {
     std::filesystem::create_directories(MovieFolder() + "/broken");
     std::ofstream(MovieFolder() + "/broken/manifest.json") << "{ not json";
