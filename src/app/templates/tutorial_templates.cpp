@@ -74,19 +74,19 @@ engine::GameObject* BuildTouchTutorial(engine::World& world) {
     Art::AddImage(backdrop, Art::NightBackdrop(512, 288))->raycastTarget = false;
 
     const Vec2 movie{UI::Tutorial::VideoWidth, UI::Tutorial::VideoHeight};
-    const Vec2 frameSize = movie + Vec2(24, 24);
-    engine::GameObject* frame = Art::Element(world, "MovieFrame", root, frameSize, {0, MOVIE_Y});
-    Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2), static_cast<int>(frameSize.y / 2),
-                                          frameSize.y * 0.5f * Look::CornerShare, Look::PanelFill,
-                                          Look::PanelEdge, 1.5f))
-        ->raycastTarget = false;
-
-    engine::GameObject* movieObj = Art::Element(world, "MovieView", frame, movie);
+    engine::GameObject* movieObj = Art::Element(world, "MovieView", root, movie, {0, MOVIE_Y});
     auto* movieView = movieObj->AddComponent<engine::RawImage>();
     movieView->raycastTarget = false;
     auto videoLook = engine::Material::Create(Services::ShaderNames::VIDEO_SPHERE);
     videoLook->SetFloat("_Mask", 1);
     movieView->material = videoLook;
+    // A light edge around the clip, drawn over it and moving with it.
+    const Vec2 frameSize = movie + Vec2(16, 16);
+    engine::GameObject* frame = Art::Element(world, "MovieFrame", movieObj, frameSize);
+    Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2), static_cast<int>(frameSize.y / 2),
+                                          frameSize.y * 0.5f * Look::CornerShare, engine::Color::clear,
+                                          Look::PanelEdge, 1.5f))
+        ->raycastTarget = false;
 
     engine::GameObject* title = Art::Element(world, "LastTitle", root, {1200, 80}, {0, TITLE_Y});
     engine::Text* titleText = Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
@@ -112,7 +112,7 @@ engine::GameObject* BuildTouchTutorial(engine::World& world) {
     engine::GameObject* playerObj = world.CreateObject("MoviePlayer", &root->transform());
     auto* player = playerObj->AddComponent<engine::MediaPlayer>();
 
-    panel->children = {backdrop, frame, movieObj, title, caption, dotObj, skipObj, nextObj};
+    panel->children = {backdrop, movieObj, frame, title, caption, dotObj, skipObj, nextObj};
     view->onImage = onImage;
     view->offImage = offImage;
     view->okImage = engine::Sprite::Create(TutorialArt::OkButton(280, 100));

@@ -6,8 +6,8 @@
 //
 // Touch layout (1920 x 1080 units, the root stretched over the canvas):
 //   Backdrop       the night backdrop over the whole screen
-//   MovieFrame     a panel-coloured frame around the clip
-//   MovieView      the clip, 1284 x 454, above the middle (lowered 60 on the last page)
+//   MovieView      the clip, 1284 x 454, above the middle (lowered 60 on the last page), with
+//     MovieFrame   a light edge around it
 //   LastTitle      the wordmark over the clip, shown on the last page
 //   Text           the caption, Body size, under the clip
 //   Pager          the page dots, 40 apart, under the caption

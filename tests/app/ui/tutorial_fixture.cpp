@@ -5,6 +5,7 @@
 #include "app/core/app_services.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/tutorial.h"
+#include "app/ui/panels/panel.h"
 #include "engine/core/files.h"
 #include "engine/ui2d/event_system.h"
 #include "engine/ui2d/rect_transform.h"

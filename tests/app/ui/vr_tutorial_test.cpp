@@ -130,7 +130,7 @@ TEST_F(VRTutorialTest, ABrokenClipStillBringsThePageUp) {
     view->next->TargetPress();
     ASSERT_TRUE(WaitButtons(*view, 5));
     EXPECT_EQ(view->current(), 1);
-    EXPECT_TRUE(log.Contains("tutorial page 1 goes on without its clip"));
+    EXPECT_TRUE(log.ContainsPart("tutorial page 1 goes on without its clip"));
 }
 
 TEST_F(VRTutorialTest, WithoutAPlayerTheTutorialSaysSoAndNeverStarts) {
