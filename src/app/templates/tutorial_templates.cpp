@@ -137,8 +137,8 @@ constexpr float DISTANCE = 2.5f;
 constexpr float MOVIE_WIDTH = 1.6f;
 constexpr float MOVIE_HEIGHT = MOVIE_WIDTH * 454.0f / 1284.0f;
 constexpr float VR_MOVIE_Y = 0.22f;
-constexpr float VR_CAPTION_Y = -0.22f;
-constexpr float VR_PAGER_Y = -0.42f;
+constexpr float VR_CAPTION_Y = -0.2f;
+constexpr float VR_PAGER_Y = -0.43f;
 constexpr float VR_BUTTONS_Y = -0.62f;
 // 0.42 m at 2.5 m: almost 10 degrees wide; centres 0.6 m apart leave a 4-degree gap.
 constexpr float VR_BUTTON_W = 0.42f;
@@ -188,7 +188,8 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
 
     engine::GameObject* backing =
         Quad(world, "Backing", root, Vec3(0, -0.12f, DISTANCE + 0.05f), 2.1f, 1.3f, Services::ShaderNames::UNLIT,
-             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill, Look::PanelEdge, 1.5f));
+             // Opaque, so the stage behind never shows through the text.
+             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill.WithAlpha(1), Look::PanelEdge, 1.5f));
 
     engine::GameObject* movie = Quad(world, "Movie", root, Vec3(0, VR_MOVIE_Y, DISTANCE), MOVIE_WIDTH,
                                      MOVIE_HEIGHT, Services::ShaderNames::VIDEO_SPHERE, nullptr);
@@ -203,11 +204,12 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     surface->objects = {movie};
 
     engine::GameObject* caption = world.CreateObject("Text", &root->transform());
-    caption->transform().setLocalPosition(Vec3(0, VR_CAPTION_Y, DISTANCE));
+    caption->transform().setLocalPosition(Vec3(0, VR_CAPTION_Y + 0.1f, DISTANCE));
     auto* text = caption->AddComponent<engine::TextMesh>();
     text->fontSize = Look::MeshFontSize;
     text->characterSize = Look::CharacterSizeFor(Look::BodyDeg, DISTANCE);
-    text->anchor = engine::TextAnchor::MiddleCenter;
+    // Hangs from its top line, so a third line grows downward, away from the clip.
+    text->anchor = engine::TextAnchor::UpperCenter;
     text->alignment = engine::TextAlignment::Center;
     text->color = Look::Text;
     text->lineSpacing = 1.15f;

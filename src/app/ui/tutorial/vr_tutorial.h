@@ -26,7 +26,7 @@ class VRTutorial : public Services::EventDispatcher<Types::TutorialEvent>, publi
     static constexpr float PAGER_MARGIN = 0.075f;
     static constexpr float CLIP_PATIENCE = 3.0f;
     // Characters a caption line holds under the movie surface.
-    static constexpr int CAPTION_WIDTH = 48;
+    static constexpr int CAPTION_WIDTH = 56;
 
     // --- set by the template ---
     std::shared_ptr<engine::Texture2D> onImage, offImage, okImage;
