@@ -173,15 +173,15 @@ Rgb Landscape(float x, float y, Rgb sky) {
 
 // The gaze cursor: a light dot, with the ring filling clockwise while it dwells.
 void Cursor(Canvas& c, float x, float y, float fill, float alpha = 1) {
-    c.Ring(x, y, 16, 2.5f, kText, 0.35f * alpha);
-    c.Arc(x, y, 16, 5, fill, kText, alpha);
-    c.Circle(x, y, 4.5f, kText, alpha);
+    c.Ring(x, y, 24, 4, kText, 0.4f * alpha);
+    c.Arc(x, y, 24, 8, fill, kText, alpha);
+    c.Circle(x, y, 6, kText, alpha);
 }
 
 // A secondary pill button with three lines of "label"; pressed brightens it.
 void Button(Canvas& c, float x, float y, float pressed) {
-    c.RoundRect(x, y, 232, 80, 40, kEdge);
-    c.RoundRect(x, y, 228, 76, 38, Mix(kButton, kText, 0.55f * pressed));
+    c.RoundRect(x, y, 264, 96, 48, kEdge);
+    c.RoundRect(x, y, 260, 92, 46, Mix(kButton, kText, 0.55f * pressed));
     for (int i = 0; i < 3; ++i) {
         float w = i == 1 ? 70.0f : 40.0f;
         c.RoundRect(x - 50 + i * 50.0f, y, w * 0.8f, 8, 4, Mix(kText, kButton, 0.5f * pressed), 0.85f);
