@@ -365,8 +365,8 @@ void PauseMovie(Canvas& c, float p, bool headset) {
         if (paused > 0) {
             c.RoundRect(90, 0, 640, 320, 16, kNightDeep, paused * 0.45f);
             PauseMark(c, 90, -40, 110, paused);
-            Button(c, -20, 90, 0);
-            Button(c, 200, 90, 0);
+            Button(c, -50, 95, 0);
+            Button(c, 230, 95, 0);
         }
         Headset(c, -440, 40, 0, pulse);
         Finger(c, -440 + 137, 48, reach);
