@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "app/core/scenes/scene_manager.h"
@@ -78,6 +79,8 @@ struct PageCase {
     bool title;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << "page " << c.page; }
+
 class TutorialPages : public TutorialTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(TutorialPages, NextBringsUpThePageWithItsDotCaptionAndLastPageLook) {
@@ -147,6 +150,8 @@ struct CloseCase {
     bool viaSkip;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class TutorialClose : public TutorialTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(TutorialClose, ClosingFadesOutSwitchesTheStageButtonsOnAndDispatchesResultOnce) {
@@ -195,6 +200,8 @@ struct BrokenClipCase {
     const char* name;
     enum { Missing, Garbage, Silent } kind;
 };
+
+void PrintTo(const BrokenClipCase& c, std::ostream* os) { *os << c.name; }
 
 class TutorialBrokenClip : public TutorialTest, public ::testing::WithParamInterface<BrokenClipCase> {};
 
