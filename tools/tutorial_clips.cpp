@@ -290,7 +290,7 @@ void LookAround(Canvas& c, float p, bool headset) {
 // Page 1: look at a button; the cursor fills (or the pad is tapped) and the button is pressed.
 void GazePress(Canvas& c, float p, bool headset) {
     const float arrive = Smooth(0.05f, 0.28f, p), leave = Smooth(0.82f, 0.98f, p);
-    const float bx = 120, by = 0, sx = -220, sy = 110;
+    const float bx = 80, by = 0, sx = -280, sy = 110;
     float press = 0, fill = 0, pulse = 0, reach = 0;
     if (headset) {
         reach = Smooth(0.32f, 0.45f, p) * (1 - Smooth(0.5f, 0.62f, p));
