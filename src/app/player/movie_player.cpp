@@ -7,7 +7,7 @@
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/tallowby2018.h"
-#include "app/player/movie_surface.h"
+#include "app/ui/panels/movie_surface.h"
 #include "app/ui/panels/d3_utils.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/player/movie_player.h"
-#include "app/player/movie_surface.h"
+#include "app/ui/panels/movie_surface.h"
 #include "app/player/tallowby2018.h"
 #include "app/templates/app_shaders.h"
 #include "app/templates/player_art.h"

@@ -5,6 +5,13 @@
 
 namespace Interface {
 
+// The stage's three buttons (settings, tutorial, planetarium mode), switched together.
+class IStageMenu {
+  public:
+    virtual ~IStageMenu() = default;
+    virtual void SetAllEnabled(bool enabled) = 0;
+};
+
 class IStageManager {
   public:
     virtual ~IStageManager() = default;
@@ -13,6 +20,8 @@ class IStageManager {
     virtual bool loaded() const = 0;
     // World position of the stage's camera point, (0, 0, 0) while no stage exists.
     virtual engine::Vec3 cameraPos() const = 0;
+    // The stage's buttons; null while no stage exists (or the stage has none).
+    virtual IStageMenu* stageMenu() { return nullptr; }
 };
 
 }  // namespace Interface

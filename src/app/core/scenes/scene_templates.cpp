@@ -6,11 +6,9 @@
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/setting_menu_interface.h"
 #include "app/core/interfaces/setting_wizard_interface.h"
-#include "app/core/interfaces/tutorial_interface.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
-#include "app/core/scenes/tutorial.h"
 #include "app/core/scenes/wizard.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -40,14 +38,6 @@ class PlaceholderSettingView : public Services::EventDispatcher<UI::EventType>, 
 
   protected:
     void Start() override { engine::Log::Warning("the setting menu view is not built yet"); }
-};
-
-class PlaceholderTutorialView : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
-  public:
-    void AddEventListener(Types::TutorialEvent t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(Types::TutorialEvent t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
-    void StartTutorial() override { engine::Log::Warning("the tutorial view is not built yet"); }
 };
 
 // Stands in for the menu and player controllers.
@@ -87,9 +77,6 @@ void RegisterSceneTemplates() {
     });
     RegisterIfMissing(SceneName::SettingWizard, [](engine::World& world) {
         return SceneWithView<Wizard, PlaceholderWizardView>(world, SceneName::SettingWizard);
-    });
-    RegisterIfMissing(SceneName::TutorialSMP, [](engine::World& world) {
-        return SceneWithView<Tutorial, PlaceholderTutorialView>(world, SceneName::TutorialSMP);
     });
     RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
         return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);

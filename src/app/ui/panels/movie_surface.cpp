@@ -1,4 +1,4 @@
-#include "app/player/movie_surface.h"
+#include "app/ui/panels/movie_surface.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"

@@ -1,0 +1,258 @@
+#include "app/templates/tutorial_templates.h"
+
+#include <string>
+#include <vector>
+
+#include "app/camera/camera_base.h"
+#include "app/camera/gear_vr.h"
+#include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/core/scenes/tutorial.h"
+#include "app/templates/app_shaders.h"
+#include "app/templates/look.h"
+#include "app/templates/procedural_art.h"
+#include "app/templates/tutorial_art.h"
+#include "app/templates/ui2d_builders.h"
+#include "app/ui/panels/movie_surface.h"
+#include "app/ui/panels/panel.h"
+#include "app/ui/panels/vr_panel.h"
+#include "app/ui/tutorial/tutorial.h"
+#include "app/ui/tutorial/vr_tutorial.h"
+#include "app/ui/tutorial/vr_tutorial_panel.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
+#include "engine/ui2d/button.h"
+#include "engine/ui2d/rect_transform.h"
+#include "engine/video/media_player.h"
+
+namespace Scene {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int PAGES = 4;
+
+std::vector<std::string> Clips(const char* kind) {
+    std::vector<std::string> clips;
+    for (int i = 0; i < PAGES; ++i)
+        clips.push_back(std::string("Tutorial/tutorial_") + kind + "_" + std::to_string(i) + ".mp4");
+    return clips;
+}
+
+// --- touch ---
+
+constexpr Vec2 BUTTON{280, 100};
+constexpr float MOVIE_Y = 150;
+constexpr float TITLE_Y = 420;
+constexpr float CAPTION_Y = -215;
+constexpr float PAGER_Y = -315;
+constexpr float BUTTONS_Y = -420;
+
+engine::GameObject* TouchButton(engine::World& world, engine::GameObject* root, const char* name,
+                                float x, std::shared_ptr<engine::Texture2D> picture,
+                                engine::Button*& button) {
+    engine::GameObject* obj = Art::Element(world, name, root, BUTTON, {x, BUTTONS_Y});
+    Art::AddImage(obj, std::move(picture));
+    button = obj->AddComponent<engine::Button>();
+    return obj;
+}
+
+}  // namespace
+
+engine::GameObject* BuildTouchTutorial(engine::World& world) {
+    engine::GameObject* root = world.CreateObject(SceneName::TutorialSMP);
+    root->AddComponent<engine::RectTransform>()->StretchToParent();
+    root->AddComponent<Tutorial>();
+    auto* panel = root->AddComponent<UI::Panel>();
+    auto* view = root->AddComponent<UI::Tutorial>();
+
+    engine::GameObject* backdrop = Art::Stretched(world, "Backdrop", root);
+    Art::AddImage(backdrop, Art::NightBackdrop(512, 288))->raycastTarget = false;
+
+    const Vec2 movie{UI::Tutorial::VideoWidth, UI::Tutorial::VideoHeight};
+    engine::GameObject* movieObj = Art::Element(world, "MovieView", root, movie, {0, MOVIE_Y});
+    auto* movieView = movieObj->AddComponent<engine::RawImage>();
+    movieView->raycastTarget = false;
+    auto videoLook = engine::Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    videoLook->SetFloat("_Mask", 1);
+    movieView->material = videoLook;
+    // A light edge around the clip, drawn over it and moving with it.
+    const Vec2 frameSize = movie + Vec2(16, 16);
+    engine::GameObject* frame = Art::Element(world, "MovieFrame", movieObj, frameSize);
+    Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2), static_cast<int>(frameSize.y / 2),
+                                          frameSize.y * 0.5f * Look::CornerShare, engine::Color::clear,
+                                          Look::PanelEdge, 1.5f))
+        ->raycastTarget = false;
+
+    engine::GameObject* title = Art::Element(world, "LastTitle", root, {1200, 80}, {0, TITLE_Y});
+    engine::Text* titleText = Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
+
+    engine::GameObject* caption = Art::Element(world, "Text", root, {1284, 110}, {0, CAPTION_Y});
+    engine::Text* text = Art::AddLabel(caption, "", Look::BodyUnits, Look::Text);
+    text->lineSpacing = 1.15f;
+
+    engine::GameObject* dotObj = Art::Element(world, "Pager", root, {16, 16}, {0, PAGER_Y});
+    auto onImage = engine::Sprite::Create(TutorialArt::Dot(32, true));
+    auto offImage = engine::Sprite::Create(TutorialArt::Dot(32, false));
+    engine::Image* dot = dotObj->AddComponent<engine::Image>();
+    dot->sprite = onImage;
+    dot->raycastTarget = false;
+
+    engine::Button* skip = nullptr;
+    engine::Button* next = nullptr;
+    engine::GameObject* skipObj =
+        TouchButton(world, root, "Skip", -175, TutorialArt::SkipButton(280, 100), skip);
+    engine::GameObject* nextObj =
+        TouchButton(world, root, "Next", 175, TutorialArt::NextButton(280, 100), next);
+
+    engine::GameObject* playerObj = world.CreateObject("MoviePlayer", &root->transform());
+    auto* player = playerObj->AddComponent<engine::MediaPlayer>();
+
+    panel->children = {backdrop, movieObj, frame, title, caption, dotObj, skipObj, nextObj};
+    view->onImage = onImage;
+    view->offImage = offImage;
+    view->okImage = engine::Sprite::Create(TutorialArt::OkButton(280, 100));
+    view->skip = skip;
+    view->next = next;
+    view->text = text;
+    view->pager = dot;
+    view->lastTitle = titleText;
+    view->moviePlayer = player;
+    view->movieView = movieView;
+    view->movies = Clips("smp");
+    view->movieList = view->movies;
+    return root;
+}
+
+namespace {
+
+// --- VR ---
+
+// Everything stands 2.5 m ahead, where Body text is 8.7 cm tall.
+constexpr float DISTANCE = 2.5f;
+constexpr float MOVIE_WIDTH = 1.6f;
+constexpr float MOVIE_HEIGHT = MOVIE_WIDTH * 454.0f / 1284.0f;
+constexpr float VR_MOVIE_Y = 0.22f;
+constexpr float VR_CAPTION_Y = -0.2f;
+constexpr float VR_PAGER_Y = -0.43f;
+constexpr float VR_BUTTONS_Y = -0.62f;
+// 0.42 m at 2.5 m: almost 10 degrees wide; centres 0.6 m apart leave a 4-degree gap.
+constexpr float VR_BUTTON_W = 0.42f;
+constexpr float VR_BUTTON_H = 0.15f;
+constexpr float VR_BUTTON_X = 0.3f;
+
+engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
+                         float w, float h, const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+    engine::GameObject* o = world.CreateObject(name, &parent->transform());
+    o->transform().setLocalPosition(at);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::Mesh::Quad(w, h);
+    auto m = engine::Material::Create(shader);
+    m->renderQueue = engine::Material::kQueueTransparent;
+    if (picture) m->setMainTexture(std::move(picture));
+    m->SetFloat("_Alpha", 1);
+    r->setMaterial(m);
+    return o;
+}
+
+UI::VRButton* GazeButton(engine::World& world, const char* name, engine::GameObject* parent, float x,
+                         std::shared_ptr<engine::Texture2D> picture) {
+    engine::GameObject* o = Quad(world, name, parent, Vec3(x, VR_BUTTONS_Y, DISTANCE), VR_BUTTON_W,
+                                 VR_BUTTON_H, Services::ShaderNames::GAZE_BUTTON, std::move(picture));
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->size = Vec3(VR_BUTTON_W, VR_BUTTON_H, 0.02f);
+    return o->AddComponent<UI::VRButton>();
+}
+
+// Where the camera stands now: the view is built around it, facing the way the rig faces.
+Vec3 CameraPoint() {
+    Services::AppMain* app = Services::AppMain::Origin();
+    engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
+    auto* camera = rig ? rig->GetComponent<CameraSet::CameraBase>() : nullptr;
+    return camera ? camera->position() : Vec3(0, 0, 0);
+}
+
+}  // namespace
+
+engine::GameObject* BuildVRTutorial(engine::World& world) {
+    engine::GameObject* root = world.CreateObject(SceneName::TutorialSMP);
+    root->transform().setPosition(CameraPoint());
+    root->AddComponent<Tutorial>();
+    // The view before its panel: it hands the panel the page dots before the panel collects.
+    auto* view = root->AddComponent<UI::VRTutorial>();
+    auto* panel = root->AddComponent<UI::VRPanel>();
+
+    engine::GameObject* backing =
+        Quad(world, "Backing", root, Vec3(0, -0.12f, DISTANCE + 0.05f), 2.1f, 1.3f, Services::ShaderNames::UNLIT,
+             // Opaque, so the stage behind never shows through the text.
+             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill.WithAlpha(1), Look::PanelEdge, 1.5f));
+
+    engine::GameObject* movie = Quad(world, "Movie", root, Vec3(0, VR_MOVIE_Y, DISTANCE), MOVIE_WIDTH,
+                                     MOVIE_HEIGHT, Services::ShaderNames::VIDEO_SPHERE, nullptr);
+    {
+        auto* r = movie->GetComponent<engine::MeshRenderer>();
+        r->sharedMaterial()->SetFloat("_Mask", 1);
+        r->sharedMaterial()->setColor(engine::Color(1, 1, 1, 1));
+        r->sortingOrder = 1;
+    }
+    movie->AddComponent<UI::MovieSurface>();
+    auto* surface = movie->AddComponent<UI::VRTutorialPanel>();
+    surface->objects = {movie};
+
+    engine::GameObject* caption = world.CreateObject("Text", &root->transform());
+    caption->transform().setLocalPosition(Vec3(0, VR_CAPTION_Y + 0.1f, DISTANCE));
+    auto* text = caption->AddComponent<engine::TextMesh>();
+    text->fontSize = Look::MeshFontSize;
+    text->characterSize = Look::CharacterSizeFor(Look::BodyDeg, DISTANCE);
+    // Hangs from its top line, so a third line grows downward, away from the clip.
+    text->anchor = engine::TextAnchor::UpperCenter;
+    text->alignment = engine::TextAlignment::Center;
+    text->color = Look::Text;
+    text->lineSpacing = 1.15f;
+    auto textLook = engine::Material::Create(Services::ShaderNames::UNLIT);
+    textLook->SetFloat("_Alpha", 1);
+    textLook->renderQueue = engine::Material::kQueueTransparent;
+    text->setMaterial(textLook);
+
+    const float dotSize = 0.03f;
+    engine::GameObject* dot = Quad(world, "Pager", root, Vec3(0, VR_PAGER_Y, DISTANCE), dotSize, dotSize,
+                                   Services::ShaderNames::UNLIT, nullptr);
+    dot->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
+
+    UI::VRButton* skip = GazeButton(world, "Skip", root, -VR_BUTTON_X, TutorialArt::SkipButton(280, 100));
+    UI::VRButton* next = GazeButton(world, "Next", root, VR_BUTTON_X, TutorialArt::NextButton(280, 100));
+    for (UI::VRButton* b : {skip, next}) b->gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
+
+    engine::GameObject* playerObj = world.CreateObject("MoviePlayer", &root->transform());
+    auto* player = playerObj->AddComponent<engine::MediaPlayer>();
+
+    panel->children = {backing, movie, caption, dot, &skip->gameObject(), &next->gameObject()};
+    view->onImage = TutorialArt::Dot(32, true);
+    view->offImage = TutorialArt::Dot(32, false);
+    view->okImage = TutorialArt::OkButton(280, 100);
+    view->skip = skip;
+    view->next = next;
+    view->movie = surface;
+    view->text = text;
+    view->pager = dot;
+    view->movieList = Clips("gearvr");
+    view->moviePlayer = player;
+    return root;
+}
+
+void RegisterTutorialTemplates() {
+    if (engine::Templates::Exists(TUTORIAL_TEMPLATE)) return;
+    engine::Templates::Register(TUTORIAL_TEMPLATE, [](engine::World& world) {
+        // The head-mounted display has no touch screen: it gets the gaze tutorial.
+        Services::AppMain* app = Services::AppMain::Origin();
+        engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
+        const bool headMounted = rig && rig->GetComponent<CameraSet::GearVR>();
+        return headMounted ? BuildVRTutorial(world) : BuildTouchTutorial(world);
+    });
+}
+
+}  // namespace Scene

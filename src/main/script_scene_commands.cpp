@@ -1,0 +1,41 @@
+// open-scene NAME: changes to the scene NAME as the menu's buttons do, so a script can reach a
+// scene whose way in is not built or not the point of the run (the tutorial, the settings). A
+// tutorial scene is started once it has arrived, as the menu and the wizard start it.
+#include <string>
+#include <vector>
+
+#include "app/core/interfaces/scene_interface.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/core/scenes/tutorial.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "main/script_commands.h"
+
+namespace {
+
+void RegisterSceneCommands() {
+    ScriptCommands::Register("open-scene", [](const std::vector<std::string>& args,
+                                              std::string& error) -> std::unique_ptr<ScriptCommand> {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "usage: open-scene NAME";
+            return nullptr;
+        }
+        std::string name = args[0];
+        return MakeInstantCommand([name](ScriptContext& c) {
+            if (!Scene::SceneManager::app()) {
+                c.Fail("open-scene: the scene manager has not started yet");
+                return;
+            }
+            engine::Log::Info(engine::Fmt("open-scene {0}", name));
+            Scene::SceneManager::ChangeScene(name, [](Interface::IScene* scene) {
+                if (!scene) return;
+                if (auto* tutorial = scene->gameObject().GetComponent<Scene::Tutorial>()) tutorial->LoadedInit();
+            });
+        });
+    });
+}
+
+// Joins the registry when the executable starts (the registry is built on first use).
+const bool registered = (RegisterSceneCommands(), true);
+
+}  // namespace
