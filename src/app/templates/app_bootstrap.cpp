@@ -9,12 +9,14 @@
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
+#include "app/templates/wizard_templates.h"
 
 namespace Services {
 
 engine::GameObject* BuildApplication(engine::World& world, const BootstrapOptions& options) {
     Config::SetHostSettingsOverride(options.hostSettingsPath);
     Scene::RegisterPlayerTemplates();
+    UI::RegisterWizardTemplates();
     Scene::RegisterSceneTemplates();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;
