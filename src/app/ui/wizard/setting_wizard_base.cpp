@@ -70,6 +70,8 @@ void SettingWizardBase::StepResult(const Event& e) {
     if (_changing || e.target != StepPanel(_current)) return;
     _changing = true;
     StepButtons(_current, false);
+    // The last answer closes the wizard: from now on nothing may go back.
+    if (_current + 1 >= StepCount()) BackSwitch(false);
     StartRoutine(FadeAnimate(true).Named("FadeAnimate"));
 }
 
