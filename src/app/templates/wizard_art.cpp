@@ -76,7 +76,7 @@ std::shared_ptr<engine::Texture2D> ChoiceButton(int width, int height, bool chos
                                     Look::PanelEdge.WithAlpha(0.55f), 2);
     if (chosen) {
         // The check mark sits in the left cap, clear of the centred label.
-        const float cx = radius, cy = height * 0.5f, s = height * 0.16f;
+        const float cx = height * 0.4f, cy = height * 0.5f, s = height * 0.14f;
         Stroke(*tex,
                std::array<float, 6>{cx - s, cy, cx - s * 0.25f, cy - s * 0.8f, cx + s * 1.1f,
                                     cy + s * 0.9f},

@@ -138,7 +138,7 @@ engine::GameObject* BuildVR(engine::World& world) {
         Surface(world, root, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
                 Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
     engine::GameObject* mark = Choices::AddVRText(world, root, "Wordmark", "S P H E R E C A S T",
-                                                  {0, 1.0f, kDistance + 0.2f}, Look::CaptionDeg,
+                                                  {0, 0.8f, kDistance + 0.2f}, Look::CaptionDeg,
                                                   kDistance + 0.2f, Look::TextSecondary);
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
@@ -159,7 +159,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
                                  std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
         regionCompanion->maps.emplace_back(
-            Choices::AddVRPicture(world, region, name, {at, 0.02f, 0.005f}, {0.9f, 0.51f},
+            Choices::AddVRPicture(world, region, name, {at, 0.06f, 0.005f}, {0.9f, 0.51f},
                                   Art::RegionMap(440, 250, lit), false));
     }
 
@@ -168,9 +168,9 @@ engine::GameObject* BuildVR(engine::World& world) {
     Choices::VRStep lens = Choices::BuildVRStep(world, root, "StepLens", kLensTitle, kLensCaption,
                                                 kDistance, kLenses, low);
     lens.object->AddComponent<SettingPanelLens>();
-    Choices::AddVRPicture(world, lens, "IconSingleLens", {-x, 0.02f, 0.005f}, {0.6f, 0.4f},
+    Choices::AddVRPicture(world, lens, "IconSingleLens", {-x, 0.06f, 0.005f}, {0.6f, 0.4f},
                           Art::ViewerIcon(360, 240, 1));
-    Choices::AddVRPicture(world, lens, "IconMultiLens", {x, 0.02f, 0.005f}, {0.6f, 0.4f},
+    Choices::AddVRPicture(world, lens, "IconMultiLens", {x, 0.06f, 0.005f}, {0.6f, 0.4f},
                           Art::ViewerIcon(360, 240, 2));
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
