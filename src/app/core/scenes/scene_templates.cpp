@@ -5,11 +5,9 @@
 #include "app/core/app_services.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/setting_menu_interface.h"
-#include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
-#include "app/core/scenes/wizard.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -20,16 +18,6 @@ namespace {
 
 // A view that is not built yet: it says so and never reports a result, so the run stays in
 // its scene instead of skipping what the user would have seen.
-class PlaceholderWizardView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingWizard {
-  public:
-    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
-
-  protected:
-    void Start() override { engine::Log::Warning("the setting wizard view is not built yet"); }
-};
-
 class PlaceholderSettingView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
   public:
     void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
@@ -75,8 +63,6 @@ void RegisterSceneTemplates() {
         root->AddComponent<Initializer>();
         return root;
     });
-    RegisterIfMissing(SceneName::SettingWizard, [](engine::World& world) {
-        return SceneWithView<Wizard, PlaceholderWizardView>(world, SceneName::SettingWizard);
     });
     RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
         return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);

@@ -1,8 +1,8 @@
 #pragma once
 // The scene templates the run starts with: "Initializer" with its controller, and minimal
-// "SettingWizard", "SettingMenu", "MovieMenu" and "MoviePlayer" scenes whose views are
-// placeholders until their subsystems register the real templates ("TutorialSMP" is the
-// templates' own, RegisterTutorialTemplates). A template registered
+// "SettingMenu", "MovieMenu" and "MoviePlayer" scenes whose views are placeholders until their
+// subsystems register the real templates ("SettingWizard" and "TutorialSMP" are their views' own:
+// src/app/templates/wizard_templates.h, tutorial_templates.h). A template registered
 // under a name already is kept, so the real scenes win whatever the order of registration.
 namespace engine {
 class GameObject;
