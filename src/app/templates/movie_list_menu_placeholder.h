@@ -14,7 +14,7 @@ namespace UI {
 class PlaceholderMovieMenu : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
   public:
     // The viewer stands at the centre of the list's arc, a little below the list.
-    static constexpr float VIEW_HEIGHT = 2.3f;
+    static constexpr float VIEW_HEIGHT = 3.2f;
     static constexpr float VIEW_Z = -6.0f;
 
     engine::Ref<VRMovieList> movieList;

@@ -82,9 +82,11 @@ engine::GameObject* BuildMoviePanel(engine::World& world) {
     auto* box = thumb->AddComponent<engine::BoxCollider>();
     box->size = Vec3(kThumbWidth, kThumbHeight, 0.02f);
     thumb->AddComponent<UI::VRButton>();
-    // The title under the picture, in Body size (2 degrees) from the arc's centre.
+    // The title under the picture, one or two lines of Caption size (1.5 degrees) from the arc's
+    // centre, so two lines stay within the thumbnail's width.
     engine::TextMesh* title =
-        Text(world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.16f, -0.01f), Look::BodyDeg, "");
+        Text(world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.06f, -0.01f), Look::CaptionDeg, "");
+    title->anchor = engine::TextAnchor::UpperCenter;
     children->children = {thumb, &title->gameObject()};
     return root;
 }

@@ -53,6 +53,19 @@ engine::Quat ArcRotation(float angle) { return engine::Euler(0.0f, angle, 0.0f);
 
 bool IsNew(int64_t date, int64_t now) { return date > now - NEW_DAYS * DAYSECONDS; }
 
+std::string WrapTitle(const std::string& title) {
+    constexpr size_t kLine = 18;
+    if (title.size() <= kLine) return title;
+    // Break at the last space that keeps the first line short enough.
+    size_t cut = title.rfind(' ', kLine);
+    if (cut == std::string::npos || cut == 0) cut = kLine;
+    std::string first = title.substr(0, cut);
+    std::string rest = title.substr(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
+    if (rest.size() > kLine) rest = rest.substr(0, kLine - 3) + "...";
+    return first + "\n" + rest;
+}
+
 bool HasSeveralCategories(const std::vector<Models::MovieParams>& catalogue) {
     for (size_t i = 1; i < catalogue.size(); ++i) {
         if (catalogue[i].categoryID() != catalogue[i - 1].categoryID()) return true;

@@ -2,6 +2,7 @@
 // The movie list's arithmetic, apart from its scene objects: the newest-first entry order, the
 // pages of a category, the arc placement of a page and the "new" rule.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/content/records/movie_params.h"
@@ -39,6 +40,10 @@ engine::Quat ArcRotation(float angle);
 
 // New when the date is strictly later than now minus 60 days (seconds since 1970, UTC).
 bool IsNew(int64_t date, int64_t now);
+
+// A title set in at most two lines of at most 18 characters (words kept whole where they fit),
+// so it stays within its thumbnail's width; what does not fit ends in "...".
+std::string WrapTitle(const std::string& title);
 
 // Whether the catalogue holds at least two different category ids.
 bool HasSeveralCategories(const std::vector<Models::MovieParams>& catalogue);

@@ -207,7 +207,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
     if (children->children.size() > 1) {
         if (engine::GameObject* t = children->children[1].get()) {
             if (auto* text = t->GetComponent<engine::TextMesh>()) {
-                text->text = entry.title;
+                text->text = MovieListPages::WrapTitle(entry.title);
                 thumb.title = text;
                 thumb.titleColour = text->color;
                 text->color = text->color.WithAlpha(0);
