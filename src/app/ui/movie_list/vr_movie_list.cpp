@@ -651,8 +651,13 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
         return;
     }
     const int index = button->index();
-    const bool onPage = std::any_of(_menuBtnList.begin(), _menuBtnList.end(),
-                                    [button](const engine::Ref<VRButton>& b) { return b.get() == button; });
+    // The entry must be one of the page shown, pressed through one of its buttons.
+    const bool ownButton = std::any_of(_menuBtnList.begin(), _menuBtnList.end(),
+                                       [button](const engine::Ref<VRButton>& b) { return b.get() == button; });
+    const auto* pages = Pages(_activeCategory);
+    const bool onPage = ownButton && pages && _pageCurrent >= 0 && _pageCurrent < static_cast<int>(pages->size()) &&
+                        std::ranges::find((*pages)[static_cast<size_t>(_pageCurrent)], index) !=
+                            (*pages)[static_cast<size_t>(_pageCurrent)].end();
     if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(_movieParamList.size()) || !onPage) {
         engine::Log::Warning(engine::Fmt("Press : {0} is not on the page; ignored", index));
         return;
