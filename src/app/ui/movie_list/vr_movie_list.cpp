@@ -507,6 +507,8 @@ void VRMovieList::PageFeedIn(bool nextPage, Callback callback) {
             if (VRButton* b = list->categoryReturn.get())
                 b->setColliderEnabled(list->_activeCategory != MovieListCategoryID::All);
             if (callback) callback();
+            engine::Log::Info(engine::Fmt("movie list page {0} of category {1}", list->_pageCurrent,
+                                          CategoryIndex(list->_activeCategory)));
             list->EndTransition();
         });
 }
@@ -638,6 +640,8 @@ void VRMovieList::PageUp(Callback callback) {
             if (VRButton* b = list->next.get()) b->setColliderEnabled(nextOn);
             if (VRButton* b = list->categoryReturn.get())
                 b->setColliderEnabled(list->_activeCategory != MovieListCategoryID::All);
+            engine::Log::Info(engine::Fmt("movie list page {0} of category {1}", list->_pageCurrent,
+                                          CategoryIndex(list->_activeCategory)));
             list->EndTransition();
         });
 }
