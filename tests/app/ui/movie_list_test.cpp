@@ -152,8 +152,18 @@ TEST(MovieListPagesTest, SeveralCategoriesAndTitleLines) {
         {Entry(1, MovieListCategoryID::Fun), Entry(2, MovieListCategoryID::Fun)}));
     EXPECT_TRUE(UI::MovieListPages::HasSeveralCategories(
         {Entry(1, MovieListCategoryID::Fun), Entry(2, MovieListCategoryID::Clearward)}));
-    EXPECT_EQ(UI::MovieListPages::WrapTitle("Night Race"), "Night Race");
-    EXPECT_EQ(UI::MovieListPages::WrapTitle("Crossroads: Choose Your Route"), "Crossroads: Choose\nYour Route");
+    struct Case {
+        std::string title, lines;
+    } cases[] = {
+        {"Night Race", "Night Race"},
+        {"Crossroads: Choose Your Route", "Crossroads: Choose\nYour Route"},
+        {"A very long title that goes on and on", "A very long title\nthat goes on an..."},
+        {"Supercalifragilisticexpialidocious", "Supercalifragilist\nicexpialidocious"},
+        // Wide characters count double and are never cut inside their bytes.
+        {"\u5feb\u901f\u9053\u8def\u4e4b\u65c5\u7a7f\u8d8a\u57ce\u5e02\u591c\u666f",
+         "\u5feb\u901f\u9053\u8def\u4e4b\u65c5\u7a7f\u8d8a\u57ce\n\u5e02\u591c\u666f"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UI::MovieListPages::WrapTitle(c.title), c.lines) << c.title;
 }
 
 // --- the list itself, built from a loader with a real catalogue ---

@@ -53,17 +53,73 @@ engine::Quat ArcRotation(float angle) { return engine::Euler(0.0f, angle, 0.0f);
 
 bool IsNew(int64_t date, int64_t now) { return date > now - NEW_DAYS * DAYSECONDS; }
 
+namespace {
+
+// The byte length of the UTF-8 sequence that starts with lead (1 for a stray byte).
+size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+struct Glyph {
+    size_t begin, end;  // bytes
+    int width;          // Latin letters 1, wide (CJK) characters 2
+};
+
+std::vector<Glyph> Glyphs(const std::string& text) {
+    std::vector<Glyph> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        out.push_back({i, i + n, n >= 3 ? 2 : 1});
+        i += n;
+    }
+    return out;
+}
+
+// Glyphs [from, to) that fit in width units, breaking after the last space that fits when the
+// rest does not. Returns the end (exclusive) of the line.
+size_t LineEnd(const std::string& text, const std::vector<Glyph>& g, size_t from, int width) {
+    int used = 0;
+    size_t end = from;
+    while (end < g.size() && used + g[end].width <= width) used += g[end++].width;
+    if (end >= g.size() || text[g[end].begin] == ' ') return end;
+    for (size_t i = end; i > from; --i) {
+        if (text[g[i - 1].begin] == ' ') return i;
+    }
+    return end;
+}
+
+std::string Slice(const std::string& text, const std::vector<Glyph>& g, size_t from, size_t to) {
+    while (from < to && text[g[from].begin] == ' ') ++from;
+    while (to > from && text[g[to - 1].begin] == ' ') --to;
+    if (from >= to) return {};
+    return text.substr(g[from].begin, g[to - 1].end - g[from].begin);
+}
+
+}  // namespace
+
 std::string WrapTitle(const std::string& title) {
-    constexpr size_t kLine = 18;
-    if (title.size() <= kLine) return title;
-    // Break at the last space that keeps the first line short enough.
-    size_t cut = title.rfind(' ', kLine);
-    if (cut == std::string::npos || cut == 0) cut = kLine;
-    std::string first = title.substr(0, cut);
-    std::string rest = title.substr(cut);
-    while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
-    if (rest.size() > kLine) rest = rest.substr(0, kLine - 3) + "...";
-    return first + "\n" + rest;
+    constexpr int kLine = 18;
+    const std::vector<Glyph> g = Glyphs(title);
+    const size_t firstEnd = LineEnd(title, g, 0, kLine);
+    if (firstEnd >= g.size()) return title;
+    size_t secondStart = firstEnd;
+    while (secondStart < g.size() && title[g[secondStart].begin] == ' ') ++secondStart;
+    std::string second;
+    int rest = 0;
+    for (size_t i = secondStart; i < g.size(); ++i) rest += g[i].width;
+    if (rest <= kLine) {
+        second = Slice(title, g, secondStart, g.size());
+    } else {
+        // Cut on a character boundary, leaving room for the dots.
+        size_t end = secondStart;
+        int used = 0;
+        while (end < g.size() && used + g[end].width <= kLine - 3) used += g[end++].width;
+        second = Slice(title, g, secondStart, end) + "...";
+    }
+    return Slice(title, g, 0, firstEnd) + "\n" + second;
 }
 
 bool HasSeveralCategories(const std::vector<Models::MovieParams>& catalogue) {
