@@ -375,6 +375,24 @@ TEST_F(MovieListTest, AChangeStartedDuringAnotherDoesNothing) {
     EXPECT_FALSE(list->shown());
 }
 
+TEST_F(MovieListTest, PanelsOrTheListGoingAwayMidChangeAreNeverWritten) {
+    UI::VRMovieList* list = Build(Thirteen());
+    Show(list);
+    // A thumbnail's panel destroyed while the page slides out: the other steps go on.
+    list->NextPress(Press(list->next.get()));
+    Frames(3);
+    world->Destroy(&list->menuBtnList()[2]->transform().parent()->gameObject());
+    Settle(list);
+    EXPECT_EQ(list->pageCurrent(), 1);
+    // The whole list destroyed in the middle of a category change: no step reaches it.
+    list->FunLabelPress(Press(list->labelButton[1].get()));
+    Frames(5);
+    engine::GameObject* owner = &list->gameObject();
+    world->Destroy(owner);
+    Frames(60);  // under the sanitizers: no step or completion touches what is gone
+    EXPECT_FALSE(log.ContainsPart("failed"));
+}
+
 TEST_F(MovieListTest, PressesHandTheEntryToTheMenuAndOthersAreIgnored) {
     UI::VRMovieList* list = Build(Thirteen());
     std::vector<std::string> pressed;
