@@ -96,7 +96,8 @@ UI::VRButton* Label(engine::World& world, const char* name, engine::GameObject* 
                     std::vector<engine::Ref<engine::GameObject>>& members) {
     engine::GameObject* o = Child(world, name, parent, Vec3(x, 0, 0));
     auto* s = o->AddComponent<engine::SpriteRenderer>();
-    auto m = engine::Material::Create("Sprites/Default");
+    // The gaze button's look, so the label brightens under the gaze like every other button.
+    auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
     m->renderQueue = engine::Material::kQueueTransparent;
     s->setMaterial(m);
     s->sprite = sprite;

@@ -59,6 +59,8 @@ void VRMovieList::SetPanelPosition(engine::GameObject& obj, float angle) {
 
 void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback callback) {
     _listLoader = loader;
+    // Thumbnails fetched since the last build replace their stand-ins.
+    _thumbCache.clear();
     if (!loader || !loader->loaded()) {
         engine::Log::Warning("MovieListLoader is uninited");
         _hasMovieParamList = false;
