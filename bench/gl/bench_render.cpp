@@ -14,6 +14,12 @@
 
 #include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/core/utils.h"
+#include "app/templates/movie_list_art.h"
+#include "app/templates/movie_list_templates.h"
+#include "app/ui/dialogs/object_children.h"
+#include "app/ui/movie_list/vr_movie_list.h"
+#include "engine/core/templates.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
@@ -102,7 +108,33 @@ void BuildScene(World& world, bool full) {
     b->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
 }
 
-enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter };
+enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList };
+
+// The menu moment: the rig at the arc's centre facing a full page of six framed thumbnails with
+// their titles, the category labels and the pager, all at full alpha.
+void BuildMovieList(World& world) {
+    Services::RegisterShaders();
+    Scene::RegisterMovieListTemplates();
+    GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
+    rig->transform().setPosition({0, 3.2f, -6});
+    GameObject* list = engine::Templates::Instantiate("Prefabs/VRMovieList");
+    list->transform().setPosition({0, UI::VRMovieList::BASE_Y, 0});
+    auto picture = Art::ThumbnailStandIn();
+    for (int j = 0; j < 6; ++j) {
+        GameObject* panel = engine::Templates::Instantiate("Prefabs/VRMoviePanel");
+        panel->transform().SetParent(&list->transform(), false);
+        UI::VRMovieList::SetPanelPosition(*panel, -40.0f + 16.0f * static_cast<float>(j));
+        auto* children = panel->GetComponent<UI::ObjectChildren>();
+        auto* r = children->children[0]->GetComponent<MeshRenderer>();
+        r->material()->setMainTexture(picture);
+        r->material()->SetColor("_FrameColor", Services::AppUtils::GetCategoryColor(
+                                                   j < 3 ? Types::MovieListCategoryID::Clearward
+                                                         : Types::MovieListCategoryID::Fun));
+        r->material()->SetFloat("_NewFlag", j % 2 ? 1.0f : 0.0f);
+        children->children[1]->GetComponent<TextMesh>()->text = "Coastal Highway";
+    }
+    if (auto* panel = list->GetComponentInChildren<UI::VRPanel>()) panel->setAlpha(1);
+}
 
 // The application's camera rig as the window shows it before any scene has content: the
 // smartphone rig with its full-view filter (clear) and its cursor.
@@ -125,7 +157,9 @@ void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeS
         return;
     }
     World world(ClockConfig{true, 60});
-    if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
+    if (content == Content::MovieList)
+        BuildMovieList(world);
+    else if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
         BuildIdleRig(world, content == Content::IdleRigFaintFilter);
     else
         BuildScene(world, content == Content::Scene);
@@ -174,6 +208,15 @@ void BM_EmptyFrameStereo2(benchmark::State& state) {
 }
 void BM_IdleWindowStereo2(benchmark::State& state) {
     RunFrames(state, Content::IdleRig, true, 2);
+}
+
+// The menu's page of thumbnails, mono and in stereo at the smartphone rig's eye-texture scale;
+// against BM_EmptyFrame and BM_EmptyFrameStereo2.
+void BM_MovieListMono(benchmark::State& state) {
+    RunFrames(state, Content::MovieList, false);
+}
+void BM_MovieListStereo2(benchmark::State& state) {
+    RunFrames(state, Content::MovieList, true, 2);
 }
 
 // One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
@@ -254,6 +297,8 @@ BENCHMARK(BM_IdleWindowMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 BENCHMARK(BM_IdleWindowMonoFaintFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EmptyFrameStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MovieListMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MovieListStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/movie_list_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
 #include "app/templates/tutorial_templates.h"
@@ -19,6 +20,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     Scene::RegisterPlayerTemplates();
     Scene::RegisterTutorialTemplates();
     UI::RegisterWizardTemplates();
+    Scene::RegisterMovieListTemplates();
     Scene::RegisterSceneTemplates();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;

@@ -1,0 +1,157 @@
+#pragma once
+// The catalogue browser of the menu: one page of at most six thumbnails on an arc in front of the
+// viewer, pager buttons at the arc's ends, two category labels that filter the list and a return
+// button that clears the filter. A pressed thumbnail's entry goes to the menu's press handler.
+//
+// One transition (drop in, raise out, page feed, category change) runs at a time: a page or
+// filter press that arrives while one runs is ignored; a drop or raise asked by the menu waits
+// for it and then runs, so the menu's callback always comes. Every control that a transition
+// would conflict with stays off until the tween that moves it has ended, and the tween steps
+// reach the thumbnails only through handles, so a destroyed page is never written.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/camera/gaze_buttons/vr_button.h"
+#include "app/content/movie_list_loader.h"
+#include "app/content/records/movie_params.h"
+#include "app/content/records/types.h"
+#include "app/ui/movie_list/movie_list_pages.h"
+#include "app/ui/panels/vr_panel.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace UI {
+
+class VRMovieList : public engine::Component {
+  public:
+    static constexpr int MAX_BLOCKITEM_NUM = MovieListPages::MAX_BLOCKITEM_NUM;
+    static constexpr float PANEL_POS_ANGLE = MovieListPages::PANEL_POS_ANGLE;
+    static constexpr float NAVI_POS_ANGLE = MovieListPages::NAVI_POS_ANGLE;
+    static constexpr float BASE_Y = 2.5f;
+    static constexpr int64_t DAYSECONDS = MovieListPages::DAYSECONDS;
+    static constexpr const char* PANEL_TEMPLATE = "VRMoviePanel";
+    static constexpr const char* PARENT_NAME = "MoviePanelParent";
+    static constexpr const char* PANELS_NAME = "menu_panels";
+
+    using Callback = std::function<void()>;
+    using PressMovieHandler = std::function<void(const Models::MovieParams&)>;
+
+    // --- set on the template ---
+    engine::Ref<engine::GameObject> labelContainer;  // carries a VRPanel
+    engine::Ref<engine::GameObject> navigations;
+    engine::Ref<VRButton> next, prev, categoryReturn;
+    std::array<engine::Ref<VRButton>, 2> labelButton;  // [0] Clearward, [1] Fun
+    std::array<std::shared_ptr<engine::Sprite>, 2> labelDefaultSprites, labelsActiveSprites;
+    // Shown for a thumbnail whose file is missing or holds no picture.
+    std::shared_ptr<engine::Texture2D> standInThumbnail;
+
+    // --- set by the menu ---
+    // Switches the stage's three buttons (the drop and the raise switch them off).
+    std::function<void(bool)> setStageButtonsEnabled;
+    // Closes the stage's settings and tutorial labels (at the start of the raise).
+    std::function<void()> closeStageLabels;
+    // Seconds since 1970 (UTC) for the "new" rule; the system clock when not set.
+    std::function<int64_t()> clock;
+
+    void SetPressMovieHandler(PressMovieHandler handler) { _pressedHandler = std::move(handler); }
+    // Builds the list from the loader's last catalogue; callback (when given) at the end.
+    void InitMenuObjects(Services::MovieListLoader* loader, Callback callback = nullptr);
+    // Show and hide the list (1 s each); the callback runs when it has finished.
+    void DropMenuAnimation(Callback callback = nullptr);
+    void UpMenuAnimation(Callback callback = nullptr);
+    Services::MovieListLoader* listLoader() const { return _listLoader.get(); }
+
+    // The presses, as the buttons deliver them.
+    void NextPress(const VRButton::Event& e);
+    void PrevPress(const VRButton::Event& e);
+    void CategoryReturnPress(const VRButton::Event& e);
+    void ClearwardLabelPress(const VRButton::Event& e);
+    void FunLabelPress(const VRButton::Event& e);
+    void PressMovie(const VRButton::Event& e);
+
+    // --- state, for the menu and tests ---
+    Types::MovieListCategoryID activeCategory() const { return _activeCategory; }
+    int pageCurrent() const { return _pageCurrent; }
+    size_t pageCount(Types::MovieListCategoryID category) const;
+    bool hasMovieParamList() const { return _hasMovieParamList; }
+    const std::vector<Models::MovieParams>& movieParamList() const { return _movieParamList; }
+    const std::vector<engine::Ref<VRButton>>& menuBtnList() const { return _menuBtnList; }
+    engine::GameObject* menuParent() const { return _menuParent.get(); }
+    engine::GameObject* menuPanels() const { return _menuPanels.get(); }
+    bool transitionRunning() const { return _transition; }
+    bool shown() const { return _shown; }
+    VRPanel* labelPanel() const { return _labelPanel.get(); }
+
+    // Where a panel stands on the arc at angle (degrees), in its parent's frame.
+    static void SetPanelPosition(engine::GameObject& obj, float angle);
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    struct Thumb {
+        engine::Ref<VRButton> button;
+        engine::Ref<engine::GameObject> panel;
+        engine::Ref<engine::TextMesh> title;
+        engine::Color titleColour;
+    };
+
+    void MakeMenuPanel(Types::MovieListCategoryID category, int page);
+    bool MakeVRButtonOnce(engine::GameObject& panel, int index);
+    std::shared_ptr<engine::Texture2D> ThumbnailFor(const Models::MovieParams& entry);
+    void SetPagerCollider(Types::MovieListCategoryID category, int page);
+    void DestroyMovieMenu();
+    void SetCategoryLabels();
+    void ChangeCategory(Types::MovieListCategoryID category);
+    void PageFeed(bool next);
+    void PageDrop(Callback callback);
+    void PageUp(Callback callback);
+    void PageFeedOut(bool next, Callback callback);
+    void PageFeedIn(bool next, Callback callback);
+    void StartDrop(Callback callback);
+    void StartUp(Callback callback);
+
+    // Transitions: one at a time; a drop or raise asked meanwhile waits.
+    bool BeginTransition(const char* what);
+    void EndTransition();
+
+    void SetThumbsAlpha(float alpha);
+    void SetThumbsRender(bool on);
+    void SetThumbsCollider(bool on);
+    void SetPagerAlpha(float alpha);
+    void SyncPagerRender();
+    void SetLabelButtonsCollider(bool on);
+    void SetDropStep(float v);
+    void SetStageButtons(bool on);
+    int64_t Now() const;
+    const std::vector<MovieListPages::Page>* Pages(Types::MovieListCategoryID category) const;
+
+    engine::Ref<Services::MovieListLoader> _listLoader;
+    std::vector<Models::MovieParams> _movieParamList;
+    bool _hasMovieParamList = false;
+    std::array<std::vector<MovieListPages::Page>, 3> _categorySortList;
+    Types::MovieListCategoryID _activeCategory = Types::MovieListCategoryID::All;
+    int _pageCurrent = 0;
+    engine::Ref<engine::GameObject> _menuParent;
+    engine::Ref<engine::GameObject> _menuPanels;
+    engine::Ref<VRPanel> _labelPanel;
+    std::vector<engine::Ref<VRButton>> _menuBtnList;
+    std::vector<Thumb> _thumbs;
+    PressMovieHandler _pressedHandler;
+    std::map<std::string, std::shared_ptr<engine::Texture2D>> _thumbCache;
+
+    bool _transition = false;
+    bool _shown = false;
+    std::vector<Callback> _waiting;  // drops and raises asked during a transition
+    bool _handlersAdded = false;
+};
+
+}  // namespace UI
