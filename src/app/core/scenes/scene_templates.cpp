@@ -63,7 +63,6 @@ void RegisterSceneTemplates() {
         root->AddComponent<Initializer>();
         return root;
     });
-    });
     RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
         return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);
     });
