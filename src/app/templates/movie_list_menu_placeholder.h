@@ -24,7 +24,9 @@ class PlaceholderMovieMenu : public engine::Component, public Interface::IScene,
 
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
     void StartOpeningMode() override { ShowList("StartOpeningMode"); }
-    void StartReturnFromMenu(bool) override { ShowList("StartReturnFromMenu"); }
+    void StartReturnFromMenu(bool listReload) override {
+        ShowList(listReload ? "StartReturnFromMenu True" : "StartReturnFromMenu False");
+    }
     void StartReturnFromPlayer() override { ShowList("StartReturnFromPlayer"); }
 
   protected:
