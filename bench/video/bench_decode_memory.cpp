@@ -2,8 +2,9 @@
 // 3840 x 1920 file with a sound track, side by side. Each side runs as a child process of its own
 // (ours is this binary again, started with --decode FILE THREADS, decoding the pictures with
 // VideoDecoder and taking them off its queue as fast as they come) and its peak resident memory
-// is the child's ru_maxrss. Both sides decode the pictures only (ffmpeg with -an; our decoder
-// leaves the sound alone without an audio output). Three rounds per thread count; medians.
+// is the child's ru_maxrss, taken by a small go-between process (this binary with --peak). Both
+// sides decode the pictures only (ffmpeg with -an; our decoder leaves the sound alone without an
+// audio output). Three rounds per thread count; medians.
 // Seconds of movie: SPHERECAST_BENCH_SECONDS (default 10; peak memory is reached in the first
 // second).
 #include <benchmark/benchmark.h>
@@ -53,23 +54,50 @@ int DecodeOnly(const char* file, int threads) {
     return pictures > 0 ? 0 : 1;
 }
 
-// Peak resident memory of the child in MiB, or -1 when it failed.
-double PeakMiB(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+// Starts args as a child; its exit status, or -1. With usage, the child's resource usage.
+int Run(char* const* argv, rusage* usage) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
+    rusage own{};
+    if (wait4(pid, &status, 0, usage ? usage : &own) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The go-between's side: runs the command and writes its peak resident memory (KiB) to file.
+// Linux carries the resident peak of the memory a process had before exec into ru_maxrss, and
+// a spawned child shares the spawner's memory until it execs; this small process keeps the
+// benchmark's own (movie making) memory out of the figure.
+int MeasurePeak(const char* file, char** command) {
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+    int rc = Run(command, &usage);
+    if (FILE* out = std::fopen(file, "w")) {
+        std::fprintf(out, "%ld\n", usage.ru_maxrss);
+        std::fclose(out);
+    }
+    return rc;
+}
+
+// Peak resident memory of the command in MiB, or -1 when it failed.
+double PeakMiB(std::vector<std::string> args) {
+    const std::string file = "/tmp/sc-bench-peak-" + std::to_string(::getpid());
+    args.insert(args.begin(), {"/proc/self/exe", "--peak", file});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (Run(argv.data(), nullptr) != 0) return -1;
+    long kib = -1;
+    if (FILE* in = std::fopen(file.c_str(), "r")) {
+        if (std::fscanf(in, "%ld", &kib) != 1) kib = -1;
+        std::fclose(in);
+    }
+    std::remove(file.c_str());
+    return kib < 0 ? -1 : static_cast<double>(kib) / 1024.0;
 }
 
 double Median(std::vector<double> v) {
@@ -113,6 +141,7 @@ BENCHMARK(BM_PeakMemory)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iterations(3)-
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--decode") == 0) return DecodeOnly(argv[2], std::atoi(argv[3]));
+    if (argc > 3 && std::strcmp(argv[1], "--peak") == 0) return MeasurePeak(argv[2], argv + 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,7 +14,7 @@
 //   picture (what the step costs without the upload).
 // - offset_*: the shown picture's time stamp minus the sound clock, read right after the swap that
 //   first shows it (positive: the picture is early, negative: late). Goal +15 / -45 ms.
-// Seconds: SPHERECAST_BENCH_SECONDS (default 60).
+// Seconds: SPHERECAST_BENCH_SECONDS (default 60). Rows: window width / height.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -45,8 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int WIDTH = 1280;
-constexpr int HEIGHT = 720;
 constexpr int FPS = 60;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -64,6 +62,8 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 void BM_Playback(benchmark::State& state) {
+    const int WIDTH = static_cast<int>(state.range(0));
+    const int HEIGHT = static_cast<int>(state.range(1));
     const int seconds = bench::EnvInt("SPHERECAST_BENCH_SECONDS", 60);
     const std::string movie = bench::UhdMovie(seconds);
     if (movie.empty()) {
@@ -211,7 +211,9 @@ void BM_Playback(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Playback)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The window as the application opens it, and a small one: with a software rasteriser the sphere's
+// fill dominates the frame, and the small window shows what the player itself keeps up with.
+BENCHMARK(BM_Playback)->Args({1280, 720})->Args({480, 270})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     // The dummy driver takes the sound in real time without a sound card.
