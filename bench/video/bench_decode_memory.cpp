@@ -136,7 +136,7 @@ void BM_PeakMemory(benchmark::State& state) {
 
 }  // namespace
 
-// 0 stands for every core (our decoder caps itself at 8 threads).
+// 0 stands for every core, on both sides (the player's own decoders default to at most 8).
 BENCHMARK(BM_PeakMemory)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
