@@ -87,6 +87,10 @@ void BM_Playback(benchmark::State& state) {
         return;
     }
     AudioDevice::SetCurrent(std::move(device));
+    // The device closes before the window, on every way out.
+    struct DeviceReset {
+        ~DeviceReset() { AudioDevice::SetCurrent(nullptr); }
+    } deviceReset;
     gl::GlRenderer renderer;
     if (!renderer.Init(error)) {
         state.SkipWithError(error.c_str());
@@ -206,7 +210,6 @@ void BM_Playback(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(frameMs.size());
         state.SetLabel("load " + loadBefore + " -> " + bench::LoadAverage());
     }
-    AudioDevice::SetCurrent(nullptr);
 }
 
 }  // namespace
