@@ -9,7 +9,8 @@
 // - upload_ms / memcpy_ms / upload_ratio: on each frame with a new picture, the player's upload
 //   (its part of World::Step, which hands the planes to their textures, plus the GL upload of the
 //   three plane textures, finished with glFinish) against a memcpy of the same plane bytes into
-//   buffers of their own, in the same frame. Medians; the ratio is of the sums. player_part_ms
+//   buffers of their own, in the same frame. Medians; upload_ratio is of the sums,
+//   upload_ratio_med and gl_ratio_med are medians of the per-frame ratios. player_part_ms
 //   and gl_upload_ms split the upload; step_med_ms is World::Step on frames without a new
 //   picture (what the step costs without the upload).
 // - offset_*: the shown picture's time stamp minus the sound clock, read right after the swap that
@@ -196,6 +197,18 @@ void BM_Playback(benchmark::State& state) {
         state.counters["player_part_ms"] = Median(playerPart);
         state.counters["gl_upload_ms"] = Median(glUpload);
         state.counters["upload_ratio"] = copySum > 0 ? uploadSum / copySum : 0;
+        std::vector<double> perFrame;
+        for (size_t i = 0; i < upload.size(); ++i) {
+            if (copy[i] > 0) perFrame.push_back(upload[i] / copy[i]);
+        }
+        state.counters["upload_ratio_med"] = Median(perFrame);
+        state.counters["gl_ratio_med"] = [&] {
+            std::vector<double> r;
+            for (size_t i = 0; i < glUpload.size(); ++i) {
+                if (copy[i] > 0) r.push_back(glUpload[i] / copy[i]);
+            }
+            return Median(r);
+        }();
         state.counters["offset_med_ms"] = Median(offset);
         state.counters["offset_min_ms"] = offset.empty() ? 0 : *std::min_element(offset.begin(), offset.end());
         state.counters["offset_max_ms"] = offset.empty() ? 0 : *std::max_element(offset.begin(), offset.end());
