@@ -99,6 +99,6 @@ void BM_Decode(benchmark::State& state) {
 
 }  // namespace
 
-// 0 stands for every core; our decoder caps itself at 8 threads.
+// 0 stands for every core, on both sides (the player's own decoders default to at most 8).
 BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -101,6 +101,7 @@ TEST_F(MediaPlayerTest, PicturesFollowTheFrameClockNotTheDecoder) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 5);
     EXPECT_NEAR(static_cast<double>(player->positionMs()), 250.0, 17.0);
+    EXPECT_FALSE(player->soundClockMs().has_value());  // no sound track, no sound clock
 }
 
 TEST_F(MediaPlayerTest, OpenedPausedShowsTheFirstPictureAndWaitsForPlay) {
@@ -325,15 +326,19 @@ TEST_F(SoundClockTest, PicturesFollowTheSoundNotTheFrameClock) {
     EXPECT_GT(Drain(0.3), 0.3f);  // the tone, at about half of full scale
     Run(player, 1);
     EXPECT_EQ(shown.back(), 6);  // the picture due at 300 ms
+    ASSERT_TRUE(player->soundClockMs().has_value());
+    EXPECT_NEAR(*player->soundClockMs(), 300.0, 1.0);
     // Paused, the sound clock stands still whatever is drained.
     player->Pause();
     Drain(0.2);
     Run(player, 5);
     EXPECT_EQ(shown.back(), 6);
+    EXPECT_NEAR(*player->soundClockMs(), 300.0, 1.0);
     player->Play();
     Drain(0.1);
     Run(player, 1);
     EXPECT_EQ(shown.back(), 8);
+    EXPECT_NEAR(*player->soundClockMs(), 400.0, 1.0);
 }
 
 TEST(VideoDecoder, ThreadsAreCappedAtEight) {

@@ -55,6 +55,12 @@ public:
     bool loop = false;
 
     int64_t positionMs() const;
+    // The sound's clock (milliseconds of the file, by the samples the device has taken) while
+    // the sound drives the pictures; empty when the frame clock does.
+    std::optional<double> soundClockMs() const {
+        if (!SoundClocked()) return std::nullopt;
+        return ClockMs();
+    }
     int64_t durationMs() const { return _info.durationMs; }
     const video::VideoInfo& info() const { return _info; }
     const std::string& path() const { return _path; }
