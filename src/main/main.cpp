@@ -2,6 +2,7 @@
 // world and the application, and runs frames until the script, the application, the window or a
 // signal ends the run.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
     // folders: it neither creates nor writes them.
     const bool viewer = !options.play.empty();
     if (viewer) {
+        // The movie player reads relative paths against the packed assets; the user means the
+        // current folder.
+        std::error_code ec;
+        std::string absolute = std::filesystem::absolute(options.play, ec).lexically_normal().string();
+        if (!ec) options.play = absolute;
         if (std::string why = ProbeMovie(options.play); !why.empty()) {
             std::fprintf(stderr, "spherecast: cannot play %s: %s\n", options.play.c_str(), why.c_str());
             engine::Log::CloseFile();

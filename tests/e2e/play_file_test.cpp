@@ -86,7 +86,10 @@ class PlayFile : public ::testing::Test {
 TEST_F(PlayFile, AMonoFilePlaysToItsEndAndQuitsWithoutTheCatalogue) {
     const std::string movie = Movie("mono.mp4", {256, 128, 24, 24, false, demo::StereoMode::Mono, 440},
                                     Plain(kGreen));
-    auto run = Headless({"--play", movie});
+    // Relative to the folder the user is in, as typed on a command line.
+    const std::string typed = std::filesystem::relative(movie).string();
+    ASSERT_FALSE(typed.starts_with("/"));
+    auto run = Headless({"--play", typed});
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("MoviePlayer: showing " + movie + " (256x128) on the sphere"));
