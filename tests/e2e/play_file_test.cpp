@@ -196,6 +196,29 @@ TEST_F(PlayFile, ABranchingFolderPlaysItsSectionsWithTheChoice) {
     ExpectCatalogueFoldersUntouched();
 }
 
+TEST_F(PlayFile, ADroppedFileReplacesTheMovieAndABadOneLeavesItPlaying) {
+    const std::string first = Movie("first.mp4", {256, 128, 24, 240}, Plain(kGreen));
+    const std::string second = Movie("second.mp4", {320, 180, 24, 24}, Plain(kRed));
+    const std::string bad = dir / "bad.mp4";
+    ASSERT_TRUE(engine::files::WriteText(bad, "not a movie").ok());
+    auto run = Headless({"--play", first, "--script",
+                         Script("wait-log \"MoviePlayer: showing\" 20\n"
+                                "drop-file " + bad + "\n"
+                                "wait-log \"cannot play\" 20\n"
+                                "drop-file " + second + "\n"
+                                "wait-log \"the movie is over\" 30\n")});
+    ASSERT_EQ(run.status, 0) << run.err << Log();
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("cannot play " + bad + ": not a playable movie"));
+    const size_t refused = log.find("cannot play " + bad);
+    const size_t replaced = log.find("MoviePlayer: showing " + second + " (320x180) on the curved screen");
+    ASSERT_NE(replaced, std::string::npos) << log;
+    EXPECT_LT(refused, replaced);
+    // The first movie (10 s) never reached its end: the second one's end quit the run.
+    EXPECT_EQ(log.find("the movie is over"), log.rfind("the movie is over"));
+    ExpectCatalogueFoldersUntouched();
+}
+
 // Under Xvfb with the two-lens view: the left half of the window is the left eye's.
 class PlayFileOnScreen : public PlayFile {
   protected:
@@ -275,6 +298,32 @@ TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
     EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
     const engine::Color corner = flatPic->GetPixel(10, 10);
     EXPECT_TRUE(Near(corner, {0, 0, 0})) << Text(corner);
+}
+
+TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
+    const std::string pano = Movie("pano.mp4", {512, 256, 24, 240}, Plain(kGreen));
+    const std::string flat = Movie("flat.mp4", {640, 360, 24, 240}, Plain(kRed));
+    const std::string shot = dir / "dropped.png";
+    std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a",
+                                  "-s", "-screen 0 1280x720x24", e2e::SpherecastBinary()};
+    for (const std::string& a :
+         Args({"--play", pano, "--script",
+               Script("wait-log \"MoviePlayer: showing\" 20\ndrop-file " + flat +
+                      "\nwait-log \"MoviePlayer: showing " + flat + "\" 20\nwait 0.3\nscreenshot " +
+                      shot + "\nquit\n")}))
+        args.push_back(a);
+    auto run = e2e::Run("/usr/bin/env", args, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err << Log();
+    if (Log().find("running headless") != std::string::npos) GTEST_SKIP() << "no window under Xvfb here";
+    EXPECT_THAT(Log(), HasSubstr("dropped " + flat));
+    auto bytes = engine::files::ReadBytes(shot);
+    ASSERT_TRUE(bytes.ok());
+    auto pic = engine::Texture2D::LoadImage(bytes.value());
+    ASSERT_TRUE(pic);
+    const engine::Color middle = pic->GetPixel(pic->width() / 2, pic->height() / 2);
+    const engine::Color corner = pic->GetPixel(10, 10);
+    EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
+    EXPECT_TRUE(Near(corner, {0, 0, 0})) << "the sphere went with the first movie: " << Text(corner);
 }
 
 }  // namespace
