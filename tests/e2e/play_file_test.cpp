@@ -100,6 +100,30 @@ TEST_F(PlayFile, AMonoFilePlaysToItsEndAndQuitsWithoutTheCatalogue) {
     ExpectCatalogueFoldersUntouched();
 }
 
+TEST_F(PlayFile, HomeInThePauseMenuQuitsBeforeTheEnd) {
+    // Ten seconds of movie; the shake brings the pause menu, the gaze rests on home.
+    const std::string movie = Movie("long.mp4", {256, 128, 24, 240}, Plain(kGreen));
+    auto run = Headless({"--play", movie, "--script",
+                         Script("wait-log \"MoviePlayer: showing\" 20\nshake\nwait 1.5\n"
+                                "gaze-at BtnHome\nwait-log \"the movie is over\" 5\n")});
+    ASSERT_EQ(run.status, 0) << run.err << Log();
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("MoviePlayer: the movie is over; quitting"));
+    EXPECT_THAT(log, Not(HasSubstr("MovieMenu")));
+}
+
+TEST_F(PlayFile, LayoutAndViewGoOnlyWithPlay) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--layout", "side-by-side"}, {"--view", "stereo"}, {"--play", "x.mp4", "--layout", "cubemap"},
+        {"--play", "x.mp4", "--view", "both"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        auto run = Headless(c);
+        EXPECT_EQ(run.status, 2) << run.err;
+        ExpectCatalogueFoldersUntouched();
+    }
+}
+
 TEST_F(PlayFile, AFlatMovieGoesOnTheCurvedScreenAndAPanoramaOrAToldLayoutDoesNot) {
     struct Case {
         const char* name;
