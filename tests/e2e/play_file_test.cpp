@@ -243,6 +243,21 @@ TEST_F(PlayFile, ADroppedFileReplacesTheMovieAndABadOneLeavesItPlaying) {
     ExpectCatalogueFoldersUntouched();
 }
 
+TEST_F(PlayFile, AFileDroppedOnTheCatalogueOpensThePlayerSceneForIt) {
+    ASSERT_TRUE(std::filesystem::create_directories(dir / "data"));
+    ASSERT_TRUE(engine::files::WriteText(
+                    dir / "data/config.json",
+                    R"({"version": 1, "lang": 1, "region": 1, "lens": 1, "notifyState": 1,)"
+                    R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
+                    .ok());
+    const std::string movie = Movie("dropped.mp4", {256, 128, 24, 24}, Plain(kGreen));
+    auto run = Headless({"--script", Script("wait-scene MovieMenu 30\ndrop-file " + movie +
+                                            "\nwait-scene MoviePlayer 30\n"
+                                            "wait-log \"the movie is over\" 30\n")});
+    ASSERT_EQ(run.status, 0) << run.err << Log();
+    EXPECT_THAT(Log(), HasSubstr("MoviePlayer: showing " + movie + " (256x128) on the sphere"));
+}
+
 // Under Xvfb with the two-lens view: the left half of the window is the left eye's.
 class PlayFileOnScreen : public PlayFile {
   protected:
