@@ -36,6 +36,21 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     app.add_option("--log-file", options.logFile, "Also write the log to this file")
         ->option_text("FILE");
     app.add_flag("--fullscreen", options.frontend.fullscreen, "Open the window full screen");
+    app.add_option("--play", options.play,
+                   "Play this movie file, or branching movie folder (one holding a manifest.json), "
+                   "without the catalogue; the end of the movie or \"home\" quits instead of "
+                   "returning to the menu. A file can also be dropped onto the window.")
+        ->option_text("FILE");
+    app.add_option("--layout", options.layout,
+                   "With --play: the stereo layout of a file without spherical metadata")
+        ->check(CLI::IsMember({"mono", "top-bottom", "side-by-side"}))
+        ->option_text("mono|top-bottom|side-by-side");
+    std::string view = "mono";
+    app.add_option("--view", view,
+                   "With --play: one view (mono, by default) or one per eye (stereo) for a "
+                   "two-lens viewer")
+        ->check(CLI::IsMember({"mono", "stereo"}))
+        ->option_text("mono|stereo");
     app.add_flag("--mouse-look", options.frontend.mouseLook,
                  "Turn the head with the mouse without holding the right button");
     try {
@@ -45,6 +60,11 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         return status == 0 ? 0 : EXIT_USAGE;
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
+    options.stereoView = view == "stereo";
+    if (options.play.empty() && (!options.layout.empty() || view != "mono")) {
+        std::cerr << "spherecast: --layout and --view go with --play\n";
+        return EXIT_USAGE;
+    }
     return -1;
 }
 

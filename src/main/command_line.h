@@ -15,6 +15,10 @@ struct CommandLine {
     std::string script;
     std::string logFile;
     FrontendOptions frontend;
+    // --play: a movie file or branching movie folder, played without the catalogue.
+    std::string play;
+    std::string layout;      // empty, "mono", "top-bottom" or "side-by-side"
+    bool stereoView = false;  // --view stereo: one picture per eye
 };
 
 // Exit status for bad command-line usage.

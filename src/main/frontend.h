@@ -10,6 +10,8 @@
 struct FrontendOptions {
     bool fullscreen = false;
     bool mouseLook = false;
+    // A file dropped onto the window.
+    std::function<void(engine::World&, const std::string&)> onDropFile;
 };
 
 class Frontend {

@@ -2,6 +2,7 @@
 // world and the application, and runs frames until the script, the application, the window or a
 // signal ends the run.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "main/headless_frontend.h"
 #include "main/script_runner.h"
 #include "main/signal_watch.h"
+#include "main/viewer.h"
 
 namespace {
 
@@ -37,7 +39,13 @@ std::unique_ptr<Frontend> ChooseFrontend(const CommandLine& options) {
 
 // The frame loop. Returns the exit status.
 int Run(const CommandLine& options, std::optional<Script> script) {
-    std::unique_ptr<Frontend> frontend = ChooseFrontend(options);
+    FrontendOptions frontendOptions = options.frontend;
+    frontendOptions.onDropFile = [](engine::World& world, const std::string& path) {
+        OpenDroppedFile(world, path);
+    };
+    CommandLine withDrop = options;
+    withDrop.frontend = frontendOptions;
+    std::unique_ptr<Frontend> frontend = ChooseFrontend(withDrop);
     bool headless = frontend->headless();
     engine::Application::setHeadless(headless);
 
@@ -56,8 +64,18 @@ int Run(const CommandLine& options, std::optional<Script> script) {
         engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
                                       engine::Application::version(), frontend->name(),
                                       RigChoiceName(app.rig)));
-        status = RunFrameLoop(world, *frontend, runner ? &*runner : nullptr,
-                              [&] { BuildApplication(world, app); });
+        status = RunFrameLoop(world, *frontend, runner ? &*runner : nullptr, [&] {
+            if (options.play.empty()) {
+                BuildApplication(world, app);
+                return;
+            }
+            ViewerOptions viewer;
+            viewer.path = options.play;
+            viewer.layout = ParseLayout(options.layout);
+            viewer.headMountedRig = options.rig == RigChoice::Hmd;
+            viewer.stereoView = options.stereoView;
+            BuildViewer(world, viewer);
+        });
     }
     frontend.reset();
     return status;
@@ -76,11 +94,27 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    // The viewer checks its file before any window opens, and stays out of the catalogue's
+    // folders: it neither creates nor writes them.
+    const bool viewer = !options.play.empty();
+    if (viewer) {
+        // The movie player reads relative paths against the packed assets; the user means the
+        // current folder.
+        std::error_code ec;
+        std::string absolute = std::filesystem::absolute(options.play, ec).lexically_normal().string();
+        if (!ec) options.play = absolute;
+        if (std::string why = ProbeMovie(options.play); !why.empty()) {
+            std::fprintf(stderr, "spherecast: cannot play %s: %s\n", options.play.c_str(), why.c_str());
+            engine::Log::CloseFile();
+            return EXIT_SCRIPT_FAILED;
+        }
+    }
+
     std::string data = options.data.empty() ? engine::Application::DefaultDataPath() : options.data;
     std::string cache =
         options.cache.empty() ? engine::Application::DefaultCachePath() : options.cache;
     std::string assets = options.assets.empty() ? DefaultAssetsPath() : options.assets;
-    if (!MakeFolder(data, "data") || !MakeFolder(cache, "cache")) {
+    if (!viewer && (!MakeFolder(data, "data") || !MakeFolder(cache, "cache"))) {
         engine::Log::CloseFile();
         return EXIT_SCRIPT_FAILED;
     }

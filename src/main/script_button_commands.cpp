@@ -14,15 +14,15 @@
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/rect_transform.h"
+#include "app/player/player_rig.h"
 #include "main/script_commands.h"
 #include "main/script_targets.h"
 
 namespace {
 
 engine::Camera* Camera() {
-    Services::AppMain* app = Services::AppMain::Origin();
-    if (!app || !app->cameraSet) return nullptr;
-    auto* rig = app->cameraSet->GetComponent<CameraSet::CameraBase>();
+    // AppMain's rig, or the viewer's in a --play run.
+    auto* rig = Scene::PlayerRig();
     return rig ? rig->centerCamera.get() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui2d/input.h"
+#include "app/player/player_rig.h"
 #include "main/script_commands.h"
 #include "main/script_targets.h"
 #include "platform/accelerometer/accelerometer.h"
@@ -58,9 +59,8 @@ class LookCommand : public ScriptCommand {
 };
 
 engine::Camera* RigCamera() {
-    Services::AppMain* app = Services::AppMain::Origin();
-    if (!app || !app->cameraSet) return nullptr;
-    auto* rig = app->cameraSet->GetComponent<CameraSet::CameraBase>();
+    // AppMain's rig, or the viewer's in a --play run.
+    auto* rig = Scene::PlayerRig();
     return rig ? rig->centerCamera.get() : nullptr;
 }
 

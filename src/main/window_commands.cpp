@@ -1,6 +1,8 @@
 // The script commands of the window and the 2D interface: screenshot FILE (a PNG of the next
 // drawn frame; headless runs have nothing to draw and say so) and touch-button OBJECT (a tap on
-// the centre of the named 2D button, delivered through the event system like a real touch).
+// the centre of the named 2D button, delivered through the event system like a real touch) and
+// drop-file PATH (a file dropped onto the window, through the window's own event queue; a headless
+// run hands it straight to the same handler).
 #include <glm/glm.hpp>
 
 #include "engine/core/format.h"
@@ -11,6 +13,7 @@
 #include "engine/ui2d/rect_transform.h"
 #include "main/script_commands.h"
 #include "main/script_targets.h"
+#include "main/viewer.h"
 #include "main/window_frontend.h"
 
 namespace {
@@ -90,6 +93,28 @@ void RegisterWindowCommands() {
         });
 }
 
-const bool registered = (RegisterWindowCommands(), true);
+void DropFile(ScriptContext& context, const std::string& path) {
+    if (auto* window = dynamic_cast<WindowFrontend*>(context.frontend())) {
+        window->DropFile(path);
+        return;
+    }
+    OpenDroppedFile(context.world(), path);
+}
+
+void RegisterDropCommand() {
+    ScriptCommands::Register(
+        "drop-file",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1 || args[0].empty()) {
+                error = "usage: drop-file PATH";
+                return nullptr;
+            }
+            std::string path = args[0];
+            return MakeInstantCommand([path](ScriptContext& c) { DropFile(c, path); });
+        });
+}
+
+const bool registered = (RegisterWindowCommands(), RegisterDropCommand(), true);
 
 }  // namespace

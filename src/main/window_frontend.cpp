@@ -76,6 +76,14 @@ void WindowFrontend::RequestScreenshot(const std::string& path) {
     _screenshotError.clear();
 }
 
+void WindowFrontend::DropFile(const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    e.drop.windowID = _window.sdlWindow() ? SDL_GetWindowID(_window.sdlWindow()) : 0;
+    if (SDL_PushEvent(&e) != 1) SDL_free(e.drop.file);
+}
+
 void WindowFrontend::TurnHead(float dYaw, float dPitch) {
     if (dYaw == 0 && dPitch == 0) return;
     platform::HeadPose::SetYawPitch(
@@ -100,6 +108,13 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    std::string path = e.drop.file;
+                    SDL_free(e.drop.file);
+                    if (_options.onDropFile) _options.onDropFile(world, path);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {

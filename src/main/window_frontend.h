@@ -6,7 +6,7 @@
 // Input: left mouse button = the primary pointer (2D touches, the head-mounted touch pad) and
 // "Fire1"; mouse movement with the right button held (always with --mouse-look) and the arrow
 // keys turn the head; A/D = the "Horizontal" axis; Return/Space = "Submit"; S = shake;
-// F12 = screenshot; Esc or closing the window = quit. Minimising or losing focus pauses the
+// F12 = screenshot; a file dropped onto the window is played (FrontendOptions::onDropFile); Esc or closing the window = quit. Minimising or losing focus pauses the
 // application; restoring it resumes.
 #include <memory>
 #include <string>
@@ -36,6 +36,8 @@ class WindowFrontend : public Frontend {
     bool screenshotPending() const { return !_screenshotPath.empty(); }
     const std::string& lastScreenshotError() const { return _screenshotError; }
     int64_t screenshotsTaken() const { return _screenshotsTaken; }
+    // Puts a drop of this file in the window's event queue, as a file manager would.
+    void DropFile(const std::string& path);
 
   private:
     WindowFrontend() = default;

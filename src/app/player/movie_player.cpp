@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/content/movie_list_loader.h"
-#include "app/core/app_main.h"
+#include "app/player/player_rig.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/tallowby2018.h"
@@ -56,19 +56,17 @@ void MoviePlayer::SetScreenGrey(float dim) {
     SetScreenColor(Color(g, g, g, 1));
 }
 
-void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
-    auto* app = Services::AppMain::Origin();
-    auto* rig = app && app->cameraSet ? app->cameraSet->GetComponent<CameraSet::CameraBase>() : nullptr;
+bool MoviePlayer::Begin() {
+    auto* rig = PlayerRig();
     if (!rig) {
         Log::Error("cameraSet of AppMain is null");
-        return;
+        return false;
     }
     if (_played) {
         Log::Warning("MoviePlayer: PlayMovie runs once per scene");
-        return;
+        return false;
     }
     _played = true;
-    _movie = movie;
     if (labelPause) _pauseScale = labelPause->transform().localScale().x;
 
     UI::D3Utils::SetVisibility(labelPause.get(), false);
@@ -101,10 +99,18 @@ void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
             [this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
     }
     if (auto* m = MaterialOf(screen.get())) m->SetFloat("_Mask", 1);
+    if (auto* r = screen ? screen->GetComponent<engine::MeshRenderer>() : nullptr) {
+        _sphereMesh = r->mesh;
+    }
 
     rig->AddEventListener(Types::CameraEventType::ShowVideoMenu,
                           CameraSet::CameraBase::Delegate::Bind(this, &MoviePlayer::ShowVideoMenu));
+    return true;
+}
 
+void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
+    if (!Begin()) return;
+    _movie = movie;
     if (movie.isCustomMovie()) {
         LoadCustomMovie(movie);
     } else {
@@ -118,9 +124,49 @@ void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
     }
 }
 
+void MoviePlayer::PlayFile(const std::string& path,
+                           std::optional<engine::video::StereoLayout> layout) {
+    if (!Begin()) return;
+    _quitWhenDone = true;
+    _layoutGiven = layout.has_value();
+    if (mediaPlayer) mediaPlayer->setLayoutOverride(layout);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        auto manifest = Services::MovieListLoader::CheckManifest(path);
+        if (manifest) _customMovieDir = path;
+        StartCustomMovie(std::move(manifest));
+        return;
+    }
+    LoadMovieFile(path);
+}
+
+bool MoviePlayer::IsFlatMovie(const engine::video::VideoInfo& info, bool layoutGiven) {
+    if (info.spherical || layoutGiven || info.width <= 0 || info.height <= 0) return false;
+    // Panoramas without metadata are 2:1; a pixel or two of rounding is allowed.
+    const float aspect = static_cast<float>(info.width) / static_cast<float>(info.height);
+    return aspect < 1.98f || aspect > 2.02f;
+}
+
+void MoviePlayer::ChooseScreenShape() {
+    if (!_quitWhenDone || !mediaPlayer || !curvedScreenMesh) return;
+    auto* r = screen ? screen->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r) return;
+    const auto& info = mediaPlayer->info();
+    const bool flat = IsFlatMovie(info, _layoutGiven);
+    Log::Info(engine::Fmt("MoviePlayer: showing {0} ({1}x{2}) on the {3}", mediaPlayer->path(),
+                          info.width, info.height, flat ? "curved screen" : "sphere"));
+    if (flat == _curvedScreenShown) return;
+    _curvedScreenShown = flat;
+    r->mesh = flat ? curvedScreenMesh(static_cast<float>(info.width) / static_cast<float>(info.height))
+                   : _sphereMesh;
+}
+
 void MoviePlayer::LoadCustomMovie(const Models::MovieParams& movie) {
     auto* loader = Services::MovieListLoader::instance();
-    auto manifest = loader ? loader->LoadCustomMovieManifestFiles(movie) : std::nullopt;
+    StartCustomMovie(loader ? loader->LoadCustomMovieManifestFiles(movie) : std::nullopt);
+}
+
+void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> manifest) {
     if (!manifest) {
         Log::Error("manifest error");
         OnPlaybackFailed("manifest error");
@@ -161,7 +207,9 @@ std::optional<std::string> MoviePlayer::SectionPath(int sectionIndex) const {
     if (!_customMovieManifest) return std::nullopt;
     const auto& sections = _customMovieManifest->sections;
     auto* loader = Services::MovieListLoader::instance();
-    auto dir = loader ? loader->CustomMovieDirectory(_movie) : std::nullopt;
+    auto dir = _customMovieDir ? _customMovieDir
+               : loader        ? loader->CustomMovieDirectory(_movie)
+                               : std::nullopt;
     if (sectionIndex < 0 || sectionIndex >= static_cast<int>(sections.size()) || !dir) {
         return std::nullopt;
     }
@@ -197,11 +245,14 @@ void MoviePlayer::OnPlaybackFailed(const std::string& why) {
     Log::Warning(engine::Fmt("MoviePlayer: cannot play: {0}", why));
     // The section switch puts up a black filter that the next first frame would lift.
     if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
+    // Without a menu to go back to, a movie that cannot go on ends the run.
+    if (_quitWhenDone) ReturnHome();
 }
 
 void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
     switch (e) {
         case engine::MediaPlayerEvent::FirstFrameReady:
+            ChooseScreenShape();
             if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
             break;
         case engine::MediaPlayerEvent::FinishedPlaying:
@@ -320,7 +371,7 @@ void MoviePlayer::ReturnHome() {
     if (mediaPlayer) mediaPlayer->Pause();
     auto* rig = _cameraSet.get();
     if (!rig) {
-        OpenMenu();
+        Leave(_quitWhenDone);
         return;
     }
     // A shake during the fade must not bring the menu (or a grey screen) back.
@@ -330,12 +381,21 @@ void MoviePlayer::ReturnHome() {
         .OnUpdate([rigRef](float v) {
             if (rigRef) rigRef->setFilterColor(Color(0, 0, 0, v));
         })
-        .OnComplete([rigRef] {
-            OpenMenu();
+        .OnComplete([quit = _quitWhenDone, rigRef] {
+            Leave(quit);
             if (rigRef && rigRef->centerCamera) {
                 rigRef->centerCamera->backgroundColor = Color(1, 1, 1, 1);
             }
         });
+}
+
+void MoviePlayer::Leave(bool quit) {
+    if (!quit) {
+        OpenMenu();
+        return;
+    }
+    Log::Info("MoviePlayer: the movie is over; quitting");
+    engine::Application::Quit();
 }
 
 void MoviePlayer::OnApplicationPause(bool paused) {

@@ -3,6 +3,11 @@
 // viewer, pauses into a small gaze menu (play again, home) when the rig asks for the video menu,
 // and goes back to the menu scene at the end or on "home". A branching movie is played section
 // by section under its controller (Tallowby2018).
+//
+// PlayFile is the viewer's way in (`--play`): a file or a branching folder outside the catalogue,
+// after which the end of the movie or "home" quits the run instead of opening the menu.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,11 +32,22 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     engine::Ref<UI::VRButton> btnPlay;
     engine::Ref<UI::VRButton> btnHome;
     engine::Ref<engine::MediaPlayer> mediaPlayer;
+    // Builds the curved screen a flat movie of this width / height is shown on instead of the
+    // sphere.
+    std::function<std::shared_ptr<engine::Mesh>(float aspect)> curvedScreenMesh;
 
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     // Starts playback of the entry; once per scene.
     void PlayMovie(const Models::MovieParams& movie);
+    // Plays a movie file, or a folder holding a branching movie's manifest.json, that is not in
+    // the catalogue; once per scene. layout overrides the file's stereo metadata. The end of the
+    // movie, "home" or a movie that cannot be played quits the run.
+    void PlayFile(const std::string& path, std::optional<engine::video::StereoLayout> layout);
+    // True while the flat movie's curved screen stands in for the sphere.
+    bool curvedScreenShown() const { return _curvedScreenShown; }
+    // A flat movie: no spherical metadata, no layout given, and not the 2:1 of a panorama.
+    static bool IsFlatMovie(const engine::video::VideoInfo& info, bool layoutGiven);
     void LoadSectionMovie(int sectionIndex);
     // Opens a section ahead, so the switch to it shows its first picture at once.
     void PreloadSectionMovie(int sectionIndex);
@@ -54,7 +70,14 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     void OnDestroy() override;
 
   private:
+    // What PlayMovie and PlayFile share: the rig, the buttons and the player's events.
+    bool Begin();
     void LoadCustomMovie(const Models::MovieParams& movie);
+    void StartCustomMovie(std::optional<Models::CustomMovieManifest> manifest);
+    // The sphere for a panorama, the curved screen for a flat movie.
+    void ChooseScreenShape();
+    // To the menu, or out of the run after PlayFile.
+    static void Leave(bool quit);
     void OnStop();
     void ShowVideoMenu(const CameraSet::CameraBase::Event& e);
     void ShowPause();
@@ -82,6 +105,11 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     bool _leaving = false;
     bool _played = false;
     engine::Subscription _videoEvents;
+    bool _quitWhenDone = false;  // PlayFile: leaving quits the run
+    bool _layoutGiven = false;
+    std::optional<std::string> _customMovieDir;  // PlayFile's branching folder
+    std::shared_ptr<engine::Mesh> _sphereMesh;
+    bool _curvedScreenShown = false;
 };
 
 }  // namespace Scene

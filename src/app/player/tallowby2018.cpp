@@ -1,7 +1,7 @@
 #include "app/player/tallowby2018.h"
 
 #include "app/camera/camera_base.h"
-#include "app/core/app_main.h"
+#include "app/player/player_rig.h"
 #include "app/player/movie_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -13,8 +13,7 @@ namespace Scene::CustomMovie {
 namespace {
 
 CameraSet::CameraBase* Rig() {
-    auto* app = Services::AppMain::Origin();
-    return app && app->cameraSet ? app->cameraSet->GetComponent<CameraSet::CameraBase>() : nullptr;
+    return Scene::PlayerRig();
 }
 
 void SetCollider(UI::VRButton* b, bool on) {

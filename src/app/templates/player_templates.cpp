@@ -6,6 +6,7 @@
 #include "app/ui/panels/movie_surface.h"
 #include "app/player/tallowby2018.h"
 #include "app/templates/app_shaders.h"
+#include "app/templates/curved_screen.h"
 #include "app/templates/player_art.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
@@ -67,6 +68,7 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     sphere->setMaterial(video);
     screen->AddComponent<UI::MovieSurface>();
     player->screen = screen;
+    player->curvedScreenMesh = &CurvedScreenMesh;
 
     engine::GameObject* menu = Child(world, "MenuRig", root);
     player->menuRig = menu;
