@@ -1,5 +1,7 @@
 #include "app/content/movie_list_loader.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/content/records/file_naming.h"
@@ -155,7 +157,8 @@ engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text,
     if (!list.customMovieList().empty()) {
         auto& entries = list.movieList();
         auto& custom = list.customMovieList();
-        entries.insert(entries.end(), custom.begin(), custom.end());
+        entries.insert(entries.end(), std::make_move_iterator(custom.begin()),
+                       std::make_move_iterator(custom.end()));
         custom.clear();
     }
     int32_t id = 0;
@@ -211,19 +214,28 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         engine::Log::Warning(engine::Fmt("Error : {0}", RequestError(*request)));
     } else {
         // A reply that is not a catalogue is treated like no reply: it never reaches the cache.
+        // A large catalogue takes a while to read, so it is parsed on a worker; the frame only
+        // receives the parsed list.
         const std::string source = "the movie list reply " + engine::net::RedactAddress(url);
-        auto parsed = Parse(request->text(), source);
-        if (!parsed) {
-            engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source, parsed.error()));
+        auto parse = engine::Tasks::Run([request, source] {
+            return std::make_shared<engine::Result<Models::MovieList>>(
+                Parse(request->text(), source));
+        });
+        co_await parse;
+        std::shared_ptr<engine::Result<Models::MovieList>> parsed =
+            parse.result() ? *parse.result() : nullptr;
+        if (!parsed || !*parsed) {
+            engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source,
+                                             parsed ? parsed->error() : parse.error()));
             failed = true;
-        } else if (parsed->formatVersion() > supportDataVersion) {
+        } else if ((*parsed)->formatVersion() > supportDataVersion) {
             callback(Types::LoadState::VersionError);
             co_return;
         } else {
             auto save = SaveLocalFile(request->text());
             co_await save;
             if (loadThumbnail) {
-                co_await CheckThumbnail(std::move(parsed.value()), std::move(callback));
+                co_await CheckThumbnail(std::move(parsed->value()), std::move(callback));
             } else {
                 callback(Types::LoadState::Success);
             }
@@ -231,21 +243,32 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         }
     }
 
-    // Offline: the cached catalogue, read on a worker.
+    // Offline: the cached catalogue, read and parsed on a worker.
     const std::string cachePath = localFilePath();
+    struct CacheRead {
+        engine::Result<std::string> text = engine::Result<std::string>::Fail("not read");
+        std::optional<engine::Result<Models::MovieList>> list;
+    };
     auto read = engine::Tasks::Run([path = cachePath, fileName = _settings.movieListPath]() {
-        return ReadLocalFile(path, fileName);
+        auto done = std::make_shared<CacheRead>();
+        done->text = ReadLocalFile(path, fileName);
+        if (done->text) {
+            done->list = Parse(done->text.value(), path);
+            done->text = std::string();  // only the parsed list goes back
+        }
+        return done;
     });
     co_await read;
 
+    std::shared_ptr<CacheRead> cached = read.result() ? *read.result() : nullptr;
     Models::MovieList list;
     bool haveCache = false;
-    if (read.result() && !read.result()->ok() && engine::files::PathExists(cachePath)) {
+    if (cached && !cached->text.ok() && engine::files::PathExists(cachePath)) {
         engine::Log::Warning(engine::Fmt("the cached movie list {0} cannot be read: {1}",
-                                         cachePath, read.result()->error()));
+                                         cachePath, cached->text.error()));
     }
-    if (read.result() && read.result()->ok()) {
-        auto parsed = Parse(read.result()->value(), cachePath);
+    if (cached && cached->list) {
+        engine::Result<Models::MovieList>& parsed = *cached->list;
         if (parsed) {
             if (parsed->formatVersion() > supportDataVersion) {
                 callback(Types::LoadState::VersionError);
