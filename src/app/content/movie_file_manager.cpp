@@ -8,6 +8,8 @@
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
+#include "engine/core/world.h"
 #include "engine/core/world_services.h"
 
 namespace Services {
@@ -16,6 +18,10 @@ namespace {
 // The store of the current world (a service slot: it goes with the world).
 struct InstanceSlot {
     std::unique_ptr<MovieFileManager> store;
+    // InitInBackground's read, until the frame that creates the store from it.
+    bool loading = false;
+    int hook = 0;
+    std::vector<Models::MovieFile> waitingAdds;
 };
 
 constexpr const char* NO_LOADER = "not initialized the movie list loader";
@@ -38,12 +44,75 @@ MovieFileManager* MovieFileManager::instance() {
 }
 
 void MovieFileManager::Reset() {
-    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) slot->store.reset();
+    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) {
+        if (slot->loading) engine::World::Current().RemoveHook(slot->hook);
+        slot->loading = false;
+        slot->waitingAdds.clear();
+        slot->store.reset();
+    }
 }
 
-MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(path)) {
+void MovieFileManager::InitInBackground(const std::string& path) {
+    InstanceSlot& slot = engine::CurrentService<InstanceSlot>();
+    if (slot.store || slot.loading) return;
+    slot.loading = true;
+    auto read = engine::Tasks::Run(
+        [path] { return std::make_shared<StoreRead>(ReadStore(path)); });
+    engine::World& world = engine::World::Current();
+    // Polled after each frame's own work; the hook goes with the world.
+    slot.hook = world.AddHook(engine::FramePhase::Completion, [read, path, &world] {
+        if (!read.IsCompleted()) return;
+        InstanceSlot& done = world.services().Get<InstanceSlot>();
+        world.RemoveHook(done.hook);
+        done.loading = false;
+        std::shared_ptr<StoreRead> result = read.result() ? *read.result() : nullptr;
+        if (!result) {
+            result = std::make_shared<StoreRead>();
+            result->exists = true;
+            result->error = read.error();
+        }
+        // A store made by Init meanwhile is the store.
+        if (!done.store) done.store = std::make_unique<MovieFileManager>(path, std::move(*result));
+        std::vector<Models::MovieFile> adds = std::move(done.waitingAdds);
+        done.waitingAdds.clear();
+        for (const Models::MovieFile& file : adds) {
+            done.store->Add(file.thumb, file.movie, file.lang_type, file.region_type,
+                            file.category_id, file.is_custom_movie);
+        }
+    });
+}
+
+bool MovieFileManager::loading() {
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    return slot && slot->loading;
+}
+
+void MovieFileManager::AddWhenReady(const std::string& thumb, const std::string& movie,
+                                    Types::LanguageType lang, Types::RegionType region,
+                                    Types::MovieListCategoryID category, bool customMovie) {
+    if (MovieFileManager* store = instance()) {
+        store->Add(thumb, movie, lang, region, category, customMovie);
+        return;
+    }
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    if (!slot || !slot->loading) return;
+    Models::MovieFile file;
+    file.thumb = thumb;
+    file.movie = movie;
+    file.lang_type = lang;
+    file.region_type = region;
+    file.category_id = category;
+    file.is_custom_movie = customMovie;
+    slot->waitingAdds.push_back(std::move(file));
+}
+
+MovieFileManager::MovieFileManager(std::string path)
+    : MovieFileManager(path, ReadStore(path)) {}
+
+MovieFileManager::MovieFileManager(std::string path, StoreRead read)
+    : _fileListPath(std::move(path)) {
     engine::Log::Info("FileListPath : " + _fileListPath);
-    Load();
+    Load(std::move(read));
     CheckFiles();
 }
 
@@ -52,20 +121,31 @@ engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view t
     return Models::ReadMovieFileList(text, source);
 }
 
-void MovieFileManager::Load() {
-    if (!engine::files::PathExists(_fileListPath)) return;  // a missing store is an empty store
-    auto text = engine::files::ReadText(_fileListPath);
-    std::string error;
-    if (text) {
-        auto list = Parse(text.value(), _fileListPath);
-        if (list) {
-            _fileList = std::move(list->movie_file);
-            return;
-        }
-        error = list.error();
-    } else {
-        error = text.error();
+MovieFileManager::StoreRead MovieFileManager::ReadStore(const std::string& path) {
+    StoreRead read;
+    if (!engine::files::PathExists(path)) return read;  // a missing store is an empty store
+    read.exists = true;
+    auto text = engine::files::ReadText(path);
+    if (!text) {
+        read.error = text.error();
+        return read;
     }
+    auto list = Parse(text.value(), path);
+    if (list) {
+        read.files = std::move(list->movie_file);
+    } else {
+        read.error = list.error();
+    }
+    return read;
+}
+
+void MovieFileManager::Load(StoreRead read) {
+    if (!read.exists) return;
+    if (read.error.empty()) {
+        _fileList = std::move(read.files);
+        return;
+    }
+    const std::string& error = read.error;
     _storeUnreadable = true;
     const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);

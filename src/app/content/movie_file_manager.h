@@ -2,7 +2,8 @@
 // The local movie store: one entry per downloaded plain movie or unpacked branching movie, kept
 // as movie_files.json in the data folder. At creation it reconciles the list with the loader's
 // movie folder (files and folders the list does not know are deleted, entries whose files are
-// gone are dropped). A plain object, one per run, reached through instance(). Main thread only.
+// gone are dropped). A plain object, one per run, reached through instance(). Main thread only;
+// only InitInBackground's read and parse run on a worker.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,11 +25,30 @@ class MovieFileManager {
 
     // Creates the store on first call (reading and reconciling path); later calls return it.
     static MovieFileManager* Init(const std::string& path);
+    // Reads and parses path on a worker; the first frame that finds the parse done creates the
+    // store from the parsed list, as Init would. Meanwhile instance() is null, loading() is
+    // true, and entries given to AddWhenReady wait for the store. Nothing when a store exists or
+    // is on its way.
+    static void InitInBackground(const std::string& path);
+    static bool loading();
+    // Add on the store, now or as soon as InitInBackground's store exists.
+    static void AddWhenReady(const std::string& thumb, const std::string& movie,
+                             Types::LanguageType lang, Types::RegionType region,
+                             Types::MovieListCategoryID category, bool customMovie);
     static MovieFileManager* instance();
     // Drops the store (tests; also done when the world shuts down).
     static void Reset();
 
+    // What reading the store file found; made on any thread.
+    struct StoreRead {
+        bool exists = false;
+        std::string error;  // the file could not be read or is not a store
+        std::vector<Models::MovieFile> files;
+    };
+    static StoreRead ReadStore(const std::string& path);
+
     explicit MovieFileManager(std::string path);
+    MovieFileManager(std::string path, StoreRead read);
     MovieFileManager(const MovieFileManager&) = delete;
     MovieFileManager& operator=(const MovieFileManager&) = delete;
 
@@ -55,7 +75,7 @@ class MovieFileManager {
     static void DeleteDirectory(const std::string& path);
 
   private:
-    void Load();
+    void Load(StoreRead read);
     // The store file could not be read: the movies the cached catalogue lists and that are on
     // disk become the list, so the reconciliation keeps what the user downloaded.
     void RecoverFromCatalogue();
