@@ -161,6 +161,9 @@ double PythonSeconds(const std::string& path, int runs) {
     return seconds;
 }
 
+size_t EntryCount(const Models::MovieList& list) { return list.movieList().size(); }
+size_t EntryCount(const Models::MovieFileList& list) { return list.movie_file.size(); }
+
 template <class ParseFn>
 void ParseBenchmark(benchmark::State& state, const std::string& text, const std::string& file,
                     ParseFn parse) {
@@ -179,11 +182,14 @@ void ParseBenchmark(benchmark::State& state, const std::string& text, const std:
     // Peak heap of one parse, above what is in use before it.
     const int64_t before = g_inUse.load();
     g_peak.store(before);
+    double kept = 0;
     {
         auto result = parse(text);
+        kept = static_cast<double>(g_inUse.load() - before);
         benchmark::DoNotOptimize(result);
     }
     const double peakGrowth = static_cast<double>(g_peak.load() - before);
+    state.counters["result_heap_MB"] = kept / 1e6;
 
     const double python = PythonSeconds(path, static_cast<int>(std::max<size_t>(ours.size(), 5)));
     const double own = Median(ours);
@@ -197,8 +203,6 @@ void ParseBenchmark(benchmark::State& state, const std::string& text, const std:
     state.counters["peak_heap_ratio"] = peakGrowth / static_cast<double>(text.size());
 }
 
-size_t EntryCount(const Models::MovieList& list) { return list.movieList().size(); }
-size_t EntryCount(const Models::MovieFileList& list) { return list.movie_file.size(); }
 
 void BM_ParseCatalogue(benchmark::State& state) {
     ParseBenchmark(state, Catalogue(), "movie_list.json",
@@ -270,6 +274,57 @@ void BM_FramesWhileCatalogueLoads(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_FramesWhileCatalogueLoads)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The store's start as the application makes it: movie_files.json with 1,000 movies, each on
+// disk, read and parsed on a worker; the frame that finds the parse done creates the store and
+// reconciles the movie folder. longest_step_ms is the longest World::Step from the start to the
+// store's arrival.
+void BM_FramesWhileStoreLoads(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const fs::path root = BenchDir() / "store";
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "cache" / "movie");
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream((root / "cache" / "movie" / ("movie_" + std::to_string(i) + "_3840x1920.mp4")).string()) << i;
+    const std::string storePath = (root / "data" / "movie_files.json").string();
+    std::ofstream(storePath, std::ios::binary) << Store();
+
+    double longest = 0, total = 0;
+    int64_t frames = 0;
+    size_t movies = 0;
+    for (auto _ : state) {
+        auto world = std::make_unique<engine::World>();
+        Services::MovieListLoader::Settings settings;
+        settings.movieListPath = "movie_list.json";
+        settings.thumbDir = "thumb";
+        settings.movieDir = "movie";
+        settings.cmsHost = "http://127.0.0.1:1/";
+        settings.cmsHostMovieList = "api/movie_list";
+        settings.dataPath = (root / "data").string();
+        settings.cachePath = (root / "cache").string();
+        Services::MovieListLoader::Init(settings);
+        world->RunFrames(2);
+        Services::MovieFileManager::InitInBackground(storePath);
+        while (!Services::MovieFileManager::instance()) {
+            const auto start = std::chrono::steady_clock::now();
+            world->Step();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        movies = Services::MovieFileManager::instance()->fileList().size();
+        engine::Tasks::WaitIdle();
+        world.reset();
+    }
+    state.counters["movies"] = static_cast<double>(movies);
+    state.counters["longest_step_ms"] = longest;
+    state.counters["mean_step_ms"] = frames ? total / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_FramesWhileStoreLoads)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

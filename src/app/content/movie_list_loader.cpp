@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_record.h"
 #include "engine/core/log.h"
 #include "engine/core/world_services.h"
 #include "engine/net/address.h"
@@ -151,14 +152,19 @@ std::optional<std::string> MovieListLoader::CustomMovieArchiveFilePath(
 
 engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text,
                                                         std::string_view source) {
-    auto read = Models::ReadMovieList(text, source);
-    if (!read) return read;
-    Models::MovieList list = std::move(read.value());
+    // The branching movies go after the plain ones: the list is sized for both at once, so
+    // merging them never holds two copies of a large catalogue.
+    Models::MovieList list;
+    const size_t entries = engine::json::CountItemsAt(text, {"movie_list"}) +
+                           engine::json::CountItemsAt(text, {"add_json", "custom_movie_list"});
+    if (entries * sizeof(Models::MovieParams) <= 4 * text.size()) list.movieList().reserve(entries);
+    auto read = engine::json::ReadRecordInto(list, text, source);
+    if (!read) return engine::Result<Models::MovieList>::Fail(read.error());
     if (!list.customMovieList().empty()) {
-        auto& entries = list.movieList();
+        auto& merged = list.movieList();
         auto& custom = list.customMovieList();
-        entries.insert(entries.end(), std::make_move_iterator(custom.begin()),
-                       std::make_move_iterator(custom.end()));
+        merged.insert(merged.end(), std::make_move_iterator(custom.begin()),
+                      std::make_move_iterator(custom.end()));
         custom.clear();
     }
     int32_t id = 0;

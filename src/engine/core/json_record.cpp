@@ -4,25 +4,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine::json {
 
+namespace {
+const char* SkipString(const char* p, const char* end);
+}
+
 int NestingDepth(std::string_view text) {
     int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"': inString = true; break;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; ++p) {
+        switch (*p) {
+            case '"': p = SkipString(p, end) - 1; break;
             case '[':
             case '{':
                 deepest = std::max(deepest, ++depth);
@@ -58,6 +53,25 @@ std::string UnreadableReason(std::string_view text) {
     const bool object = cursor.Peek() == Cursor::Kind::Object;
     if (!cursor.SkipValue() || !cursor.AtEnd()) return "the text is not valid JSON";
     return object ? std::string() : std::string("the document is not a JSON object");
+}
+
+size_t CountItemsAt(std::string_view text, std::initializer_list<std::string_view> keys) {
+    Cursor cursor(text);
+    for (std::string_view wanted : keys) {
+        if (cursor.Peek() != Cursor::Kind::Object) return 0;
+        cursor.EnterObject();
+        bool first = true, found = false;
+        std::string_view key;
+        while (!found && cursor.NextMember(first, key)) {
+            if (key == wanted) {
+                found = true;
+            } else {
+                cursor.SkipRaw();
+            }
+        }
+        if (!found) return 0;
+    }
+    return cursor.CountItems();
 }
 
 // --- Cursor ---
@@ -109,6 +123,22 @@ void AppendUtf8(std::string& out, uint32_t code) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// At an opening quote: just past the closing one (or end), found with memchr; a quote after an
+// odd run of backslashes is inside the string.
+const char* SkipString(const char* p, const char* end) {
+    ++p;
+    while (p < end) {
+        const void* hit = std::memchr(p, '"', static_cast<size_t>(end - p));
+        if (!hit) return end;
+        const char* quote = static_cast<const char*>(hit);
+        size_t backslashes = 0;
+        for (const char* b = quote; b > p && b[-1] == '\\'; --b) ++backslashes;
+        p = quote + 1;
+        if (backslashes % 2 == 0) return p;
+    }
+    return end;
+}
 
 // Deeper than any document that passes the depth limit; only a guard for the stack.
 constexpr int SKIP_DEPTH_GUARD = 1024;
@@ -359,24 +389,41 @@ bool Cursor::ReadNumber(Number& out) {
 }
 
 size_t Cursor::CountItems() {
-    if (Peek() != Kind::Array) return 0;
+    const char* at = _p;
+    const size_t count = SkipRaw();
+    _p = at;
+    return count;
+}
+
+size_t Cursor::SkipRaw() {
+    const Kind kind = Peek();
+    if (kind == Kind::Bad) return 0;
+    if (kind == Kind::String) {
+        _p = SkipString(_p, _end);
+        return 0;
+    }
+    if (kind != Kind::Object && kind != Kind::Array) {
+        while (_p < _end && *_p != ',' && *_p != ']' && *_p != '}' && *_p != ' ' &&
+               *_p != '\n' && *_p != '\r' && *_p != '\t')
+            ++_p;
+        return 0;
+    }
     size_t commas = 0;
     int depth = 0;
     bool any = false;
-    for (const char* q = _p; q < _end; ++q) {
+    const char* q = _p;
+    for (; q < _end; ++q) {
         const char c = *q;
         if (c == '"') {
-            // Skip the string; a backslash takes the next byte with it.
-            for (++q; q < _end && *q != '"'; ++q) {
-                if (*q == '\\') ++q;
-            }
+            q = SkipString(q, _end) - 1;
             any = true;
-            continue;
-        }
-        if (c == '[' || c == '{') {
+        } else if (c == '[' || c == '{') {
             if (depth++ == 1) any = true;
         } else if (c == ']' || c == '}') {
-            if (--depth == 0) break;
+            if (--depth == 0) {
+                ++q;
+                break;
+            }
         } else if (depth == 1) {
             if (c == ',') {
                 ++commas;
@@ -385,6 +432,7 @@ size_t Cursor::CountItems() {
             }
         }
     }
+    _p = q;
     return any ? commas + 1 : 0;
 }
 

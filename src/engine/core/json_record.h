@@ -15,6 +15,7 @@
 // costs little more memory than the record itself. Writing goes through nlohmann-json and keeps
 // the field order.
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ public:
     // At an array: how many items it holds, from a quick look at its brackets and commas (not a
     // check of the text); used to size a vector before reading.
     size_t CountItems();
+    // Steps over one value by its brackets and quotes only, without checking it; the item count
+    // when it is an array. For sizing hints, never for reading.
+    size_t SkipRaw();
     // Skips one value of any kind, checking it.
     bool SkipValue();
     // True when only white space is left.
@@ -166,13 +170,17 @@ public:
             return _cursor.ReadString(out);
         } else if constexpr (detail::IsVector<V>::value) {
             if (kind != Cursor::Kind::Array) return Mistyped("an array", kind);
-            V items;
+            // The items replace out's; its storage is kept, so a caller that sized it for the
+            // items (and more) is not made to reallocate.
+            out.clear();
             if constexpr (sizeof(typename V::value_type) > 2 * sizeof(void*)) {
                 // Records are large: growing the vector would hold two copies of it at once.
                 // Only as many as the rest of the text could hold at a few bytes each.
-                const size_t count = _cursor.CountItems();
-                if (count * sizeof(typename V::value_type) <= 4 * _cursor.remaining())
-                    items.reserve(count);
+                if (out.capacity() == 0) {
+                    const size_t count = _cursor.CountItems();
+                    if (count * sizeof(typename V::value_type) <= 4 * _cursor.remaining())
+                        out.reserve(count);
+                }
             }
             _cursor.EnterArray();
             bool first = true;
@@ -180,12 +188,10 @@ public:
                 typename V::value_type item{};
                 _path.push_back(Step{nullptr, i});
                 // An item of the wrong type is left out; the other items are kept.
-                if (ReadValue(item)) items.push_back(std::move(item));
+                if (ReadValue(item)) out.push_back(std::move(item));
                 _path.pop_back();
             }
-            if (_cursor.failed()) return false;
-            out = std::move(items);
-            return true;
+            return !_cursor.failed();
         } else if constexpr (detail::HasFields<V>::value) {
             if (kind != Cursor::Kind::Object) return Mistyped("an object", kind);
             ReadFields(out);
@@ -208,13 +214,21 @@ private:
         bool matched = false;
         template <class V>
         void operator()(const char* name, V& field) {
-            if (matched || key != name) return;
+            if (matched || !SameKey(key, name)) return;
             matched = true;
             reader._path.push_back(Step{name, 0});
             reader.ReadValue(field);
             reader._path.pop_back();
         }
     };
+
+    static bool SameKey(std::string_view key, const char* name) {
+        for (char c : key) {
+            if (*name == '\0' || *name != c) return false;
+            ++name;
+        }
+        return *name == '\0';
+    }
 
     // Any JSON number with an integral value in the field's range fills an integer field
     // (1797766322.0 reads as 1797766322).
@@ -292,23 +306,38 @@ private:
 // can. Checks the whole text.
 std::string UnreadableReason(std::string_view text);
 
-// Reads text as record T. Fields of the wrong type keep their defaults; each is logged as a
-// warning naming source (the file or reply the text came from) and the field. A text that is not
-// JSON, or not an object at the top, is an error.
+// Reads text into record, whose values stand as the defaults (a vector field's storage is
+// reused). Fields of the wrong type keep their defaults; each is logged as a warning naming
+// source (the file or reply the text came from) and the field. A text that is not JSON, or not
+// an object at the top, is an error, and record is then partly read.
 template <class T>
-Result<T> ReadRecord(std::string_view text, std::string_view source, const Limits& limits = {}) {
+Status ReadRecordInto(T& record, std::string_view text, std::string_view source,
+                      const Limits& limits = {}) {
     if (std::string refused = CheckLimits(text, limits); !refused.empty())
-        return Result<T>::Fail(std::move(refused));
+        return Status::Fail(std::move(refused));
     Cursor cursor(text);
-    if (cursor.Peek() != Cursor::Kind::Object) return Result<T>::Fail(UnreadableReason(text));
-    T record{};
+    if (cursor.Peek() != Cursor::Kind::Object) return Status::Fail(UnreadableReason(text));
     Reader reader(cursor);
     reader.ReadFields(record);
-    if (cursor.failed() || !cursor.AtEnd()) return Result<T>::Fail(UnreadableReason(text));
+    if (cursor.failed() || !cursor.AtEnd()) return Status::Fail(UnreadableReason(text));
     for (const std::string& warning : reader.warnings())
         Log::Warning(source.empty() ? warning : std::string(source) + ": " + warning);
+    return {};
+}
+
+// Reads text as record T, as ReadRecordInto reads into a default T.
+template <class T>
+Result<T> ReadRecord(std::string_view text, std::string_view source, const Limits& limits = {}) {
+    T record{};
+    Status read = ReadRecordInto(record, text, source, limits);
+    if (!read) return Result<T>::Fail(read.error());
     return record;
 }
+
+// The number of items of the array reached from the top object through keys (each an object
+// member's key), from a quick look at the text; 0 when there is none. A sizing hint only.
+size_t CountItemsAt(std::string_view text, std::initializer_list<std::string_view> keys);
+
 template <class T>
 Result<T> ReadRecord(std::string_view text, const Limits& limits) {
     return ReadRecord<T>(text, std::string_view{}, limits);
