@@ -44,6 +44,25 @@ engine::Result<std::string> ReadLocalFile(const std::string& path, const std::st
     return text;
 }
 
+// Any thread: writes the cache file atomically; logs "save {0}".
+engine::Status WriteCache(const std::string& path, std::string_view text) {
+    auto status = engine::files::WriteAtomic(path, text);
+    if (status) {
+        engine::Log::Info(engine::Fmt("save {0}", path));
+    } else {
+        engine::Log::Error(status.error());
+    }
+    return status;
+}
+
+// A catalogue of many entries takes a while to free; a worker does it, not the frame.
+void DropOnWorker(Models::MovieList list) {
+    if (list.movieList().empty() && list.customMovieList().empty()) return;
+    engine::Tasks::Run([held = std::make_shared<Models::MovieList>(std::move(list))]() mutable {
+        held.reset();
+    });
+}
+
 }  // namespace
 
 // --- instance ---
@@ -178,15 +197,8 @@ std::string MovieListLoader::localFilePath() const {
 
 engine::Task<engine::Status> MovieListLoader::SaveLocalFile(std::string text) {
     std::string path = localFilePath();
-    return engine::Tasks::Run([path, text = std::move(text)]() {
-        auto status = engine::files::WriteAtomic(path, text);
-        if (status) {
-            engine::Log::Info(engine::Fmt("save {0}", path));
-        } else {
-            engine::Log::Error(status.error());
-        }
-        return status;
-    });
+    return engine::Tasks::Run(
+        [path, text = std::move(text)]() { return WriteCache(path, text); });
 }
 
 engine::Result<std::string> MovieListLoader::LoadLocalFile() const {
@@ -223,26 +235,30 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         // A large catalogue takes a while to read, so it is parsed on a worker; the frame only
         // receives the parsed list.
         const std::string source = "the movie list reply " + engine::net::RedactAddress(url);
-        auto parse = engine::Tasks::Run([request, source] {
-            return std::make_shared<engine::Result<Models::MovieList>>(
-                Parse(request->text(), source));
+        auto parsed = std::make_shared<std::optional<engine::Result<Models::MovieList>>>();
+        auto parse = engine::Tasks::Run([request, source, parsed] {
+            parsed->emplace(Parse(request->text(), source));
         });
         co_await parse;
-        std::shared_ptr<engine::Result<Models::MovieList>> parsed =
-            parse.result() ? *parse.result() : nullptr;
-        if (!parsed || !*parsed) {
+        if (!*parsed || !**parsed) {
             engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source,
-                                             parsed ? parsed->error() : parse.error()));
+                                             *parsed ? (*parsed)->error() : parse.error()));
             failed = true;
-        } else if ((*parsed)->formatVersion() > supportDataVersion) {
+        } else if ((**parsed)->formatVersion() > supportDataVersion) {
+            DropOnWorker(std::move((*parsed)->value()));
             callback(Types::LoadState::VersionError);
             co_return;
         } else {
-            auto save = SaveLocalFile(request->text());
+            Models::MovieList list = std::move((*parsed)->value());
+            parsed->reset();
+            // The reply is written as it came, straight from the request's body, on a worker.
+            auto save = engine::Tasks::Run(
+                [request, path = localFilePath()] { return WriteCache(path, request->text()); });
             co_await save;
             if (loadThumbnail) {
-                co_await CheckThumbnail(std::move(parsed->value()), std::move(callback));
+                co_await CheckThumbnail(std::move(list), std::move(callback));
             } else {
+                DropOnWorker(std::move(list));
                 callback(Types::LoadState::Success);
             }
             co_return;
@@ -277,6 +293,7 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         engine::Result<Models::MovieList>& parsed = *cached->list;
         if (parsed) {
             if (parsed->formatVersion() > supportDataVersion) {
+                DropOnWorker(std::move(parsed.value()));
                 callback(Types::LoadState::VersionError);
                 co_return;
             }
@@ -296,10 +313,12 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         if (loadThumbnail) {
             co_await CheckThumbnail(std::move(list), std::move(callback));
         } else {
+            DropOnWorker(std::move(list));
             callback(Types::LoadState::Success);
         }
         co_return;
     }
+    DropOnWorker(std::move(list));
     callback(Types::LoadState::NetworkError);
 }
 
