@@ -6,6 +6,7 @@
 // only InitInBackground's read and parse run on a worker.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +40,20 @@ class MovieFileManager {
     // Drops the store (tests; also done when the world shuts down).
     static void Reset();
 
+    // The folders the reconciliation looks at, listed on any thread.
+    struct FolderListing {
+        std::vector<std::string> movieFiles, movieDirs, dataFiles, thumbFiles;
+    };
+    static FolderListing ListFolders(const std::string& movieFolder,
+                                     const std::string& thumbFolder,
+                                     const std::string& dataFolder);
     // What reading the store file found; made on any thread.
     struct StoreRead {
         bool exists = false;
         std::string error;  // the file could not be read or is not a store
         std::vector<Models::MovieFile> files;
+        // The folders as they were when the file was read (none when no loader named them).
+        std::optional<FolderListing> folders;
     };
     static StoreRead ReadStore(const std::string& path);
 
@@ -68,6 +78,8 @@ class MovieFileManager {
     // work (download and atomic-write temporaries, unpack folders, archives without an entry)
     // are removed.
     void CheckFiles();
+    // The same on folders listed before (by a worker); what was deleted since is skipped.
+    void CheckFiles(const FolderListing& folders);
     engine::Status SaveJSON();
 
     static engine::Result<Models::MovieFileList> Parse(std::string_view text,
@@ -79,7 +91,8 @@ class MovieFileManager {
     // The store file could not be read: the movies the cached catalogue lists and that are on
     // disk become the list, so the reconciliation keeps what the user downloaded.
     void RecoverFromCatalogue();
-    void RemoveTemporaries(const std::string& movieFolder, const std::string& thumbFolder);
+    void RemoveTemporaries(const FolderListing& folders, const std::string& movieFolder,
+                           const std::string& thumbFolder);
 
     std::string _fileListPath;
     std::vector<Models::MovieFile> _fileList;
