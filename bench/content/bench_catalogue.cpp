@@ -11,6 +11,7 @@
 //   is the longest World::Step from the request to the callback (goal <= 2 ms).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,6 +139,14 @@ std::string WriteBenchFile(const std::string& name, const std::string& text) {
     return path;
 }
 
+// CPU time of the calling thread, in ms: a step's own work, without the time the thread was
+// descheduled on a loaded machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -235,7 +244,7 @@ void BM_FramesWhileCatalogueLoads(benchmark::State& state) {
     }
     content->RunInBackground();
 
-    double longest = 0, total = 0;
+    double longest = 0, total = 0, longestCpu = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         auto world = std::make_unique<engine::World>();
@@ -258,7 +267,9 @@ void BM_FramesWhileCatalogueLoads(benchmark::State& state) {
             std::this_thread::sleep_until(next);
             next += std::chrono::microseconds(16667);
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuMs();
             world->Step();
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuStart);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
@@ -270,6 +281,7 @@ void BM_FramesWhileCatalogueLoads(benchmark::State& state) {
         world.reset();
     }
     state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step_cpu_ms"] = longestCpu;
     state.counters["mean_step_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
 }
@@ -289,7 +301,7 @@ void BM_FramesWhileStoreLoads(benchmark::State& state) {
     const std::string storePath = (root / "data" / "movie_files.json").string();
     std::ofstream(storePath, std::ios::binary) << Store();
 
-    double longest = 0, total = 0;
+    double longest = 0, total = 0, longestCpu = 0;
     int64_t frames = 0;
     size_t movies = 0;
     for (auto _ : state) {
@@ -307,7 +319,9 @@ void BM_FramesWhileStoreLoads(benchmark::State& state) {
         Services::MovieFileManager::InitInBackground(storePath);
         while (!Services::MovieFileManager::instance()) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuMs();
             world->Step();
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuStart);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
@@ -322,6 +336,7 @@ void BM_FramesWhileStoreLoads(benchmark::State& state) {
     }
     state.counters["movies"] = static_cast<double>(movies);
     state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step_cpu_ms"] = longestCpu;
     state.counters["mean_step_ms"] = frames ? total / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_FramesWhileStoreLoads)->Unit(benchmark::kMillisecond)->Iterations(5);
