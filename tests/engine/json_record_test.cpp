@@ -232,7 +232,9 @@ TEST(JsonRecord, AcceptsExactlyTheTextsNlohmannAccepts) {
         "{\"count\": 3}\n\t \r",
         " \n{}",
         "{} ",
-        "{\"a\":1}\x00",
+        std::string("{\"count\": 1}\0 junk", 18),
+        std::string("{\"zname\": \"a\0b\"}", 17),
+        std::string("{}\0{", 4),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
