@@ -1,6 +1,8 @@
 // JSON records: defaults for absent keys, clear errors for wrong types, limits, key order.
 #include "engine/core/json_record.h"
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,53 @@ TEST(JsonRecord, BrokenTextLogsNoFieldWarnings) {
     auto array = json::ReadRecord<Outer>("[1, 2]");
     ASSERT_FALSE(array.ok());
     EXPECT_EQ(array.error(), "the document is not a JSON object");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts broken at random (bytes replaced, inserted, removed) from a few well-formed ones: the
+// reader's verdict is nlohmann-json's on every one, and what it reads writes out and reads back
+// unchanged.
+TEST(JsonRecord, AgreesWithNlohmannOnTextsBrokenAtRandom) {
+    const std::string seeds[] = {
+        R"({"count": 12, "enabled": false, "ratio": -1.25e-2, "zname": "caf\u00e9 \"x\"",
+            "inner": {"title": "t", "ids": [1, 2, 3]}, "items": [{"title": "a"}, {"ids": []}],
+            "extra": [null, true, {"k": "v"}]})",
+        "{\"zname\": \"\xE6\x97\xA5\xE6\x9C\xAC\", \"aname\": \"\\ud83d\\ude00\", \"count\": -0}",
+        R"({"items": [{"title": "one", "ids": [10, 20]}, {"title": "two", "ids": [30]}],
+            "count": 18446744073709551615, "ratio": 1e308})",
+    };
+    const char pieces[] = "{}[],:\"\\ntfu0123456789.eE-+ \x80\xC3\xA9\xED\xF4";
+    std::mt19937 random(17);
+    LogCapture log;
+    int readable = 0;
+    for (int round = 0; round < 8000; ++round) {
+        std::string text = seeds[random() % std::size(seeds)];
+        for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n && !text.empty(); ++k) {
+            const size_t at = random() % text.size();
+            const char piece = pieces[random() % (sizeof pieces - 1)];
+            switch (random() % 3) {
+                case 0: text[at] = piece; break;
+                case 1: text.insert(at, 1, piece); break;
+                default: text.erase(at, 1); break;
+            }
+        }
+        const json::Json doc = json::Json::parse(text, nullptr, false);
+        const bool expected = !doc.is_discarded() && doc.is_object();
+        auto read = json::ReadRecord<Outer>(text);
+        ASSERT_EQ(read.ok(), expected) << text;
+        if (!read.ok()) continue;
+        ++readable;
+        const std::string written = json::WriteRecord(read.value());
+        auto again = json::ReadRecord<Outer>(written);
+        ASSERT_TRUE(again.ok()) << written;
+        ASSERT_EQ(json::WriteRecord(again.value()), written);
+        log.Clear();
+    }
+    // Enough of them stay readable for the second half to mean something.
+    EXPECT_GT(readable, 800);
 }
 
 }  // namespace
