@@ -148,6 +148,7 @@ constexpr int SKIP_DEPTH_GUARD = 1024;
 Cursor::Cursor(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {
     // A NUL byte ends the text, as it does for nlohmann-json (a file padded with zeros after a
     // crash still reads); inside a string it leaves the string open, which is an error.
+    if (text.empty()) return;
     if (const void* nul = std::memchr(_p, '\0', text.size())) _end = static_cast<const char*>(nul);
     // A byte order mark at the start is allowed, as editors write one.
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") _p += 3;
