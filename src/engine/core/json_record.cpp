@@ -525,8 +525,11 @@ bool Reader::Mistyped(const char* expected, Cursor::Kind kind) {
 }
 
 bool Reader::Wrong(const char* expected, const std::string& got) {
-    _warnings.push_back("'" + Where() + "' should be " + expected + " but is " + got +
-                        "; the default is kept");
+    // Appended piece by piece: GCC 12 warns (wrongly) about a chain of operator+ here.
+    std::string line = "'";
+    line.append(Where()).append("' should be ").append(expected).append(" but is ");
+    line.append(got).append("; the default is kept");
+    _warnings.push_back(std::move(line));
     return false;
 }
 
