@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/core/tasks.h"
 #include "engine/net/web_request.h"
 #include "engine/ui2d/input.h"
@@ -28,6 +29,10 @@ class HeadlessFrontend : public Frontend {
         // As the window does: a press or release is "down"/"up" for one frame only.
         engine::Input::BeginFrame();
         world.Step();
+        if (!_firstFrameDone) {
+            _firstFrameDone = true;
+            engine::Log::Info("first frame done");
+        }
         return true;
     }
 
@@ -37,4 +42,5 @@ class HeadlessFrontend : public Frontend {
 
   private:
     std::chrono::steady_clock::time_point _lastFrame{};
+    bool _firstFrameDone = false;
 };

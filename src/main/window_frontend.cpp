@@ -251,6 +251,11 @@ bool WindowFrontend::Frame(engine::World& world) {
         TakeScreenshot(path, w, h);
     }
     _window.Swap();
+    if (!_firstFrameShown) {
+        // The log's time stamp on this line is the start-up time.
+        _firstFrameShown = true;
+        engine::Log::Info("first frame shown");
+    }
 
     // Without vsync (or where it does not hold the swap, as under Xvfb) keep to the frame rate.
     const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;

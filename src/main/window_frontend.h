@@ -52,6 +52,7 @@ class WindowFrontend : public Frontend {
     FrontendOptions _options;
     uint64_t _lastCounter = 0;
     bool _pausedByWindow = false;
+    bool _firstFrameShown = false;
     std::string _screenshotPath;
     std::string _screenshotError;
     int64_t _screenshotsTaken = 0;

@@ -1,6 +1,8 @@
 // JSON records: defaults for absent keys, clear errors for wrong types, limits, key order.
 #include "engine/core/json_record.h"
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,152 @@ TEST(JsonRecord, RoundTripKeepsFieldOrderAndValues) {
     ASSERT_EQ(back->items.size(), 2u);
     EXPECT_EQ(back->items[1].title, "two");
     EXPECT_EQ(json::WriteRecord(back.value()), text);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader checks the text as strictly as nlohmann-json does: for each text, it is readable
+// exactly when nlohmann-json parses it, and unknown keys of any shape are skipped.
+TEST(JsonRecord, AcceptsExactlyTheTextsNlohmannAccepts) {
+    const std::string texts[] = {
+        R"({"count": 3})",
+        "\xEF\xBB\xBF{\"count\": 3}",
+        R"({"count": 3,})",
+        R"({"count": 3 "enabled": true})",
+        R"({"items": [{"title": "a"},]})",
+        R"({"items": [,]})",
+        R"({"count": 03})",
+        R"({"count": -})",
+        R"({"count": 1.})",
+        R"({"count": .5})",
+        R"({"count": 1e})",
+        R"({"count": 1E+2})",
+        R"({"count": -0})",
+        R"({"ratio": 1e400})",
+        R"({"ratio": -1e-400})",
+        R"({"count": 18446744073709551616})",
+        R"({"count": -9223372036854775809})",
+        R"({"enabled": tru})",
+        R"({"enabled": nul})",
+        R"({"count": 3} x)",
+        R"({"count": 3} {})",
+        "{\"zname\": \"tab\there\"}",
+        R"({"zname": "\u00e9\ud83d\ude00 \/ \b\f\n\r\t"})",
+        R"({"zname": "\ud83d"})",
+        R"({"zname": "\ude00"})",
+        R"({"zname": "\ud83d\u0041"})",
+        R"({"zname": "\x41"})",
+        R"({"zname": "\u00G0"})",
+        "{\"zname\": \"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\"}",
+        "{\"zname\": \"\xC0\xAF\"}",
+        "{\"zname\": \"\xED\xA0\x80\"}",
+        "{\"zname\": \"\xF4\x90\x80\x80\"}",
+        "{\"zname\": \"\xE6\x97\"}",
+        "{\"zname\": \"\x80\"}",
+        R"({"zname": "open)",
+        R"({"extra": {"deep": [1, {"x": [true, false, null, "s\"q"]}, -2.5e-3]}, "count": 1})",
+        R"({"extra": {"deep": [1, {"x": [true, false, null, "s"]}, -2.5e-3}, "count": 1})",
+        R"({"extra": [1 2]})",
+        R"({"extra": {"a" 1}})",
+        R"({"extra": {1: 1}})",
+        R"({"extra": 'single'})",
+        "{\"count\": 3}\n\t \r",
+        " \n{}",
+        "{} ",
+        std::string("{\"count\": 1}\0 junk", 18),
+        std::string("{\"zname\": \"a\0b\"}", 17),
+        std::string("{}\0{", 4),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const bool nlohmannReads = !json::Json::parse(text, nullptr, false).is_discarded();
+        LogCapture log;
+        EXPECT_EQ(json::ReadRecord<Outer>(text).ok(), nlohmannReads);
+    }
+}
+
+// Escaped keys and values are decoded; keys of other records, unknown keys and nulls are
+// skipped whatever they hold; a key given twice keeps its last value.
+TEST(JsonRecord, DecodesEscapesAndSkipsWhatItDoesNotKnow) {
+    LogCapture log;
+    auto r = json::ReadRecord<Outer>(
+        R"({"\u0063ount": 4, "zname": "a\"b\\c\u00e9\ud83d\ude00", "unknown": {"count": 9,
+            "items": [[], {}, "x"]}, "inner": {"title": "t", "ids": [1, 2], "count": 5},
+            "aname": "first", "aname": "second", "items": [null, {"title": "kept"}]})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->count, 4);
+    EXPECT_EQ(r->zname, "a\"b\\c\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(r->inner.title, "t");
+    EXPECT_EQ(r->inner.ids, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r->aname, "second");
+    ASSERT_EQ(r->items.size(), 1u);
+    EXPECT_EQ(r->items[0].title, "kept");
+    // A null array item is not a record: left out with a warning.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("'items[0]' should be an object but is null"),
+              std::string::npos)
+        << log.Lines()[0].text;
+}
+
+// Warnings are only logged for a text that is readable as a whole.
+TEST(JsonRecord, BrokenTextLogsNoFieldWarnings) {
+    LogCapture log;
+    auto r = json::ReadRecord<Outer>(R"({"count": "seven", "zname": )", "broken.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "the text is not valid JSON");
+    EXPECT_TRUE(log.Lines().empty());
+    auto array = json::ReadRecord<Outer>("[1, 2]");
+    ASSERT_FALSE(array.ok());
+    EXPECT_EQ(array.error(), "the document is not a JSON object");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts broken at random (bytes replaced, inserted, removed) from a few well-formed ones: the
+// reader's verdict is nlohmann-json's on every one, and what it reads writes out and reads back
+// unchanged.
+TEST(JsonRecord, AgreesWithNlohmannOnTextsBrokenAtRandom) {
+    const std::string seeds[] = {
+        R"({"count": 12, "enabled": false, "ratio": -1.25e-2, "zname": "caf\u00e9 \"x\"",
+            "inner": {"title": "t", "ids": [1, 2, 3]}, "items": [{"title": "a"}, {"ids": []}],
+            "extra": [null, true, {"k": "v"}]})",
+        "{\"zname\": \"\xE6\x97\xA5\xE6\x9C\xAC\", \"aname\": \"\\ud83d\\ude00\", \"count\": -0}",
+        R"({"items": [{"title": "one", "ids": [10, 20]}, {"title": "two", "ids": [30]}],
+            "count": 18446744073709551615, "ratio": 1e308})",
+    };
+    const char pieces[] = "{}[],:\"\\ntfu0123456789.eE-+ \x80\xC3\xA9\xED\xF4";
+    std::mt19937 random(17);
+    LogCapture log;
+    int readable = 0;
+    for (int round = 0; round < 8000; ++round) {
+        std::string text = seeds[random() % std::size(seeds)];
+        for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n && !text.empty(); ++k) {
+            const size_t at = random() % text.size();
+            const char piece = pieces[random() % (sizeof pieces - 1)];
+            switch (random() % 3) {
+                case 0: text[at] = piece; break;
+                case 1: text.insert(at, 1, piece); break;
+                default: text.erase(at, 1); break;
+            }
+        }
+        const json::Json doc = json::Json::parse(text, nullptr, false);
+        const bool expected = !doc.is_discarded() && doc.is_object();
+        auto read = json::ReadRecord<Outer>(text);
+        ASSERT_EQ(read.ok(), expected) << text;
+        if (!read.ok()) continue;
+        ++readable;
+        const std::string written = json::WriteRecord(read.value());
+        auto again = json::ReadRecord<Outer>(written);
+        ASSERT_TRUE(again.ok()) << written;
+        ASSERT_EQ(json::WriteRecord(again.value()), written);
+        log.Clear();
+    }
+    // Enough of them stay readable for the second half to mean something.
+    EXPECT_GT(readable, 800);
 }
 
 }  // namespace

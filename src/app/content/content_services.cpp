@@ -57,13 +57,16 @@ void InstallContentServices() {
     };
 
     auto& store = services.store;
-    store.init = [](const std::string& path) { MovieFileManager::Init(path); };
-    store.exists = [] { return MovieFileManager::instance() != nullptr; };
+    // The store file is read and parsed on a worker; downloads that end before the store
+    // exists wait for it.
+    store.init = [](const std::string& path) { MovieFileManager::InitInBackground(path); };
+    store.exists = [] {
+        return MovieFileManager::instance() != nullptr || MovieFileManager::loading();
+    };
     store.add = [](const std::string& thumb, const std::string& movie, Types::LanguageType lang,
                    Types::RegionType region, Types::MovieListCategoryID category,
                    bool customMovie) {
-        if (MovieFileManager* instance = MovieFileManager::instance())
-            instance->Add(thumb, movie, lang, region, category, customMovie);
+        MovieFileManager::AddWhenReady(thumb, movie, lang, region, category, customMovie);
     };
 }
 

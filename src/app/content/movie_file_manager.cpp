@@ -1,5 +1,7 @@
 #include "app/content/movie_file_manager.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "app/content/movie_list_loader.h"
@@ -8,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
+#include "engine/core/world.h"
 #include "engine/core/world_services.h"
 
 namespace Services {
@@ -16,6 +20,10 @@ namespace {
 // The store of the current world (a service slot: it goes with the world).
 struct InstanceSlot {
     std::unique_ptr<MovieFileManager> store;
+    // InitInBackground's read, until the frame that creates the store from it.
+    bool loading = false;
+    int hook = 0;
+    std::vector<Models::MovieFile> waitingAdds;
 };
 
 constexpr const char* NO_LOADER = "not initialized the movie list loader";
@@ -38,13 +46,102 @@ MovieFileManager* MovieFileManager::instance() {
 }
 
 void MovieFileManager::Reset() {
-    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) slot->store.reset();
+    if (InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>()) {
+        if (slot->loading) engine::World::Current().RemoveHook(slot->hook);
+        slot->loading = false;
+        slot->waitingAdds.clear();
+        slot->store.reset();
+    }
 }
 
-MovieFileManager::MovieFileManager(std::string path) : _fileListPath(std::move(path)) {
+void MovieFileManager::InitInBackground(const std::string& path) {
+    InstanceSlot& slot = engine::CurrentService<InstanceSlot>();
+    if (slot.store || slot.loading) return;
+    slot.loading = true;
+    // The folders are listed on the worker too, so the frame that makes the store only compares.
+    std::optional<std::pair<std::string, std::string>> folders;
+    if (MovieListLoader* loader = MovieListLoader::instance())
+        folders.emplace(loader->movieDirPath(), loader->thumbDirPath());
+    auto read = engine::Tasks::Run([path, folders] {
+        auto done = std::make_shared<StoreRead>(ReadStore(path));
+        if (folders) {
+            done->folders =
+                ListFolders(folders->first, folders->second, engine::files::DirectoryName(path));
+        }
+        return done;
+    });
+    engine::World& world = engine::World::Current();
+    // Polled after each frame's own work; the hook goes with the world.
+    slot.hook = world.AddHook(engine::FramePhase::Completion, [read, path, &world] {
+        if (!read.IsCompleted()) return;
+        InstanceSlot& done = world.services().Get<InstanceSlot>();
+        world.RemoveHook(done.hook);
+        done.loading = false;
+        std::shared_ptr<StoreRead> result = read.result() ? *read.result() : nullptr;
+        if (!result) {
+            result = std::make_shared<StoreRead>();
+            result->exists = true;
+            result->error = read.error();
+        }
+        // A store made by Init meanwhile is the store.
+        if (!done.store) done.store = std::make_unique<MovieFileManager>(path, std::move(*result));
+        std::vector<Models::MovieFile> adds = std::move(done.waitingAdds);
+        done.waitingAdds.clear();
+        for (const Models::MovieFile& file : adds) {
+            done.store->Add(file.thumb, file.movie, file.lang_type, file.region_type,
+                            file.category_id, file.is_custom_movie);
+        }
+    });
+}
+
+bool MovieFileManager::loading() {
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    return slot && slot->loading;
+}
+
+void MovieFileManager::AddWhenReady(const std::string& thumb, const std::string& movie,
+                                    Types::LanguageType lang, Types::RegionType region,
+                                    Types::MovieListCategoryID category, bool customMovie) {
+    if (MovieFileManager* store = instance()) {
+        store->Add(thumb, movie, lang, region, category, customMovie);
+        return;
+    }
+    InstanceSlot* slot = engine::FindCurrentService<InstanceSlot>();
+    if (!slot || !slot->loading) return;
+    Models::MovieFile file;
+    file.thumb = thumb;
+    file.movie = movie;
+    file.lang_type = lang;
+    file.region_type = region;
+    file.category_id = category;
+    file.is_custom_movie = customMovie;
+    slot->waitingAdds.push_back(std::move(file));
+}
+
+MovieFileManager::MovieFileManager(std::string path)
+    : MovieFileManager(path, ReadStore(path)) {}
+
+MovieFileManager::MovieFileManager(std::string path, StoreRead read)
+    : _fileListPath(std::move(path)) {
     engine::Log::Info("FileListPath : " + _fileListPath);
-    Load();
-    CheckFiles();
+    std::optional<FolderListing> folders = std::move(read.folders);
+    Load(std::move(read));
+    if (folders) {
+        CheckFiles(*folders);
+    } else {
+        CheckFiles();
+    }
+}
+
+MovieFileManager::FolderListing MovieFileManager::ListFolders(const std::string& movieFolder,
+                                                              const std::string& thumbFolder,
+                                                              const std::string& dataFolder) {
+    FolderListing listing;
+    listing.movieFiles = engine::files::ListFiles(movieFolder);
+    listing.movieDirs = engine::files::ListDirectories(movieFolder);
+    if (!dataFolder.empty()) listing.dataFiles = engine::files::ListFiles(dataFolder);
+    if (!thumbFolder.empty()) listing.thumbFiles = engine::files::ListFiles(thumbFolder);
+    return listing;
 }
 
 engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view text,
@@ -52,20 +149,31 @@ engine::Result<Models::MovieFileList> MovieFileManager::Parse(std::string_view t
     return Models::ReadMovieFileList(text, source);
 }
 
-void MovieFileManager::Load() {
-    if (!engine::files::PathExists(_fileListPath)) return;  // a missing store is an empty store
-    auto text = engine::files::ReadText(_fileListPath);
-    std::string error;
-    if (text) {
-        auto list = Parse(text.value(), _fileListPath);
-        if (list) {
-            _fileList = std::move(list->movie_file);
-            return;
-        }
-        error = list.error();
-    } else {
-        error = text.error();
+MovieFileManager::StoreRead MovieFileManager::ReadStore(const std::string& path) {
+    StoreRead read;
+    if (!engine::files::PathExists(path)) return read;  // a missing store is an empty store
+    read.exists = true;
+    auto text = engine::files::ReadText(path);
+    if (!text) {
+        read.error = text.error();
+        return read;
     }
+    auto list = Parse(text.value(), path);
+    if (list) {
+        read.files = std::move(list->movie_file);
+    } else {
+        read.error = list.error();
+    }
+    return read;
+}
+
+void MovieFileManager::Load(StoreRead read) {
+    if (!read.exists) return;
+    if (read.error.empty()) {
+        _fileList = std::move(read.files);
+        return;
+    }
+    const std::string& error = read.error;
     _storeUnreadable = true;
     const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
@@ -120,26 +228,32 @@ void MovieFileManager::RecoverFromCatalogue() {
     SaveJSON();
 }
 
-void MovieFileManager::RemoveTemporaries(const std::string& movieFolder,
+void MovieFileManager::RemoveTemporaries(const FolderListing& folders,
+                                         const std::string& movieFolder,
                                          const std::string& thumbFolder) {
     auto remove = [](const std::string& path) {
         engine::Log::Info("delete : " + engine::files::FileName(path));
         engine::files::DeleteFile(path);
     };
     // Interrupted downloads, and files of the atomic writer that a killed process left behind.
-    for (const auto& name : engine::files::ListFiles(movieFolder)) {
+    for (const auto& name : folders.movieFiles) {
         if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) ||
             engine::files::IsAtomicTempName(name))
             remove(engine::files::Join(movieFolder, name));
     }
-    for (const std::string& folder : {engine::files::DirectoryName(_fileListPath), thumbFolder}) {
-        if (folder.empty()) continue;
-        for (const auto& name : engine::files::ListFiles(folder)) {
-            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(folder, name));
+    const std::string dataFolder = engine::files::DirectoryName(_fileListPath);
+    if (!dataFolder.empty()) {
+        for (const auto& name : folders.dataFiles) {
+            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(dataFolder, name));
+        }
+    }
+    if (!thumbFolder.empty()) {
+        for (const auto& name : folders.thumbFiles) {
+            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(thumbFolder, name));
         }
     }
     // Half-unpacked archives (the unpacker's working folders).
-    for (const auto& name : engine::files::ListDirectories(movieFolder)) {
+    for (const auto& name : folders.movieDirs) {
         if (Models::IsUnpackingFolderName(name)) {
             engine::Log::Info("delete dir: " + name);
             DeleteDirectory(engine::files::Join(movieFolder, name));
@@ -153,26 +267,44 @@ void MovieFileManager::CheckFiles() {
         engine::Log::Error(NO_LOADER);
         return;
     }
+    CheckFiles(ListFolders(loader->movieDirPath(), loader->thumbDirPath(),
+                           engine::files::DirectoryName(_fileListPath)));
+}
+
+void MovieFileManager::CheckFiles(const FolderListing& folders) {
+    MovieListLoader* loader = MovieListLoader::instance();
+    if (!loader) {
+        engine::Log::Error(NO_LOADER);
+        return;
+    }
     const std::string folder = loader->movieDirPath();
-    RemoveTemporaries(folder, loader->thumbDirPath());
+    RemoveTemporaries(folders, folder, loader->thumbDirPath());
 
     std::vector<std::string> files;
-    for (auto& name : engine::files::ListFiles(folder)) {
-        if (EndsWith(name, ".mp4")) files.push_back(std::move(name));
+    for (const auto& name : folders.movieFiles) {
+        if (EndsWith(name, ".mp4")) files.push_back(name);
     }
-    const std::vector<std::string> dirs = engine::files::ListDirectories(folder);
+    // The unpacker's working folders are gone by now.
+    std::vector<std::string> dirs;
+    for (const auto& name : folders.movieDirs) {
+        if (!Models::IsUnpackingFolderName(name)) dirs.push_back(name);
+    }
     engine::Log::Info(engine::Fmt("Movie Files : {0}", files.size()));
     engine::Log::Info(engine::Fmt("Movie Directories : {0}", dirs.size()));
 
+    // The first entry of each kind and name, looked up by name.
+    std::unordered_map<std::string, size_t> plainIndex, customIndex;
+    for (size_t i = 0; i < _fileList.size(); ++i) {
+        auto& index = _fileList[i].is_custom_movie ? customIndex : plainIndex;
+        index.emplace(_fileList[i].movie, i);
+    }
     std::vector<bool> found(_fileList.size(), false);
     auto match = [&](const std::string& name, bool custom) {
-        for (size_t i = 0; i < _fileList.size(); ++i) {
-            if (_fileList[i].is_custom_movie == custom && _fileList[i].movie == name) {
-                found[i] = true;
-                return true;
-            }
-        }
-        return false;
+        const auto& index = custom ? customIndex : plainIndex;
+        auto it = index.find(name);
+        if (it == index.end()) return false;
+        found[it->second] = true;
+        return true;
     };
     // Without a readable store nothing shows a movie on disk to be stale: it is kept, recorded,
     // and left for the user to delete.
@@ -199,7 +331,6 @@ void MovieFileManager::CheckFiles() {
         engine::files::DeleteFile(engine::files::Join(folder, name));
     }
     for (const auto& name : dirs) {
-        if (Models::IsUnpackingFolderName(name)) continue;
         if (match(name, true)) continue;
         if (_storeUnreadable) {
             keep(name, true);
@@ -210,7 +341,7 @@ void MovieFileManager::CheckFiles() {
     }
     // An archive whose unpack was cut short: no store entry has its name.
     if (!_storeUnreadable) {
-        for (const auto& name : engine::files::ListFiles(folder)) {
+        for (const auto& name : folders.movieFiles) {
             if (!EndsWith(name, ".zip")) continue;
             bool listed = false;
             for (const auto& file : _fileList) listed = listed || file.movie == name;

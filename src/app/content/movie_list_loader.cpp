@@ -1,5 +1,7 @@
 #include "app/content/movie_list_loader.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/content/records/file_naming.h"
@@ -7,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_record.h"
 #include "engine/core/log.h"
 #include "engine/core/world_services.h"
 #include "engine/net/address.h"
@@ -39,6 +42,25 @@ engine::Result<std::string> ReadLocalFile(const std::string& path, const std::st
     auto text = engine::files::ReadText(path);
     if (text) engine::Log::Info(engine::Fmt("loaded \"{0}\"", fileName));
     return text;
+}
+
+// Any thread: writes the cache file atomically; logs "save {0}".
+engine::Status WriteCache(const std::string& path, std::string_view text) {
+    auto status = engine::files::WriteAtomic(path, text);
+    if (status) {
+        engine::Log::Info(engine::Fmt("save {0}", path));
+    } else {
+        engine::Log::Error(status.error());
+    }
+    return status;
+}
+
+// A catalogue of many entries takes a while to free; a worker does it, not the frame.
+void DropOnWorker(Models::MovieList list) {
+    if (list.movieList().empty() && list.customMovieList().empty()) return;
+    engine::Tasks::Run([held = std::make_shared<Models::MovieList>(std::move(list))]() mutable {
+        held.reset();
+    });
 }
 
 }  // namespace
@@ -149,13 +171,19 @@ std::optional<std::string> MovieListLoader::CustomMovieArchiveFilePath(
 
 engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text,
                                                         std::string_view source) {
-    auto read = Models::ReadMovieList(text, source);
-    if (!read) return read;
-    Models::MovieList list = std::move(read.value());
+    // The branching movies go after the plain ones: the list is sized for both at once, so
+    // merging them never holds two copies of a large catalogue.
+    Models::MovieList list;
+    const size_t entries = engine::json::CountItemsAt(text, {"movie_list"}) +
+                           engine::json::CountItemsAt(text, {"add_json", "custom_movie_list"});
+    if (entries * sizeof(Models::MovieParams) <= 4 * text.size()) list.movieList().reserve(entries);
+    auto read = engine::json::ReadRecordInto(list, text, source);
+    if (!read) return engine::Result<Models::MovieList>::Fail(read.error());
     if (!list.customMovieList().empty()) {
-        auto& entries = list.movieList();
+        auto& merged = list.movieList();
         auto& custom = list.customMovieList();
-        entries.insert(entries.end(), custom.begin(), custom.end());
+        merged.insert(merged.end(), std::make_move_iterator(custom.begin()),
+                      std::make_move_iterator(custom.end()));
         custom.clear();
     }
     int32_t id = 0;
@@ -169,15 +197,8 @@ std::string MovieListLoader::localFilePath() const {
 
 engine::Task<engine::Status> MovieListLoader::SaveLocalFile(std::string text) {
     std::string path = localFilePath();
-    return engine::Tasks::Run([path, text = std::move(text)]() {
-        auto status = engine::files::WriteAtomic(path, text);
-        if (status) {
-            engine::Log::Info(engine::Fmt("save {0}", path));
-        } else {
-            engine::Log::Error(status.error());
-        }
-        return status;
-    });
+    return engine::Tasks::Run(
+        [path, text = std::move(text)]() { return WriteCache(path, text); });
 }
 
 engine::Result<std::string> MovieListLoader::LoadLocalFile() const {
@@ -211,43 +232,68 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         engine::Log::Warning(engine::Fmt("Error : {0}", RequestError(*request)));
     } else {
         // A reply that is not a catalogue is treated like no reply: it never reaches the cache.
+        // A large catalogue takes a while to read, so it is parsed on a worker; the frame only
+        // receives the parsed list.
         const std::string source = "the movie list reply " + engine::net::RedactAddress(url);
-        auto parsed = Parse(request->text(), source);
-        if (!parsed) {
-            engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source, parsed.error()));
+        auto parsed = std::make_shared<std::optional<engine::Result<Models::MovieList>>>();
+        auto parse = engine::Tasks::Run([request, source, parsed] {
+            parsed->emplace(Parse(request->text(), source));
+        });
+        co_await parse;
+        if (!*parsed || !**parsed) {
+            engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source,
+                                             *parsed ? (*parsed)->error() : parse.error()));
             failed = true;
-        } else if (parsed->formatVersion() > supportDataVersion) {
+        } else if ((**parsed)->formatVersion() > supportDataVersion) {
+            DropOnWorker(std::move((*parsed)->value()));
             callback(Types::LoadState::VersionError);
             co_return;
         } else {
-            auto save = SaveLocalFile(request->text());
+            Models::MovieList list = std::move((*parsed)->value());
+            parsed->reset();
+            // The reply is written as it came, straight from the request's body, on a worker.
+            auto save = engine::Tasks::Run(
+                [request, path = localFilePath()] { return WriteCache(path, request->text()); });
             co_await save;
             if (loadThumbnail) {
-                co_await CheckThumbnail(std::move(parsed.value()), std::move(callback));
+                co_await CheckThumbnail(std::move(list), std::move(callback));
             } else {
+                DropOnWorker(std::move(list));
                 callback(Types::LoadState::Success);
             }
             co_return;
         }
     }
 
-    // Offline: the cached catalogue, read on a worker.
+    // Offline: the cached catalogue, read and parsed on a worker.
     const std::string cachePath = localFilePath();
+    struct CacheRead {
+        engine::Result<std::string> text = engine::Result<std::string>::Fail("not read");
+        std::optional<engine::Result<Models::MovieList>> list;
+    };
     auto read = engine::Tasks::Run([path = cachePath, fileName = _settings.movieListPath]() {
-        return ReadLocalFile(path, fileName);
+        auto done = std::make_shared<CacheRead>();
+        done->text = ReadLocalFile(path, fileName);
+        if (done->text) {
+            done->list = Parse(done->text.value(), path);
+            done->text = std::string();  // only the parsed list goes back
+        }
+        return done;
     });
     co_await read;
 
+    std::shared_ptr<CacheRead> cached = read.result() ? *read.result() : nullptr;
     Models::MovieList list;
     bool haveCache = false;
-    if (read.result() && !read.result()->ok() && engine::files::PathExists(cachePath)) {
+    if (cached && !cached->text.ok() && engine::files::PathExists(cachePath)) {
         engine::Log::Warning(engine::Fmt("the cached movie list {0} cannot be read: {1}",
-                                         cachePath, read.result()->error()));
+                                         cachePath, cached->text.error()));
     }
-    if (read.result() && read.result()->ok()) {
-        auto parsed = Parse(read.result()->value(), cachePath);
+    if (cached && cached->list) {
+        engine::Result<Models::MovieList>& parsed = *cached->list;
         if (parsed) {
             if (parsed->formatVersion() > supportDataVersion) {
+                DropOnWorker(std::move(parsed.value()));
                 callback(Types::LoadState::VersionError);
                 co_return;
             }
@@ -267,10 +313,12 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         if (loadThumbnail) {
             co_await CheckThumbnail(std::move(list), std::move(callback));
         } else {
+            DropOnWorker(std::move(list));
             callback(Types::LoadState::Success);
         }
         co_return;
     }
+    DropOnWorker(std::move(list));
     callback(Types::LoadState::NetworkError);
 }
 

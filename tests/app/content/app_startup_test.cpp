@@ -80,6 +80,8 @@ TEST_F(AppStartupTest, StartUpLoadsTheCatalogueCachesItAndRecordsDownloads) {
     EXPECT_EQ(ReadFile(data / "spherecast/movie_list.json"), body);
 
     auto* loader = Services::MovieListLoader::instance();
+    // The store file is read on a worker; the store follows a frame or so later.
+    ASSERT_TRUE(Pump([] { return Services::MovieFileManager::instance() != nullptr; }));
     auto* store = Services::MovieFileManager::instance();
     ASSERT_NE(loader, nullptr);
     ASSERT_NE(store, nullptr);

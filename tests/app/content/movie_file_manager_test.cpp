@@ -87,6 +87,40 @@ TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
     EXPECT_EQ(MovieFileManager::Init("/elsewhere"), store);
 }
 
+// The application's start reads the store file on a worker: until the frame that takes the
+// parsed list, there is no store, and a download that ends meanwhile waits for it instead of
+// being lost. The store made then reconciles the folder as a store made at once does.
+TEST_F(StoreTest, ABackgroundStartReconcilesAsInitDoesAndKeepsAddsMadeMeanwhile) {
+    MakeLoader(OFFLINE);
+    PutMovie("clip01.mp4");  // unknown: deleted
+    PutMovie("clip03.mp4");  // listed
+    PutMovie("clip04.mp4");  // downloaded while the store loads
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), StoreJson({{"clip03.mp4", false}})));
+
+    MovieFileManager::InitInBackground(storeFile());
+    MovieFileManager::InitInBackground(storeFile());  // a second start is no second load
+    EXPECT_TRUE(MovieFileManager::loading());
+    EXPECT_EQ(MovieFileManager::instance(), nullptr);
+    MovieFileManager::AddWhenReady("clip04.png", "clip04.mp4", LanguageType::English,
+                                   RegionType::NorthAmerica, MovieListCategoryID::Fun, false);
+    ASSERT_TRUE(Pump([] { return MovieFileManager::instance() != nullptr; }));
+    EXPECT_FALSE(MovieFileManager::loading());
+    auto* store = MovieFileManager::instance();
+    EXPECT_EQ(Names(*store), (std::vector<std::string>{"clip03.mp4", "clip04.mp4"}));
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip03.mp4", "clip04.mp4"}));
+    EXPECT_TRUE(log.Contains("delete : clip01.mp4"));
+    EXPECT_FALSE(engine::files::FileExists(movieDir() + "/clip01.mp4"));
+    EXPECT_EQ(log.Count("FileListPath : " + storeFile()), 1);
+
+    // An unreadable store read on the worker is kept aside and rebuilt, as at once.
+    MovieFileManager::Reset();
+    ASSERT_TRUE(engine::files::WriteText(storeFile(), "{\"movie_file\": [{\"movie\": "));
+    MovieFileManager::InitInBackground(storeFile());
+    ASSERT_TRUE(Pump([] { return MovieFileManager::instance() != nullptr; }));
+    EXPECT_TRUE(engine::files::FileExists(storeFile() + ".bad"));
+    EXPECT_TRUE(log.ContainsPart("is unreadable"));
+}
+
 TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
     struct Case {
         const char* name;
