@@ -9,6 +9,7 @@
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
+#include "app/templates/stage_template.h"
 
 namespace Services {
 
@@ -16,6 +17,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     Config::SetHostSettingsOverride(options.hostSettingsPath);
     Scene::RegisterPlayerTemplates();
     Scene::RegisterSceneTemplates();
+    StageArt::RegisterStageTemplate();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;
     {
