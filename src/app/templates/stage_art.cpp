@@ -238,10 +238,16 @@ std::shared_ptr<engine::Texture2D> ButtonIcon(Icon icon, int size) {
                     break;
                 }
                 case Icon::Planeta: {
-                    // A five-pointed star.
-                    const float k = std::cos(std::fmod(a + kPi * 2.5f, 2 * kPi / 5) - kPi / 5);
-                    const float r = 0.58f * (0.45f + 0.55f * std::pow(std::max(0.0f, (k - 0.81f) / 0.19f), 2.0f));
-                    ink = 1 - Smooth(r - 0.02f, r + 0.02f, d);
+                    // A five-pointed star: within each tenth of the turn the edge runs straight
+                    // from an outer point to an inner one.
+                    const float ro = 0.6f, ri = 0.26f, sector = kPi / 5;
+                    float phi = std::fmod(a - kPi / 2 + 4 * kPi, 2 * sector);
+                    if (phi > sector) phi = 2 * sector - phi;
+                    const float ox = ro, oy = 0, ix = ri * std::cos(sector), iy = ri * std::sin(sector);
+                    const float ex = ix - ox, ey = iy - oy;
+                    const float dx = std::cos(phi), dy = std::sin(phi);
+                    const float edge = (ox * ey - oy * ex) / (dx * ey - dy * ex);
+                    ink = 1 - Smooth(edge - 0.02f, edge + 0.02f, d);
                     break;
                 }
             }

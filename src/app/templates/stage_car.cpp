@@ -12,7 +12,7 @@ using engine::Vec3;
 }  // namespace
 
 std::shared_ptr<engine::Material> SlatsMaterial() {
-    auto m = Lit(Color(0.85f, 0.88f, 0.95f, 1), 0.5f);
+    auto m = Lit(Color(0.5f, 0.53f, 0.6f, 1), 0.5f);
     m->setMainTexture(ShutterSlats(128, 512));
     m->SetFloat("_Specular", 0.35f);
     m->SetFloat("_Shininess", 32);

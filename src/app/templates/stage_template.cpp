@@ -91,19 +91,28 @@ void BaseAnimator(GameObject& base) {
 // place (model at its start) on Restart.
 void CarAnimator(GameObject& car) {
     auto ctrl = engine::AnimatorController::Create();
-    const float rest = CAR_REST_YAW;
+    const float restYaw = CAR_REST_YAW;
     std::shared_ptr<engine::AnimationClip> idle, open, restart;
     Clip(idle, "Idle", 1).AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                                   {Key(0, {0, rest - 90, 0})});
+                                   {Key(0, {0, restYaw - 90, 0})});
     Clip(open, "Open", OPEN_SECONDS)
         .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                  {Key(0, {0, rest - 90, 0}), Key(OPEN_SECONDS, {0, rest, 0})});
+                  {Key(0, {0, restYaw - 90, 0}), Key(OPEN_SECONDS, {0, restYaw, 0})});
     Clip(restart, "Restart", 0.1f).AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                                            {Key(0, {0, rest, 0})});
+                                            {Key(0, {0, restYaw, 0})});
     restart->AddCurve("CarFrame/CarModel", engine::AnimProperty::LocalPosition, {Key(0, {0, 0, 0})});
+    // Once back in place the car rests without holding the model, so a drive can move it.
+    std::shared_ptr<engine::AnimationClip> rest;
+    Clip(rest, "Rest", 1).AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw, 0})});
     ctrl->AddState("Idle", idle);
     ctrl->AddState("Open", open);
     ctrl->AddState("Restart", restart);
+    ctrl->AddState("Rest", rest);
+    engine::AnimatorTransition settle;
+    settle.from = "Restart";
+    settle.to = "Rest";
+    settle.hasExitTime = true;
+    ctrl->AddTransition(settle);
     for (int k = 0; k < 3; ++k) {
         // Turn the short way round to face the shutter straight on.
         const float target = SHUTTER_HEADINGS[k] + 360;
@@ -111,10 +120,10 @@ void CarAnimator(GameObject& car) {
         std::shared_ptr<engine::AnimationClip> turn, back;
         Clip(turn, ("Rotate0" + n).c_str(), TURN_SECONDS)
             .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                      {Key(0, {0, rest, 0}), Key(TURN_SECONDS, {0, target, 0})});
+                      {Key(0, {0, restYaw, 0}), Key(TURN_SECONDS, {0, target, 0})});
         Clip(back, ("RotateRev0" + n).c_str(), TURN_SECONDS)
             .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                      {Key(0, {0, target, 0}), Key(TURN_SECONDS, {0, rest, 0})});
+                      {Key(0, {0, target, 0}), Key(TURN_SECONDS, {0, restYaw, 0})});
         ctrl->AddState("Rotate0" + n, turn);
         ctrl->AddState("RotateRev0" + n, back);
     }
@@ -129,7 +138,7 @@ void CarAnimator(GameObject& car) {
 
 void Floor(StageBuilder& b, GameObject* root) {
     auto floor = Lit(Look::Floor, 0.25f);
-    floor->SetFloat("_Specular", 0.25f);
+    floor->SetFloat("_Specular", 0.07f);
     floor->SetFloat("_Shininess", 24);
     b.Mesh("Floor", root, engine::Mesh::Plane(96, 96, 8), floor, {0, 0, 0});
     // The pool of light under the car.
@@ -145,9 +154,9 @@ void Base(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto plinth = Lit(Color(0.06f, 0.07f, 0.1f, 1), 0.6f);
     plinth->SetFloat("_Specular", 0.6f);
     b.Mesh("Plinth", base, Cylinder(4.35f, 0.1f, 96), plinth, {0, 0, 0});
-    auto top = Lit(Color(0.75f, 0.78f, 0.85f, 1), 0.7f);
+    auto top = Lit(Color(0.34f, 0.36f, 0.41f, 1), 0.7f);
     top->setMainTexture(TurntableTop(512));
-    top->SetFloat("_Specular", 0.5f);
+    top->SetFloat("_Specular", 0.35f);
     top->SetFloat("_Shininess", 64);
     b.Mesh("Turntable", base, Cylinder(4.0f, 0.25f, 96), top, {0, 0, 0});
     auto rim = Lit(Color(0.1f, 0.12f, 0.16f, 1), 0.5f);
@@ -216,16 +225,16 @@ void Lamps(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     post->SetFloat("_Specular", 0.6f);
     auto head = Lit(Color(0.2f, 0.2f, 0.2f, 1), 0.4f);
     head->EnableKeyword("_EMISSION");
-    head->SetColor("_EmissionColor", Color(1.0f, 0.93f, 0.8f, 1));
-    stage.lightBlooms1 = Unlit(Glow(128, Color(1.0f, 0.88f, 0.7f, 0.9f)), Color::white, true);
-    stage.lightBlooms2 = Unlit(Glow(128, Color(0.7f, 0.85f, 1.0f, 0.9f)), Color::white, true);
+    head->SetColor("_EmissionColor", Color(0.9f, 0.82f, 0.68f, 1));
+    stage.lightBlooms1 = Unlit(Glow(128, Color(1.0f, 0.86f, 0.62f, 0.75f)), Color::white, true);
+    stage.lightBlooms2 = Unlit(Glow(128, Color(0.65f, 0.8f, 1.0f, 0.75f)), Color::white, true);
     const float headings[6] = {-130, -95, -58, 58, 95, 130};
     for (int i = 0; i < 6; ++i) {
         GameObject* p = b.Object("LampPost", root, Heading(headings[i], 6.4f));
         b.Mesh("Pole", p, Cylinder(0.06f, 3.2f, 16), post, {0, 0, 0});
         b.Mesh("Foot", p, Cylinder(0.25f, 0.06f, 24), post, {0, 0, 0});
         b.Mesh("Head", p, Cylinder(0.16f, 0.22f, 24), head, {0, 3.2f, 0});
-        GameObject* glow = b.Mesh("Bloom", p, engine::Mesh::Quad(1.5f, 1.5f),
+        GameObject* glow = b.Mesh("Bloom", p, engine::Mesh::Quad(2.4f, 2.4f),
                                   i % 2 ? stage.lightBlooms2 : stage.lightBlooms1, {0, 3.3f, 0});
         // The glow faces the viewer's place.
         glow->transform().setRotation(engine::Euler(0, 0, 0));
@@ -244,10 +253,10 @@ void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         float range;
     };
     const Spec specs[4] = {
-        {engine::LightType::Directional, {0, 8, -4}, {50, 20, 0}, Color(0.75f, 0.82f, 1.0f, 1), 0.55f, 0},
-        {engine::LightType::Point, {-4.5f, 5.0f, -3.5f}, {}, Color(1.0f, 0.95f, 0.88f, 1), 1.5f, 16},
-        {engine::LightType::Point, {4.8f, 4.2f, -2.0f}, {}, Color(0.85f, 0.92f, 1.0f, 1), 1.2f, 15},
-        {engine::LightType::Point, {0.5f, 5.5f, 6.0f}, {}, Color(0.7f, 0.8f, 1.0f, 1), 1.4f, 18},
+        {engine::LightType::Directional, {0, 8, -4}, {50, 20, 0}, Color(0.75f, 0.82f, 1.0f, 1), 0.3f, 0},
+        {engine::LightType::Point, {-4.5f, 5.0f, -3.5f}, {}, Color(1.0f, 0.95f, 0.88f, 1), 1.4f, 11},
+        {engine::LightType::Point, {4.8f, 4.2f, -2.0f}, {}, Color(0.85f, 0.92f, 1.0f, 1), 1.1f, 10},
+        {engine::LightType::Point, {0.5f, 5.5f, 6.0f}, {}, Color(0.7f, 0.8f, 1.0f, 1), 1.3f, 12},
     };
     int i = 0;
     for (const Spec& s : specs) {
@@ -274,8 +283,8 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     // A fan in the wall over the middle gate.
     GameObject* vent = b.Object("Vent", root, Heading(0, SHUTTER_RADIUS + 0.4f, 6.0f));
     vent->transform().setLocalEulerAngles({0, 180, 0});
-    b.Mesh("Housing", vent, Box({1.5f, 1.5f, 0.2f}), sill, {0, 0, 0.12f});
-    GameObject* fan = b.Object("Fan", vent);
+    b.Mesh("Housing", vent, Cylinder(0.8f, 0.2f, 40), sill, {0, 0, 0.22f})->transform().setLocalEulerAngles({-90, 0, 0});
+    GameObject* fan = b.Object("Fan", vent, {0, 0, 0.26f});
     fan->AddComponent<Motif::StageFan>();
     auto blade = Lit(Color(0.35f, 0.37f, 0.42f, 1), 0.6f);
     blade->SetFloat("_Specular", 0.5f);
