@@ -21,8 +21,8 @@ std::shared_ptr<engine::Material> SlatsMaterial() {
 
 void BuildCoupe(StageBuilder& b, engine::GameObject* model) {
     // Deep red metallic paint: a strong highlight and the room in its reflection.
-    auto paint = Lit(Color(0.5f, 0.03f, 0.05f, 1), 0.9f);
-    paint->SetFloat("_Specular", 1.0f);
+    auto paint = Lit(Color(0.46f, 0.02f, 0.035f, 1), 0.6f);
+    paint->SetFloat("_Specular", 0.55f);
     paint->SetFloat("_Shininess", 90);
     auto glass = Lit(Color(0.02f, 0.03f, 0.05f, 1), 1.0f);
     glass->SetFloat("_Specular", 1.2f);

@@ -137,7 +137,7 @@ void CarAnimator(GameObject& car) {
 }
 
 void Floor(StageBuilder& b, GameObject* root) {
-    auto floor = Lit(Look::Floor, 0.25f);
+    auto floor = Lit(engine::Color(Look::Floor.r * 0.55f, Look::Floor.g * 0.55f, Look::Floor.b * 0.6f, 1), 0.25f);
     floor->SetFloat("_Specular", 0.07f);
     floor->SetFloat("_Shininess", 24);
     b.Mesh("Floor", root, engine::Mesh::Plane(96, 96, 8), floor, {0, 0, 0});
@@ -186,8 +186,8 @@ void Car(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 void Shutters(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* row = b.Object("Signals", root);
     auto* signals = row->AddComponent<Motif::StageSignals>();
-    auto frameMat = Lit(Color(0.1f, 0.11f, 0.14f, 1), 0.6f);
-    frameMat->SetFloat("_Specular", 0.5f);
+    auto frameMat = Lit(Color(0.08f, 0.09f, 0.11f, 1), 0.4f);
+    frameMat->SetFloat("_Specular", 0.15f);
     auto strip = Lit(Color(0.05f, 0.06f, 0.08f, 1), 0.3f);
     strip->EnableKeyword("_EMISSION");
     strip->SetColor("_EmissionColor", Color(0.35f, 0.55f, 0.85f, 1));
@@ -286,13 +286,16 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     b.Mesh("Housing", vent, Cylinder(0.8f, 0.2f, 40), sill, {0, 0, 0.22f})->transform().setLocalEulerAngles({-90, 0, 0});
     GameObject* fan = b.Object("Fan", vent, {0, 0, 0.26f});
     fan->AddComponent<Motif::StageFan>();
-    auto blade = Lit(Color(0.35f, 0.37f, 0.42f, 1), 0.6f);
+    auto blade = Lit(Color(0.2f, 0.22f, 0.26f, 1), 0.6f);
     blade->SetFloat("_Specular", 0.5f);
-    for (int i = 0; i < 4; ++i) {
+    // Seven broad blades round a hub, so it reads as a fan even when it stands still.
+    for (int i = 0; i < 7; ++i) {
         GameObject* arm = b.Object("Arm", fan);
-        arm->transform().setLocalEulerAngles({0, 0, 90.0f * i + 20});
-        b.Mesh("Blade", arm, Box({0.18f, 0.62f, 0.03f}), blade, {0, 0.33f, 0});
+        arm->transform().setLocalEulerAngles({0, 0, 360.0f / 7 * i});
+        GameObject* bl = b.Mesh("Blade", arm, Box({0.3f, 0.56f, 0.02f}), blade, {0.05f, 0.36f, 0});
+        bl->transform().setLocalEulerAngles({0, 25, -12});
     }
+    b.Mesh("Hub", fan, Cylinder(0.12f, 0.08f, 20), sill, {0, 0, 0})->transform().setLocalEulerAngles({-90, 0, 0});
 }
 
 void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {

@@ -138,9 +138,11 @@ TEST_F(StageWindow, TheCarShowsInTheMiddleOnceTheLoadingViewHasGoneAndDimsInPlan
     ASSERT_NE(rig, nullptr);
     const engine::Vec3 cam = rig->position();
     EXPECT_NEAR(cam.z, manager->cameraPos().z, 0.05f) << "the camera stands at the stage's point";
-    // The start scene dims the stage while it loads; the menu lights it again.
+    // The start scene dims the stage while it loads; the menu lights it again and opens the
+    // stage, which turns the car to face the viewer.
     manager->SetLight(true);
-    const double lightUntil = world->time() + 0.2;
+    manager->AnimateStart(Motif::StageAnimateType::Start, nullptr);
+    const double lightUntil = world->time() + 3.2;
     ASSERT_TRUE(FramesUntil([&] { return world->time() >= lightUntil; }));
     auto lit = Capture("stage-lit");
     ASSERT_TRUE(lit);
