@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "app/templates/app_shaders.h"
+#include "app/core/interfaces/camera_interface.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/stage_template.h"
+#include "engine/core/templates.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
@@ -102,7 +105,7 @@ void BuildScene(World& world, bool full) {
     b->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
 }
 
-enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter };
+enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, Stage };
 
 // The application's camera rig as the window shows it before any scene has content: the
 // smartphone rig with its full-view filter (clear) and its cursor.
@@ -119,13 +122,24 @@ void BuildIdleRig(World& world, bool faintFilter) {
             r->material()->setColor(Color(0, 0, 0, 0.01f));
 }
 
+// The menu's backdrop: the stage template seen from its camera point through the rig.
+void BuildStage(World& world) {
+    Services::RegisterShaders();
+    StageArt::RegisterStageTemplate();
+    GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
+    if (auto* camera = rig->GetComponent<CameraSet::ICamera>()) camera->setPosition(StageArt::CAMERA_POS);
+    engine::Templates::Instantiate(StageArt::STAGE_TEMPLATE);
+}
+
 void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1) {
     if (!Window()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
     World world(ClockConfig{true, 60});
-    if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
+    if (content == Content::Stage)
+        BuildStage(world);
+    else if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
         BuildIdleRig(world, content == Content::IdleRigFaintFilter);
     else
         BuildScene(world, content == Content::Scene);
@@ -174,6 +188,13 @@ void BM_EmptyFrameStereo2(benchmark::State& state) {
 }
 void BM_IdleWindowStereo2(benchmark::State& state) {
     RunFrames(state, Content::IdleRig, true, 2);
+}
+// The stage behind the menu, mono and stereo at the rig's scale, against the empty frames.
+void BM_StageMono(benchmark::State& state) {
+    RunFrames(state, Content::Stage, false);
+}
+void BM_StageStereo2(benchmark::State& state) {
+    RunFrames(state, Content::Stage, true, 2);
 }
 
 // One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
@@ -253,6 +274,8 @@ BENCHMARK(BM_SceneStereo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 BENCHMARK(BM_IdleWindowMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleWindowMonoFaintFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EmptyFrameStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StageMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StageStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();

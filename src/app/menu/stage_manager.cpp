@@ -138,7 +138,10 @@ engine::GameObject* StageManager::carBackViewPoint() const {
 }
 
 void InstallStageManager() {
-    Services::AppServices::Get().addStageManager = [](engine::GameObject& root) {
+    auto& services = Services::AppServices::Get();
+    // A hook installed already (a test's stand-in) is kept.
+    if (services.addStageManager) return;
+    services.addStageManager = [](engine::GameObject& root) {
         root.AddComponent<StageManager>();
     };
 }

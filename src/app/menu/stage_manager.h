@@ -61,7 +61,7 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     bool _loading = false;
 };
 
-// Installs the stage manager as the root's stage hook, in place of any stand-in.
+// Installs the stage manager as the root's stage hook unless one is installed.
 void InstallStageManager();
 
 }  // namespace Motif

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/templates/look.h"
+#include "engine/core/world_services.h"
 
 namespace StageArt {
 namespace {
@@ -104,15 +105,22 @@ std::shared_ptr<engine::Texture2D> DomeSky(int width, int height) {
 
 std::shared_ptr<engine::Texture2D> StarSky(int width, int height, uint32_t seed) {
     auto t = engine::Texture2D::Create(width, height);
+    // Written straight into the pixels: this is the largest picture the stage draws.
+    std::vector<uint8_t>& px = t->mutablePixels();
+    std::vector<float> bandCentre(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        bandCentre[static_cast<size_t>(x)] = 0.45f + 0.25f * std::sin((x + 0.5f) / width * 2 * kPi);
+    const Color low(0.02f, 0.025f, 0.06f, 1), high(0.005f, 0.006f, 0.02f, 1), milk(0.12f, 0.12f, 0.2f, 1);
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / height;
+        const Color base = Mix(low, high, v);
+        uint8_t* row = &px[static_cast<size_t>(y) * static_cast<size_t>(t->rowStride())];
         for (int x = 0; x < width; ++x) {
-            const float u = (x + 0.5f) / width;
-            // A milky band across the sky.
-            const float band = std::exp(-std::pow((v - 0.45f - 0.25f * std::sin(u * 2 * kPi)) / 0.09f, 2.0f));
-            Color c = Mix(Color(0.02f, 0.025f, 0.06f, 1), Color(0.005f, 0.006f, 0.02f, 1), v);
-            c = Mix(c, Color(0.12f, 0.12f, 0.2f, 1), band * 0.5f);
-            t->SetPixel(x, y, c);
+            // A milky band across the sky: a smooth bump round its wavy centre line.
+            const float d = (v - bandCentre[static_cast<size_t>(x)]) / 0.18f;
+            const float bump = std::max(0.0f, 1 - d * d);
+            const Color c = Mix(base, milk, bump * bump * 0.5f);
+            c.ToRGBA8(row + static_cast<size_t>(x) * 4);
         }
     }
     std::mt19937 rng(seed);
@@ -256,6 +264,38 @@ std::shared_ptr<engine::Texture2D> ButtonIcon(Icon icon, int size) {
         }
     t->Apply();
     return t;
+}
+
+namespace {
+
+struct PictureCache {
+    std::unique_ptr<Pictures> pictures;
+};
+
+}  // namespace
+
+const Pictures& StagePictures() {
+    auto& cache = engine::CurrentService<PictureCache>();
+    if (!cache.pictures) {
+        auto p = std::make_unique<Pictures>();
+        p->slats = ShutterSlats(128, 512);
+        p->lamp = SignalLamp(64);
+        p->domeSky = DomeSky(512, 256);
+        p->starSky = StarSky(1536, 384, 11);
+        p->twinkle = TwinkleStars(768, 192, 23);
+        p->warmGlow = Glow(128, Color(1.0f, 0.86f, 0.62f, 0.75f));
+        p->coolGlow = Glow(128, Color(0.65f, 0.8f, 1.0f, 0.75f));
+        p->starGlow = Glow(64, Color(0.8f, 0.88f, 1.0f, 1));
+        p->planetaGlow = Glow(128, Color(0.45f, 0.6f, 1.0f, 1));
+        p->streak = Streak(128, 16);
+        p->city = CityNight(1024, 128, 7);
+        p->turntable = TurntableTop(256);
+        p->iconSetting = ButtonIcon(Icon::Setting, 160);
+        p->iconTutorial = ButtonIcon(Icon::Tutorial, 160);
+        p->iconPlaneta = ButtonIcon(Icon::Planeta, 160);
+        cache.pictures = std::move(p);
+    }
+    return *cache.pictures;
 }
 
 }  // namespace StageArt

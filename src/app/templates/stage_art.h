@@ -30,4 +30,12 @@ enum class Icon { Setting, Tutorial, Planeta };
 // A round dark badge with a light edge and a white icon.
 std::shared_ptr<engine::Texture2D> ButtonIcon(Icon icon, int size);
 
+// Every picture the stage uses, drawn once per world: the stage is built again each time the
+// player returns to the menu, and drawing them takes far longer than building the meshes.
+struct Pictures {
+    std::shared_ptr<engine::Texture2D> slats, lamp, domeSky, starSky, twinkle, warmGlow, coolGlow,
+        starGlow, planetaGlow, streak, city, turntable, iconSetting, iconTutorial, iconPlaneta;
+};
+const Pictures& StagePictures();
+
 }  // namespace StageArt

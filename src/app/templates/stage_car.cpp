@@ -13,7 +13,7 @@ using engine::Vec3;
 
 std::shared_ptr<engine::Material> SlatsMaterial() {
     auto m = Lit(Color(0.5f, 0.53f, 0.6f, 1), 0.5f);
-    m->setMainTexture(ShutterSlats(128, 512));
+    m->setMainTexture(StagePictures().slats);
     m->SetFloat("_Specular", 0.35f);
     m->SetFloat("_Shininess", 32);
     return m;

@@ -155,7 +155,7 @@ void Base(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     plinth->SetFloat("_Specular", 0.6f);
     b.Mesh("Plinth", base, Cylinder(4.35f, 0.1f, 96), plinth, {0, 0, 0});
     auto top = Lit(Color(0.34f, 0.36f, 0.41f, 1), 0.7f);
-    top->setMainTexture(TurntableTop(512));
+    top->setMainTexture(StagePictures().turntable);
     top->SetFloat("_Specular", 0.35f);
     top->SetFloat("_Shininess", 64);
     b.Mesh("Turntable", base, Cylinder(4.0f, 0.25f, 96), top, {0, 0, 0});
@@ -192,7 +192,7 @@ void Shutters(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     strip->EnableKeyword("_EMISSION");
     strip->SetColor("_EmissionColor", Color(0.35f, 0.55f, 0.85f, 1));
     auto slats = SlatsMaterial();
-    auto lampPicture = SignalLamp(64);
+    auto lampPicture = StagePictures().lamp;
     for (int k = 0; k < 3; ++k) {
         const float h = SHUTTER_HEADINGS[k];
         const std::string n = std::to_string(k);
@@ -226,8 +226,8 @@ void Lamps(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto head = Lit(Color(0.2f, 0.2f, 0.2f, 1), 0.4f);
     head->EnableKeyword("_EMISSION");
     head->SetColor("_EmissionColor", Color(0.9f, 0.82f, 0.68f, 1));
-    stage.lightBlooms1 = Unlit(Glow(128, Color(1.0f, 0.86f, 0.62f, 0.75f)), Color::white, true);
-    stage.lightBlooms2 = Unlit(Glow(128, Color(0.65f, 0.8f, 1.0f, 0.75f)), Color::white, true);
+    stage.lightBlooms1 = Unlit(StagePictures().warmGlow, Color::white, true);
+    stage.lightBlooms2 = Unlit(StagePictures().coolGlow, Color::white, true);
     const float headings[6] = {-130, -95, -58, 58, 95, 130};
     for (int i = 0; i < 6; ++i) {
         GameObject* p = b.Object("LampPost", root, Heading(headings[i], 6.4f));
@@ -273,7 +273,7 @@ void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 
 void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto m = Lit(Color(0.02f, 0.02f, 0.03f, 1), 0.2f);
-    m->SetTexture("_EmissionMap", CityNight(1024, 128, 7));
+    m->SetTexture("_EmissionMap", StagePictures().city);
     m->EnableKeyword("_EMISSION");
     m->SetColor("_EmissionColor", Color::white);
     GameObject* window = b.Mesh("RoomWindow", root, CurvedPanel(32, -62, 62, 5.5f, 48), m, {0, 0.6f, 0});
@@ -301,7 +301,7 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* domeObj = b.Object("StageDome", root);
     auto sky = Material::Create(Names::DOME);
-    sky->setMainTexture(DomeSky(512, 256));
+    sky->setMainTexture(StagePictures().domeSky);
     sky->renderQueue = Material::kQueueBackground;
     GameObject* shell = b.Mesh("DomeShell", domeObj, DomeInside(45), sky, {0, 0, 0});
     auto* dome = domeObj->AddComponent<Motif::StageDome>();
@@ -310,11 +310,11 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 
     GameObject* planetaObj = b.Object("StagePlanetaDome", root);
     auto stars = Material::Create(Names::DOME);
-    stars->setMainTexture(StarSky(2048, 512, 11));
+    stars->setMainTexture(StagePictures().starSky);
     stars->renderQueue = Material::kQueueBackground;
     GameObject* starShell = b.Mesh("StarShell", planetaObj, DomeInside(48, 96, 32), stars, {0, 0, 0});
     auto twinkle = Material::Create(Names::DOME);
-    twinkle->setMainTexture(TwinkleStars(1024, 256, 23));
+    twinkle->setMainTexture(StagePictures().twinkle);
     twinkle->renderQueue = Material::kQueueBackground + 10;
     GameObject* twinkleObj = b.Mesh("Twinkle", planetaObj, DomeInside(47.5f, 96, 32), twinkle, {0, 0, 0});
     twinkleObj->AddComponent<Motif::StagePlanetaDome>();
@@ -324,7 +324,7 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     stage.stagePlanetaDome = planeta;
 
     // The bright stars' glows, shown only in planetarium mode.
-    stage.homeStarBloom = Unlit(Glow(128, Color(0.8f, 0.88f, 1.0f, 1)), Color::white, true);
+    stage.homeStarBloom = Unlit(StagePictures().starGlow, Color::white, true);
     const Vec3 bright[4] = {{-14, 30, 22}, {10, 34, 18}, {22, 24, 30}, {-24, 22, 26}};
     for (const Vec3& at : bright) {
         GameObject* g = b.Mesh("HomeStar", planetaObj, engine::Mesh::Quad(2.2f, 2.2f),
@@ -334,7 +334,7 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     }
 
     // A cool glow round the turntable in planetarium mode.
-    auto bloom = Unlit(Glow(256, Color(0.45f, 0.6f, 1.0f, 1)), Color::white, true);
+    auto bloom = Unlit(StagePictures().planetaGlow, Color::white, true);
     bloom->SetFloat("_Alpha", 0);
     GameObject* planetaBloom =
         b.Mesh("PlanetaBloom", root, engine::Mesh::Plane(14, 14, 1), bloom, {0, 0.02f, 0});
@@ -343,7 +343,7 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     // Shooting stars, high over the stage; each star's parent moves it.
     GameObject* starsObj = b.Object("ShootingStars", root, {0, 24, 12});
     auto* shooting = starsObj->AddComponent<Motif::ShootingStars>();
-    auto streak = Streak(256, 16);
+    auto streak = StagePictures().streak;
     for (int i = 0; i < 6; ++i) {
         GameObject* mover = b.Object("Mover", starsObj);
         GameObject* star = b.Mesh("Star", mover, engine::Mesh::Quad(5, 0.16f),
@@ -377,7 +377,9 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         auto* r = o->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Quad(size, size);
         auto m = Material::Create(Names::GAZE_BUTTON);
-        m->setMainTexture(ButtonIcon(s.icon, 256));
+        m->setMainTexture(s.icon == Icon::Setting    ? StagePictures().iconSetting
+                         : s.icon == Icon::Planeta ? StagePictures().iconPlaneta
+                                                   : StagePictures().iconTutorial);
         m->renderQueue = Material::kQueueTransparent;
         r->setMaterial(m);
         auto* box = o->AddComponent<engine::BoxCollider>();
