@@ -17,7 +17,9 @@ void SetColour(engine::GameObject* star, const engine::Color& c) {
 
 }  // namespace
 
-float ShootingStars::Random01() { return std::uniform_real_distribution<float>(0, 1)(_random); }
+float ShootingStars::Random01() {
+    return std::uniform_real_distribution<float>(0, 1)(_random);
+}
 
 void ShootingStars::Awake() {
     Schedule();

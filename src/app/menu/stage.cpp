@@ -9,13 +9,20 @@ namespace Motif {
 
 const char* TurnTriggerName(StageAnimateType type) {
     switch (type) {
-        case StageAnimateType::Rotate01: return "Rotate01";
-        case StageAnimateType::Rotate02: return "Rotate02";
-        case StageAnimateType::Rotate03: return "Rotate03";
-        case StageAnimateType::RotateRev01: return "RotateRev01";
-        case StageAnimateType::RotateRev02: return "RotateRev02";
-        case StageAnimateType::RotateRev03: return "RotateRev03";
-        default: return nullptr;
+        case StageAnimateType::Rotate01:
+            return "Rotate01";
+        case StageAnimateType::Rotate02:
+            return "Rotate02";
+        case StageAnimateType::Rotate03:
+            return "Rotate03";
+        case StageAnimateType::RotateRev01:
+            return "RotateRev01";
+        case StageAnimateType::RotateRev02:
+            return "RotateRev02";
+        case StageAnimateType::RotateRev03:
+            return "RotateRev03";
+        default:
+            return nullptr;
     }
 }
 
@@ -27,11 +34,15 @@ engine::Animator* AnimatorOf(const engine::Ref<engine::GameObject>& o) {
 }
 
 // The ambient light's level as one grey value.
-float GreyLevel(const engine::Color& c) { return (c.r + c.g + c.b) / 3.0f; }
+float GreyLevel(const engine::Color& c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
 
 }  // namespace
 
-void Stage::Awake() { SetUp(); }
+void Stage::Awake() {
+    SetUp();
+}
 
 void Stage::SetUp() {
     if (_setUp) return;
@@ -192,7 +203,8 @@ void Stage::SetPlanetaMode(bool f) {
                 if (StageDome* dome = s->stageDome.get()) dome->gameObject().SetActive(false);
                 if (menu) menu->setEnabledPlaneta(true);
             } else {
-                if (StageDome* dome = s->stagePlanetaDome.get()) dome->gameObject().SetActive(false);
+                if (StageDome* dome = s->stagePlanetaDome.get())
+                    dome->gameObject().SetActive(false);
                 if (menu) menu->SetAllEnabled(true);
             }
         });

@@ -12,7 +12,9 @@ engine::Renderer* RendererOf(const engine::Ref<engine::GameObject>& child) {
 
 }  // namespace
 
-void StageDome::Awake() { Record(); }
+void StageDome::Awake() {
+    Record();
+}
 
 void StageDome::Record() {
     if (_recorded) return;
@@ -45,7 +47,9 @@ void StageDome::setRenderEnabled(bool value) {
     _renderEnabled = value;
 }
 
-void StagePlanetaDome::Awake() { _renderer = gameObject().GetComponent<engine::Renderer>(); }
+void StagePlanetaDome::Awake() {
+    _renderer = gameObject().GetComponent<engine::Renderer>();
+}
 
 void StagePlanetaDome::Update() {
     _alpha += _inc;

@@ -19,14 +19,18 @@ UI::VRButton* ButtonOn(const engine::Ref<engine::BoxCollider>& box) {
 
 }  // namespace
 
-StageManager* StageManager::Origin() { return engine::PublishedInstance<StageManager>(); }
+StageManager* StageManager::Origin() {
+    return engine::PublishedInstance<StageManager>();
+}
 
 void StageManager::Start() {
     if (!Origin()) engine::Publish<StageManager>(world(), this);
     Load([] {});
 }
 
-void StageManager::OnDestroy() { engine::Withdraw<StageManager>(world(), this); }
+void StageManager::OnDestroy() {
+    engine::Withdraw<StageManager>(world(), this);
+}
 
 void StageManager::Load(Callback callback) {
     if (Stage* stage = _stage.get()) {
@@ -141,9 +145,7 @@ void InstallStageManager() {
     auto& services = Services::AppServices::Get();
     // A hook installed already (a test's stand-in) is kept.
     if (services.addStageManager) return;
-    services.addStageManager = [](engine::GameObject& root) {
-        root.AddComponent<StageManager>();
-    };
+    services.addStageManager = [](engine::GameObject& root) { root.AddComponent<StageManager>(); };
 }
 
 }  // namespace Motif

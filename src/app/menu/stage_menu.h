@@ -23,9 +23,7 @@ class StageMenu : public engine::Component {
     void SetAllEnabled(bool val);
 
   private:
-    static bool Enabled(const engine::Ref<engine::BoxCollider>& c) {
-        return c && c->enabled();
-    }
+    static bool Enabled(const engine::Ref<engine::BoxCollider>& c) { return c && c->enabled(); }
     static void SetEnabled(const engine::Ref<engine::BoxCollider>& c, bool v) {
         if (engine::BoxCollider* box = c.get()) box->setEnabled(v);
     }

@@ -8,12 +8,15 @@ namespace Motif {
 void StageSignal::setState(bool value) {
     if (engine::GameObject* o = lamp.get()) {
         if (auto* r = o->GetComponent<engine::Renderer>())
-            r->material()->SetTextureOffset("_MainTex", value ? engine::Vec2(0.5f, 0) : engine::Vec2(0, 0));
+            r->material()->SetTextureOffset("_MainTex",
+                                            value ? engine::Vec2(0.5f, 0) : engine::Vec2(0, 0));
     }
     _state = value;
 }
 
-void StageSignals::Awake() { AllOff(); }
+void StageSignals::Awake() {
+    AllOff();
+}
 
 void StageSignals::SetOn(int index) {
     // A negative index would pass a test against the count alone and read before the row.

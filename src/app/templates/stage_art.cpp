@@ -34,8 +34,10 @@ Color Over(const Color& top, const Color& below) {
 
 // Adds a soft round dot of colour (alpha scaled) at (cx, cy) with radius r pixels.
 void Dot(engine::Texture2D& t, float cx, float cy, float r, const Color& c) {
-    const int x0 = std::max(0, static_cast<int>(cx - r - 1)), x1 = std::min(t.width() - 1, static_cast<int>(cx + r + 1));
-    const int y0 = std::max(0, static_cast<int>(cy - r - 1)), y1 = std::min(t.height() - 1, static_cast<int>(cy + r + 1));
+    const int x0 = std::max(0, static_cast<int>(cx - r - 1)),
+              x1 = std::min(t.width() - 1, static_cast<int>(cx + r + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - r - 1)),
+              y1 = std::min(t.height() - 1, static_cast<int>(cy + r + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / std::max(r, 0.5f);
@@ -93,8 +95,10 @@ std::shared_ptr<engine::Texture2D> DomeSky(int width, int height) {
         for (int x = 0; x < width; ++x) {
             // Faint ribs of the dome's frame.
             const float u = (x + 0.5f) / width;
-            const float rib = 1 - Smooth(0.0f, 0.004f, std::abs(std::fmod(u * 24, 1.0f) - 0.5f) / 24);
-            const float ring = 1 - Smooth(0.0f, 0.006f, std::abs(std::fmod(v * 6, 1.0f) - 0.5f) / 6);
+            const float rib =
+                1 - Smooth(0.0f, 0.004f, std::abs(std::fmod(u * 24, 1.0f) - 0.5f) / 24);
+            const float ring =
+                1 - Smooth(0.0f, 0.006f, std::abs(std::fmod(v * 6, 1.0f) - 0.5f) / 6);
             const float k = 1 + 0.25f * std::max(rib, ring) * (1 - v);
             t->SetPixel(x, y, Color(c.r * k, c.g * k, c.b * k, 1));
         }
@@ -110,7 +114,8 @@ std::shared_ptr<engine::Texture2D> StarSky(int width, int height, uint32_t seed)
     std::vector<float> bandCentre(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
         bandCentre[static_cast<size_t>(x)] = 0.45f + 0.25f * std::sin((x + 0.5f) / width * 2 * kPi);
-    const Color low(0.02f, 0.025f, 0.06f, 1), high(0.005f, 0.006f, 0.02f, 1), milk(0.12f, 0.12f, 0.2f, 1);
+    const Color low(0.02f, 0.025f, 0.06f, 1), high(0.005f, 0.006f, 0.02f, 1),
+        milk(0.12f, 0.12f, 0.2f, 1);
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / height;
         const Color base = Mix(low, high, v);
@@ -132,7 +137,8 @@ std::shared_ptr<engine::Texture2D> StarSky(int width, int height, uint32_t seed)
         if (r(rng) > std::cos(y / height * kPi * 0.5f) + 0.15f) continue;
         const float b = std::pow(r(rng), 3.0f);
         const float warm = r(rng);
-        const Color c(0.75f + 0.25f * warm, 0.8f + 0.1f * warm, 1.0f - 0.2f * warm, 0.35f + 0.65f * b);
+        const Color c(0.75f + 0.25f * warm, 0.8f + 0.1f * warm, 1.0f - 0.2f * warm,
+                      0.35f + 0.65f * b);
         Dot(*t, x, y, 0.6f + 1.3f * b, c);
     }
     t->Apply();
@@ -153,7 +159,8 @@ std::shared_ptr<engine::Texture2D> Glow(int size, const Color& colour) {
     auto t = engine::Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+            const float d =
+                std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
             const float a = std::pow(std::max(0.0f, 1 - d), 2.2f);
             t->SetPixel(x, y, Color(colour.r, colour.g, colour.b, a * colour.a));
         }
@@ -187,7 +194,8 @@ std::shared_ptr<engine::Texture2D> CityNight(int width, int height, uint32_t see
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / height;
         for (int x = 0; x < width; ++x) {
-            Color c = Mix(Color(0.2f, 0.22f, 0.35f, 1), Color(0.03f, 0.04f, 0.1f, 1), Smooth(0.0f, 0.9f, v));
+            Color c = Mix(Color(0.2f, 0.22f, 0.35f, 1), Color(0.03f, 0.04f, 0.1f, 1),
+                          Smooth(0.0f, 0.9f, v));
             if (v < top[static_cast<size_t>(x)]) {
                 c = Color(0.02f, 0.025f, 0.05f, 1);
                 const bool window = (x % 4 < 2) && (y % 5 < 2);
@@ -207,7 +215,8 @@ std::shared_ptr<engine::Texture2D> TurntableTop(int size) {
     auto t = engine::Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+            const float d =
+                std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
             const float groove = std::fmod(d * 9, 1.0f) < 0.04f ? 0.55f : 1.0f;
             const float k = (0.32f + 0.08f * std::sin(d * 140)) * groove;
             t->SetPixel(x, y, Color(k, k * 1.02f, k * 1.08f, 1));
@@ -251,7 +260,8 @@ std::shared_ptr<engine::Texture2D> ButtonIcon(Icon icon, int size) {
                     const float ro = 0.6f, ri = 0.26f, sector = kPi / 5;
                     float phi = std::fmod(a - kPi / 2 + 4 * kPi, 2 * sector);
                     if (phi > sector) phi = 2 * sector - phi;
-                    const float ox = ro, oy = 0, ix = ri * std::cos(sector), iy = ri * std::sin(sector);
+                    const float ox = ro, oy = 0, ix = ri * std::cos(sector),
+                                iy = ri * std::sin(sector);
                     const float ex = ix - ox, ey = iy - oy;
                     const float dx = std::cos(phi), dy = std::sin(phi);
                     const float edge = (ox * ey - oy * ex) / (dx * ey - dy * ex);

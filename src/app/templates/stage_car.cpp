@@ -44,18 +44,27 @@ void BuildCoupe(StageBuilder& b, engine::GameObject* model) {
     // sides lean in a little towards the shoulder.
     const float w = 0.95f, s = 0.9f;
     b.Mesh("Body", model,
-           Extrude({{2.30f, 0.24f, w * 0.96f}, {2.40f, 0.45f, w * 0.97f}, {2.28f, 0.66f, w * s},
-                    {1.25f, 0.86f, w * s}, {-1.70f, 0.93f, w * s}, {-2.28f, 0.84f, w * s},
-                    {-2.38f, 0.55f, w}, {-2.26f, 0.24f, w * 0.97f}}),
+           Extrude({{2.30f, 0.24f, w * 0.96f},
+                    {2.40f, 0.45f, w * 0.97f},
+                    {2.28f, 0.66f, w * s},
+                    {1.25f, 0.86f, w * s},
+                    {-1.70f, 0.93f, w * s},
+                    {-2.28f, 0.84f, w * s},
+                    {-2.38f, 0.55f, w},
+                    {-2.26f, 0.24f, w * 0.97f}}),
            paint, {0, 0, 0});
     // The cabin: raked screen, short roof, fastback into the deck, narrower than the body.
     b.Mesh("Cabin", model,
-           Extrude({{1.22f, 0.85f, 0.78f}, {0.18f, 1.30f, 0.6f}, {-0.75f, 1.32f, 0.6f},
+           Extrude({{1.22f, 0.85f, 0.78f},
+                    {0.18f, 1.30f, 0.6f},
+                    {-0.75f, 1.32f, 0.6f},
                     {-1.72f, 0.92f, 0.8f}}),
            glass, {0, 0, 0});
     // The roof panel and pillars in paint over the glass.
     b.Mesh("Roof", model,
-           Extrude({{0.12f, 1.315f, 0.57f}, {-0.72f, 1.335f, 0.57f}, {-0.8f, 1.30f, 0.62f},
+           Extrude({{0.12f, 1.315f, 0.57f},
+                    {-0.72f, 1.335f, 0.57f},
+                    {-0.8f, 1.30f, 0.62f},
                     {0.05f, 1.28f, 0.62f}}),
            paint, {0, 0.01f, 0});
     // Sills and bumpers in dark trim, which also ground the silhouette.
@@ -64,7 +73,8 @@ void BuildCoupe(StageBuilder& b, engine::GameObject* model) {
     b.Mesh("Grille", model, Box({1.0f, 0.12f, 0.04f}), trim, {0, 0.4f, 2.39f});
     // Head lights: two slim glowing blades; tail light: one red bar across the back.
     for (float x : {-0.62f, 0.62f}) {
-        engine::GameObject* l = b.Mesh("HeadLight", model, Box({0.5f, 0.07f, 0.12f}), head, {x, 0.62f, 2.3f});
+        engine::GameObject* l =
+            b.Mesh("HeadLight", model, Box({0.5f, 0.07f, 0.12f}), head, {x, 0.62f, 2.3f});
         l->transform().setLocalEulerAngles({0, x > 0 ? 14.0f : -14.0f, 0});
     }
     b.Mesh("TailLight", model, Box({1.6f, 0.07f, 0.06f}), tail, {0, 0.74f, -2.3f});
@@ -72,7 +82,8 @@ void BuildCoupe(StageBuilder& b, engine::GameObject* model) {
     const float radius = 0.36f, width = 0.27f;
     for (float z : {1.45f, -1.42f})
         for (float x : {-0.84f, 0.84f}) {
-            engine::GameObject* wheel = b.Mesh("Wheel", model, Wheel(radius, width, 36), tyre, {x, radius, z});
+            engine::GameObject* wheel =
+                b.Mesh("Wheel", model, Wheel(radius, width, 36), tyre, {x, radius, z});
             const float face = x > 0 ? width / 2 + 0.004f : -width / 2 - 0.004f;
             b.Mesh("Rim", wheel, Rim(radius * 0.78f, 5, x > 0), chrome, {face, 0, 0});
         }

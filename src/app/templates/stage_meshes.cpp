@@ -49,7 +49,8 @@ std::shared_ptr<engine::Mesh> Cylinder(float radius, float height, int segments)
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
-        const float u0 = static_cast<float>(i) / segments, u1 = static_cast<float>(i + 1) / segments;
+        const float u0 = static_cast<float>(i) / segments,
+                    u1 = static_cast<float>(i + 1) / segments;
         const uint32_t p0 = b.Add(d0 * radius, d0, {u0, 0}), p1 = b.Add(d1 * radius, d1, {u1, 0});
         const uint32_t p2 = b.Add(d1 * radius + Vec3(0, height, 0), d1, {u1, 1});
         const uint32_t p3 = b.Add(d0 * radius + Vec3(0, height, 0), d0, {u0, 1});
@@ -60,8 +61,10 @@ std::shared_ptr<engine::Mesh> Cylinder(float radius, float height, int segments)
         for (float y : {0.0f, height}) {
             const Vec3 up(0, y > 0 ? 1.0f : -1.0f, 0);
             const uint32_t c = b.Add({0, y, 0}, up, {0.5f, 0.5f});
-            const uint32_t q0 = b.Add(d0 * radius + Vec3(0, y, 0), up, {0.5f + d0.x * 0.5f, 0.5f + d0.z * 0.5f});
-            const uint32_t q1 = b.Add(d1 * radius + Vec3(0, y, 0), up, {0.5f + d1.x * 0.5f, 0.5f + d1.z * 0.5f});
+            const uint32_t q0 =
+                b.Add(d0 * radius + Vec3(0, y, 0), up, {0.5f + d0.x * 0.5f, 0.5f + d0.z * 0.5f});
+            const uint32_t q1 =
+                b.Add(d1 * radius + Vec3(0, y, 0), up, {0.5f + d1.x * 0.5f, 0.5f + d1.z * 0.5f});
             b.Tri(c, q0, q1, up);
         }
     }
@@ -205,7 +208,8 @@ std::shared_ptr<engine::Mesh> CurvedPanel(float radius, float a0, float a1, floa
                                           int segments) {
     Builder b;
     for (int i = 0; i < segments; ++i) {
-        const float t0 = static_cast<float>(i) / segments, t1 = static_cast<float>(i + 1) / segments;
+        const float t0 = static_cast<float>(i) / segments,
+                    t1 = static_cast<float>(i + 1) / segments;
         const float r0 = (a0 + (a1 - a0) * t0) * kPi / 180, r1 = (a0 + (a1 - a0) * t1) * kPi / 180;
         const Vec3 d0(std::sin(r0), 0, std::cos(r0)), d1(std::sin(r1), 0, std::cos(r1));
         const uint32_t p0 = b.Add(d0 * radius, -d0, {t0, 0}), p1 = b.Add(d1 * radius, -d1, {t1, 0});

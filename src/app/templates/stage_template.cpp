@@ -9,9 +9,9 @@
 #include "app/menu/stage_manager.h"
 #include "app/templates/app_shaders.h"
 #include "app/templates/look.h"
-#include "app/templates/stage_builder.h"
 #include "app/templates/procedural_art.h"
 #include "app/templates/stage_art.h"
+#include "app/templates/stage_builder.h"
 #include "app/templates/stage_car.h"
 #include "app/templates/stage_meshes.h"
 #include "engine/anim/animator.h"
@@ -52,8 +52,12 @@ engine::AnimationClip& Clip(std::shared_ptr<engine::AnimationClip>& out, const c
     return *out;
 }
 
-engine::Keyframe Key(float t, Vec3 v) { return {t, engine::Vec4(v, 0)}; }
-engine::Keyframe KeyC(float t, const Color& c) { return {t, engine::Vec4(c.r, c.g, c.b, c.a)}; }
+engine::Keyframe Key(float t, Vec3 v) {
+    return {t, engine::Vec4(v, 0)};
+}
+engine::Keyframe KeyC(float t, const Color& c) {
+    return {t, engine::Vec4(c.r, c.g, c.b, c.a)};
+}
 
 void AnyState(engine::AnimatorController& ctrl, const std::string& trigger, const std::string& to) {
     engine::AnimatorTransition t;
@@ -68,17 +72,19 @@ void BaseAnimator(GameObject& base) {
     auto ctrl = engine::AnimatorController::Create();
     const Color rimOff(0.05f, 0.08f, 0.14f, 1), rimOn(0.45f, 0.7f, 1.0f, 1);
     std::shared_ptr<engine::AnimationClip> idle, open, restart;
-    Clip(idle, "Idle", 1).AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles,
-                                   {Key(0, {0, -90, 0})});
-    idle->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOff)}, "_EmissionColor");
+    Clip(idle, "Idle", 1)
+        .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, -90, 0})});
+    idle->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOff)},
+                   "_EmissionColor");
     Clip(open, "Open", OPEN_SECONDS)
         .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles,
                   {Key(0, {0, -90, 0}), Key(OPEN_SECONDS, {0, 0, 0})});
     open->AddCurve("RimLight", engine::AnimProperty::MaterialColor,
                    {KeyC(0, rimOff), KeyC(OPEN_SECONDS * 0.6f, rimOn)}, "_EmissionColor");
-    Clip(restart, "Restart", 0.1f).AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles,
-                                            {Key(0, {0, 0, 0})});
-    restart->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOn)}, "_EmissionColor");
+    Clip(restart, "Restart", 0.1f)
+        .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, 0, 0})});
+    restart->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOn)},
+                      "_EmissionColor");
     ctrl->AddState("Idle", idle);
     ctrl->AddState("Open", open);
     ctrl->AddState("Restart", restart);
@@ -93,17 +99,19 @@ void CarAnimator(GameObject& car) {
     auto ctrl = engine::AnimatorController::Create();
     const float restYaw = CAR_REST_YAW;
     std::shared_ptr<engine::AnimationClip> idle, open, restart;
-    Clip(idle, "Idle", 1).AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                                   {Key(0, {0, restYaw - 90, 0})});
+    Clip(idle, "Idle", 1)
+        .AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw - 90, 0})});
     Clip(open, "Open", OPEN_SECONDS)
         .AddCurve("", engine::AnimProperty::LocalEulerAngles,
                   {Key(0, {0, restYaw - 90, 0}), Key(OPEN_SECONDS, {0, restYaw, 0})});
-    Clip(restart, "Restart", 0.1f).AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                                            {Key(0, {0, restYaw, 0})});
-    restart->AddCurve("CarFrame/CarModel", engine::AnimProperty::LocalPosition, {Key(0, {0, 0, 0})});
+    Clip(restart, "Restart", 0.1f)
+        .AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw, 0})});
+    restart->AddCurve("CarFrame/CarModel", engine::AnimProperty::LocalPosition,
+                      {Key(0, {0, 0, 0})});
     // Once back in place the car rests without holding the model, so a drive can move it.
     std::shared_ptr<engine::AnimationClip> rest;
-    Clip(rest, "Rest", 1).AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw, 0})});
+    Clip(rest, "Rest", 1)
+        .AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw, 0})});
     ctrl->AddState("Idle", idle);
     ctrl->AddState("Open", open);
     ctrl->AddState("Restart", restart);
@@ -137,7 +145,9 @@ void CarAnimator(GameObject& car) {
 }
 
 void Floor(StageBuilder& b, GameObject* root) {
-    auto floor = Lit(engine::Color(Look::Floor.r * 0.55f, Look::Floor.g * 0.55f, Look::Floor.b * 0.6f, 1), 0.25f);
+    auto floor =
+        Lit(engine::Color(Look::Floor.r * 0.55f, Look::Floor.g * 0.55f, Look::Floor.b * 0.6f, 1),
+            0.25f);
     floor->SetFloat("_Specular", 0.07f);
     floor->SetFloat("_Shininess", 24);
     b.Mesh("Floor", root, engine::Mesh::Plane(96, 96, 8), floor, {0, 0, 0});
@@ -204,7 +214,8 @@ void Shutters(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         b.Mesh("Lintel", gate, Box({5.1f, 0.7f, 0.6f}), frameMat, {0, 4.55f, 0});
         b.Mesh("Strip", gate, Box({4.2f, 0.05f, 0.05f}), strip, {0, 4.22f, 0.31f});
         GameObject* shutterObj = b.Object(("Shutter" + n).c_str(), gate, {0, 0, -0.05f});
-        shutterObj->AddComponent<engine::MeshRenderer>()->setMaterial(std::make_shared<Material>(*slats));
+        shutterObj->AddComponent<engine::MeshRenderer>()->setMaterial(
+            std::make_shared<Material>(*slats));
         stage.stageShutter.push_back(shutterObj->AddComponent<Motif::StageShutter>());
         // The signal over the gate, lit while the car drives through it.
         GameObject* lampObj = b.Mesh(("Lamp" + n).c_str(), gate, engine::Mesh::Quad(0.5f, 0.5f),
@@ -253,8 +264,18 @@ void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         float range;
     };
     const Spec specs[4] = {
-        {engine::LightType::Directional, {0, 8, -4}, {50, 20, 0}, Color(0.75f, 0.82f, 1.0f, 1), 0.3f, 0},
-        {engine::LightType::Point, {-4.5f, 5.0f, -3.5f}, {}, Color(1.0f, 0.95f, 0.88f, 1), 1.4f, 11},
+        {engine::LightType::Directional,
+         {0, 8, -4},
+         {50, 20, 0},
+         Color(0.75f, 0.82f, 1.0f, 1),
+         0.3f,
+         0},
+        {engine::LightType::Point,
+         {-4.5f, 5.0f, -3.5f},
+         {},
+         Color(1.0f, 0.95f, 0.88f, 1),
+         1.4f,
+         11},
         {engine::LightType::Point, {4.8f, 4.2f, -2.0f}, {}, Color(0.85f, 0.92f, 1.0f, 1), 1.1f, 10},
         {engine::LightType::Point, {0.5f, 5.5f, 6.0f}, {}, Color(0.7f, 0.8f, 1.0f, 1), 1.3f, 12},
     };
@@ -276,14 +297,17 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     m->SetTexture("_EmissionMap", StagePictures().city);
     m->EnableKeyword("_EMISSION");
     m->SetColor("_EmissionColor", Color::white);
-    GameObject* window = b.Mesh("RoomWindow", root, CurvedPanel(32, -62, 62, 5.5f, 48), m, {0, 0.6f, 0});
+    GameObject* window =
+        b.Mesh("RoomWindow", root, CurvedPanel(32, -62, 62, 5.5f, 48), m, {0, 0.6f, 0});
     stage.roomWindowRenderer = window->GetComponent<engine::MeshRenderer>();
     auto sill = Lit(Color(0.08f, 0.09f, 0.12f, 1), 0.5f);
     b.Mesh("Sill", root, CurvedPanel(31.9f, -63, 63, 0.6f, 48), sill, {0, 0, 0});
     // A fan in the wall over the middle gate.
     GameObject* vent = b.Object("Vent", root, Heading(0, SHUTTER_RADIUS + 0.4f, 6.0f));
     vent->transform().setLocalEulerAngles({0, 180, 0});
-    b.Mesh("Housing", vent, Cylinder(0.8f, 0.2f, 40), sill, {0, 0, 0.22f})->transform().setLocalEulerAngles({-90, 0, 0});
+    b.Mesh("Housing", vent, Cylinder(0.8f, 0.2f, 40), sill, {0, 0, 0.22f})
+        ->transform()
+        .setLocalEulerAngles({-90, 0, 0});
     GameObject* fan = b.Object("Fan", vent, {0, 0, 0.26f});
     fan->AddComponent<Motif::StageFan>();
     auto blade = Lit(Color(0.2f, 0.22f, 0.26f, 1), 0.6f);
@@ -295,7 +319,9 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         GameObject* bl = b.Mesh("Blade", arm, Box({0.3f, 0.56f, 0.02f}), blade, {0.05f, 0.36f, 0});
         bl->transform().setLocalEulerAngles({0, 25, -12});
     }
-    b.Mesh("Hub", fan, Cylinder(0.12f, 0.08f, 20), sill, {0, 0, 0})->transform().setLocalEulerAngles({-90, 0, 0});
+    b.Mesh("Hub", fan, Cylinder(0.12f, 0.08f, 20), sill, {0, 0, 0})
+        ->transform()
+        .setLocalEulerAngles({-90, 0, 0});
 }
 
 void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
@@ -312,11 +338,13 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto stars = Material::Create(Names::DOME);
     stars->setMainTexture(StagePictures().starSky);
     stars->renderQueue = Material::kQueueBackground;
-    GameObject* starShell = b.Mesh("StarShell", planetaObj, DomeInside(48, 96, 32), stars, {0, 0, 0});
+    GameObject* starShell =
+        b.Mesh("StarShell", planetaObj, DomeInside(48, 96, 32), stars, {0, 0, 0});
     auto twinkle = Material::Create(Names::DOME);
     twinkle->setMainTexture(StagePictures().twinkle);
     twinkle->renderQueue = Material::kQueueBackground + 10;
-    GameObject* twinkleObj = b.Mesh("Twinkle", planetaObj, DomeInside(47.5f, 96, 32), twinkle, {0, 0, 0});
+    GameObject* twinkleObj =
+        b.Mesh("Twinkle", planetaObj, DomeInside(47.5f, 96, 32), twinkle, {0, 0, 0});
     twinkleObj->AddComponent<Motif::StagePlanetaDome>();
     auto* planeta = planetaObj->AddComponent<Motif::StageDome>();
     planeta->children.push_back(starShell);
@@ -327,8 +355,8 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     stage.homeStarBloom = Unlit(StagePictures().starGlow, Color::white, true);
     const Vec3 bright[4] = {{-14, 30, 22}, {10, 34, 18}, {22, 24, 30}, {-24, 22, 26}};
     for (const Vec3& at : bright) {
-        GameObject* g = b.Mesh("HomeStar", planetaObj, engine::Mesh::Quad(2.2f, 2.2f),
-                               stage.homeStarBloom, at);
+        GameObject* g =
+            b.Mesh("HomeStar", planetaObj, engine::Mesh::Quad(2.2f, 2.2f), stage.homeStarBloom, at);
         g->transform().setLocalRotation(LookRotation(at, {0, 1, 0}));
         stage.homeStarBloomRender.push_back(g->GetComponent<engine::MeshRenderer>());
     }
@@ -377,9 +405,9 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         auto* r = o->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Quad(size, size);
         auto m = Material::Create(Names::GAZE_BUTTON);
-        m->setMainTexture(s.icon == Icon::Setting    ? StagePictures().iconSetting
-                         : s.icon == Icon::Planeta ? StagePictures().iconPlaneta
-                                                   : StagePictures().iconTutorial);
+        m->setMainTexture(s.icon == Icon::Setting   ? StagePictures().iconSetting
+                          : s.icon == Icon::Planeta ? StagePictures().iconPlaneta
+                                                    : StagePictures().iconTutorial);
         m->renderQueue = Material::kQueueTransparent;
         r->setMaterial(m);
         auto* box = o->AddComponent<engine::BoxCollider>();
@@ -407,9 +435,12 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         panel->children.push_back(t);
         return panel;
     };
-    stage.labelSetting = label("LabelSetting", "Settings", CAMERA_POS + Vec3(-1.0f, -drop - 0.33f, distance));
-    stage.labelTutorial = label("LabelTutorial", "Tutorial", CAMERA_POS + Vec3(1.0f, -drop - 0.33f, distance));
-    stage.labelResetRotate = label("LabelResetRotate", "Reset view", CAMERA_POS + Vec3(0, -drop - 0.33f, distance));
+    stage.labelSetting =
+        label("LabelSetting", "Settings", CAMERA_POS + Vec3(-1.0f, -drop - 0.33f, distance));
+    stage.labelTutorial =
+        label("LabelTutorial", "Tutorial", CAMERA_POS + Vec3(1.0f, -drop - 0.33f, distance));
+    stage.labelResetRotate =
+        label("LabelResetRotate", "Reset view", CAMERA_POS + Vec3(0, -drop - 0.33f, distance));
 }
 
 GameObject* BuildStage(engine::World& world) {
@@ -434,7 +465,8 @@ GameObject* BuildStage(engine::World& world) {
 }  // namespace
 
 void RegisterStageTemplate() {
-    if (!engine::Templates::Exists(STAGE_TEMPLATE)) engine::Templates::Register(STAGE_TEMPLATE, &BuildStage);
+    if (!engine::Templates::Exists(STAGE_TEMPLATE))
+        engine::Templates::Register(STAGE_TEMPLATE, &BuildStage);
     Motif::InstallStageManager();
 }
 

@@ -40,7 +40,8 @@ TEST_F(StageTest, BrightnessScalesEachLightAmbientAndReflectionBetweenTheOffLeve
         SCOPED_TRACE(c.brightness);
         stage->setBrightness(c.brightness);
         EXPECT_FLOAT_EQ(stage->brightness(), c.brightness);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(stage->stageLights[i]->intensity, c.light[i], 1e-5f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(stage->stageLights[i]->intensity, c.light[i], 1e-5f);
         const engine::Color a = engine::RenderSettings::ambientLight();
         EXPECT_NEAR(a.r, c.ambient, 1e-5f);
         EXPECT_NEAR(a.g, c.ambient, 1e-5f);
@@ -55,9 +56,12 @@ TEST_F(StageTest, TheBloomsFollowTheBrightnessOnTheStagesOwnCopies) {
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(stage->lightBloom(0) && stage->lightBloom(1));
     EXPECT_NE(stage->lightBloom(0), stage->lightBlooms1) << "a private copy";
-    for (const auto& r : stage->lightBloomRenderer1) EXPECT_EQ(r->sharedMaterial(), stage->lightBloom(0));
-    for (const auto& r : stage->lightBloomRenderer2) EXPECT_EQ(r->sharedMaterial(), stage->lightBloom(1));
-    for (const auto& r : stage->homeStarBloomRender) EXPECT_EQ(r->sharedMaterial(), stage->homeStarBloomCopy());
+    for (const auto& r : stage->lightBloomRenderer1)
+        EXPECT_EQ(r->sharedMaterial(), stage->lightBloom(0));
+    for (const auto& r : stage->lightBloomRenderer2)
+        EXPECT_EQ(r->sharedMaterial(), stage->lightBloom(1));
+    for (const auto& r : stage->homeStarBloomRender)
+        EXPECT_EQ(r->sharedMaterial(), stage->homeStarBloomCopy());
     EXPECT_FLOAT_EQ(stage->homeStarBloomCopy()->GetFloat("_Alpha"), 0.0f);
     stage->setBrightness(0.3f);
     EXPECT_FLOAT_EQ(stage->lightBloom(0)->GetFloat("_Alpha"), 0.3f);
@@ -157,7 +161,8 @@ TEST_F(StageTest, RequestsWithoutAStageAreIgnoredAndAccessorsGiveNothing) {
     manager->SetLight(false);
     manager->SetPlanetaMode(true);
     bool called = false;
-    manager->AnimateStart(Motif::StageAnimateType::Drive01, [&](Motif::StageAnimateType) { called = true; });
+    manager->AnimateStart(Motif::StageAnimateType::Drive01,
+                          [&](Motif::StageAnimateType) { called = true; });
     EXPECT_FALSE(manager->loaded());
     EXPECT_EQ(manager->cameraPos(), engine::Vec3(0));
     EXPECT_EQ(manager->btnPlaneta(), nullptr);

@@ -133,9 +133,10 @@ TEST_F(StageTest, StartAndRestartTriggerBothAnimatorsAndTheTurnsOnlyTheCar) {
         StageAnimateType type;
         const char* state;
     };
-    const Turn turns[] = {{StageAnimateType::Rotate01, "Rotate01"}, {StageAnimateType::RotateRev01, "RotateRev01"},
-                          {StageAnimateType::Rotate02, "Rotate02"}, {StageAnimateType::RotateRev02, "RotateRev02"},
-                          {StageAnimateType::Rotate03, "Rotate03"}, {StageAnimateType::RotateRev03, "RotateRev03"}};
+    const Turn turns[] = {
+        {StageAnimateType::Rotate01, "Rotate01"}, {StageAnimateType::RotateRev01, "RotateRev01"},
+        {StageAnimateType::Rotate02, "Rotate02"}, {StageAnimateType::RotateRev02, "RotateRev02"},
+        {StageAnimateType::Rotate03, "Rotate03"}, {StageAnimateType::RotateRev03, "RotateRev03"}};
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.state);
         std::optional<StageAnimateType> done;
@@ -177,7 +178,8 @@ TEST_F(StageTest, TypesOutsideTheEnumerationDoNothing) {
     ASSERT_NE(stage, nullptr);
     for (int v : {-1, 11, 200}) {
         bool called = false;
-        manager->AnimateStart(static_cast<StageAnimateType>(v), [&](StageAnimateType) { called = true; });
+        manager->AnimateStart(static_cast<StageAnimateType>(v),
+                              [&](StageAnimateType) { called = true; });
         Run(5);
         EXPECT_FALSE(called) << v;
     }

@@ -61,7 +61,10 @@ TEST_F(StageTest, OpeningTakesOneSecondEaseInOutCubicToAOneHundredthStrip) {
         float scale;
     };
     // 1 - 0.99 * InOutCubic(t): t = 0.25 -> 0.0625, 0.5 -> 0.5, 0.75 -> 0.9375.
-    const Case cases[] = {{0.25, 1 - 0.99f * 0.0625f}, {0.5, 1 - 0.99f * 0.5f}, {0.75, 1 - 0.99f * 0.9375f}, {1.0, 0.01f}};
+    const Case cases[] = {{0.25, 1 - 0.99f * 0.0625f},
+                          {0.5, 1 - 0.99f * 0.5f},
+                          {0.75, 1 - 0.99f * 0.9375f},
+                          {1.0, 0.01f}};
     const double start = world->time();
     for (const Case& c : cases) {
         while (world->time() + 1e-6 < start + c.at) world->Step();
@@ -90,7 +93,8 @@ TEST_F(StageTest, EachDriveOpensItsShutterLightsItsLampAndMovesTheCarFortyUnitsI
         });
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(stage->signals->lamp[i]->state(), i == k);
-            EXPECT_EQ(LampOffset(*stage->signals->lamp[i]), i == k ? engine::Vec2(0.5f, 0) : engine::Vec2(0, 0));
+            EXPECT_EQ(LampOffset(*stage->signals->lamp[i]),
+                      i == k ? engine::Vec2(0.5f, 0) : engine::Vec2(0, 0));
         }
         // Ease-in quadratic: half the time, a quarter of the way.
         while (world->time() + 1e-6 < start + 2.0) world->Step();
@@ -111,7 +115,8 @@ TEST_F(StageTest, RestartClosesEveryShutterAtOnceAndSwitchesEveryLampOff) {
     ASSERT_NE(stage, nullptr);
     for (auto& s : stage->stageShutter) s->AnimateUpdate(0.01f);
     stage->signals->SetOn(1);
-    manager->AnimateStart(StageAnimateType::Restart, [](StageAnimateType) { ADD_FAILURE() << "no callback"; });
+    manager->AnimateStart(StageAnimateType::Restart,
+                          [](StageAnimateType) { ADD_FAILURE() << "no callback"; });
     for (auto& s : stage->stageShutter) {
         EXPECT_FLOAT_EQ(s->transform().localScale().y, 1.0f);
         EXPECT_NEAR(s->transform().position().y, 0.0f, 1e-5f);
@@ -129,7 +134,8 @@ TEST_F(StageTest, SignalIndicesOutsideTheRowAreRefusedWithTheirLogLine) {
         int index;
         bool refused;
     };
-    for (const Case c : {Case{-1, true}, Case{3, true}, Case{-7, true}, Case{0, false}, Case{2, false}}) {
+    for (const Case c :
+         {Case{-1, true}, Case{3, true}, Case{-7, true}, Case{0, false}, Case{2, false}}) {
         SCOPED_TRACE(c.index);
         row.AllOff();
         log.Clear();
@@ -160,7 +166,8 @@ TEST_F(StageTest, ADomeFadedBeforeItsFirstFrameKeepsItsChildrensColours) {
     EXPECT_EQ(renderers[1]->material()->color(), engine::Color(0, 0.5f, 1, 0.5f));
     Frames(2);
     dome->setAlpha(1);
-    EXPECT_EQ(renderers[0]->material()->color(), engine::Color(1, 0, 0, 0.8f)) << "from the recorded colour";
+    EXPECT_EQ(renderers[0]->material()->color(), engine::Color(1, 0, 0, 0.8f))
+        << "from the recorded colour";
     dome->setRenderEnabled(false);
     EXPECT_FALSE(renderers[0]->enabled() || renderers[1]->enabled());
     renderers[1]->setEnabled(true);
@@ -186,7 +193,8 @@ TEST_F(StageTest, TheStarDomeTwinklesAQuarterPerFrameBetweenZeroAndOne) {
     bool aligned = false;
     for (int o = 0; o < 10 && !aligned; ++o) {
         aligned = true;
-        for (size_t i = 0; i < seen.size(); ++i) aligned = aligned && seen[i] == period[(o + i) % 10];
+        for (size_t i = 0; i < seen.size(); ++i)
+            aligned = aligned && seen[i] == period[(o + i) % 10];
     }
     EXPECT_TRUE(aligned) << testing::PrintToString(seen);
 }
@@ -207,7 +215,8 @@ TEST_F(StageTest, ShootingStarsFlyOnceEachInTheirOwnSlotNeverBeforeTwoSeconds) {
     Motif::ShootingStars& stars = *stage->shootingStars;
     ASSERT_GE(stars.stars.size(), 3u);
     for (const auto& s : stars.stars)
-        EXPECT_EQ(s->GetComponent<engine::Renderer>()->material()->color(), engine::Color(1, 1, 1, 0));
+        EXPECT_EQ(s->GetComponent<engine::Renderer>()->material()->color(),
+                  engine::Color(1, 1, 1, 0));
     for (uint32_t seed : {1u, 2u, 3u, 99u}) {
         SCOPED_TRACE(seed);
         stars.Seed(seed);

@@ -152,7 +152,9 @@ TEST_F(StageWindow, TheCarShowsInTheMiddleOnceTheLoadingViewHasGoneAndDimsInPlan
     int light = 0;
     for (int y = h / 5; y < h / 2 - h / 10; ++y)
         for (int x = cx - 30; x < cx + 30; ++x)
-            if (std::min({lit->GetPixel(x, y).r, lit->GetPixel(x, y).g, lit->GetPixel(x, y).b}) > 0.8f) ++light;
+            if (std::min({lit->GetPixel(x, y).r, lit->GetPixel(x, y).g, lit->GetPixel(x, y).b}) >
+                0.8f)
+                ++light;
     EXPECT_GT(light, 100) << "the planeta button's star";
 
     manager->SetPlanetaMode(true);
