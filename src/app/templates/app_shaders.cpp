@@ -43,7 +43,7 @@ vec4 Shade(vec4 base) {
         }
         vec3 r = reflect(-v, n);
         float fresnel = 0.2 + 0.8 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-        vec3 room = mix(vec3(0.015, 0.02, 0.04), vec3(0.5, 0.56, 0.7),
+        vec3 room = mix(vec3(0.015, 0.02, 0.04), vec3(0.34, 0.38, 0.48),
                         smoothstep(-0.05, 0.12, r.y) * (1.0 - smoothstep(0.12, 0.7, r.y)));
         room += vec3(0.05, 0.06, 0.1) * smoothstep(0.3, 1.0, r.y);
         c += _Specular * (spec + room * fresnel * uReflection);

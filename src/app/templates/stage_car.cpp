@@ -67,6 +67,13 @@ void BuildCoupe(StageBuilder& b, engine::GameObject* model) {
                     {-0.8f, 1.30f, 0.62f},
                     {0.05f, 1.28f, 0.62f}}),
            paint, {0, 0.01f, 0});
+    // The pillars behind the doors, leaning in with the cabin's sides, and the mirrors.
+    for (float side : {-1.0f, 1.0f}) {
+        engine::GameObject* pillar = b.Mesh("Pillar", model, Box({0.03f, 0.47f, 0.16f}), paint,
+                                            {side * 0.7f, 1.08f, -0.42f});
+        pillar->transform().setLocalEulerAngles({0, 0, side * 21.0f});
+        b.Mesh("Mirror", model, Box({0.16f, 0.08f, 0.12f}), paint, {side * 0.87f, 0.97f, 0.98f});
+    }
     // Sills and bumpers in dark trim, which also ground the silhouette.
     b.Mesh("Sill", model, Box({1.86f, 0.1f, 3.9f}), trim, {0, 0.27f, -0.05f});
     b.Mesh("FrontLip", model, Box({1.7f, 0.08f, 0.2f}), trim, {0, 0.25f, 2.3f});
