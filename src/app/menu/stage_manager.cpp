@@ -43,6 +43,17 @@ void StageManager::Load(Callback callback) {
     _waiting.push_back(std::move(callback));
     if (_loading) return;
     _loading = true;
+    _requested = false;
+    // Without preparation the template is asked for at once; otherwise once it is done.
+    if (!prepare) Request();
+}
+
+void StageManager::Update() {
+    if (_loading && !_requested && (!prepare || prepare())) Request();
+}
+
+void StageManager::Request() {
+    _requested = true;
     engine::Ref<StageManager> self(this);
     auto done = [self](engine::GameObject* obj) {
         if (StageManager* m = self.get()) {
@@ -61,6 +72,7 @@ void StageManager::Load(Callback callback) {
 
 void StageManager::Arrived(engine::GameObject* obj) {
     _loading = false;
+    _requested = false;
     Stage* stage = obj ? obj->GetComponent<Stage>() : nullptr;
     if (!stage) {
         engine::Log::Error("Failed load stage");

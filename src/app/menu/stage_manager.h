@@ -28,6 +28,10 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     bool loading() const { return _loading; }
     Stage* stage() const { return _stage.get(); }
 
+    // Work that must be done before the template is asked for, one short step per frame (the
+    // template's pictures): returns true once everything is ready. Unset: nothing to wait for.
+    std::function<bool()> prepare;
+
     // Makes the stage available and calls back (not when it is present and active already).
     // A Load while another is under way joins it: one stage, every caller called back.
     void Load(Callback callback);
@@ -50,15 +54,18 @@ class StageManager : public engine::Component, public Interface::IStageManager {
 
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    void Request();
     void Arrived(engine::GameObject* obj);
 
     engine::Ref<Stage> _stage;
     std::vector<Callback> _waiting;
     bool _isDone = false;
     bool _loading = false;
+    bool _requested = false;  // the template has been asked for
 };
 
 // Installs the stage manager as the root's stage hook unless one is installed.

@@ -279,33 +279,69 @@ std::shared_ptr<engine::Texture2D> ButtonIcon(Icon icon, int size) {
 namespace {
 
 struct PictureCache {
-    std::unique_ptr<Pictures> pictures;
+    Pictures pictures;
+    int drawn = 0;  // how many of the steps below have run
 };
+
+// One picture a step, largest last.
+bool DrawOne(PictureCache& cache) {
+    Pictures& p = cache.pictures;
+    switch (cache.drawn++) {
+        case 0:
+            p.slats = ShutterSlats(128, 512);
+            break;
+        case 1:
+            p.lamp = SignalLamp(64);
+            break;
+        case 2:
+            p.domeSky = DomeSky(512, 256);
+            break;
+        case 3:
+            p.twinkle = TwinkleStars(768, 192, 23);
+            break;
+        case 4:
+            p.warmGlow = Glow(128, Color(1.0f, 0.86f, 0.62f, 0.75f));
+            p.coolGlow = Glow(128, Color(0.65f, 0.8f, 1.0f, 0.75f));
+            p.starGlow = Glow(64, Color(0.8f, 0.88f, 1.0f, 1));
+            p.planetaGlow = Glow(128, Color(0.45f, 0.6f, 1.0f, 1));
+            p.streak = Streak(128, 16);
+            break;
+        case 5:
+            p.city = CityNight(1024, 128, 7);
+            break;
+        case 6:
+            p.turntable = TurntableTop(256);
+            break;
+        case 7:
+            p.iconSetting = ButtonIcon(Icon::Setting, 160);
+            break;
+        case 8:
+            p.iconTutorial = ButtonIcon(Icon::Tutorial, 160);
+            break;
+        case 9:
+            p.iconPlaneta = ButtonIcon(Icon::Planeta, 160);
+            break;
+        case 10:
+            p.starSky = StarSky(1536, 384, 11);
+            break;
+        default:
+            cache.drawn = 11;
+            return true;
+    }
+    return cache.drawn >= 11;
+}
 
 }  // namespace
 
+bool DrawStagePicturesStep() {
+    auto& cache = engine::CurrentService<PictureCache>();
+    return cache.drawn >= 11 || DrawOne(cache);
+}
+
 const Pictures& StagePictures() {
     auto& cache = engine::CurrentService<PictureCache>();
-    if (!cache.pictures) {
-        auto p = std::make_unique<Pictures>();
-        p->slats = ShutterSlats(128, 512);
-        p->lamp = SignalLamp(64);
-        p->domeSky = DomeSky(512, 256);
-        p->starSky = StarSky(1536, 384, 11);
-        p->twinkle = TwinkleStars(768, 192, 23);
-        p->warmGlow = Glow(128, Color(1.0f, 0.86f, 0.62f, 0.75f));
-        p->coolGlow = Glow(128, Color(0.65f, 0.8f, 1.0f, 0.75f));
-        p->starGlow = Glow(64, Color(0.8f, 0.88f, 1.0f, 1));
-        p->planetaGlow = Glow(128, Color(0.45f, 0.6f, 1.0f, 1));
-        p->streak = Streak(128, 16);
-        p->city = CityNight(1024, 128, 7);
-        p->turntable = TurntableTop(256);
-        p->iconSetting = ButtonIcon(Icon::Setting, 160);
-        p->iconTutorial = ButtonIcon(Icon::Tutorial, 160);
-        p->iconPlaneta = ButtonIcon(Icon::Planeta, 160);
-        cache.pictures = std::move(p);
-    }
-    return *cache.pictures;
+    while (cache.drawn < 11) DrawOne(cache);
+    return cache.pictures;
 }
 
 }  // namespace StageArt

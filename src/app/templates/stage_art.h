@@ -37,5 +37,8 @@ struct Pictures {
         starGlow, planetaGlow, streak, city, turntable, iconSetting, iconTutorial, iconPlaneta;
 };
 const Pictures& StagePictures();
+// Draws the next picture not drawn yet, so the start-up can spread them over frames; true once
+// all are there.
+bool DrawStagePicturesStep();
 
 }  // namespace StageArt

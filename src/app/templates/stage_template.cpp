@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/app_services.h"
 #include "app/menu/stage.h"
 #include "app/menu/stage_fan.h"
 #include "app/menu/stage_manager.h"
@@ -467,7 +468,14 @@ GameObject* BuildStage(engine::World& world) {
 void RegisterStageTemplate() {
     if (!engine::Templates::Exists(STAGE_TEMPLATE))
         engine::Templates::Register(STAGE_TEMPLATE, &BuildStage);
-    Motif::InstallStageManager();
+    auto& services = Services::AppServices::Get();
+    // A hook installed already (a test's stand-in) is kept.
+    if (services.addStageManager) return;
+    services.addStageManager = [](GameObject& root) {
+        // The pictures are drawn one a frame before the stage is built, so no frame of the
+        // start-up stalls for long.
+        root.AddComponent<Motif::StageManager>()->prepare = [] { return DrawStagePicturesStep(); };
+    };
 }
 
 }  // namespace StageArt

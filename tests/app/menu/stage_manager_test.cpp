@@ -68,6 +68,30 @@ TEST_F(StageTest, LoadsWhileOneIsPendingMakeOneStageAndCallEveryCallerBack) {
     EXPECT_EQ(log.Count("Stage Loaded"), 1);
 }
 
+TEST_F(StageTest, ThePreparationRunsOneStepAFrameBeforeTheTemplateIsAskedFor) {
+    root = world->CreateObject("Root");
+    manager = root->AddComponent<Motif::StageManager>();
+    int steps = 0;
+    manager->prepare = [&] { return ++steps >= 3; };
+    bool called = false;
+    manager->Load([&] { called = true; });
+    EXPECT_EQ(steps, 0);
+    Frames(2);
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(manager->loaded());
+    ASSERT_TRUE(StepUntil([&] { return called; }, 5));
+    EXPECT_EQ(steps, 3) << "no step once it was ready";
+    EXPECT_EQ(StageObjects(*world), 1);
+    // The application's hook prepares the pictures this way.
+    Services::AppServices::Reset();
+    StageArt::RegisterStageTemplate();
+    engine::GameObject* appRoot = world->CreateObject("AppRoot");
+    Services::AppServices::Get().addStageManager(*appRoot);
+    auto* appManager = appRoot->GetComponent<Motif::StageManager>();
+    ASSERT_NE(appManager, nullptr);
+    EXPECT_TRUE(static_cast<bool>(appManager->prepare));
+}
+
 TEST_F(StageTest, LoadOnAPresentStageCallsBackOnlyWhenItHadToActivateIt) {
     Motif::Stage* stage = LoadStage();
     ASSERT_NE(stage, nullptr);
