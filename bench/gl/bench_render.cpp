@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "app/templates/app_shaders.h"
+#include "app/core/interfaces/camera_interface.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/core/utils.h"
 #include "app/templates/movie_list_art.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"
+#include "app/templates/stage_template.h"
 #include "engine/core/templates.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -108,7 +110,7 @@ void BuildScene(World& world, bool full) {
     b->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
 }
 
-enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList };
+enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList, Stage };
 
 // The menu moment: the rig at the arc's centre facing a full page of six framed thumbnails with
 // their titles, the category labels and the pager, all at full alpha.
@@ -151,6 +153,15 @@ void BuildIdleRig(World& world, bool faintFilter) {
             r->material()->setColor(Color(0, 0, 0, 0.01f));
 }
 
+// The menu's backdrop: the stage template seen from its camera point through the rig.
+void BuildStage(World& world) {
+    Services::RegisterShaders();
+    StageArt::RegisterStageTemplate();
+    GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
+    if (auto* camera = rig->GetComponent<CameraSet::ICamera>()) camera->setPosition(StageArt::CAMERA_POS);
+    engine::Templates::Instantiate(StageArt::STAGE_TEMPLATE);
+}
+
 void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1) {
     if (!Window()) {
         state.SkipWithError("no display (run under xvfb-run)");
@@ -159,6 +170,8 @@ void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeS
     World world(ClockConfig{true, 60});
     if (content == Content::MovieList)
         BuildMovieList(world);
+    else if (content == Content::Stage)
+        BuildStage(world);
     else if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
         BuildIdleRig(world, content == Content::IdleRigFaintFilter);
     else
@@ -208,6 +221,13 @@ void BM_EmptyFrameStereo2(benchmark::State& state) {
 }
 void BM_IdleWindowStereo2(benchmark::State& state) {
     RunFrames(state, Content::IdleRig, true, 2);
+}
+// The stage behind the menu, mono and stereo at the rig's scale, against the empty frames.
+void BM_StageMono(benchmark::State& state) {
+    RunFrames(state, Content::Stage, false);
+}
+void BM_StageStereo2(benchmark::State& state) {
+    RunFrames(state, Content::Stage, true, 2);
 }
 
 // The menu's page of thumbnails, mono and in stereo at the smartphone rig's eye-texture scale;
@@ -296,6 +316,8 @@ BENCHMARK(BM_SceneStereo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 BENCHMARK(BM_IdleWindowMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleWindowMonoFaintFilter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EmptyFrameStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StageMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StageStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -49,8 +49,12 @@ TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingVi
     EXPECT_LT(initializer, opened);
     EXPECT_LT(opened, wizard);
     EXPECT_THAT(log, HasSubstr("info: Config -1 -1 -1"));
-    // The wizard's buttons are still off while it opens: nothing to press yet.
-    EXPECT_THAT(log, HasSubstr("info: buttons listed: 0"));
+    // The wizard's buttons are still off while it opens: only the stage's own three buttons can
+    // be pressed.
+    EXPECT_THAT(log, HasSubstr("info: button Stage/StageMenu/BtnSetting yaw "));
+    EXPECT_THAT(log, HasSubstr("info: button Stage/StageMenu/BtnPlaneta yaw "));
+    EXPECT_THAT(log, HasSubstr("info: button Stage/StageMenu/BtnTutorial yaw "));
+    EXPECT_THAT(log, HasSubstr("info: buttons listed: 3"));
 }
 
 TEST_F(FirstLoadingRun, ListButtonsTakesNoArguments) {

@@ -12,6 +12,7 @@
 #include "app/templates/root_views.h"
 #include "app/templates/tutorial_templates.h"
 #include "app/templates/wizard_templates.h"
+#include "app/templates/stage_template.h"
 
 namespace Services {
 
@@ -22,6 +23,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     UI::RegisterWizardTemplates();
     Scene::RegisterMovieListTemplates();
     Scene::RegisterSceneTemplates();
+    StageArt::RegisterStageTemplate();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;
     {

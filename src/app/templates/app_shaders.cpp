@@ -15,10 +15,42 @@ const char* UNLIT_BODY = R"(
 vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 )";
 
+// Beside the plain lit look: a highlight of each light ("_Specular", "_Shininess") and a
+// showroom reflection (dark floor, bright band at the horizon) for paint and glass, and
+// "_EmissionColor" through "_EmissionMap" when it has one.
 const char* STAGE_BODY = R"(
 vec4 Shade(vec4 base) {
     vec4 t = MainTex(vUV) * base;
-    return vec4(Lighting(t.rgb, _Glossiness) + _EmissionColor.rgb, t.a);
+    vec3 c = Lighting(t.rgb, _Glossiness);
+    if (_Specular > 0.0) {
+        vec3 n = normalize(vNormal);
+        vec3 v = normalize(uCameraPos - vWorldPos);
+        vec3 spec = vec3(0.0);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 l;
+            float att = 1.0;
+            if (uLightPos[i].w > 0.5) {
+                vec3 d = uLightPos[i].xyz - vWorldPos;
+                float dist = length(d);
+                l = d / max(dist, 1e-4);
+                float x = clamp(dist / max(uLightRange[i], 1e-4), 0.0, 1.0);
+                att = 1.0 - x * x;
+            } else {
+                l = -uLightDir[i];
+            }
+            vec3 h = normalize(l + v);
+            spec += uLightColor[i] * pow(max(dot(n, h), 0.0), _Shininess) * att;
+        }
+        vec3 r = reflect(-v, n);
+        float fresnel = 0.2 + 0.8 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        vec3 room = mix(vec3(0.015, 0.02, 0.04), vec3(0.34, 0.38, 0.48),
+                        smoothstep(-0.05, 0.12, r.y) * (1.0 - smoothstep(0.12, 0.7, r.y)));
+        room += vec3(0.05, 0.06, 0.1) * smoothstep(0.3, 1.0, r.y);
+        c += _Specular * (spec + room * fresnel * uReflection);
+    }
+    vec3 glow = _EmissionColor.rgb;
+    if (_EmissionMap_Bound) glow *= texture(_EmissionMap, vUV).rgb;
+    return vec4(c + glow, t.a);
 }
 )";
 
@@ -106,7 +138,9 @@ void RegisterShaders() {
     ShaderDefinition stage =
         Look(ShaderNames::STAGE, STAGE_BODY,
              {ShaderProperty::Float("_Glossiness", 0.5f),
-              ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION")});
+              ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
+              ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0),
+              ShaderProperty::Float("_Shininess", 48)});
     stage.fillsWhenOpaque = true;
     ShaderLibrary::Register(std::move(stage));
     ShaderLibrary::Register(

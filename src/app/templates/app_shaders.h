@@ -7,7 +7,9 @@
 namespace Services::ShaderNames {
 
 // Lit like "Standard": ambient light, the scene's lights, reflection intensity x "_Glossiness"
-// (0.5 when not set), "_EmissionColor" while the keyword "_EMISSION" is on.
+// (0.5 when not set), "_EmissionColor" (times "_EmissionMap" when set) while the keyword
+// "_EMISSION" is on; "_Specular" (0 when not set) adds the lights' highlights ("_Shininess", 48)
+// and a showroom reflection, for paint, chrome and glass.
 inline constexpr const char* STAGE = "Spherecast/Stage";
 // Picture x colour x alpha.
 inline constexpr const char* UNLIT = "Spherecast/Unlit";

@@ -6,7 +6,6 @@
 #include "app/templates/dialog_template.h"
 #include "app/templates/loading_templates.h"
 #include "app/templates/look.h"
-#include "app/templates/placeholder_stage.h"
 #include "app/ui/dialogs/message_box.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -50,7 +49,6 @@ void BuildRootViews(engine::World& world, engine::GameObject& root, Services::Ap
     RegisterDialogTemplate();
     RegisterLoadingTemplates();
     InstallMessageBox();
-    InstallPlaceholderStage();
 
     engine::GameObject* canvas = BuildCanvas(world, root);
     app.canvas = canvas;

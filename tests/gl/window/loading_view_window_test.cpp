@@ -1,6 +1,7 @@
 // The application's own start, drawn by the real window front end in mono and in stereo: while
 // the loading view loads, its progress ring shows in the middle of the view (of each eye), and
-// once the view has opened the start scene moves on to the wizard's placeholder. Also the
+// once the view has opened the start scene moves on to the wizard's placeholder in front of the
+// stage. Also the
 // script's list-buttons and the PATHs it prints, which gaze-at and touch-button take.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/templates/loading_templates.h"
+#include "app/templates/stage_template.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "app/camera/gaze_buttons/vr_button.h"
@@ -154,7 +156,7 @@ TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {
     ASSERT_TRUE(FramesUntil([&] { return world->time() > 12; }));
     auto after = Capture("loading-mono-wizard");
     ASSERT_TRUE(after);
-    EXPECT_GT(Bright(*after, cx, cy + shot->height() / 6, 160), 20) << "the placeholder's sign";
+    EXPECT_GT(Bright(*after, cx, cy - shot->height() / 6, 160), 20) << "the stage's buttons";
 
     // A question over it: the dialog's window in the middle, OK (light) right of Cancel (dark).
     UI::MessageBox::ShowOKCancel("Delete the selected movies from this device?", nullptr);
@@ -233,10 +235,12 @@ class ButtonScript : public AppWindow {
         }
         ASSERT_EQ(runner.state(), ScriptRunner::State::Finished) << runner.failure();
     }
+    // The listed buttons but the stage's own three.
     std::vector<std::string> ButtonLines() const {
         std::vector<std::string> out;
         for (const auto& t : log.Texts())
-            if (t.rfind("button ", 0) == 0 && t.find("/SettingWizard/") == std::string::npos)
+            if (t.rfind("button ", 0) == 0 && t.find("/SettingWizard/") == std::string::npos &&
+                t.rfind("button Stage/", 0) != 0)
                 out.push_back(t);
         return out;
     }
@@ -250,7 +254,7 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     engine::GameObject* holder = world->CreateObject("Targets");
     for (float x : {1.0f, -1.0f}) {
         engine::GameObject* b = world->CreateObject("Thumb", &holder->transform());
-        b->transform().setPosition({x, 1.7f, 4});
+        b->transform().setPosition(StageArt::CAMERA_POS + engine::Vec3(x, 0, 4));
         b->AddComponent<engine::MeshRenderer>()->mesh = engine::Mesh::Quad(0.8f, 0.5f);
         b->AddComponent<engine::BoxCollider>()->size = {0.8f, 0.5f, 0.05f};
         b->AddComponent<UI::VRButton>();
@@ -270,7 +274,7 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     EXPECT_EQ(lines[0].rfind("button AppMain/Canvas/Dialog/OK x ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("button Targets/Thumb[0] yaw ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("button Targets/Thumb[1] yaw ", 0), 0u) << lines[2];
-    EXPECT_TRUE(log.Contains("buttons listed: 3"));
+    EXPECT_TRUE(log.Contains("buttons listed: 6")) << "with the stage's three";
     // The first Thumb stands to the right: a positive yaw; both at eye height: pitch 0.
     float yaw = 0, pitch = 0;
     ASSERT_EQ(
@@ -286,7 +290,7 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     // The touch closed the dialog: the second listing has the gaze buttons and, once the wizard
     // has opened, its four language buttons.
     EXPECT_EQ(lines[3].rfind("button Targets/Thumb[0] ", 0), 0u) << lines[3];
-    EXPECT_TRUE(log.Contains("buttons listed: 2") || log.Contains("buttons listed: 6"));
+    EXPECT_TRUE(log.Contains("buttons listed: 5") || log.Contains("buttons listed: 9"));
 }
 
 }  // namespace

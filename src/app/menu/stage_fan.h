@@ -1,0 +1,15 @@
+#pragma once
+// A fan that turns 5 degrees about its own z axis every frame.
+#include "engine/core/component.h"
+
+namespace Motif {
+
+class StageFan : public engine::Component {
+  public:
+    static constexpr float DEGREES_PER_FRAME = 5.0f;
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace Motif

@@ -1,0 +1,27 @@
+#pragma once
+// The "Stage" template: the showroom set behind the menu, built in code. A round turntable with
+// a low coupe on it, three roll-up shutters at the car's three turn headings with a signal lamp
+// over each, lamps on posts with glows, a room window onto the city, a dome overhead and a
+// starry dome for planetarium mode with its shooting stars, and the three stage buttons with
+// their labels in front of the camera's place.
+#include "engine/core/transform.h"
+
+namespace StageArt {
+
+inline constexpr const char* STAGE_TEMPLATE = "Prefabs/Stage";
+// Where the camera stands in the menu, in the stage's frame: eye height, 7.5 m before the car.
+inline constexpr engine::Vec3 CAMERA_POS{0, 1.7f, -7.5f};
+// The car faces the viewer three-quarters on at rest.
+inline constexpr float CAR_REST_YAW = 215;
+// The three turn headings (degrees from straight ahead), shutter 0 to 2, and their distance.
+inline constexpr float SHUTTER_HEADINGS[3] = {-40, 0, 40};
+inline constexpr float SHUTTER_RADIUS = 11;
+// Seconds of the animator clips.
+inline constexpr float OPEN_SECONDS = 3.0f;
+inline constexpr float TURN_SECONDS = 2.5f;
+
+// Registers the template (a test's own template of that name is kept) and installs the stage
+// manager as the root's stage hook.
+void RegisterStageTemplate();
+
+}  // namespace StageArt
