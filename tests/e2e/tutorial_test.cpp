@@ -60,7 +60,8 @@ TEST_F(TutorialRunTest, TheTouchTutorialIsSkippedByTouchButtonAndTheMenuFollows)
     ASSERT_EQ(run.status, 0) << run.err << log;
     EXPECT_THAT(log, HasSubstr("info: button AppMain/Canvas/TutorialSMP/Skip x "));
     EXPECT_THAT(log, HasSubstr("info: button AppMain/Canvas/TutorialSMP/Next x "));
-    EXPECT_THAT(log, HasSubstr("buttons listed: 2"));
+    // The tutorial's two, and the stage's three: the stage arrived after the tutorial opened.
+    EXPECT_THAT(log, HasSubstr("buttons listed: 5"));
     EXPECT_THAT(log, Not(HasSubstr("goes on without its clip"))) << "the packed clips play";
     EXPECT_THAT(log, Not(HasSubstr("media player:")));
     EXPECT_THAT(log, HasSubstr("info: tutorial destroyed"));

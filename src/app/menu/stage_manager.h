@@ -49,6 +49,8 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     UI::VRPanel* labelTutorial() const;
     UI::VRPanel* labelResetCamera() const;
     StageMenu* stageMenu() const;
+    // The same, for the tutorial, which switches the stage's buttons through the interface.
+    StageMenu* stageMenu() override { return static_cast<const StageManager*>(this)->stageMenu(); }
     // Asked only while a stage exists.
     engine::GameObject* carBackViewPoint() const;
 

@@ -5,9 +5,11 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
 
+#include "app/core/interfaces/stage_manager_interface.h"
+
 namespace Motif {
 
-class StageMenu : public engine::Component {
+class StageMenu : public engine::Component, public Interface::IStageMenu {
   public:
     // Set by the template; each button object also carries a VRButton.
     engine::Ref<engine::BoxCollider> objectPlaneta;
@@ -20,7 +22,7 @@ class StageMenu : public engine::Component {
     void setEnabledSetting(bool v) { SetEnabled(objectSetting, v); }
     bool enabledTutorial() const { return Enabled(objectTutorial); }
     void setEnabledTutorial(bool v) { SetEnabled(objectTutorial, v); }
-    void SetAllEnabled(bool val);
+    void SetAllEnabled(bool val) override;
 
   private:
     static bool Enabled(const engine::Ref<engine::BoxCollider>& c) { return c && c->enabled(); }

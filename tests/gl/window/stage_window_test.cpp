@@ -132,6 +132,8 @@ TEST_F(StageWindow, TheCarShowsInTheMiddleOnceTheLoadingViewHasGoneAndDimsInPlan
 
     // The view opens, the camera glides into the stage's camera point, the scene moves on.
     ASSERT_TRUE(FramesUntil([] { return Scene::SceneManager::currentName() == "SettingWizard"; }));
+    // The first-run wizard covers the stage; it goes, so the stage itself is what the view shows.
+    world->Destroy(Scene::SceneManager::current());
     Motif::StageManager* manager = Motif::StageManager::Origin();
     ASSERT_NE(manager, nullptr);
     auto* rig = app->cameraSet->GetComponent<CameraSet::ICamera>();
