@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
 
@@ -15,6 +16,7 @@ namespace Services {
 engine::GameObject* BuildApplication(engine::World& world, const BootstrapOptions& options) {
     Config::SetHostSettingsOverride(options.hostSettingsPath);
     Scene::RegisterPlayerTemplates();
+    UI::RegisterSettingTemplates();
     Scene::RegisterSceneTemplates();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;

@@ -4,7 +4,6 @@
 
 #include "app/core/app_services.h"
 #include "app/core/interfaces/movie_menu_interface.h"
-#include "app/core/interfaces/setting_menu_interface.h"
 #include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/core/interfaces/tutorial_interface.h"
 #include "app/core/scenes/initializer.h"
@@ -30,16 +29,6 @@ class PlaceholderWizardView : public Services::EventDispatcher<UI::EventType>, p
 
   protected:
     void Start() override { engine::Log::Warning("the setting wizard view is not built yet"); }
-};
-
-class PlaceholderSettingView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
-  public:
-    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
-
-  protected:
-    void Start() override { engine::Log::Warning("the setting menu view is not built yet"); }
 };
 
 class PlaceholderTutorialView : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
@@ -91,8 +80,12 @@ void RegisterSceneTemplates() {
     RegisterIfMissing(SceneName::TutorialSMP, [](engine::World& world) {
         return SceneWithView<Tutorial, PlaceholderTutorialView>(world, SceneName::TutorialSMP);
     });
+    // "SettingMenu" is the settings subsystem's own template (its view sits on the scene root);
+    // without it the scene still opens, with its controller alone.
     RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
-        return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);
+        engine::GameObject* root = world.CreateObject(SceneName::SettingMenu);
+        root->AddComponent<SettingMenu>();
+        return root;
     });
     for (const char* name : {SceneName::MovieMenu, SceneName::MoviePlayer}) {
         RegisterIfMissing(name, [name](engine::World& world) {

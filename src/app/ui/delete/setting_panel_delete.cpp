@@ -115,6 +115,10 @@ void SettingPanelDelete::OnEnable() {
     }
     if (engine::Text* msg = deleteMsg.get()) msg->setEnabled(false);
     InitButtons();
+    // The page may have been set up before this companion listened: take its state as it is.
+    ChangeEnabled({PanelEventType::ChangeEnabled, nullptr});
+    ChangeAlpha({PanelEventType::ChangeAlpha, nullptr});
+    setButtonEnabled(page && page->buttonEnabled());
 }
 
 engine::Button* SettingPanelDelete::CopyButton(int i) {

@@ -1,6 +1,7 @@
 #include "app/ui/setting_menu/setting_menu.h"
 
 #include "app/core/app_main.h"
+#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/ui/panels/panel.h"
 #include "engine/core/log.h"

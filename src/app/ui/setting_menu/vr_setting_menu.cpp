@@ -1,5 +1,6 @@
 #include "app/ui/setting_menu/vr_setting_menu.h"
 
+#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/ui/panels/d3_utils.h"
 #include "app/ui/panels/vr_panel.h"
