@@ -63,6 +63,9 @@ class SettingPanelDelete : public engine::Component {
     void PressButton(int n);
     // Next (+1) or previous (-1) page.
     void PageAnimation(int direction);
+    // The OK of the confirmation for the thumbnail created at n: the movie leaves the store and
+    // the lists at once, the animation follows. A thumbnail already deleted deletes nothing.
+    void DeleteMovie(int created);
 
   protected:
     void OnEnable() override;
@@ -82,7 +85,6 @@ class SettingPanelDelete : public engine::Component {
     void SettingPanelChangeEnabled(const Services::EventDispatcher<UI::EventType>::Event& e);
     void SettingPanelOnShow(const Services::EventDispatcher<UI::EventType>::Event& e);
     void SettingPanelOnHide(const Services::EventDispatcher<UI::EventType>::Event& e);
-    void DeleteMovie(int created);
     void ListShorten(const engine::Ref<engine::Button>& gone,
                      const std::vector<engine::Ref<engine::Button>>& after);
     void ShowDeleteMessage();
