@@ -49,7 +49,7 @@ TEST_F(FirstLoadingRun, AFreshDataFolderReachesTheSettingWizardAfterTheLoadingVi
     EXPECT_LT(initializer, opened);
     EXPECT_LT(opened, wizard);
     EXPECT_THAT(log, HasSubstr("info: Config -1 -1 -1"));
-    // The wizard's view is a placeholder: nothing to press yet.
+    // The wizard's buttons are still off while it opens: nothing to press yet.
     EXPECT_THAT(log, HasSubstr("info: buttons listed: 0"));
 }
 

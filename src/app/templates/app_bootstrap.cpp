@@ -10,6 +10,7 @@
 #include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
+#include "app/templates/wizard_templates.h"
 
 namespace Services {
 
@@ -17,6 +18,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     Config::SetHostSettingsOverride(options.hostSettingsPath);
     Scene::RegisterPlayerTemplates();
     UI::RegisterSettingTemplates();
+    UI::RegisterWizardTemplates();
     Scene::RegisterSceneTemplates();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;

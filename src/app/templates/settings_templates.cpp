@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/camera/gear_vr.h"
+#include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
@@ -13,7 +13,14 @@
 #include "app/templates/look.h"
 #include "app/templates/procedural_art.h"
 #include "app/templates/settings_art.h"
-#include "app/templates/settings_choices.h"
+#include "app/templates/wizard_art.h"
+#include "app/templates/wizard_choices.h"
+#include "app/templates/wizard_templates.h"
+#include "app/ui/settings/setting_panel.h"
+#include "app/ui/settings/setting_panel_companions.h"
+#include "app/ui/settings/vr_setting_panel.h"
+#include "app/ui/setting_menu/setting_menu_page.h"
+#include <tuple>
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/delete/setting_panel_delete.h"
 #include "app/ui/panels/panel.h"
@@ -36,56 +43,48 @@ using engine::Vec3;
 
 // --- touch ---------------------------------------------------------------------------------
 
-constexpr float TITLE_Y = 420;
-constexpr Vec2 BACK_SIZE{220, 84};
-constexpr Vec2 BACK_AT{-780, 420};
-constexpr Vec2 ENTRY_SIZE{720, 112};
-constexpr float ENTRY_TOP = 200;
-constexpr float ENTRY_STEP = 140;
-constexpr float HEADING_Y = 250;
-constexpr Vec2 THUMB_SIZE{308, 174};
-constexpr float ROW_Y = 40;
-constexpr Vec2 PAGE_BUTTON_SIZE{160, 84};
-constexpr float PAGE_BUTTONS_Y = -190;
-constexpr float MESSAGE_Y = -310;
+using Choices::ChoiceButtonSpec;
+using Choices::ChoiceLayout;
 
-struct TouchPage {
-    engine::GameObject* obj = nullptr;
-    Panel* panel = nullptr;
+const std::vector<ChoiceButtonSpec> kEntries{{"MenuLanguage", "Language"},
+                                             {"MenuRegion", "Region"},
+                                             {"MenuLens", "Viewer lens"},
+                                             {"MenuDelete", "Delete stored movies"}};
+const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language"}, {"MenuRegion", "Region"}};
+const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
+                                               {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
+                                               {"English", "English"},
+                                               {"Spanish", "Espa\xC3\xB1ol"}};
+const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America"}, {"Other", "Other regions"}};
+const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens"}, {"MultiLens", "Two lenses"}};
+
+constexpr float PICTURE_Y = 30;
+constexpr float LOW_BUTTONS_Y = -250;
+constexpr Vec2 THUMB_SIZE{308, 174};
+constexpr float ROW_Y = 20;
+constexpr Vec2 PAGE_BUTTON_SIZE{150, 84};
+constexpr float PAGE_BUTTONS_Y = -200;
+constexpr float MESSAGE_Y = -320;
+
+// What the view reads of the first page: the page its pressed entry opens.
+class TouchMenuResult : public engine::Component, public ISettingMenuResult {
+  public:
+    SettingMenuPanelType result() const override {
+        auto* menu = gameObject().GetComponent<SettingPanelMenu>();
+        return menu ? menu->result() : SettingMenuPanelType::Menu;
+    }
+};
+class VRMenuResult : public engine::Component, public ISettingMenuResult {
+  public:
+    SettingMenuPanelType result() const override {
+        auto* menu = gameObject().GetComponent<VRSettingPanelMenu>();
+        return menu ? menu->result() : SettingMenuPanelType::Menu;
+    }
 };
 
-// A choice button: a light-edged panel shape with its label. The pressed one needs no mark of its
-// own: the page closes at once.
-engine::Button* ChoiceButton(engine::World& world, TouchPage& page, const std::string& name,
-                             const std::string& label, Vec2 size, Vec2 at, bool caption = false) {
-    engine::GameObject* obj = Art::Element(world, name, page.obj, size, at);
-    Art::AddImage(obj, Art::RoundedRect(static_cast<int>(size.x), static_cast<int>(size.y), size.y * 0.5f,
-                                        Look::PanelFill, Look::PanelEdge, 1.5f));
-    auto* button = obj->AddComponent<engine::Button>();
-    engine::GameObject* labelObj = Art::Stretched(world, name + "Label", obj);
-    Art::AddLabel(labelObj, label, caption ? Look::CaptionUnits : Look::BodyUnits, Look::Text);
-    page.panel->children.push_back(obj);
-    page.panel->children.push_back(labelObj);
-    return button;
-}
-
-void Heading(engine::World& world, TouchPage& page, const std::string& text) {
-    engine::GameObject* obj = Art::Element(world, "Heading", page.obj, {1400, 60}, {0, HEADING_Y});
-    Art::AddLabel(obj, text, Look::BodyUnits, Look::TextSecondary);
-    page.panel->children.push_back(obj);
-}
-
-TouchPage MakeTouchPage(engine::World& world, engine::GameObject* root, const char* name) {
-    TouchPage page;
-    page.obj = Art::Stretched(world, name, root);
-    page.panel = page.obj->AddComponent<Panel>();
-    return page;
-}
-
-void BuildDeletePage(engine::World& world, TouchPage& page) {
-    Heading(world, page, "Stored movies");
-    auto* del = page.obj->AddComponent<SettingPanelDelete>();
-    engine::GameObject* row = Art::Element(world, "Buttons", page.obj, {1992, THUMB_SIZE.y}, {0, ROW_Y});
+void BuildDeletePage(engine::World& world, engine::GameObject* page) {
+    auto* del = page->AddComponent<SettingPanelDelete>();
+    engine::GameObject* row = Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
     del->buttons = row;
     // Six to a page across 1992 units: the first at the row's left end.
     const float firstX = -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
@@ -100,14 +99,14 @@ void BuildDeletePage(engine::World& world, TouchPage& page) {
     del->missingThumb = Art::MissingThumbnail(308, 174);
 
     auto pageButton = [&](const char* name, int direction) {
-        engine::GameObject* obj = Art::Element(world, name, page.obj, PAGE_BUTTON_SIZE,
-                                               {direction * 110.0f, PAGE_BUTTONS_Y});
-        Art::AddImage(obj, Art::PageButton(160, 84, direction));
+        engine::GameObject* obj =
+            Art::Element(world, name, page, PAGE_BUTTON_SIZE, {direction * 100.0f, PAGE_BUTTONS_Y});
+        Art::AddImage(obj, Art::PageButton(150, 84, direction));
         return obj->AddComponent<engine::Button>();
     };
     del->btnPrev = pageButton("BtnPrev", -1);
     del->btnNext = pageButton("BtnNext", +1);
-    engine::GameObject* msg = Art::Element(world, "DeleteMessage", page.obj, {1200, 60}, {0, MESSAGE_Y});
+    engine::GameObject* msg = Art::Element(world, "DeleteMessage", page, {1200, 60}, {0, MESSAGE_Y});
     del->deleteMsg = Art::AddLabel(msg, "", Look::BodyUnits, Look::Text);
 }
 
@@ -117,197 +116,132 @@ engine::GameObject* BuildTouch(engine::World& world) {
     engine::GameObject* root = world.CreateObject(Scene::SceneName::SettingMenu);
     root->AddComponent<engine::RectTransform>()->StretchToParent();
     root->AddComponent<Scene::SettingMenu>();
+
+    engine::GameObject* backdrop = Art::Stretched(world, "Backdrop", root);
+    Art::AddImage(backdrop, Art::NightBackdrop(480, 270))->raycastTarget = false;
+    engine::GameObject* mark = Art::Element(world, "Wordmark", root, {900, 50}, {0, 470});
+    Art::AddLabel(mark, "S E T T I N G S", Look::CaptionUnits, Look::TextSecondary);
+
+    ChoiceLayout grid;
+    grid.centre = {0, -20};
+    Choices::TouchStep menu = Choices::BuildTouchStep(world, root, "PanelMenu", "Settings", "", kEntries, grid);
+    menu.object->AddComponent<SettingPanelMenu>();
+    menu.object->AddComponent<TouchMenuResult>();
+
+    Choices::TouchStep language =
+        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages, grid);
+    language.object->AddComponent<SettingPanelLanguage>();
+
+    ChoiceLayout low;
+    low.centre = {0, LOW_BUTTONS_Y};
+    Choices::TouchStep region = Choices::BuildTouchStep(world, root, "PanelRegion", "Region",
+                                                        "The catalogue and its news follow your region", kRegions, low);
+    auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
+    const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
+    for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
+                                 std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
+        engine::GameObject* map = Choices::AddTouchPicture(world, region, name, {at, PICTURE_Y}, {440, 250},
+                                                           Art::RegionMap(440, 250, lit), false);
+        regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
+    }
+
+    Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "PanelLens", "Viewer lens",
+                                                      "One lens for both eyes, or a lens for each eye", kLenses, low);
+    lens.object->AddComponent<SettingPanelLens>();
+    Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 1));
+    Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 2));
+
+    Choices::TouchStep del = Choices::BuildTouchStep(world, root, "PanelDelete", "Stored movies",
+                                                     "Touch a movie to delete it from this device", {}, grid);
+    BuildDeletePage(world, del.object);
+
+    for (auto* page : {menu.object, language.object, region.object, lens.object, del.object})
+        page->AddComponent<ChoicePage<SettingPanelBase>>();
+
+    engine::GameObject* backObj = Art::Element(world, "BtnBack", root, {200, 110}, {-760, -430});
+    Art::AddImage(backObj, Art::BackButton(200, 110));
     auto* view = root->AddComponent<SettingMenu>();
-
-    engine::GameObject* bg = Art::Stretched(world, "Background", root);
-    Art::AddImage(bg, Art::NightBackdrop(480, 270));
-    engine::GameObject* title = Art::Element(world, "Title", root, {900, 80}, {0, TITLE_Y});
-    Art::AddLabel(title, "Settings", Look::TitleUnits, Look::Text);
-    engine::GameObject* line = Art::Element(world, "Hairline", root, {360, 2}, {0, TITLE_Y - 52});
-    Art::AddImage(line, nullptr, Look::TextSecondary);
-
-    engine::GameObject* back = Art::Element(world, "BtnBack", root, BACK_SIZE, BACK_AT);
-    Art::AddImage(back, Art::RoundedRect(220, 84, 42, Look::ButtonSecondary, Look::PanelEdge.WithAlpha(0.55f), 2));
-    view->btnBack = back->AddComponent<engine::Button>();
-    engine::GameObject* backLabel = Art::Stretched(world, "BtnBackLabel", back);
-    Art::AddLabel(backLabel, "Back", Look::BodyUnits, Look::Text);
-    view->children = {bg, title, line, back, backLabel};
-
-    std::vector<TouchPage> pages;
-    const char* names[] = {"PanelMenu", "PanelLanguage", "PanelRegion", "PanelLens", "PanelDelete"};
-    for (const char* name : names) pages.push_back(MakeTouchPage(world, root, name));
-
-    // First page: the settings, one entry each.
-    {
-        TouchPage& p = pages[0];
-        const char* entries[] = {"Language", "Region", "Viewer lens", "Delete stored movies"};
-        std::vector<engine::Button*> buttons;
-        for (int i = 0; i < 4; ++i) {
-            buttons.push_back(ChoiceButton(world, p, std::string("Entry") + std::to_string(i), entries[i],
-                                           ENTRY_SIZE, {0, ENTRY_TOP - ENTRY_STEP * i}));
-        }
-        AttachMenuChoice(*p.obj, buttons, /*vr=*/false);
-    }
-    // Language: the names in their own script, in the order of the buttons.
-    {
-        TouchPage& p = pages[1];
-        Heading(world, p, "Language");
-        const char* langs[] = {"\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87",
-                               "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87", "English",
-                               "Espa\xC3\xB1ol"};
-        std::vector<engine::Button*> buttons;
-        for (int i = 0; i < 4; ++i)
-            buttons.push_back(ChoiceButton(world, p, std::string("Lang") + std::to_string(i), langs[i],
-                                           {380, 120}, {-630.0f + 420.0f * i, 40}));
-        AttachLanguageChoice(*p.obj, buttons);
-    }
-    {
-        TouchPage& p = pages[2];
-        Heading(world, p, "Region");
-        std::vector<engine::Button*> buttons = {
-            ChoiceButton(world, p, "Region0", "North America", {520, 140}, {-300, 40}),
-            ChoiceButton(world, p, "Region1", "Other regions", {520, 140}, {300, 40})};
-        AttachRegionChoice(*p.obj, buttons);
-    }
-    {
-        TouchPage& p = pages[3];
-        Heading(world, p, "Viewer lens");
-        std::vector<engine::Button*> buttons = {
-            ChoiceButton(world, p, "Lens0", "Single-lens viewer", {520, 140}, {-300, 40}),
-            ChoiceButton(world, p, "Lens1", "Two-lens viewer", {520, 140}, {300, 40})};
-        AttachLensChoice(*p.obj, buttons);
-    }
-    {
-        TouchPage& p = pages[4];
-        AttachMenuChoice(*p.obj, {}, /*vr=*/false, /*entries=*/false);
-        BuildDeletePage(world, p);
-    }
-    for (auto& p : pages) view->panels.push_back(p.obj);
+    view->btnBack = backObj->AddComponent<engine::Button>();
+    view->children = {backdrop, mark, backObj};
+    view->panels = {menu.object, language.object, region.object, lens.object, del.object};
     return root;
 }
 
 // --- VR --------------------------------------------------------------------------------------
 
-constexpr float VR_DISTANCE = 3.0f;
-constexpr float VR_DROP = -0.2f;  // a little below eye height, where gaze rests
+constexpr float VR_DISTANCE = 2.5f;   // of the pages from the eye
+constexpr float VR_EYE_DROP = -0.15f;  // a little below eye height, where gaze rests
 
-engine::GameObject* VRChild(engine::World& world, const std::string& name, engine::GameObject* parent,
-                            Vec3 at) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
-    return o;
-}
-
-engine::GameObject* VRLabel(engine::World& world, const std::string& name, engine::GameObject* parent,
-                            Vec3 at, const std::string& text, float degrees, const engine::Color& colour) {
-    engine::GameObject* o = VRChild(world, name, parent, at);
-    auto* mesh = o->AddComponent<engine::TextMesh>();
-    mesh->text = text;
-    mesh->fontSize = Look::MeshFontSize;
-    mesh->characterSize = Look::CharacterSizeFor(degrees, VR_DISTANCE);
-    mesh->anchor = engine::TextAnchor::MiddleCenter;
-    mesh->alignment = engine::TextAlignment::Center;
-    mesh->color = colour;
-    auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
-    m->renderQueue = engine::Material::kQueueTransparent + 10;
-    mesh->setMaterial(m);
-    return o;
-}
-
-// A gaze button: a panel-shaped board with a collider and its label just in front.
-VRButton* VRChoiceButton(engine::World& world, engine::GameObject* page, VRPanel* panel,
-                         const std::string& name, const std::string& label, Vec3 at, float w, float h) {
-    engine::GameObject* o = VRChild(world, name, page, at);
-    auto* r = o->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(w, h);
-    auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
+engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name, Vec3 at,
+                            Vec2 size, const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
+    obj->transform().setLocalPosition(at);
+    auto* r = obj->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::Mesh::Quad(size.x, size.y);
+    auto m = engine::Material::Create(shader);
     m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(Art::RoundedRect(static_cast<int>(w * 400), static_cast<int>(h * 400), h * 200,
-                                       Look::PanelFill, Look::PanelEdge, 3));
+    m->setMainTexture(std::move(picture));
+    m->setColor(engine::Color(1, 1, 1, 1));
     r->setMaterial(m);
-    auto* box = o->AddComponent<engine::BoxCollider>();
-    box->size = Vec3(w, h, 0.02f);
-    auto* button = o->AddComponent<VRButton>();
-    engine::GameObject* text = VRLabel(world, name + "Label", page, at + Vec3(0, 0, -0.01f), label,
-                                       Look::BodyDeg, Look::Text);
-    if (panel) {
-        panel->children.push_back(o);
-        panel->children.push_back(text);
-    }
-    return button;
+    return obj;
+}
+
+Vec3 EyePosition() {
+    Services::AppMain* app = Services::AppMain::Origin();
+    engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
+    auto* camera = rig ? rig->GetComponent<CameraSet::CameraBase>() : nullptr;
+    return camera ? camera->position() : Vec3(0, 1.7f, 0);
 }
 
 engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* root = world.CreateObject(Scene::SceneName::SettingMenu);
     root->AddComponent<Scene::SettingMenu>();
-    Vec3 eye(0, 1.7f, 0);
-    if (auto* app = Services::AppMain::Origin(); app && app->cameraSet)
-        eye = app->cameraSet->transform().position();
-    engine::GameObject* viewObj = VRChild(world, "VRSettingMenuView", root, eye + Vec3(0, VR_DROP, VR_DISTANCE));
+    engine::GameObject* viewObj = world.CreateObject("VRSettingMenuView", &root->transform());
+    viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, VR_EYE_DROP, 0));
+
+    engine::GameObject* backdrop = Surface(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
+                                           Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+    engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
+                                                  {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
+                                                  VR_DISTANCE + 0.2f, Look::TextSecondary);
+
+    ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
+    grid.buttonSize = {0.9f, 0.26f};
+    grid.gap = {0.2f, 0.11f};
+    grid.centre = {0, -0.05f};
+    Choices::VRStep menu =
+        Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "", VR_DISTANCE, kVREntries, grid);
+    menu.object->AddComponent<VRSettingPanelMenu>();
+    menu.object->AddComponent<VRMenuResult>();
+
+    Choices::VRStep language = Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language",
+                                                    "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE, kLanguages, grid);
+    language.object->AddComponent<SettingPanelLanguage>();
+
+    ChoiceLayout low = grid;
+    low.centre = {0, -0.42f};
+    Choices::VRStep region = Choices::BuildVRStep(world, viewObj, "PanelRegion", "Region",
+                                                  "The catalogue and its news follow your region", VR_DISTANCE, kRegions, low);
+    auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
+    const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
+    for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
+                                 std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
+        regionCompanion->maps.emplace_back(Choices::AddVRPicture(world, region, name, {at, 0.06f, 0.005f},
+                                                                 {0.9f, 0.51f}, Art::RegionMap(440, 250, lit), false));
+    }
+    for (auto* page : {menu.object, language.object, region.object})
+        page->AddComponent<ChoicePage<SettingPanelBase>>();
+
+    // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
+    engine::GameObject* backObj = Surface(world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
+                                          Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    auto* box = backObj->AddComponent<engine::BoxCollider>();
+    box->size = Vec3(0.4f, 0.22f, 0.02f);
     auto* view = viewObj->AddComponent<VRSettingMenu>();
-
-    engine::GameObject* bg = VRChild(world, "Backdrop", viewObj, {0, 0.1f, 0.05f});
-    auto* bgr = bg->AddComponent<engine::MeshRenderer>();
-    bgr->mesh = engine::Mesh::Quad(3.2f, 1.9f);
-    auto bgm = engine::Material::Create(Services::ShaderNames::UNLIT);
-    bgm->renderQueue = engine::Material::kQueueTransparent - 10;
-    bgm->setMainTexture(Art::RoundedRect(640, 380, 380 * Look::CornerShare, Look::PanelFill, Look::PanelEdge, 1.5f));
-    bgr->setMaterial(bgm);
-    engine::GameObject* title = VRLabel(world, "Title", viewObj, {0, 0.78f, 0}, "Settings", Look::TitleDeg, Look::Text);
-
-    engine::GameObject* backObj = VRChild(world, "BtnBack", viewObj, {-1.2f, 0.78f, -0.01f});
-    {
-        auto* r = backObj->AddComponent<engine::MeshRenderer>();
-        r->mesh = engine::Mesh::Quad(0.5f, 0.22f);
-        auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
-        m->renderQueue = engine::Material::kQueueTransparent;
-        m->setMainTexture(Art::RoundedRect(200, 88, 44, Look::ButtonSecondary, Look::PanelEdge.WithAlpha(0.55f), 2));
-        r->setMaterial(m);
-        auto* box = backObj->AddComponent<engine::BoxCollider>();
-        box->size = Vec3(0.5f, 0.22f, 0.02f);
-        view->btnBack = backObj->AddComponent<VRButton>();
-    }
-    engine::GameObject* backLabel =
-        VRLabel(world, "BtnBackLabel", viewObj, {-1.2f, 0.78f, -0.02f}, "Back", Look::BodyDeg, Look::Text);
-    view->children = {bg, title, backObj, backLabel};
-
-    auto page = [&](const char* name) {
-        engine::GameObject* o = VRChild(world, name, viewObj, {0, 0, -0.005f});
-        return o;
-    };
-    // Entries 0.8 m wide at 3 m (15 degrees), 0.3 m high, 0.12 m apart (2.3 degrees).
-    engine::GameObject* menu = page("PanelMenu");
-    auto* menuPanel = menu->AddComponent<VRPanel>();
-    std::vector<VRButton*> entries = {
-        VRChoiceButton(world, menu, menuPanel, "Entry0", "Language", {-0.5f, 0.1f, 0}, 0.9f, 0.36f),
-        VRChoiceButton(world, menu, menuPanel, "Entry1", "Region", {0.5f, 0.1f, 0}, 0.9f, 0.36f)};
-    AttachVRMenuChoice(*menu, entries);
-
-    engine::GameObject* lang = page("PanelLanguage");
-    auto* langPanel = lang->AddComponent<VRPanel>();
-    const char* langs[] = {"\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87",
-                           "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87", "English", "Espa\xC3\xB1ol"};
-    std::vector<VRButton*> langButtons;
-    for (int i = 0; i < 4; ++i) {
-        langButtons.push_back(VRChoiceButton(world, lang, langPanel, std::string("Lang") + std::to_string(i),
-                                             langs[i], {-1.05f + 0.7f * i, 0.1f, 0}, 0.6f, 0.3f));
-    }
-    AttachVRLanguageChoice(*lang, langButtons);
-
-    engine::GameObject* region = page("PanelRegion");
-    auto* regionPanel = region->AddComponent<VRPanel>();
-    std::vector<VRButton*> regionButtons = {
-        VRChoiceButton(world, region, regionPanel, "Region0", "North America", {-0.5f, 0.1f, 0}, 0.9f, 0.36f),
-        VRChoiceButton(world, region, regionPanel, "Region1", "Other regions", {0.5f, 0.1f, 0}, 0.9f, 0.36f)};
-    AttachVRRegionChoice(*region, regionButtons);
-
-    view->panels = {menu, lang, region};
+    view->btnBack = backObj->AddComponent<VRButton>();
+    view->children = {backdrop, mark, backObj};
+    view->panels = {menu.object, language.object, region.object};
     return root;
-}
-
-bool HeadMountedRig() {
-    auto* app = Services::AppMain::Origin();
-    return app && app->cameraSet && app->cameraSet->GetComponent<CameraSet::GearVR>();
 }
 
 void RegisterIfMissing(const std::string& path, engine::Templates::Factory factory) {
@@ -320,7 +254,8 @@ void RegisterSettingTemplates() {
     RegisterIfMissing(SETTING_MENU_TOUCH_TEMPLATE, BuildTouch);
     RegisterIfMissing(SETTING_MENU_VR_TEMPLATE, BuildVR);
     RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu, [](engine::World& world) {
-        return HeadMountedRig() ? BuildVR(world) : BuildTouch(world);
+        // The same rule as the wizard: touch while the phone is out of its viewer.
+        return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
     });
 }
 

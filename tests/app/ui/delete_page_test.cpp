@@ -25,7 +25,7 @@ class DeletePageTest : public SettingsTest {
         Seed(count, missingThumb);
         view = Open();
         if (!view) return nullptr;
-        EXPECT_EQ(Touch(Find("Entry3")), Find("Entry3"));
+        EXPECT_EQ(Touch(Find("MenuDelete")), Find("MenuDelete"));
         EXPECT_TRUE(StepUntil([&] { return !view->changing(); }, 2));
         return DeletePage();
     }

@@ -8,7 +8,7 @@
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/vr_panel.h"
-#include "app/ui/setting_menu/menu_choice_panel.h"
+#include "app/ui/settings/setting_panel_base.h"
 #include "settings_fixture.h"
 
 namespace uitest {
@@ -31,7 +31,7 @@ class SettingMenuTest : public SettingsTest {
     }
     bool PageButtonsOn(const char* name) const {
         engine::GameObject* o = world->FindObject(name, true);
-        auto* p = o ? o->GetComponent<UI::MenuChoicePanel>() : nullptr;
+        auto* p = o ? o->GetComponent<UI::SettingPanelBase>() : nullptr;
         return p && p->buttonEnabled();
     }
 };
@@ -99,10 +99,10 @@ TEST_P(SettingMenuEntryTest, AnEntryOpensItsPageThreeQuartersOfASecondLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, SettingMenuEntryTest,
-                         ::testing::Values(EntryCase{"Entry0", SettingMenuPanelType::Language, "PanelLanguage"},
-                                           EntryCase{"Entry1", SettingMenuPanelType::Region, "PanelRegion"},
-                                           EntryCase{"Entry2", SettingMenuPanelType::Lens, "PanelLens"},
-                                           EntryCase{"Entry3", SettingMenuPanelType::Delete, "PanelDelete"}));
+                         ::testing::Values(EntryCase{"MenuLanguage", SettingMenuPanelType::Language, "PanelLanguage"},
+                                           EntryCase{"MenuRegion", SettingMenuPanelType::Region, "PanelRegion"},
+                                           EntryCase{"MenuLens", SettingMenuPanelType::Lens, "PanelLens"},
+                                           EntryCase{"MenuDelete", SettingMenuPanelType::Delete, "PanelDelete"}));
 
 // A value chosen on a page is written at once and the first page is back 0.75 s later.
 struct ValueCase {
@@ -113,12 +113,12 @@ struct ValueCase {
 
 TEST_F(SettingMenuTest, AChosenValueIsWrittenAtOnceAndTheFirstPageComesBack) {
     const ValueCase cases[] = {
-        {"Entry0", "Lang0", [] { return Services::Config::language() == Types::LanguageType::SimplifiedChinese; }},
-        {"Entry0", "Lang1", [] { return Services::Config::language() == Types::LanguageType::TraditionalChinese; }},
-        {"Entry0", "Lang3", [] { return Services::Config::language() == Types::LanguageType::Spanish; }},
-        {"Entry0", "Lang2", [] { return Services::Config::language() == Types::LanguageType::English; }},
-        {"Entry1", "Region0", [] { return Services::Config::region() == Types::RegionType::NorthAmerica; }},
-        {"Entry2", "Lens1", [] { return Services::Config::lens() == Types::LensType::Multi; }},
+        {"MenuLanguage", "SimplifiedChinese", [] { return Services::Config::language() == Types::LanguageType::SimplifiedChinese; }},
+        {"MenuLanguage", "TraditionalChinese", [] { return Services::Config::language() == Types::LanguageType::TraditionalChinese; }},
+        {"MenuLanguage", "Spanish", [] { return Services::Config::language() == Types::LanguageType::Spanish; }},
+        {"MenuLanguage", "English", [] { return Services::Config::language() == Types::LanguageType::English; }},
+        {"MenuRegion", "NorthAmerica", [] { return Services::Config::region() == Types::RegionType::NorthAmerica; }},
+        {"MenuLens", "MultiLens", [] { return Services::Config::lens() == Types::LensType::Multi; }},
     };
     UI::SettingMenu* view = Open();
     ASSERT_NE(view, nullptr);
@@ -142,7 +142,7 @@ TEST_F(SettingMenuTest, BackFromAPageChangesNothingAndBackOnTheFirstPageClosesWi
     ASSERT_NE(view, nullptr);
     int results = 0;
     view->AddEventListener(UI::EventType::Result, [&](const auto&) { ++results; });
-    ASSERT_EQ(Touch(Find("Entry1")), Find("Entry1"));
+    ASSERT_EQ(Touch(Find("MenuRegion")), Find("MenuRegion"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
     ASSERT_EQ(view->active(), SettingMenuPanelType::Region);
     engine::GameObject* back = &view->btnBack->gameObject();
@@ -171,7 +171,7 @@ TEST_F(SettingMenuTest, BackFromAPageChangesNothingAndBackOnTheFirstPageClosesWi
 TEST_F(SettingMenuTest, ABackPressDuringAPageChangeIsIgnored) {
     UI::SettingMenu* view = Open();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(Touch(Find("Entry2")), Find("Entry2"));
+    ASSERT_EQ(Touch(Find("MenuLens")), Find("MenuLens"));
     Frames(6);
     engine::GameObject* back = &view->btnBack->gameObject();
     Touch(back);  // during the pause
@@ -185,7 +185,7 @@ TEST_F(SettingMenuTest, ABackPressDuringAPageChangeIsIgnored) {
     EXPECT_FALSE(PagePanel("PanelMenu")->renderEnabled());
 
     // Two presses of one page's buttons within a change open one page change only.
-    UI::MenuChoicePanel* lens = world->FindObject("PanelLens", true)->GetComponent<UI::MenuChoicePanel>();
+    UI::SettingPanelBase* lens = world->FindObject("PanelLens", true)->GetComponent<UI::SettingPanelBase>();
     lens->PressChoice(1);
     lens->PressChoice(0);
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
@@ -199,9 +199,9 @@ TEST_F(SettingMenuTest, ALensChangedAloneIsWrittenToConfigJsonWhenTheSettingsClo
     const std::string path = Services::Config::configPath();
     UI::SettingMenu* view = Open();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(Touch(Find("Entry2")), Find("Entry2"));
+    ASSERT_EQ(Touch(Find("MenuLens")), Find("MenuLens"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
-    ASSERT_EQ(Touch(Find("Lens1")), Find("Lens1"));
+    ASSERT_EQ(Touch(Find("MultiLens")), Find("MultiLens"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
     ASSERT_EQ(Touch(&view->btnBack->gameObject()), &view->btnBack->gameObject());
     ASSERT_TRUE(StepUntil([&] { return Scene::SceneManager::currentName() == "MovieMenu"; }, 2));
@@ -224,9 +224,9 @@ TEST_F(SettingMenuTest, ClosingWithoutAChangeWritesNothing) {
 TEST_F(SettingMenuTest, AChangedRegionReturnsToTheMenuWithAReloadAndTheLoaderFollowsIt) {
     UI::SettingMenu* view = Open();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(Touch(Find("Entry1")), Find("Entry1"));
+    ASSERT_EQ(Touch(Find("MenuRegion")), Find("MenuRegion"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
-    ASSERT_EQ(Touch(Find("Region0")), Find("Region0"));
+    ASSERT_EQ(Touch(Find("NorthAmerica")), Find("NorthAmerica"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
     EXPECT_EQ(Services::MovieListLoader::instance()->settings().region, Types::RegionType::NorthAmerica);
     ASSERT_EQ(Touch(&view->btnBack->gameObject()), &view->btnBack->gameObject());
@@ -291,11 +291,11 @@ TEST_F(VRSettingMenuTest, TheVRFirstPageOffersLanguageAndRegionAndLogsThePress) 
         view = o ? o->GetComponentInChildren<UI::VRSettingMenu>(true) : nullptr;
         return view && view->opened();
     }, 2)) << LogText() << Roots();
-    auto* region = world->FindObject("Entry1")->GetComponent<UI::VRButton>();
+    auto* region = world->FindObject("MenuRegion")->GetComponent<UI::VRButton>();
     region->TargetPress();
     ASSERT_TRUE(StepUntil([&] { return !view->changing() && view->active() != SettingMenuPanelType::Menu; }, 2));
     EXPECT_EQ(view->active(), SettingMenuPanelType::Region);
-    auto* na = world->FindObject("Region0")->GetComponent<UI::VRButton>();
+    auto* na = world->FindObject("NorthAmerica")->GetComponent<UI::VRButton>();
     na->TargetPress();
     EXPECT_EQ(Services::Config::region(), Types::RegionType::NorthAmerica);
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 2));

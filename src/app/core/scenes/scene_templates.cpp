@@ -4,13 +4,11 @@
 
 #include "app/core/app_services.h"
 #include "app/core/interfaces/movie_menu_interface.h"
-#include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/core/interfaces/tutorial_interface.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
 #include "app/core/scenes/tutorial.h"
-#include "app/core/scenes/wizard.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -21,16 +19,6 @@ namespace {
 
 // A view that is not built yet: it says so and never reports a result, so the run stays in
 // its scene instead of skipping what the user would have seen.
-class PlaceholderWizardView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingWizard {
-  public:
-    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
-
-  protected:
-    void Start() override { engine::Log::Warning("the setting wizard view is not built yet"); }
-};
-
 class PlaceholderTutorialView : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
   public:
     void AddEventListener(Types::TutorialEvent t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
@@ -73,9 +61,6 @@ void RegisterSceneTemplates() {
         engine::GameObject* root = world.CreateObject(SceneName::Initializer);
         root->AddComponent<Initializer>();
         return root;
-    });
-    RegisterIfMissing(SceneName::SettingWizard, [](engine::World& world) {
-        return SceneWithView<Wizard, PlaceholderWizardView>(world, SceneName::SettingWizard);
     });
     RegisterIfMissing(SceneName::TutorialSMP, [](engine::World& world) {
         return SceneWithView<Tutorial, PlaceholderTutorialView>(world, SceneName::TutorialSMP);

@@ -1,0 +1,37 @@
+#pragma once
+// Which button of a choice panel means which setting. The buttons are ordered for the user
+// (Simplified Chinese, Traditional Chinese, English, Spanish; North America, Other; single-lens,
+// multi-lens), which is not the order of the enums, so every mapping is spelled out here and a
+// button index is never cast to an enum. Out of the table: no value (nothing changes) or -1 (no
+// button).
+#include <optional>
+
+#include "app/content/records/types.h"
+
+namespace UI {
+
+// Pages of the settings view; the menu page's buttons open them.
+enum class SettingMenuPanelType : int32_t {
+    Menu = 0,
+    Language = 1,
+    Region = 2,
+    Lens = 3,
+    Delete = 4,
+};
+
+struct SettingChoices {
+    static std::optional<Types::LanguageType> LanguageOfButton(int button);
+    static int ButtonOfLanguage(Types::LanguageType language);
+    static std::optional<Types::RegionType> RegionOfButton(int button);
+    static int ButtonOfRegion(Types::RegionType region);
+    static std::optional<Types::LensType> LensOfButton(int button);
+    static int ButtonOfLens(Types::LensType lens);
+    // The touch menu page: Language, Region, Lens, Delete.
+    static std::optional<SettingMenuPanelType> MenuPageOfButton(int button);
+    // The VR menu page: Language, Region.
+    static std::optional<SettingMenuPanelType> VRMenuPageOfButton(int button);
+};
+
+const char* ToString(SettingMenuPanelType type);
+
+}  // namespace UI

@@ -1,0 +1,84 @@
+#pragma once
+// The first-run wizard's steps, shared by the touch and the VR variant: one choice panel a step,
+// each answer moves on after a short pause and cross-fade, a back button from step 1 on, and a
+// closing fade after the last answer that ends in Result (once).
+//
+// Presses are taken only while a step is fully shown: a press (answer or back) during the opening,
+// a step change or the closing is ignored, so the step index never leaves the steps and Result
+// comes once. While closing, the back button is switched off as well (in VR its collider), since
+// the gaze rig presses whatever its collider lets it hit.
+#include <functional>
+#include <vector>
+
+#include "app/core/event_dispatcher.h"
+#include "app/core/interfaces/setting_wizard_interface.h"
+#include "engine/core/routine.h"
+
+namespace UI {
+
+class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
+                          public Interface::ISettingWizard {
+  public:
+    static constexpr float OPEN_TIME = 0.5f;
+    static constexpr float PRESS_PAUSE = 0.25f;
+    static constexpr float STEP_FADE_TIME = 0.25f;
+    static constexpr float BACK_FADE_TIME = 0.25f;
+    static constexpr float CLOSE_TIME = 0.5f;
+
+    void AddEventListener(UI::EventType t, EventHandler h) override {
+        EventDispatcher::AddEventListener(t, std::move(h));
+    }
+    void RemoveEventListener(UI::EventType t, const EventHandler& h) override {
+        EventDispatcher::RemoveEventListener(t, h);
+    }
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+
+    int current() const { return _current; }
+    float childAlpha() const { return _childAlpha; }
+    void setChildAlpha(float value);
+    // A step change, the opening or the closing is running: presses are ignored.
+    bool changing() const { return _changing; }
+    bool closing() const { return _closing; }
+
+    // A step answered (its Result), and the back button pressed.
+    void StepResult(const Event& e);
+    void BackPress();
+
+  protected:
+    void OnEnable() override;
+
+    // --- what differs between the variants ---
+    virtual void Place() {}
+    virtual int StepCount() const = 0;
+    // The step's choice panel as a dispatcher (null if missing).
+    virtual EventDispatcher<UI::EventType>* StepPanel(int i) const = 0;
+    virtual void StepButtons(int i, bool on) = 0;
+    virtual void StepShow(int i) = 0;  // OnShow
+    virtual void StepHide(int i) = 0;  // OnHide
+    virtual void StepActive(int i, bool active) = 0;
+    virtual void StepAlpha(int i, float a) = 0;
+    virtual void StepFadeOut(int i, float time, std::function<void()> done) = 0;
+    virtual void StepFadeIn(int i, float time, std::function<void()> done) = 0;
+    virtual void ApplyChildAlpha(float a) = 0;
+    // Back button: hidden and off at start; subscribe its press to BackPress.
+    virtual void BackSetUp() = 0;
+    virtual void BackSwitch(bool on) = 0;
+    virtual void BackFadeIn(float time, std::function<void()> done) = 0;
+    virtual void BackFadeOut(float time) = 0;
+
+  private:
+    engine::Routine FadeAnimate(bool goNext);
+    // The second half of a step change, once the step left has faded out.
+    void EnterStep(bool goNext);
+    void LogShown() const;
+    void Tween01(float from, float to, float time, std::function<void()> done);
+
+    int _current = 0;
+    float _childAlpha = 0;
+    bool _changing = true;  // until the opening fade has ended
+    bool _closing = false;
+    bool _backShown = false;
+    bool _enabledOnce = false;
+};
+
+}  // namespace UI

@@ -1,0 +1,204 @@
+// The first-run wizard drawn by the real window front end: the touch wizard on the canvas and the
+// VR wizard in front of the head-mounted rig, in mono and in stereo. Pictures are kept when
+// SPHERECAST_GL_TEST_SHOTS names a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/dialogs/vr_frameless_text.h"
+#include "app/ui/settings/setting_panel.h"
+#include "app/ui/settings/vr_setting_panel.h"
+#include "app/ui/wizard/setting_wizard.h"
+#include "app/ui/wizard/vr_setting_wizard.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui2d/button.h"
+#include "engine/ui2d/input.h"
+#include "engine/ui2d/screen.h"
+#include "engine/vr/vr_display.h"
+#include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/vr_layer.h"
+#include "support/test_support.h"
+#include "window_test_support.h"
+
+namespace {
+
+class WizardWindow : public sctest::WorldTest {
+  protected:
+    void SetUp() override {
+        ResetAll();
+        _savedData = engine::Application::persistentDataPath();
+        _savedCache = engine::Application::temporaryCachePath();
+        _savedAssets = engine::Application::assetsPath();
+        engine::Application::setHeadless(false);
+        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                              std::filesystem::copy_options::recursive);
+        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
+        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+    }
+    void TearDown() override {
+        world.reset();
+        ResetAll();
+        engine::Application::setHeadless(true);
+        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
+        engine::Application::ClearSystemLanguageOverride();
+        world = std::make_unique<engine::World>();
+    }
+    static void ResetAll() {
+        Scene::SceneManager::Reset();
+        UI::MessageBox::Reset();
+        UI::VRFramelessText::Reset();
+        platform::VrLayer::Reset();
+        platform::TouchPad::Reset();
+        engine::Input::Reset();
+        engine::VrDisplay::Reset();
+        engine::Screen::Reset();
+    }
+    bool OpenWindow() {
+        std::string reason;
+        frontend = windowtest::SharedFrontend(reason);
+        if (!frontend) skipReason = reason;
+        return frontend != nullptr;
+    }
+    // Runs a fresh start into the wizard and until its first step takes presses.
+    bool EnterWizard(bool headMounted) {
+        Services::BootstrapOptions options;
+        options.headMountedRig = headMounted;
+        if (!Services::BuildApplication(*world, options)) return false;
+        if (!FramesUntil([] { return Scene::SceneManager::currentName() == "SettingWizard"; }))
+            return false;
+        engine::GameObject* scene = Scene::SceneManager::current();
+        wizard = scene ? scene->GetComponent<UI::SettingWizardBase>() : nullptr;
+        return wizard && FramesUntil([&] { return !wizard->changing(); });
+    }
+    bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            world->Step();
+        }
+        return pred();
+    }
+    std::shared_ptr<engine::Texture2D> Capture(const std::string& name) {
+        const std::string path = dir.path() + "/" + name + ".png";
+        frontend->RequestScreenshot(path);
+        EXPECT_TRUE(frontend->Frame(*world));
+        EXPECT_EQ(frontend->lastScreenshotError(), "");
+        if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS"))
+            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        auto bytes = engine::files::ReadBytes(path);
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    }
+    // Near-white pixels in the box of half-size (hx, hy) around (cx, cy).
+    static int Bright(const engine::Texture2D& t, int cx, int cy, int hx, int hy) {
+        int n = 0;
+        for (int y = cy - hy; y < cy + hy; ++y)
+            for (int x = cx - hx; x < cx + hx; ++x) {
+                const engine::Color c = t.GetPixel(x, y);
+                if (std::min({c.r, c.g, c.b}) > 0.75f) ++n;
+            }
+        return n;
+    }
+    void Settle() {
+        ASSERT_TRUE(FramesUntil([&] { return !wizard->changing(); }));
+    }
+
+    sctest::TempDir dir, data, cache, assets;
+    WindowFrontend* frontend = nullptr;
+    std::string skipReason;
+    UI::SettingWizardBase* wizard = nullptr;
+
+  private:
+    std::string _savedData, _savedCache, _savedAssets;
+};
+
+TEST_F(WizardWindow, TouchWizardShowsItsTitleAndButtonsOverTheNightBackdrop) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    ASSERT_TRUE(EnterWizard(false));
+    auto* touch = dynamic_cast<UI::SettingWizard*>(wizard);
+    ASSERT_NE(touch, nullptr);
+    auto shot = Capture("wizard-touch-language");
+    ASSERT_TRUE(shot);
+    const int w = shot->width(), h = shot->height();
+    const float scale = std::min(w / 1920.0f, h / 1080.0f);
+    const int cx = w / 2, cy = h / 2;
+    EXPECT_GT(
+        Bright(*shot, cx, cy + static_cast<int>(300 * scale), static_cast<int>(400 * scale), 20),
+        40)
+        << "the title";
+    // A button's label (its middle) is light on the dark button.
+    const int bx = cx - static_cast<int>(270 * scale), by = cy + static_cast<int>(70 * scale);
+    EXPECT_GT(Bright(*shot, bx, by, static_cast<int>(150 * scale), 12), 10) << "a label";
+    const engine::Color corner = shot->GetPixel(10, 10);
+    EXPECT_GT(corner.b, corner.r) << "night blue behind";
+    // The back button is not on the first step.
+    EXPECT_EQ(Bright(*shot, cx - static_cast<int>(760 * scale), cy - static_cast<int>(430 * scale),
+                     40, 20),
+              0);
+
+    touch->panels[0]->buttons[3]->Press();
+    Settle();
+    auto region = Capture("wizard-touch-region");
+    touch->panels[1]->buttons[1]->Press();
+    Settle();
+    auto lens = Capture("wizard-touch-lens");
+    ASSERT_TRUE(region && lens);
+    EXPECT_GT(Bright(*lens, cx - static_cast<int>(760 * scale), cy - static_cast<int>(430 * scale),
+                     static_cast<int>(40 * scale), static_cast<int>(20 * scale)),
+              0)
+        << "the back button's arrow";
+
+    // Back to the region: its answer shows as chosen, and its map is lit.
+    touch->btnBack->Press();
+    Settle();
+    auto chosen = Capture("wizard-touch-region-chosen");
+    ASSERT_TRUE(chosen);
+    const int ox = cx + static_cast<int>(270 * scale), oy = cy - static_cast<int>(250 * scale);
+    EXPECT_GT(
+        Bright(*chosen, ox, oy, static_cast<int>(215 * scale), static_cast<int>(62 * scale)),
+        Bright(*region, ox, oy, static_cast<int>(215 * scale), static_cast<int>(62 * scale)) + 100)
+        << "the chosen button's bright edge and check mark";
+
+    platform::VrLayer::SetStereo(true);
+    auto stereo = Capture("wizard-touch-region-stereo");
+    ASSERT_TRUE(stereo);
+}
+
+TEST_F(WizardWindow, VRWizardStandsAheadInMonoAndInEachEyeInStereo) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    ASSERT_TRUE(EnterWizard(true));
+    auto* vr = dynamic_cast<UI::VRSettingWizard*>(wizard);
+    ASSERT_NE(vr, nullptr);
+    auto shot = Capture("wizard-vr-language");
+    ASSERT_TRUE(shot);
+    const int w = shot->width(), h = shot->height();
+    EXPECT_GT(Bright(*shot, w / 2, h / 2, w / 4, h / 4), 200) << "titles and labels ahead";
+
+    vr->panels[0]->buttons[2]->TargetPress();
+    Settle();
+    vr->panels[1]->buttons[0]->TargetPress();
+    Settle();
+    auto region = Capture("wizard-vr-lens");
+    ASSERT_TRUE(region);
+
+    vr->btnBack->TargetPress();
+    Settle();
+    ASSERT_TRUE(Capture("wizard-vr-region-chosen"));
+
+    platform::VrLayer::SetStereo(true);
+    auto stereo = Capture("wizard-vr-region-stereo");
+    ASSERT_TRUE(stereo);
+    for (int eye : {0, 1})
+        EXPECT_GT(Bright(*stereo, w / 4 + eye * w / 2, h / 2, w / 8, h / 4), 50) << "eye " << eye;
+}
+
+}  // namespace
