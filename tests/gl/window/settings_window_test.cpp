@@ -91,7 +91,8 @@ class SettingsWindow : public sctest::WorldTest {
         options.headMountedRig = headMounted;
         if (!Services::BuildApplication(*world, options)) return false;
         auto* app = Services::AppMain::Origin();
-        if (!FramesUntil([&] { return app->startLoading(); })) return false;
+        // A fresh start goes through the loading view into the wizard; the settings open from there.
+        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) return false;
         auto* loader = Services::MovieListLoader::instance();
         auto* store = Services::MovieFileManager::instance();
         if (!loader || !store) return false;
