@@ -86,3 +86,22 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
 }
 
 }  // namespace
+
+TEST(Transform, SiblingIndexMovesAChildAmongItsSiblingsClamped) {
+    engine::World world;
+    engine::GameObject* parent = world.CreateObject("P");
+    engine::GameObject* a = world.CreateObject("A", &parent->transform());
+    engine::GameObject* b = world.CreateObject("B", &parent->transform());
+    engine::GameObject* c = world.CreateObject("C", &parent->transform());
+    c->transform().SetAsFirstSibling();
+    EXPECT_EQ(parent->transform().GetChild(0), &c->transform());
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 2);
+    c->transform().SetSiblingIndex(99);
+    EXPECT_EQ(c->transform().GetSiblingIndex(), 2);
+    a->transform().SetSiblingIndex(-3);
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(parent->transform().childCount(), 3);
+    parent->transform().SetAsFirstSibling();  // no parent: nothing
+    EXPECT_EQ(parent->transform().GetSiblingIndex(), 0);
+}

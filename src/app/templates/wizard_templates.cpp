@@ -21,6 +21,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/rect_transform.h"
 
@@ -132,14 +133,10 @@ engine::GameObject* BuildVR(engine::World& world) {
     root->transform().setLocalPosition(EyePosition() + engine::Vec3(0, kEyeDrop, 0));
     root->AddComponent<Scene::Wizard>();
 
-    // Decoration: a night wall behind the steps (wide enough to fill a head-mounted view) and
-    // the wordmark above them.
+    // Decoration: a night wall behind the steps, wide enough to fill a head-mounted view.
     engine::GameObject* backdrop =
-        Surface(world, root, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
+        Surface(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
                 Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
-    engine::GameObject* mark = Choices::AddVRText(world, root, "Wordmark", "S P H E R E C A S T",
-                                                  {0, 0.8f, kDistance + 0.2f}, Look::CaptionDeg,
-                                                  kDistance + 0.2f, Look::TextSecondary);
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};
@@ -182,7 +179,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     auto* back = backObj->AddComponent<VRButton>();
 
     auto* wizard = root->AddComponent<VRSettingWizard>();
-    wizard->children = {backdrop, mark};
+    wizard->children = {backdrop};
     wizard->btnBack = back;
     wizard->panels = {language.choice, region.choice, lens.choice};
     return root;

@@ -136,6 +136,22 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     _owner->OnHierarchyActiveChanged(wasActive);
 }
 
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent || _parent->_owner->destroyPending()) return;
+    auto& siblings = _parent->_children;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return;
+    siblings.erase(it);
+    const int at = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + at, this);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& siblings = _parent->_children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return _children[static_cast<size_t>(index)];

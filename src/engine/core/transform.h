@@ -73,6 +73,11 @@ public:
     // Re-parents; with keepWorldPose the world position, rotation and scale stay as they were.
     void SetParent(Transform* parent, bool keepWorldPose = true);
     const std::vector<Transform*>& children() const { return _children; }
+    // Moves this among its parent's children (clamped); on a canvas the first is drawn first, so
+    // under its siblings. Nothing for an object without a parent or in a dying tree.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    int GetSiblingIndex() const;
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
     // Finds a descendant by a "a/b/c" path of names.

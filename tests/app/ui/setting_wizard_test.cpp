@@ -12,6 +12,8 @@
 #include "app/core/scenes/scene_manager.h"
 #include "app/settings/config.h"
 #include "app/templates/app_bootstrap.h"
+#include "app/ui/dialogs/dialog.h"
+#include "app/ui/dialogs/message_box.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/vr_panel.h"
 #include "app/ui/settings/setting_panel.h"
@@ -262,6 +264,24 @@ TEST_F(WizardTest, TheTouchViewIsTheScenesRootUnderTheCanvasAndGoesWithTheScene)
     EXPECT_EQ(gone.get(), nullptr) << "destroyed with the scene";
     EXPECT_EQ(world->FindObject("StepLanguage", true), nullptr);
     EXPECT_EQ(Config::lens(), LensType::Mono);
+}
+
+TEST_F(WizardTest, AMessageOverTheWizardStaysOnTopAndTakesTheTouch) {
+    Enter(false);
+    Settle();
+    UI::MessageBox::Show("hello");
+    engine::GameObject* ok = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        ok = world->FindObject("OK");
+        return ok && UI::MessageBox::origin()->dialog()->uiEnabled();
+    }));
+    engine::GameObject* dialog = world->FindObject("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->transform().parent(), touch->gameObject().transform().parent());
+    EXPECT_LT(touch->gameObject().transform().GetSiblingIndex(),
+              dialog->transform().GetSiblingIndex())
+        << "the canvas draws the wizard first, the dialog over it";
+    EXPECT_EQ(Touch(ok), ok);
 }
 
 // --- VR ---

@@ -236,7 +236,8 @@ class ButtonScript : public AppWindow {
     std::vector<std::string> ButtonLines() const {
         std::vector<std::string> out;
         for (const auto& t : log.Texts())
-            if (t.rfind("button ", 0) == 0) out.push_back(t);
+            if (t.rfind("button ", 0) == 0 && t.find("/SettingWizard/") == std::string::npos)
+                out.push_back(t);
         return out;
     }
     HeadlessFrontend headless;
@@ -282,9 +283,10 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     EXPECT_NEAR(x, 640, 1) << "OK alone stands in the middle";
 
     EXPECT_NEAR(platform::HeadPose::yaw(), -14.04f, 0.05f) << "gaze-at took the path";
-    // The touch closed the dialog: the second listing has only the gaze buttons.
+    // The touch closed the dialog: the second listing has the gaze buttons and, once the wizard
+    // has opened, its four language buttons.
     EXPECT_EQ(lines[3].rfind("button Targets/Thumb[0] ", 0), 0u) << lines[3];
-    EXPECT_TRUE(log.Contains("buttons listed: 2"));
+    EXPECT_TRUE(log.Contains("buttons listed: 2") || log.Contains("buttons listed: 6"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "app/core/app_main.h"
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
-#include "app/ui/dialogs/message_box.h"
 #include "app/ui/panels/panel.h"
 #include "engine/core/log.h"
 #include "engine/ui2d/graphic.h"
@@ -26,16 +25,9 @@ void SettingMenu::Place() {
         return;
     }
     gameObject().transform().SetParent(&canvas->transform(), false);
-    // Later children draw (and take touches) over earlier ones: the message box's dialog goes
-    // back to the end, so a confirmation asked from a page is in front of the view.
-    if (MessageBox* box = MessageBox::origin()) {
-        if (Dialog* dialog = box->dialog(); dialog && dialog->gameObject().transform().parent() == &canvas->transform())
-        {
-            // Re-parenting to the same parent keeps the place: take it out first.
-            dialog->gameObject().transform().SetParent(nullptr, false);
-            dialog->gameObject().transform().SetParent(&canvas->transform(), false);
-        }
-    }
+    // The first child draws first: the message box's dialog (a later child) stays in front, so a
+    // confirmation asked from a page is on top of the view.
+    gameObject().transform().SetAsFirstSibling();
 }
 
 void SettingMenu::SubscribeBack() {

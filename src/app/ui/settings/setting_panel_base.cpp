@@ -1,7 +1,5 @@
 #include "app/ui/settings/setting_panel_base.h"
 
-#include "app/content/records/types.h"
-#include "app/core/sound_service.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 

@@ -16,6 +16,8 @@ void SettingWizard::Place() {
         return;
     }
     gameObject().transform().SetParent(&canvas->transform(), false);
+    // Under whatever the canvas already shows: a message box stays on top of the wizard.
+    gameObject().transform().SetAsFirstSibling();
 }
 
 Services::EventDispatcher<UI::EventType>* SettingWizard::StepPanel(int i) const {
