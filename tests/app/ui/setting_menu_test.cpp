@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, SettingMenuEntryTest,
                          ::testing::Values(EntryCase{"MenuLanguage", SettingMenuPanelType::Language, "PanelLanguage"},
                                            EntryCase{"MenuRegion", SettingMenuPanelType::Region, "PanelRegion"},
                                            EntryCase{"MenuLens", SettingMenuPanelType::Lens, "PanelLens"},
-                                           EntryCase{"MenuDelete", SettingMenuPanelType::Delete, "PanelDelete"}));
+                                           EntryCase{"MenuDelete", SettingMenuPanelType::Delete, "PanelDelete"}),
+                         [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.entry); });
 
 // A value chosen on a page is written at once and the first page is back 0.75 s later.
 struct ValueCase {
