@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/movie_list_templates.h"
+#include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
 #include "app/templates/tutorial_templates.h"
@@ -20,6 +21,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     Config::SetHostSettingsOverride(options.hostSettingsPath);
     Scene::RegisterPlayerTemplates();
     Scene::RegisterTutorialTemplates();
+    UI::RegisterSettingTemplates();
     UI::RegisterWizardTemplates();
     Scene::RegisterMovieListTemplates();
     Scene::RegisterSceneTemplates();

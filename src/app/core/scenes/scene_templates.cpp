@@ -4,7 +4,6 @@
 
 #include "app/core/app_services.h"
 #include "app/core/interfaces/movie_menu_interface.h"
-#include "app/core/interfaces/setting_menu_interface.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
@@ -15,18 +14,6 @@
 
 namespace Scene {
 namespace {
-
-// A view that is not built yet: it says so and never reports a result, so the run stays in
-// its scene instead of skipping what the user would have seen.
-class PlaceholderSettingView : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
-  public:
-    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override { EventDispatcher::RemoveEventListener(t, h); }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
-
-  protected:
-    void Start() override { engine::Log::Warning("the setting menu view is not built yet"); }
-};
 
 // Stands in for the menu and player controllers.
 class PlaceholderScene : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
@@ -46,15 +33,6 @@ void RegisterIfMissing(const std::string& name, engine::Templates::Factory facto
     if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
 }
 
-template <class Controller, class View>
-engine::GameObject* SceneWithView(engine::World& world, const char* name) {
-    engine::GameObject* root = world.CreateObject(name);
-    root->AddComponent<Controller>();
-    engine::GameObject* view = world.CreateObject(std::string(name) + "View", &root->transform());
-    view->AddComponent<View>();
-    return root;
-}
-
 }  // namespace
 
 void RegisterSceneTemplates() {
@@ -63,8 +41,12 @@ void RegisterSceneTemplates() {
         root->AddComponent<Initializer>();
         return root;
     });
+    // "SettingMenu" is the settings subsystem's own template (its view sits on the scene root);
+    // without it the scene still opens, with its controller alone.
     RegisterIfMissing(SceneName::SettingMenu, [](engine::World& world) {
-        return SceneWithView<SettingMenu, PlaceholderSettingView>(world, SceneName::SettingMenu);
+        engine::GameObject* root = world.CreateObject(SceneName::SettingMenu);
+        root->AddComponent<SettingMenu>();
+        return root;
     });
     for (const char* name : {SceneName::MovieMenu, SceneName::MoviePlayer}) {
         RegisterIfMissing(name, [name](engine::World& world) {

@@ -1,0 +1,168 @@
+#include "app/ui/setting_menu/setting_menu_base.h"
+
+#include "app/settings/config.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/tween.h"
+
+namespace UI {
+
+ISettingMenuPage* SettingMenuBase::page(size_t i) const {
+    if (i >= panels.size()) return nullptr;
+    engine::GameObject* obj = panels[i].get();
+    return obj ? obj->GetComponent<ISettingMenuPage>() : nullptr;
+}
+
+void SettingMenuBase::setChildAlpha(float alpha) {
+    _childAlpha = alpha;
+    ApplyChildAlpha(alpha);
+}
+
+void SettingMenuBase::SetPageButtons(size_t i, bool on) {
+    if (ISettingMenuPage* p = page(i)) p->SetButtonEnabled(on);
+}
+
+void SettingMenuBase::OnEnable() {
+    if (_enabledOnce) return;
+    _enabledOnce = true;
+    _active = SettingMenuPanelType::Menu;
+    _lang = Services::Config::language();
+    _region = Services::Config::region();
+    _lens = Services::Config::lens();
+    Place();
+    SubscribeBack();
+    if (panels.size() < requiredPages()) {
+        engine::Log::Error(engine::Fmt("the settings view has {0} pages for {1} entries", panels.size(),
+                                       requiredPages()));
+    }
+    for (size_t i = 0; i < panels.size(); ++i) {
+        SetPageAlpha(i, 0);
+        ISettingMenuPage* p = page(i);
+        if (p) {
+            p->SetButtonEnabled(false);
+            if (auto* events = p->pageEvents()) {
+                events->AddEventListener(UI::EventType::Result,
+                                         Services::EventDispatcher<UI::EventType>::Delegate::Bind(
+                                             this, &SettingMenuBase::PageResult));
+            }
+        } else {
+            engine::Log::Error(engine::Fmt("settings page {0} has no choice panel", i));
+        }
+        if (i > 0) SetPageRender(i, false);
+        engine::GameObject* obj = panels[i].get();
+        engine::Log::Info(engine::Fmt("Panel {0} {1}", i, obj && obj->activeSelf() ? "True" : "False"));
+    }
+    if (ISettingMenuPage* first = page(0)) first->OnShow();
+    setChildAlpha(0);
+    BackAtStart();
+
+    engine::Ref<SettingMenuBase> self(this);
+    engine::Tween::Value(gameObject(), 0, 1, OPEN_TIME)
+        .OnUpdate([self](float v) {
+            if (auto* m = self.get()) {
+                m->setChildAlpha(v);
+                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
+            }
+        })
+        .OnComplete([self] {
+            auto* m = self.get();
+            if (!m) return;
+            engine::Log::Info("FadeInCallback");
+            m->SetPageButtons(0, true);
+            m->BackOpened();
+            m->_opened = true;
+        });
+}
+
+void SettingMenuBase::PageResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+    if (!_opened || _changing || _closing) return;  // a press left over from a change
+    SetPageButtons(static_cast<size_t>(_active), false);
+    FadeAnimation(nullptr);
+}
+
+void SettingMenuBase::BackPressed() {
+    if (!_opened || _changing || _closing) return;
+    SetBackEnabled(false);
+    if (_active != SettingMenuPanelType::Menu) {
+        SetPageButtons(static_cast<size_t>(_active), false);
+        engine::Ref<SettingMenuBase> self(this);
+        FadeAnimation([self] {
+            if (auto* m = self.get()) m->SetBackEnabled(true);
+        });
+        return;
+    }
+    Close();
+}
+
+void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
+    _changing = true;
+    engine::Ref<SettingMenuBase> self(this);
+    // The pause, then the page left fades out; only then is the first page's choice read, so its
+    // companion has stored it whatever the order of the Result handlers.
+    engine::Tween::Value(gameObject(), 0, 1, PAUSE_TIME).OnComplete([self, callback] {
+        auto* m = self.get();
+        if (!m) return;
+        const size_t leaving = static_cast<size_t>(m->_active);
+        if (ISettingMenuPage* p = m->page(leaving)) p->OnHide();
+        m->FadePageOut(leaving, PAGE_FADE_TIME, [self, callback] {
+            auto* m = self.get();
+            if (!m) return;
+            if (m->_active != SettingMenuPanelType::Menu) {
+                m->_active = SettingMenuPanelType::Menu;
+                engine::Log::Info(engine::Fmt("active {0}", SettingMenuPanelTypeName(m->_active)));
+            } else {
+                auto* menu = m->panels.empty() || !m->panels[0]
+                                 ? nullptr
+                                 : m->panels[0]->GetComponent<ISettingMenuResult>();
+                SettingMenuPanelType next = menu ? menu->result() : SettingMenuPanelType::Menu;
+                if (static_cast<size_t>(next) >= m->panels.size() || !m->page(static_cast<size_t>(next))) {
+                    engine::Log::Error(engine::Fmt("the settings view has no page {0}", SettingMenuPanelTypeName(next)));
+                    next = SettingMenuPanelType::Menu;
+                }
+                m->_active = next;
+            }
+            const size_t entering = static_cast<size_t>(m->_active);
+            if (ISettingMenuPage* p = m->page(entering)) p->OnShow();
+            m->FadePageIn(entering, PAGE_FADE_TIME, [self, callback, entering] {
+                auto* m = self.get();
+                if (!m) return;
+                m->SetPageButtons(entering, true);
+                m->_changing = false;
+                if (callback) callback();
+            });
+        });
+    });
+}
+
+void SettingMenuBase::Close() {
+    _closing = true;
+    BackClosing();
+    if (ISettingMenuPage* first = page(0)) {
+        first->SetButtonEnabled(false);
+        first->OnHide();
+    }
+    engine::Ref<SettingMenuBase> self(this);
+    engine::Tween::Value(gameObject(), 1, 0, CLOSE_TIME)
+        .OnUpdate([self](float v) {
+            if (auto* m = self.get()) {
+                m->setChildAlpha(v);
+                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
+            }
+        })
+        .OnComplete([self] {
+            auto* m = self.get();
+            if (!m || m->_resulted) return;
+            m->_resulted = true;
+            m->SaveIfChanged();
+            m->DispatchEvent(UI::EventType::Result);
+        });
+}
+
+void SettingMenuBase::SaveIfChanged() {
+    if (Services::Config::language() == _lang && Services::Config::region() == _region &&
+        Services::Config::lens() == _lens)
+        return;
+    if (auto* config = Services::Config::Origin()) config->WriteJSON();
+}
+
+}  // namespace UI

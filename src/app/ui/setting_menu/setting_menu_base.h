@@ -1,0 +1,94 @@
+#pragma once
+// What the touch and the VR settings views share: the first page listing the settings, one page
+// per setting, and the way between them. Opening fade 0.5 s; a press waits 0.25 s, the page left
+// fades out in 0.25 s and the page entered fades in in 0.25 s; back on the first page fades the
+// view out in 0.5 s and dispatches Result once. The variants differ in what a page's panel, the
+// decoration and the back button are.
+//
+// Presses that arrive while a page change or the closing runs are ignored: a second change would
+// reopen a page that is already being left, a second close would give a second Result. When the
+// view closes after any setting was changed, config.json is written, so nothing chosen here waits
+// for the next quit (a lens changed alone would otherwise).
+#include <functional>
+#include <vector>
+
+#include "app/content/records/types.h"
+#include "app/core/event_dispatcher.h"
+#include "app/core/interfaces/setting_menu_interface.h"
+#include "app/core/interfaces/ui_event_type.h"
+#include "app/ui/setting_menu/setting_menu_page.h"
+#include "app/ui/setting_menu/setting_menu_panel_type.h"
+#include "engine/core/game_object.h"
+
+namespace UI {
+
+class SettingMenuBase : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
+  public:
+    static constexpr float OPEN_TIME = 0.5f;
+    static constexpr float PAUSE_TIME = 0.25f;
+    static constexpr float PAGE_FADE_TIME = 0.25f;
+    static constexpr float CLOSE_TIME = 0.5f;
+
+    // The pages' objects, indexed by SettingMenuPanelType; each carries a page
+    // (ISettingMenuPage) and its panel. Set when the template is built.
+    std::vector<engine::Ref<engine::GameObject>> panels;
+
+    SettingMenuPanelType active() const { return _active; }
+    float childAlpha() const { return _childAlpha; }
+    void setChildAlpha(float alpha);
+    // The opening fade has ended and the view takes presses.
+    bool opened() const { return _opened; }
+    bool changing() const { return _changing; }
+    bool closing() const { return _closing; }
+
+    void AddEventListener(UI::EventType t, EventHandler h) override {
+        EventDispatcher::AddEventListener(t, std::move(h));
+    }
+    void RemoveEventListener(UI::EventType t, const EventHandler& h) override {
+        EventDispatcher::RemoveEventListener(t, h);
+    }
+    engine::GameObject& gameObject() const override { return Component::gameObject(); }
+
+    ISettingMenuPage* page(size_t i) const;
+
+  protected:
+    void OnEnable() override;
+
+    // The back button was pressed (after the variant's own click handling).
+    void BackPressed();
+
+    // --- what the variants supply ---
+    virtual void Place() {}
+    virtual void SubscribeBack() = 0;
+    // Number of pages the first page offers, itself included.
+    virtual size_t requiredPages() const = 0;
+    virtual void ApplyChildAlpha(float alpha) = 0;
+    virtual void SetPageAlpha(size_t i, float alpha) = 0;
+    virtual void SetPageRender(size_t i, bool on) = 0;
+    virtual void FadePageOut(size_t i, float time, std::function<void()> done) = 0;
+    virtual void FadePageIn(size_t i, float time, std::function<void()> done) = 0;
+    virtual void BackAtStart() = 0;
+    virtual void BackOpened() = 0;
+    virtual void SetBackEnabled(bool on) = 0;
+    virtual void BackClosing() {}
+
+  private:
+    void PageResult(const Services::EventDispatcher<UI::EventType>::Event& e);
+    void FadeAnimation(std::function<void()> callback);
+    void SetPageButtons(size_t i, bool on);
+    void Close();
+    void SaveIfChanged();
+
+    SettingMenuPanelType _active = SettingMenuPanelType::Menu;
+    float _childAlpha = 0;
+    bool _enabledOnce = false;
+    bool _opened = false;
+    bool _changing = false;
+    bool _closing = false;
+    bool _resulted = false;
+    Types::LanguageType _lang = Types::LanguageType::None;
+    Types::RegionType _region = Types::RegionType::None;
+    Types::LensType _lens = Types::LensType::None;
+};
+
+}  // namespace UI

@@ -1,0 +1,235 @@
+// The delete page with movies stored as downloads leave them: the row of thumbnails six to a
+// page, deleting through the confirmation (files and movie_files.json), the drop, fade and slide,
+// the page change when a page empties, the done message, and confirmations that come while an
+// earlier deletion is still animating.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/utils.h"
+#include "app/settings/lang_manager.h"
+#include "app/ui/panels/panel.h"
+#include "app/ui/panels/ui_utils.h"
+#include "engine/ui2d/graphic.h"
+#include "settings_fixture.h"
+
+namespace uitest {
+namespace {
+
+class DeletePageTest : public SettingsTest {
+  protected:
+    // Opens the settings with count stored movies and goes to the delete page.
+    UI::SettingPanelDelete* OpenDeletePage(int count, int missingThumb = -1) {
+        StartRoot();
+        Seed(count, missingThumb);
+        view = Open();
+        if (!view) return nullptr;
+        EXPECT_EQ(Touch(Find("MenuDelete")), Find("MenuDelete"));
+        EXPECT_TRUE(StepUntil([&] { return !view->changing(); }, 2));
+        return DeletePage();
+    }
+    static bool Visible(engine::Button* b) { return b && UI::UIUtils::ButtonGraphic(b)->enabled(); }
+    static float Alpha(engine::Button* b) { return UI::UIUtils::ButtonGraphic(b)->color.a; }
+    static float X(engine::Button* b) { return b->gameObject().transform().localPosition().x; }
+    std::string StoreFile() const {
+        auto text = engine::files::ReadText(Services::MovieFileManager::instance()->fileListPath());
+        return text.ok() ? text.value() : std::string();
+    }
+    // Touches thumbnail n (by its place in the live list) and answers the confirmation.
+    void DeleteAt(size_t place, bool ok = true) {
+        auto* del = DeletePage();
+        engine::Button* b = del->buttonList().at(place);
+        ASSERT_EQ(Touch(&b->gameObject()), &b->gameObject());
+        const size_t before = StoredMovies().size();
+        ASSERT_TRUE(Answer(ok));
+        // The answer comes once the dialog has faded out.
+        UI::Dialog* dialog = UI::MessageBox::origin()->dialog();
+        ASSERT_TRUE(StepUntil([&] { return !dialog->opened(); }, 2));
+        if (ok) {
+            ASSERT_TRUE(StepUntil([&] { return StoredMovies().size() < before; }, 1));
+        }
+    }
+
+    UI::SettingMenu* view = nullptr;
+};
+
+TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
+    auto* del = OpenDeletePage(7);
+    ASSERT_NE(del, nullptr);
+    auto buttons = del->buttonList();
+    ASSERT_EQ(buttons.size(), 7u);
+    EXPECT_TRUE(log.Contains("MakeButton 7"));
+    EXPECT_TRUE(log.Contains("SettingPanelOnShow"));
+    EXPECT_EQ(del->page(), 0);
+    EXPECT_EQ(buttons[0], del->srcButton.get()) << "the template button is the first";
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(X(buttons[i]) - X(buttons[0]), 332.0f * i);
+        EXPECT_EQ(Visible(buttons[i]), i < 6);
+        EXPECT_EQ(buttons[i]->enabled(), i < 6);
+        EXPECT_FLOAT_EQ(Alpha(buttons[i]), i < 6 ? 1 : 0);
+        auto* raw = buttons[i]->gameObject().GetComponent<engine::RawImage>();
+        ASSERT_TRUE(raw->material);
+        EXPECT_EQ(raw->material->GetColor("_FrameColor"),
+                  Services::AppUtils::GetCategoryColor(i % 2 ? Types::MovieListCategoryID::Fun
+                                                             : Types::MovieListCategoryID::Clearward));
+    }
+    EXPECT_EQ(del->indexList(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(del->btnNext->enabled());
+    EXPECT_FALSE(del->btnPrev->enabled());
+    EXPECT_LT(Alpha(del->btnPrev.get()), 0.5f) << "a disabled page button is drawn dim";
+}
+
+TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeventhIn) {
+    auto* del = OpenDeletePage(7);
+    ASSERT_NE(del, nullptr);
+    auto before = del->buttonList();
+    const float x2 = X(before[2]);
+    DeleteAt(2);
+    // Removed from the store at the confirmation.
+    EXPECT_EQ(StoredMovies().size(), 6u);
+    EXPECT_FALSE(engine::files::FileExists(MoviePath("clip02.mp4")));
+    EXPECT_EQ(StoreFile().find("clip02.mp4"), std::string::npos);
+    EXPECT_NE(StoreFile().find("clip03.mp4"), std::string::npos);
+    EXPECT_EQ(del->indexList(), (std::vector<int>{0, 1, -1, 2, 3, 4, 5}));
+
+    ASSERT_TRUE(StepUntil([&] { return del->messageShown(); }, 2));
+    StepTo(world->time() + 0.3);
+    EXPECT_FALSE(before[2]->gameObject().activeSelf());
+    auto after = del->buttonList();
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[2], before[3]);
+    EXPECT_FLOAT_EQ(X(after[2]), x2);
+    EXPECT_EQ(after[5], before[6]);
+    EXPECT_TRUE(Visible(before[6])) << "the seventh moved into place six";
+    EXPECT_FLOAT_EQ(Alpha(before[6]), 1);
+    EXPECT_TRUE(before[6]->enabled());
+    EXPECT_FALSE(del->btnNext->enabled());
+    EXPECT_EQ(del->deleteMsg->text, Services::LangManager::origin()->GetText("delete_complete", 0).value());
+}
+
+TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
+    auto* del = OpenDeletePage(7);
+    ASSERT_NE(del, nullptr);
+    ASSERT_EQ(Touch(&del->btnNext->gameObject()), &del->btnNext->gameObject());
+    ASSERT_TRUE(StepUntil([&] { return del->page() == 1; }, 2));
+    engine::GameObject* row = del->buttons.get();
+    const float rowX = row->transform().localPosition().x;
+    EXPECT_TRUE(del->btnPrev->enabled());
+    EXPECT_FALSE(del->btnNext->enabled());
+    EXPECT_TRUE(Visible(del->buttonList()[6]));
+    EXPECT_FALSE(Visible(del->buttonList()[0]));
+    DeleteAt(6);
+    ASSERT_TRUE(StepUntil([&] { return del->page() == 0; }, 3));
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, rowX + 1992);
+    EXPECT_EQ(StoredMovies().size(), 6u);
+    EXPECT_FALSE(engine::files::FileExists(MoviePath("clip06.mp4")));
+    for (auto* b : del->buttonList()) EXPECT_TRUE(Visible(b));
+}
+
+TEST_F(DeletePageTest, EachConfirmationDeletesTheMovieWhoseThumbnailWasTouched) {
+    auto* del = OpenDeletePage(5);
+    ASSERT_NE(del, nullptr);
+    auto created = del->buttonList();
+    // First, third as created, then second, each through the dialog.
+    for (int n : {0, 2, 1}) {
+        engine::Button* b = created[static_cast<size_t>(n)];
+        ASSERT_EQ(Touch(&b->gameObject()), &b->gameObject()) << n;
+        ASSERT_TRUE(Answer(true));
+        ASSERT_TRUE(StepUntil([&] { return engine::files::FileExists(MoviePath(Name(n) + ".mp4")) == false; }, 2)) << n;
+    }
+    EXPECT_EQ(StoredMovies(), (std::vector<std::string>{"clip03.mp4", "clip04.mp4"}));
+    EXPECT_TRUE(engine::files::FileExists(MoviePath("clip03.mp4")));
+    EXPECT_TRUE(engine::files::FileExists(MoviePath("clip04.mp4")));
+}
+
+TEST_F(DeletePageTest, AConfirmationWhileTheListIsStillShorteningDeletesTheRightMovie) {
+    auto* del = OpenDeletePage(6);
+    ASSERT_NE(del, nullptr);
+    auto created = del->buttonList();
+    // Confirmations at 0, 0.3 s (inside the slide) and 0.45 s, by creation position.
+    del->DeleteMovie(0);
+    StepTo(world->time() + 0.3);
+    del->DeleteMovie(2);
+    StepTo(world->time() + 0.15);
+    del->DeleteMovie(5);
+    del->DeleteMovie(2);  // already gone: deletes nothing else
+    EXPECT_EQ(StoredMovies(), (std::vector<std::string>{"clip01.mp4", "clip03.mp4", "clip04.mp4"}));
+    EXPECT_EQ(del->indexList(), (std::vector<int>{-1, 0, -1, 1, 2, -1}));
+    StepTo(world->time() + 1.5);
+    auto live = del->buttonList();
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(live[0], created[1]);
+    EXPECT_EQ(live[1], created[3]);
+    EXPECT_EQ(live[2], created[4]);
+    for (size_t i = 0; i < live.size(); ++i) EXPECT_FLOAT_EQ(X(live[i]) - X(created[1]), 332.0f * i) << i;
+    EXPECT_FLOAT_EQ(X(live[0]), -1992.0f / 2 + 166);
+    EXPECT_TRUE(log.ContainsPart("already deleted"));
+}
+
+TEST_F(DeletePageTest, CancelDeletesNothingAndShowsNoMessage) {
+    auto* del = OpenDeletePage(3);
+    ASSERT_NE(del, nullptr);
+    DeleteAt(1, false);
+    StepTo(world->time() + 1);
+    EXPECT_EQ(StoredMovies().size(), 3u);
+    EXPECT_TRUE(engine::files::FileExists(MoviePath("clip01.mp4")));
+    EXPECT_FALSE(del->messageShown());
+    EXPECT_FALSE(del->deleteMsg->enabled());
+}
+
+TEST_F(DeletePageTest, TheDoneMessageStaysUntilTwoSecondsAndThreeQuartersAfterTheLastDeletion) {
+    auto* del = OpenDeletePage(4);
+    ASSERT_NE(del, nullptr);
+    del->DeleteMovie(0);
+    ASSERT_TRUE(StepUntil([&] { return del->messageShown(); }, 1));
+    StepTo(world->time() + 1);
+    del->DeleteMovie(1);
+    const double first = del->fadeOutTime();
+    ASSERT_TRUE(StepUntil([&] { return del->fadeOutTime() != first; }, 1));
+    const double second = world->time();  // the second deletion's message step
+    EXPECT_DOUBLE_EQ(del->fadeOutTime(), second + 2.75);
+    StepTo(second + 2.7);
+    EXPECT_TRUE(del->messageShown());
+    StepTo(second + 2.8);
+    EXPECT_FALSE(del->messageShown());
+    StepTo(second + 3.1);
+    EXPECT_FALSE(del->deleteMsg->enabled());
+}
+
+TEST_F(DeletePageTest, LeavingThePageFadesTheMessageOutAtOnce) {
+    auto* del = OpenDeletePage(2);
+    ASSERT_NE(del, nullptr);
+    del->DeleteMovie(0);
+    ASSERT_TRUE(StepUntil([&] { return del->messageShown(); }, 1));
+    ASSERT_EQ(Touch(&view->btnBack->gameObject()), &view->btnBack->gameObject());
+    ASSERT_TRUE(StepUntil([&] { return !del->messageShown(); }, 0.5));
+    EXPECT_LT(world->time(), del->fadeOutTime());
+}
+
+TEST_F(DeletePageTest, AMovieWithoutItsThumbnailStillGetsAButtonWithTheStandIn) {
+    auto* del = OpenDeletePage(3, /*missingThumb=*/1);
+    ASSERT_NE(del, nullptr);
+    auto buttons = del->buttonList();
+    ASSERT_EQ(buttons.size(), 3u);
+    auto* raw = buttons[1]->gameObject().GetComponent<engine::RawImage>();
+    EXPECT_EQ(raw->texture, del->missingThumb);
+    EXPECT_NE(buttons[0]->gameObject().GetComponent<engine::RawImage>()->texture, del->missingThumb);
+    EXPECT_TRUE(Visible(buttons[1]));
+    DeleteAt(1);
+    EXPECT_EQ(StoredMovies(), (std::vector<std::string>{"clip00.mp4", "clip02.mp4"}));
+}
+
+TEST_F(DeletePageTest, AnEmptyStoreHasNoButtonsAndBothPageButtonsOff) {
+    auto* del = OpenDeletePage(0);
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->buttonList().empty());
+    EXPECT_FALSE(del->btnNext->enabled());
+    EXPECT_FALSE(del->btnPrev->enabled());
+    EXPECT_LT(Alpha(del->btnNext.get()), 0.5f);
+    EXPECT_FALSE(Visible(del->srcButton.get()));
+}
+
+}  // namespace
+}  // namespace uitest

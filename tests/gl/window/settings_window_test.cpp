@@ -1,0 +1,224 @@
+// The settings drawn by the real window front end: the touch view on the canvas (first page, a
+// setting page, the delete page with stored movies and its confirmation) and the VR view in front
+// of the head-mounted rig. Pictures are kept when SPHERECAST_GL_TEST_SHOTS names a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/dialogs/vr_frameless_text.h"
+#include "app/ui/settings/setting_panel.h"
+#include "app/ui/settings/vr_setting_panel.h"
+#include "app/camera/smartphone_vr.h"
+#include "app/templates/app_shaders.h"
+#include "app/content/content_services.h"
+#include "app/content/movie_file_manager.h"
+#include "app/content/movie_list_loader.h"
+#include "app/ui/delete/setting_panel_delete.h"
+#include "app/ui/setting_menu/setting_menu.h"
+#include "app/ui/setting_menu/vr_setting_menu.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui2d/button.h"
+#include "engine/ui2d/input.h"
+#include "engine/ui2d/screen.h"
+#include "engine/vr/vr_display.h"
+#include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/vr_layer.h"
+#include "support/test_support.h"
+#include "window_test_support.h"
+
+namespace {
+
+// A 1 x 1 PNG (red): a stored thumbnail the loader can read.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+    0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
+    0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+    0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+class SettingsWindow : public sctest::WorldTest {
+  protected:
+    void SetUp() override {
+        ResetAll();
+        _savedData = engine::Application::persistentDataPath();
+        _savedCache = engine::Application::temporaryCachePath();
+        _savedAssets = engine::Application::assetsPath();
+        engine::Application::setHeadless(false);
+        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                              std::filesystem::copy_options::recursive);
+        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
+        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+    }
+    void TearDown() override {
+        world.reset();
+        ResetAll();
+        engine::Application::setHeadless(true);
+        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
+        engine::Application::ClearSystemLanguageOverride();
+        world = std::make_unique<engine::World>();
+    }
+    static void ResetAll() {
+        Scene::SceneManager::Reset();
+        UI::MessageBox::Reset();
+        UI::VRFramelessText::Reset();
+        platform::VrLayer::Reset();
+        platform::TouchPad::Reset();
+        engine::Input::Reset();
+        engine::VrDisplay::Reset();
+        engine::Screen::Reset();
+    }
+    bool OpenWindow() {
+        std::string reason;
+        frontend = windowtest::SharedFrontend(reason);
+        if (!frontend) skipReason = reason;
+        return frontend != nullptr;
+    }
+    // Starts the root with n stored movies (thumbnails drawn in code) and opens the settings.
+    bool EnterSettings(bool headMounted, int movies) {
+        Services::InstallContentServices();
+        Services::RegisterShaders();  // as the executable's start-up does
+        Services::BootstrapOptions options;
+        options.headMountedRig = headMounted;
+        if (!Services::BuildApplication(*world, options)) return false;
+        auto* app = Services::AppMain::Origin();
+        // A fresh start goes through the loading view into the wizard; the settings open from there.
+        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) return false;
+        auto* loader = Services::MovieListLoader::instance();
+        auto* store = Services::MovieFileManager::instance();
+        if (!loader || !store) return false;
+        for (int n = 0; n < movies; ++n) {
+            const std::string name = "clip0" + std::to_string(n);
+            engine::files::WriteText(loader->movieDirPath() + "/" + name + ".mp4", "movie");
+            if (n != 2) {  // one thumbnail gone: its stand-in shows
+                std::string png(reinterpret_cast<const char*>(kPng), sizeof kPng);
+                engine::files::WriteText(*loader->GetThumbPath(name + ".png"), png);
+            }
+            store->Add(name + ".png", name + ".mp4", Types::LanguageType::English, Types::RegionType::Other,
+                       n % 2 ? Types::MovieListCategoryID::Fun : Types::MovieListCategoryID::Clearward, false);
+        }
+        if (!headMounted) {
+            if (auto* rig = app->cameraSet->GetComponent<CameraSet::SmartphoneVR>())
+                rig->SetViewModeAndHMDType(Types::SmartphoneVRHMDType::NonVR);
+        }
+        Scene::SceneManager::ChangeScene("SettingMenu");
+        return FramesUntil([&] {
+            engine::GameObject* scene = Scene::SceneManager::current();
+            view = scene ? scene->GetComponentInChildren<UI::SettingMenuBase>(true) : nullptr;
+            return view && view->opened();
+        });
+    }
+    bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            world->Step();
+        }
+        return pred();
+    }
+    std::shared_ptr<engine::Texture2D> Capture(const std::string& name) {
+        const std::string path = dir.path() + "/" + name + ".png";
+        frontend->RequestScreenshot(path);
+        EXPECT_TRUE(frontend->Frame(*world));
+        EXPECT_EQ(frontend->lastScreenshotError(), "");
+        if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS"))
+            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        auto bytes = engine::files::ReadBytes(path);
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    }
+    // Near-white pixels in the box of half-size (hx, hy) around (cx, cy).
+    static int Bright(const engine::Texture2D& t, int cx, int cy, int hx, int hy) {
+        int n = 0;
+        for (int y = cy - hy; y < cy + hy; ++y)
+            for (int x = cx - hx; x < cx + hx; ++x) {
+                const engine::Color c = t.GetPixel(x, y);
+                if (std::min({c.r, c.g, c.b}) > 0.75f) ++n;
+            }
+        return n;
+    }
+    void Settle() {
+        ASSERT_TRUE(FramesUntil([&] { return !view->changing(); }));
+    }
+
+    sctest::TempDir dir, data, cache, assets;
+    WindowFrontend* frontend = nullptr;
+    std::string skipReason;
+    UI::SettingMenuBase* view = nullptr;
+
+  private:
+    std::string _savedData, _savedCache, _savedAssets;
+};
+
+TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBackdrop) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    ASSERT_TRUE(EnterSettings(false, 7));
+    auto* touch = dynamic_cast<UI::SettingMenu*>(view);
+    ASSERT_NE(touch, nullptr);
+    auto first = Capture("settings-touch-menu");
+    ASSERT_TRUE(first);
+    const int w = first->width(), h = first->height();
+    const float scale = std::min(w / 1920.0f, h / 1080.0f);
+    const int cx = w / 2, cy = h / 2;
+    EXPECT_GT(Bright(*first, cx, cy + static_cast<int>(300 * scale), static_cast<int>(400 * scale), 20), 40)
+        << "the title";
+    const engine::Color corner = first->GetPixel(10, 10);
+    EXPECT_GT(corner.b, corner.r) << "night blue behind";
+
+    auto press = [&](const char* name) {
+        engine::GameObject* o = world->FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->GetComponent<engine::Button>()->Press();
+        Settle();
+    };
+    press("MenuRegion");
+    ASSERT_TRUE(Capture("settings-touch-region"));
+    press("NorthAmerica");
+    press("MenuDelete");
+    auto del = Capture("settings-touch-delete");
+    ASSERT_TRUE(del);
+    // Six thumbnails in the row just above the middle (the third one's picture is the stand-in).
+    const float row = world->FindObject("Buttons")->transform().localScale().x;
+    int lit = 0;
+    for (int i = 0; i < 6; ++i)
+        lit += del->GetPixel(cx + static_cast<int>((-830 + 332 * i) * row * scale), cy + static_cast<int>(20 * scale)).r > 0.5f || i == 2;
+    EXPECT_EQ(lit, 6);
+    world->FindObject("Thumb1")->GetComponent<engine::Button>()->Press();
+    ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::origin()->dialog()->uiEnabled() && UI::MessageBox::origin()->dialog()->opened(); }));
+    for (int i = 0; i < 30; ++i) world->Step();
+    ASSERT_TRUE(Capture("settings-touch-delete-confirm"));
+    UI::MessageBox::origin()->dialog()->btnOK->Press();
+    for (int i = 0; i < 30; ++i) world->Step();
+    ASSERT_TRUE(Capture("settings-touch-delete-dropping"));
+    for (int i = 0; i < 40; ++i) world->Step();
+    ASSERT_TRUE(Capture("settings-touch-delete-done"));
+}
+
+TEST_F(SettingsWindow, VRSettingsStandAheadInMonoAndInEachEyeInStereo) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    ASSERT_TRUE(EnterSettings(true, 0));
+    auto* vr = dynamic_cast<UI::VRSettingMenu*>(view);
+    ASSERT_NE(vr, nullptr);
+    auto shot = Capture("settings-vr-menu");
+    ASSERT_TRUE(shot);
+    const int w = shot->width(), h = shot->height();
+    EXPECT_GT(Bright(*shot, w / 2, h / 2, w / 4, h / 4), 200) << "titles and labels ahead";
+    world->FindObject("MenuLanguage")->GetComponent<UI::VRButton>()->TargetPress();
+    Settle();
+    ASSERT_TRUE(Capture("settings-vr-language"));
+    platform::VrLayer::SetStereo(true);
+    auto stereo = Capture("settings-vr-language-stereo");
+    ASSERT_TRUE(stereo);
+    for (int eye : {0, 1})
+        EXPECT_GT(Bright(*stereo, w / 4 + eye * w / 2, h / 2, w / 8, h / 4), 50) << "eye " << eye;
+}
+
+}  // namespace
