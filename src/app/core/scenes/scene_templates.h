@@ -1,9 +1,9 @@
 #pragma once
-// The scene templates the run starts with: "Initializer" with its controller, and minimal
-// "SettingMenu", "MovieMenu" and "MoviePlayer" scenes whose views are placeholders until their
-// subsystems register the real templates ("SettingWizard" and "TutorialSMP" are their views' own:
-// src/app/templates/wizard_templates.h, tutorial_templates.h). A template registered
-// under a name already is kept, so the real scenes win whatever the order of registration.
+// The scene templates the run starts with: "Initializer" with its controller, a "SettingMenu"
+// with its controller alone, and minimal "MovieMenu" and "MoviePlayer" scenes, for when their
+// subsystems have not registered the real templates (the wizard, tutorial, settings, movie list
+// and player register theirs from src/app/templates). A template registered under a name
+// already is kept, so the real scenes win whatever the order of registration.
 namespace engine {
 class GameObject;
 }
