@@ -39,47 +39,12 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "window_test_support.h"
+#include "app_window_test.h"
 
 namespace {
 
-class AppWindow : public sctest::WorldTest {
+class AppWindow : public windowtest::AppWindowTest {
   protected:
-    void SetUp() override {
-        ResetAll();
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(false);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        world.reset();
-        ResetAll();
-        engine::Application::setHeadless(true);
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
-        engine::Application::ClearSystemLanguageOverride();
-        world = std::make_unique<engine::World>();
-    }
-    static void ResetAll() {
-        Scene::SceneManager::Reset();
-        UI::MessageBox::Reset();
-        UI::VRFramelessText::Reset();
-        platform::VrLayer::Reset();
-        platform::TouchPad::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
-    }
-    bool OpenWindow() {
-        std::string reason;
-        frontend = windowtest::SharedFrontend(reason);
-        if (!frontend) skipReason = reason;
-        return frontend != nullptr;
-    }
     void BuildApp() {
         Services::BootstrapOptions options;
         engine::GameObject* root = Services::BuildApplication(*world, options);
@@ -127,13 +92,8 @@ class AppWindow : public sctest::WorldTest {
         ASSERT_FLOAT_EQ(View()->progAlpha(), 1.0f);
     }
 
-    sctest::TempDir dir, data, cache, assets;
-    WindowFrontend* frontend = nullptr;
-    std::string skipReason;
     Services::AppMain* app = nullptr;
 
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {

@@ -34,7 +34,7 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "window_test_support.h"
+#include "app_window_test.h"
 
 namespace {
 
@@ -46,43 +46,8 @@ const unsigned char kPng[] = {
     0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
     0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-class SettingsWindow : public sctest::WorldTest {
+class SettingsWindow : public windowtest::AppWindowTest {
   protected:
-    void SetUp() override {
-        ResetAll();
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(false);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        world.reset();
-        ResetAll();
-        engine::Application::setHeadless(true);
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
-        engine::Application::ClearSystemLanguageOverride();
-        world = std::make_unique<engine::World>();
-    }
-    static void ResetAll() {
-        Scene::SceneManager::Reset();
-        UI::MessageBox::Reset();
-        UI::VRFramelessText::Reset();
-        platform::VrLayer::Reset();
-        platform::TouchPad::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
-    }
-    bool OpenWindow() {
-        std::string reason;
-        frontend = windowtest::SharedFrontend(reason);
-        if (!frontend) skipReason = reason;
-        return frontend != nullptr;
-    }
     // Starts the root with n stored movies (thumbnails drawn in code) and opens the settings.
     bool EnterSettings(bool headMounted, int movies) {
         Services::InstallContentServices();
@@ -149,13 +114,8 @@ class SettingsWindow : public sctest::WorldTest {
         ASSERT_TRUE(FramesUntil([&] { return !view->changing(); }));
     }
 
-    sctest::TempDir dir, data, cache, assets;
-    WindowFrontend* frontend = nullptr;
-    std::string skipReason;
     UI::SettingMenuBase* view = nullptr;
 
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBackdrop) {

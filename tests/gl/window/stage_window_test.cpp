@@ -27,41 +27,12 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "window_test_support.h"
+#include "app_window_test.h"
 
 namespace {
 
-class StageWindow : public sctest::WorldTest {
+class StageWindow : public windowtest::AppWindowTest {
   protected:
-    void SetUp() override {
-        ResetAll();
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(false);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
-    void TearDown() override {
-        world.reset();
-        ResetAll();
-        engine::Application::setHeadless(true);
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
-        engine::Application::ClearSystemLanguageOverride();
-        world = std::make_unique<engine::World>();
-    }
-    static void ResetAll() {
-        Scene::SceneManager::Reset();
-        UI::MessageBox::Reset();
-        UI::VRFramelessText::Reset();
-        platform::VrLayer::Reset();
-        platform::TouchPad::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
-    }
     bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
         for (int i = 0; i < maxFrames; ++i) {
             if (pred()) return true;
@@ -101,12 +72,8 @@ class StageWindow : public sctest::WorldTest {
         return n ? static_cast<float>(sum / n) : 0;
     }
 
-    sctest::TempDir dir, data, cache, assets;
-    WindowFrontend* frontend = nullptr;
     Services::AppMain* app = nullptr;
 
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 TEST_F(StageWindow, TheCarShowsInTheMiddleOnceTheLoadingViewHasGoneAndDimsInPlanetariumMode) {

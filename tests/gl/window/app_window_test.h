@@ -1,0 +1,70 @@
+#pragma once
+// A fixture for the application in the real window: the packed assets copied into a temporary
+// folder, fresh data and cache folders, the window front end shared by the whole run, and every
+// piece of process state the window tests touch put back before and after.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/core/scenes/scene_manager.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/dialogs/vr_frameless_text.h"
+#include "engine/core/application.h"
+#include "engine/ui2d/input.h"
+#include "engine/ui2d/screen.h"
+#include "engine/vr/vr_display.h"
+#include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/vr_layer.h"
+#include "support/test_support.h"
+#include "window_test_support.h"
+
+namespace windowtest {
+
+class AppWindowTest : public sctest::WorldTest {
+  protected:
+    void SetUp() override {
+        ResetAll();
+        _savedData = engine::Application::persistentDataPath();
+        _savedCache = engine::Application::temporaryCachePath();
+        _savedAssets = engine::Application::assetsPath();
+        engine::Application::setHeadless(false);
+        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
+                              std::filesystem::copy_options::recursive);
+        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
+        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+    }
+    void TearDown() override {
+        world.reset();
+        ResetAll();
+        engine::Application::setHeadless(true);
+        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
+        engine::Application::ClearSystemLanguageOverride();
+        world = std::make_unique<engine::World>();
+    }
+    static void ResetAll() {
+        Scene::SceneManager::Reset();
+        UI::MessageBox::Reset();
+        UI::VRFramelessText::Reset();
+        platform::VrLayer::Reset();
+        platform::TouchPad::Reset();
+        engine::Input::Reset();
+        engine::VrDisplay::Reset();
+        engine::Screen::Reset();
+    }
+    // False (with skipReason) when there is no display for the window.
+    bool OpenWindow() {
+        std::string reason;
+        frontend = SharedFrontend(reason);
+        if (!frontend) skipReason = reason;
+        return frontend != nullptr;
+    }
+
+    sctest::TempDir dir, data, cache, assets;
+    WindowFrontend* frontend = nullptr;
+    std::string skipReason;
+
+  private:
+    std::string _savedData, _savedCache, _savedAssets;
+};
+
+}  // namespace windowtest
