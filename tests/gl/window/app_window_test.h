@@ -2,7 +2,9 @@
 // A fixture for the application in the real window: the packed assets copied into a temporary
 // folder, fresh data and cache folders, the window front end shared by the whole run, and every
 // piece of process state the window tests touch put back before and after.
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui2d/input.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
@@ -57,6 +61,27 @@ class AppWindowTest : public sctest::WorldTest {
         frontend = SharedFrontend(reason);
         if (!frontend) skipReason = reason;
         return frontend != nullptr;
+    }
+
+    // Steps the world (not the window) until pred holds; false after maxFrames.
+    bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            world->Step();
+        }
+        return pred();
+    }
+    // Draws one window frame and reads it back; SPHERECAST_GL_TEST_SHOTS keeps a copy there.
+    std::shared_ptr<engine::Texture2D> Capture(const std::string& name) {
+        const std::string path = dir.path() + "/" + name + ".png";
+        frontend->RequestScreenshot(path);
+        EXPECT_TRUE(frontend->Frame(*world));
+        EXPECT_EQ(frontend->lastScreenshotError(), "");
+        if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS"))
+            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        auto bytes = engine::files::ReadBytes(path);
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
     }
 
     sctest::TempDir dir, data, cache, assets;

@@ -54,24 +54,6 @@ class AppWindow : public windowtest::AppWindowTest {
     }
     // Frames until pred holds (at most maxFrames). Only the frames a picture is taken of are
     // drawn: software GL under the sanitizers is slow.
-    bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1200) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world->Step();
-        }
-        return pred();
-    }
-    std::shared_ptr<engine::Texture2D> Capture(const std::string& name) {
-        const std::string path = dir.path() + "/" + name + ".png";
-        frontend->RequestScreenshot(path);
-        EXPECT_TRUE(frontend->Frame(*world));
-        EXPECT_EQ(frontend->lastScreenshotError(), "");
-        if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        auto bytes = engine::files::ReadBytes(path);
-        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
-    }
     // Near-white pixels in a box around (cx, cy) (pixels, lower-left origin).
     static int Bright(const engine::Texture2D& t, int cx, int cy, int half) {
         int n = 0;

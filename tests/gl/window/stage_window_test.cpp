@@ -33,24 +33,6 @@ namespace {
 
 class StageWindow : public windowtest::AppWindowTest {
   protected:
-    bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world->Step();
-        }
-        return pred();
-    }
-    std::shared_ptr<engine::Texture2D> Capture(const std::string& name) {
-        const std::string path = dir.path() + "/" + name + ".png";
-        frontend->RequestScreenshot(path);
-        EXPECT_TRUE(frontend->Frame(*world));
-        EXPECT_EQ(frontend->lastScreenshotError(), "");
-        if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        auto bytes = engine::files::ReadBytes(path);
-        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
-    }
     // Pixels of the car's red paint in a box around (cx, cy) (lower-left origin).
     static int Red(const engine::Texture2D& t, int cx, int cy, int half) {
         int n = 0;
