@@ -25,7 +25,7 @@ vec4 Shade(vec4 base) {
     if (_Specular > 0.0) {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorldPos);
-        vec3 spec = vec3(0.0);
+        vec3 shine = vec3(0.0);
         for (int i = 0; i < uLightCount; ++i) {
             vec3 l;
             float att = 1.0;
@@ -39,14 +39,14 @@ vec4 Shade(vec4 base) {
                 l = -uLightDir[i];
             }
             vec3 h = normalize(l + v);
-            spec += uLightColor[i] * pow(max(dot(n, h), 0.0), _Shininess) * att;
+            shine += uLightColor[i] * pow(max(dot(n, h), 0.0), _Shininess) * att;
         }
         vec3 r = reflect(-v, n);
         float fresnel = 0.2 + 0.8 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
         vec3 room = mix(vec3(0.015, 0.02, 0.04), vec3(0.34, 0.38, 0.48),
                         smoothstep(-0.05, 0.12, r.y) * (1.0 - smoothstep(0.12, 0.7, r.y)));
         room += vec3(0.05, 0.06, 0.1) * smoothstep(0.3, 1.0, r.y);
-        c += _Specular * (spec + room * fresnel * uReflection);
+        c += _Specular * (shine + room * fresnel * uReflection);
     }
     vec3 glow = _EmissionColor.rgb;
     if (_EmissionMap_Bound) glow *= texture(_EmissionMap, vUV).rgb;

@@ -256,7 +256,7 @@ void Lamps(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 }
 
 void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
-    struct Spec {
+    struct LightSetup {
         engine::LightType type;
         Vec3 at;
         Vec3 euler;
@@ -264,7 +264,7 @@ void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         float intensity;
         float range;
     };
-    const Spec specs[4] = {
+    const LightSetup specs[4] = {
         {engine::LightType::Directional,
          {0, 8, -4},
          {50, 20, 0},
@@ -281,7 +281,7 @@ void Lights(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         {engine::LightType::Point, {0.5f, 5.5f, 6.0f}, {}, Color(0.7f, 0.8f, 1.0f, 1), 1.3f, 12},
     };
     int i = 0;
-    for (const Spec& s : specs) {
+    for (const LightSetup& s : specs) {
         GameObject* o = b.Object(("StageLight" + std::to_string(i++)).c_str(), root, s.at);
         o->transform().setLocalEulerAngles(s.euler);
         auto* l = o->AddComponent<engine::Light>();
@@ -389,16 +389,16 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* menuObj = b.Object("StageMenu", root);
     auto* menu = menuObj->AddComponent<Motif::StageMenu>();
     const float distance = 2.4f, drop = 1.0f, size = 0.42f;
-    struct Spec {
+    struct ButtonSetup {
         const char* name;
         Icon icon;
         float x;
         const char* label;
     };
-    const Spec specs[3] = {{"BtnSetting", Icon::Setting, -1.0f, "Settings"},
+    const ButtonSetup specs[3] = {{"BtnSetting", Icon::Setting, -1.0f, "Settings"},
                            {"BtnPlaneta", Icon::Planeta, 0, nullptr},
                            {"BtnTutorial", Icon::Tutorial, 1.0f, "Tutorial"}};
-    for (const Spec& s : specs) {
+    for (const ButtonSetup& s : specs) {
         const Vec3 at = CAMERA_POS + Vec3(s.x, -drop, distance);
         GameObject* o = b.Object(s.name, menuObj, at);
         const Vec3 toEye = CAMERA_POS - at;
