@@ -2,6 +2,7 @@
 // A fixture for the application in the real window: the packed assets copied into a temporary
 // folder, fresh data and cache folders, the window front end shared by the whole run, and every
 // piece of process state the window tests touch put back before and after.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,17 @@ class AppWindowTest : public sctest::WorldTest {
                                        std::filesystem::copy_options::overwrite_existing);
         auto bytes = engine::files::ReadBytes(path);
         return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    }
+
+    // Near-white pixels in the box of half-size (hx, hy) around (cx, cy).
+    static int Bright(const engine::Texture2D& t, int cx, int cy, int hx, int hy) {
+        int n = 0;
+        for (int y = cy - hy; y < cy + hy; ++y)
+            for (int x = cx - hx; x < cx + hx; ++x) {
+                const engine::Color c = t.GetPixel(x, y);
+                if (std::min({c.r, c.g, c.b}) > 0.75f) ++n;
+            }
+        return n;
     }
 
     sctest::TempDir dir, data, cache, assets;

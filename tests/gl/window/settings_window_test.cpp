@@ -82,16 +82,6 @@ class SettingsWindow : public windowtest::AppWindowTest {
             return view && view->opened();
         });
     }
-    // Near-white pixels in the box of half-size (hx, hy) around (cx, cy).
-    static int Bright(const engine::Texture2D& t, int cx, int cy, int hx, int hy) {
-        int n = 0;
-        for (int y = cy - hy; y < cy + hy; ++y)
-            for (int x = cx - hx; x < cx + hx; ++x) {
-                const engine::Color c = t.GetPixel(x, y);
-                if (std::min({c.r, c.g, c.b}) > 0.75f) ++n;
-            }
-        return n;
-    }
     void Settle() {
         ASSERT_TRUE(FramesUntil([&] { return !view->changing(); }));
     }

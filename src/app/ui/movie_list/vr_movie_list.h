@@ -129,6 +129,10 @@ class VRMovieList : public engine::Component {
     void SetPagerAlpha(float alpha);
     void SyncPagerRender();
     void SetLabelButtonsCollider(bool on);
+    // The pager's previous and next buttons together.
+    void SetPagerButtonsCollider(bool on);
+    // Nothing in the list takes a press: thumbnails, labels, pager and the return button.
+    void LockControls();
     void SetDropStep(float v);
     void SetStageButtons(bool on);
     int64_t Now() const;

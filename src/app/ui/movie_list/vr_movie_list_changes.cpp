@@ -66,12 +66,7 @@ void VRMovieList::UpMenuAnimation(Callback callback) {
 void VRMovieList::StartDrop(Callback callback) {
     _transition = true;
     SetStageButtons(false);
-    // Nothing is pressable while the list moves.
-    SetThumbsCollider(false);
-    SetLabelButtonsCollider(false);
-    if (VRButton* b = categoryReturn.get()) b->setColliderEnabled(false);
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
+    LockControls();  // nothing is pressable while the list moves
     SetThumbsRender(true);
     if (VRPanel* panel = _labelPanel.get()) {
         panel->setAlpha(0);
@@ -103,11 +98,7 @@ void VRMovieList::StartUp(Callback callback) {
     _transition = true;
     _shown = false;
     SetStageButtons(false);
-    SetThumbsCollider(false);
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
-    if (VRButton* b = categoryReturn.get()) b->setColliderEnabled(false);
-    SetLabelButtonsCollider(false);
+    LockControls();
     if (VRPanel* panel = _labelPanel.get()) {
         panel->setAlpha(0);
         panel->setRenderEnabled(true);
@@ -153,8 +144,7 @@ void VRMovieList::PageFeed(bool nextPage) {
 }
 
 void VRMovieList::PageFeedOut(bool nextPage, Callback callback) {
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
+    SetPagerButtonsCollider(false);
     SetLabelButtonsCollider(false);
     SetThumbsCollider(false);
     const float x = MovieListPages::BaseAngle(_thumbs.size());
@@ -186,8 +176,7 @@ void VRMovieList::PageFeedIn(bool nextPage, Callback callback) {
     SyncPagerRender();
     const bool prevOn = prev && prev->colliderEnabled();
     const bool nextOn = next && next->colliderEnabled();
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
+    SetPagerButtonsCollider(false);
     const float x = MovieListPages::BaseAngle(_thumbs.size());
     const float s = nextPage ? 1.0f : -1.0f;
     engine::Ref<VRMovieList> self(this);
@@ -285,8 +274,7 @@ void VRMovieList::SetCategoryLabels() {
 
 void VRMovieList::PageDrop(Callback callback) {
     SyncPagerRender();
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
+    SetPagerButtonsCollider(false);
     SetLabelButtonsCollider(false);
     // A thumbnail pressed while its page falls away would start a movie in the middle of the change.
     SetThumbsCollider(false);
@@ -319,8 +307,7 @@ void VRMovieList::PageUp(Callback callback) {
     SyncPagerRender();
     const bool prevOn = prev && prev->colliderEnabled();
     const bool nextOn = next && next->colliderEnabled();
-    if (VRButton* b = prev.get()) b->setColliderEnabled(false);
-    if (VRButton* b = next.get()) b->setColliderEnabled(false);
+    SetPagerButtonsCollider(false);
     engine::Ref<VRMovieList> self(this);
     std::vector<Thumb> thumbs = _thumbs;
     auto step = [self, thumbs](float v) {
@@ -353,6 +340,18 @@ void VRMovieList::PageUp(Callback callback) {
                                           CategoryIndex(list->_activeCategory)));
             list->EndTransition();
         });
+}
+
+void VRMovieList::SetPagerButtonsCollider(bool on) {
+    if (VRButton* b = prev.get()) b->setColliderEnabled(on);
+    if (VRButton* b = next.get()) b->setColliderEnabled(on);
+}
+
+void VRMovieList::LockControls() {
+    SetThumbsCollider(false);
+    SetLabelButtonsCollider(false);
+    SetPagerButtonsCollider(false);
+    if (VRButton* b = categoryReturn.get()) b->setColliderEnabled(false);
 }
 
 }  // namespace UI
