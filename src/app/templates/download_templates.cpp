@@ -24,38 +24,40 @@ namespace {
 
 using engine::Vec3;
 
-// Where the turned camera stands in the panels' space, and how far ahead the panels are.
+// Where the turned camera stands in the panels' space, and how far ahead the panels are: near
+// enough to stay clear of the car on the turntable (its ends reach 2.6 m from the centre).
 constexpr float EYE_Y = 1.7f;
 constexpr float CAMERA_Z = -4.5f;
-constexpr float DISTANCE = 2.5f;
+constexpr float DISTANCE = 1.8f;
 constexpr float PANEL_Z = CAMERA_Z + DISTANCE;
 // Pictures are painted at this many pixels a metre.
-constexpr float PIXELS_PER_METRE = 300;
+constexpr float PIXELS_PER_METRE = 400;
 // A hair behind the content, so frames never cover what stands on them.
-constexpr float BEHIND = 0.02f;
+constexpr float BEHIND = 0.015f;
 
-// Disclaimer.
-constexpr float DISCLAIMER_Y = EYE_Y + 0.12f;
-constexpr float DISCLAIMER_W = 1.9f;
-constexpr float DISCLAIMER_H = 1.3f;
-constexpr float TEXT_WIDTH = 1.6f;
-constexpr float TEXT_TOP = 0.53f;  // from the frame's centre
-constexpr float DOTS_Y = -0.36f;
-constexpr float DOT_SIZE = 0.035f;
-constexpr float ACCEPT_Y = -0.51f;
-constexpr float ACCEPT_W = 0.5f;  // about 11 degrees wide
-constexpr float ACCEPT_H = 0.16f;
-constexpr float ARROW_SIZE = 0.24f;  // about 5.5 degrees
-constexpr float ARROW_X = DISCLAIMER_W * 0.5f + 0.2f;
+// Disclaimer, a little above eye height: Body text (6.3 cm at 1.8 m) in lines of 1.16 m (36
+// degrees), about 35 characters a line, so a page of 200 characters takes six or seven lines.
+constexpr float DISCLAIMER_Y = EYE_Y + 0.05f;
+constexpr float DISCLAIMER_W = 1.4f;
+constexpr float DISCLAIMER_H = 0.96f;
+constexpr float TEXT_WIDTH = 1.16f;
+constexpr float TEXT_TOP = 0.39f;  // from the frame's centre
+constexpr float DOTS_Y = -0.27f;
+constexpr float DOT_SIZE = 0.026f;
+constexpr float ACCEPT_Y = -0.385f;
+constexpr float ACCEPT_W = 0.36f;  // about 11 degrees wide
+constexpr float ACCEPT_H = 0.115f;
+constexpr float ARROW_SIZE = 0.17f;  // about 5.4 degrees
+constexpr float ARROW_X = DISCLAIMER_W * 0.5f + 0.14f;
 
-// Download panel.
-constexpr float DOWNLOAD_Y = EYE_Y - 0.84f;
-constexpr float DOWNLOAD_W = 1.3f;
-constexpr float DOWNLOAD_H = 0.36f;
-constexpr float LABEL_Y = 0.06f;
-constexpr float BAR_Y = -0.085f;
-constexpr float BAR_W = 1.1f;
-constexpr float BAR_H = 0.03f;
+// Download panel, under the disclaimer with a gap of 6 cm.
+constexpr float DOWNLOAD_W = 0.94f;
+constexpr float DOWNLOAD_H = 0.26f;
+constexpr float DOWNLOAD_Y = DISCLAIMER_Y - DISCLAIMER_H * 0.5f - 0.06f - DOWNLOAD_H * 0.5f;
+constexpr float LABEL_Y = 0.045f;
+constexpr float BAR_Y = -0.06f;
+constexpr float BAR_W = 0.8f;
+constexpr float BAR_H = 0.022f;
 
 int Pixels(float metres) {
     return static_cast<int>(metres * PIXELS_PER_METRE + 0.5f);
@@ -85,12 +87,12 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
     return o;
 }
 
-// A dark rounded panel with a light edge.
+// A dark rounded panel with a light edge, opaque: the lit stage behind would show through text.
 engine::GameObject* Frame(engine::World& world, engine::GameObject* parent, Vec3 at, float w, float h) {
     const int pw = Pixels(w), ph = Pixels(h);
     const float radius = static_cast<float>(std::min(pw, ph)) * ::Look::CornerShare;
     return Quad(world, "Frame", parent, at, w, h,
-                Art::RoundedRect(pw, ph, radius, ::Look::PanelFill, ::Look::PanelEdge, 1.5f), 0);
+                Art::RoundedRect(pw, ph, radius, ::Look::PanelFill.WithAlpha(1), ::Look::PanelEdge, 1.5f), 0);
 }
 
 UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float w,
