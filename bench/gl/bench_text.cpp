@@ -17,7 +17,8 @@ namespace {
 const char* const PAGES[] = {
     "The movies may show driving scenes filmed by professionals under controlled conditions. Do "
     "not attempt to copy them on public roads. Always obey the traffic laws and drive safely.",
-    "视频中可能包含由专业人员在管控条件下拍摄的驾驶画面，请勿在公共道路上模仿。请务必遵守交通法规，安全驾驶。",
+    "视频中可能包含由专业人员在管控条件下拍摄的驾驶画面，请勿在公共道路上模仿。请务必遵守交通法规，"
+    "安全驾驶。",
 };
 
 engine::gl::FontAtlas& Fonts() {
@@ -67,13 +68,15 @@ void BM_StillTextFrame(benchmark::State& state) {
     int made = 0;
     for (auto _ : state) {
         for (const auto& t : texts)
-            benchmark::DoNotOptimize(layouts.For(*t, 0.063f, engine::gl::HAlign::Left, fonts).quads.data());
+            benchmark::DoNotOptimize(
+                layouts.For(*t, 0.063f, engine::gl::HAlign::Left, fonts).quads.data());
         made += layouts.madeThisFrame();
         layouts.EndFrame();
     }
-    state.counters["allocations/frame"] =
-        static_cast<double>(scbench::AllocationCount() - before) / static_cast<double>(state.iterations());
-    state.counters["layouts/frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
+    state.counters["allocations/frame"] = static_cast<double>(scbench::AllocationCount() - before) /
+                                          static_cast<double>(state.iterations());
+    state.counters["layouts/frame"] =
+        static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 
 }  // namespace
