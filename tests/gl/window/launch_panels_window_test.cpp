@@ -1,7 +1,8 @@
 // The disclaimer and the download panel in the real window, where the launch sequence puts them:
 // in front of the camera turned to its viewpoint 4.5 m from the stage's centre, over the lit
-// stage. The disclaimer's page wraps inside its frame, in English and in Chinese, the dots sit
-// under it and the accept button under them; the download bar is filled up to its progress.
+// stage. The disclaimer's page wraps inside its frame (English, the longest Spanish page and
+// Chinese), the dots sit under it and the accept button under them; the download bar is filled up
+// to its progress.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ class LaunchPanelsWindow : public windowtest::AppWindowTest {
 TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
     if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
     ASSERT_TRUE(StartAtTheTurnedViewpoint());
-    for (const char* lang : {"en", "sc"}) {
+    for (const char* lang : {"en", "es", "sc"}) {
         SCOPED_TRACE(lang);
         ASSERT_TRUE(Services::LangManager::origin()->SetLanguage(lang));
         engine::GameObject* disclaimerObject = app->LoadPrefab(UI::VRDisclaimer::TEMPLATE_NAME);
