@@ -70,6 +70,9 @@ std::string ProbeMovie(const std::string& path) {
     }
     if (access(path.c_str(), R_OK) != 0) return "cannot be read (permission denied)";
 
+    // Without the movie module no file plays; say that rather than blame the file.
+    std::string moduleError;
+    if (!engine::video::LoadMediaModule(moduleError)) return moduleError;
     // The reason goes out as one line of ours; FFmpeg's own complaints about the file would only
     // repeat it across several.
     const engine::video::QuietMediaLog quiet;
