@@ -162,12 +162,14 @@ std::vector<uint8_t>& Texture2D::mutablePixels() {
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    OwnPixels();
+    const int bpp = BytesPerPixel(_format);
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(_rowStride) +
+                      static_cast<size_t>(x) * static_cast<size_t>(bpp);
+    // Procedural art sets every pixel: owned pixels take one comparison.
+    if (_external || at + static_cast<size_t>(bpp) > _pixels.size()) OwnPixels();
     uint8_t rgba[4];
     c.ToRGBA8(rgba);
-    const int bpp = BytesPerPixel(_format);
-    std::memcpy(&_pixels[static_cast<size_t>(y) * _rowStride + static_cast<size_t>(x) * bpp], rgba,
-                static_cast<size_t>(bpp));
+    std::memcpy(&_pixels[at], rgba, static_cast<size_t>(bpp));
     ++_revision;
 }
 
