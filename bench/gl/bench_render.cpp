@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -240,7 +241,8 @@ void BM_MovieListStereo2(benchmark::State& state) {
 }
 
 // One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
-// 64-byte stride), swapped into their textures and uploaded. Each iteration also copies the same
+// 64-byte stride), shown by their textures from that memory (held by a keep-alive handle, as the
+// movie player hands over its pictures) and uploaded. Each iteration also copies the same
 // bytes with memcpy, outside the timed part, so both see the same machine load;
 // ratio_to_memcpy is upload time / memcpy time over the whole run.
 void VideoUpload(benchmark::State& state, TextureFormat format) {
@@ -256,8 +258,8 @@ void VideoUpload(benchmark::State& state, TextureFormat format) {
     auto strideOf = [&](int w) { return (w * bpp + 63) / 64 * 64; };
     gl::GlResources gpu;
     std::shared_ptr<Texture2D> textures[3];
-    // Two frames' buffers per plane, as a decoder's pool would have; swapping alternates them.
-    std::vector<uint8_t> next[3];
+    // The decoder's picture, held by the textures until their upload.
+    auto next = std::make_shared<std::array<std::vector<uint8_t>, 3>>();
     std::vector<uint8_t> copyTo[3];
     size_t bytes = 0;
     for (int i = 0; i < 3; ++i) {
@@ -268,7 +270,7 @@ void VideoUpload(benchmark::State& state, TextureFormat format) {
         textures[i]->SwapPixels(sizes[i].width, sizes[i].height, format, first,
                                 strideOf(sizes[i].width));
         gpu.Texture(textures[i]);  // storage made once, before timing
-        next[i].assign(size, static_cast<uint8_t>(90 + i));
+        (*next)[i].assign(size, static_cast<uint8_t>(90 + i));
         copyTo[i].assign(size, 0);
     }
     glFinish();
@@ -277,14 +279,14 @@ void VideoUpload(benchmark::State& state, TextureFormat format) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < 3; ++i) {
-            textures[i]->SwapPixels(sizes[i].width, sizes[i].height, format, next[i],
-                                    strideOf(sizes[i].width));
+            textures[i]->SetExternalPixels(sizes[i].width, sizes[i].height, format,
+                                           (*next)[i].data(), strideOf(sizes[i].width), next);
             gpu.Texture(textures[i]);
         }
         glFinish();
         auto t1 = Clock::now();
         for (int i = 0; i < 3; ++i) {
-            std::memcpy(copyTo[i].data(), next[i].data(), copyTo[i].size());
+            std::memcpy(copyTo[i].data(), (*next)[i].data(), copyTo[i].size());
             benchmark::DoNotOptimize(copyTo[i].data());
         }
         benchmark::ClobberMemory();

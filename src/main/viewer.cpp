@@ -5,10 +5,6 @@
 #include <chrono>
 #include <filesystem>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "app/camera/smartphone_vr.h"
 #include "app/content/movie_list_loader.h"
 #include "app/core/app_main.h"
@@ -22,6 +18,7 @@ extern "C" {
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
+#include "engine/video/media_module_loader.h"
 
 namespace {
 
@@ -73,13 +70,12 @@ std::string ProbeMovie(const std::string& path) {
     }
     if (access(path.c_str(), R_OK) != 0) return "cannot be read (permission denied)";
 
+    // Without the movie module no file plays; say that rather than blame the file.
+    std::string moduleError;
+    if (!engine::video::LoadMediaModule(moduleError)) return moduleError;
     // The reason goes out as one line of ours; FFmpeg's own complaints about the file would only
     // repeat it across several.
-    struct QuietFfmpeg {
-        int level = av_log_get_level();
-        QuietFfmpeg() { av_log_set_level(AV_LOG_QUIET); }
-        ~QuietFfmpeg() { av_log_set_level(level); }
-    } quiet;
+    const engine::video::QuietMediaLog quiet;
     engine::video::VideoDecoder decoder;
     decoder.Open(path);
     const auto until = std::chrono::steady_clock::now() + kProbeLimit;

@@ -188,6 +188,43 @@ TEST_F(PlayFile, AFileThatCannotBePlayedEndsWithOneLineNamingItAndStatusOne) {
     }
 }
 
+// An installed copy of the binary finds the movie module beside itself; without it the run
+// says so in its one line, and never crashes.
+TEST_F(PlayFile, ACopyOfTheBinaryPlaysWithTheMovieModuleBesideItAndSaysSoWithout) {
+    const std::string movie = Movie("copy.mp4", {256, 128, 24, 12}, Plain(kGreen));
+    const std::filesystem::path built = e2e::SpherecastBinary();
+    struct Case {
+        const char* what;
+        bool withModule;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"beside it", true, 0, "MoviePlayer: the movie is over; quitting"},
+        {"missing", false, 1, "the movie module libspherecast_ffmpeg.so is missing"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = dir / ("installed-" + std::to_string(n++));
+        std::filesystem::create_directories(folder);
+        auto place = [&](const std::filesystem::path& from) {
+            std::error_code ec;
+            std::filesystem::create_hard_link(from, folder / from.filename(), ec);
+            if (ec) std::filesystem::copy_file(from, folder / from.filename());
+        };
+        place(built);
+        if (c.withModule) place(built.parent_path() / "libspherecast_ffmpeg.so");
+        auto run = e2e::Run((folder / "spherecast").string(),
+                            Args({"--headless", "--play", movie}), dir.path());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_THAT(run.err + Log(), HasSubstr(c.says)) << run.err;
+        if (!c.withModule) {
+            EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + movie + ": "));
+        }
+    }
+}
+
 TEST_F(PlayFile, ABranchingFolderPlaysItsSectionsWithTheChoice) {
     const std::string folder = dir / "branching";
     std::filesystem::create_directories(folder);

@@ -1,7 +1,8 @@
 // Texture updates as a video needs them: a same-size update goes into the texture the GPU has
 // (same texture name, no new storage, the new picture on screen); a new size makes new storage;
 // single- and two-channel planes sample as (r, 0, 0) and (r, g, 0); planes with a decoder's row
-// stride show their pixels and none of the padding.
+// stride show their pixels and none of the padding; planes shown from memory the texture does not
+// own go up from there and are let go once uploaded.
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,77 @@ TEST_F(TextureUpdate, StridedPlanesShowTheirPixelsAndNotThePadding) {
             }
         }
     }
+}
+
+// A decoded picture: its bytes in an object of its own, rows 16 bytes apart, padding bright.
+struct Frame {
+    std::vector<uint8_t> bytes;
+};
+std::shared_ptr<Frame> MakeFrame(int base) {
+    auto f = std::make_shared<Frame>();
+    f->bytes.assign(16 * 2, 255);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 4; ++i)
+            f->bytes[static_cast<size_t>(j * 16 + i)] = static_cast<uint8_t>(base + 40 * i + 10 * j);
+    return f;
+}
+
+TEST_F(TextureUpdate, ExternalPlanesGoUpFromTheirMemoryAndAreLetGoAfterTheUpload) {
+    auto tex = Texture2D::Create(1, 1);
+    Screen(tex);
+    Frames(1);
+    gl::GlResources& gpu = renderer->resources();
+    struct Case {
+        const char* what;
+        int base;
+        int64_t allocations, updates;  // counted from before the first picture
+    };
+    const Case cases[] = {
+        {"first picture: new storage", 20, 1, 0},
+        {"next picture: into the same storage", 30, 1, 1},
+        {"one more", 10, 1, 2},
+    };
+    const gl::TextureStats before = gpu.textureStats();
+    for (const Case& c : cases) {
+        auto frame = MakeFrame(c.base);
+        std::weak_ptr<Frame> alive = frame;
+        ASSERT_TRUE(tex->SetExternalPixels(4, 2, TextureFormat::R8, frame->bytes.data(), 16, frame));
+        frame.reset();
+        ASSERT_FALSE(alive.expired()) << c.what << ": held until the upload";
+        Draw();
+        EXPECT_TRUE(alive.expired()) << c.what << ": let go once uploaded";
+        EXPECT_FALSE(tex->hasExternalPixels()) << c.what;
+        // Drawn again from the GPU's copy: the picture stays and nothing goes up.
+        Draw();
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(Near(AtWorld(Texel(i, j)), {c.base + 40 * i + 10 * j, 0, 0}, 2))
+                    << c.what << " texel " << i << ", " << j;
+        EXPECT_EQ(gpu.textureStats().allocations - before.allocations, c.allocations) << c.what;
+        EXPECT_EQ(gpu.textureStats().updates - before.updates, c.updates) << c.what;
+    }
+}
+
+TEST_F(TextureUpdate, ATextureGoneBeforeItsUploadLetsItsPictureGo) {
+    auto tex = Texture2D::Create(1, 1);
+    auto material = Screen(tex);
+    Frames(1);
+    Draw();
+    gl::GlResources& gpu = renderer->resources();
+    const size_t textures = gpu.textureCount();
+
+    auto frame = MakeFrame(20);
+    std::weak_ptr<Frame> alive = frame;
+    ASSERT_TRUE(tex->SetExternalPixels(4, 2, TextureFormat::R8, frame->bytes.data(), 16, frame));
+    frame.reset();
+    // The screen loses its texture before the next frame draws it.
+    material->setMainTexture(Texture2D::Create(1, 1, Color::green));
+    tex.reset();
+    EXPECT_TRUE(alive.expired()) << "the picture goes with its texture";
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(Texel(1, 1)), {0, 255, 0}, 3));
+    gpu.Purge();
+    EXPECT_EQ(gpu.textureCount(), textures) << "the gone texture's copy dropped, the new one kept";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/render/material.h"
 #include "engine/video/media_player.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
@@ -166,6 +167,34 @@ TEST_F(MediaPlayerTest, AReplacedFileNeverShowsAnOldPicture) {
     for (size_t i = before; i < widths.size(); ++i) EXPECT_EQ(widths[i], 96) << "picture " << i;
     EXPECT_EQ(Count(MediaPlayerEvent::FirstFrameReady), 2);
     EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 1);
+}
+
+TEST_F(MediaPlayerTest, PlanesAreShownFromTheDecodersMemoryAndLetGoWhenTheFileIsReplaced) {
+    std::string a = MakeMovie(dir, "a.mp4", 10, 20, 64, 32);
+    std::string b = MakeMovie(dir, "b.mp4", 10, 20, 96, 48);
+    auto* player = MakePlayer();
+    auto material = engine::Material::Create("Spherecast/VideoSphere");
+    player->BindPicture(material);
+    player->OpenMedia(a, false);
+    Run(player, 2);
+    ASSERT_NE(player->picture(), nullptr);
+    // No renderer uploads in a headless run, so the textures still hold the picture's planes.
+    std::weak_ptr<const engine::video::Picture> first = player->picture();
+    for (int i = 0; i < 3; ++i) {
+        const auto& plane = player->planeTexture(i);
+        ASSERT_TRUE(plane->hasExternalPixels()) << "plane " << i;
+        EXPECT_EQ(plane->pixelData().data(), player->picture()->plane[i]) << "no copy of plane " << i;
+        EXPECT_EQ(plane->rowStride(), player->picture()->stride[i]) << "plane " << i;
+        EXPECT_EQ(plane->width(), i == 0 ? 64 : 32) << "plane " << i;
+    }
+    player->OpenMedia(b, false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(player->planeTexture(i)->hasExternalPixels()) << "plane " << i;
+    EXPECT_TRUE(first.expired()) << "nothing holds the old file's picture";
+    Run(player, 2);
+    ASSERT_NE(player->picture(), nullptr);
+    EXPECT_EQ(player->planeTexture(0)->width(), 96);
+    EXPECT_EQ(player->planeTexture(0)->pixelData().data(), player->picture()->plane[0]);
 }
 
 TEST_F(MediaPlayerTest, FilesThatCannotBePlayedRaiseErrorAndLeaveThePlayerUsable) {

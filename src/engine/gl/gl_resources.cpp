@@ -94,17 +94,17 @@ void GlResources::Upload(TexEntry& e, const Texture2D& t) {
     if (!packed) glPixelStorei(GL_UNPACK_ROW_LENGTH, t.rowStride() / bpp);
     if (sameStorage) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format, GL_UNSIGNED_BYTE,
-                        t.pixels().data());
+                        t.pixelData().data());
         ++_textureStats.updates;
     } else {
         if (_immutableStorage) {
             glTexStorage2D(GL_TEXTURE_2D, 1, gf.internal, t.width(), t.height());
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gf.format,
-                            GL_UNSIGNED_BYTE, t.pixels().data());
+                            GL_UNSIGNED_BYTE, t.pixelData().data());
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gf.internal), t.width(), t.height(),
-                         0, gf.format, GL_UNSIGNED_BYTE, t.pixels().data());
+                         0, gf.format, GL_UNSIGNED_BYTE, t.pixelData().data());
         }
         ++_textureStats.allocations;
         e.width = t.width();
@@ -116,18 +116,27 @@ void GlResources::Upload(TexEntry& e, const Texture2D& t) {
 
 GLuint GlResources::Texture(const std::shared_ptr<Texture2D>& texture) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return 0;
-    const size_t bpp = static_cast<size_t>(BytesPerPixel(texture->format()));
-    if (texture->pixels().size() <
-        static_cast<size_t>(texture->rowStride()) * static_cast<size_t>(texture->height() - 1) +
-            static_cast<size_t>(texture->width()) * bpp)
-        return 0;
-    TexEntry& e = _textures[texture.get()];
+    auto found = _textures.find(texture.get());
     // The same address may now hold another texture: the weak pointer tells.
-    if (e.id && e.source.lock() != texture) e.revision = 0;
-    if (e.revision != texture->revision()) {
+    const bool current = found != _textures.end() && found->second.id &&
+                         found->second.revision == texture->revision() &&
+                         found->second.source.lock() == texture;
+    if (!current) {
+        const size_t bpp = static_cast<size_t>(BytesPerPixel(texture->format()));
+        // Also a picture released after an upload to another cache: nothing left to send.
+        if (texture->pixelData().size() <
+            static_cast<size_t>(texture->rowStride()) * static_cast<size_t>(texture->height() - 1) +
+                static_cast<size_t>(texture->width()) * bpp)
+            return 0;
+    }
+    TexEntry& e = found != _textures.end() ? found->second : _textures[texture.get()];
+    if (!current) {
         Upload(e, *texture);
         e.revision = texture->revision();
         e.source = texture;
+        // glTexSubImage2D has copied the rows by the time it returns: memory the texture shows
+        // without owning it (a decoded picture) goes back to its owner now.
+        if (texture->hasExternalPixels()) texture->ReleaseExternalPixels();
     } else {
         glBindTexture(GL_TEXTURE_2D, e.id);
     }

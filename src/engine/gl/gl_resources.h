@@ -2,7 +2,8 @@
 // GPU copies of textures and meshes, uploaded on first use and again when their revision
 // changes; copies of objects that are gone are dropped by Purge. A texture whose size and format
 // stay goes up into the storage it has (a sub-image upload, rows at the texture's stride), so a
-// video frame costs one copy of its planes and no allocation. Plus one streaming buffer for
+// video frame costs one copy of its planes and no allocation; planes a texture shows from
+// external memory are read from there and released once uploaded. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
 #include <epoxy/gl.h>
 

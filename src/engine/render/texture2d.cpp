@@ -1,5 +1,6 @@
 #include "engine/render/texture2d.h"
 
+#include <algorithm>
 #include <cstring>
 
 // stb_image copies zero bytes to a null buffer for a PNG whose first IDAT chunk is empty (a valid
@@ -67,6 +68,7 @@ bool Texture2D::Load(std::span<const uint8_t> bytes) {
     _height = h;
     _format = TextureFormat::RGBA8;
     _rowStride = w * 4;
+    DropExternal();
     _pixels = std::move(px);
     ++_revision;
     return true;
@@ -79,22 +81,28 @@ bool Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _height = height;
     _format = TextureFormat::RGBA8;
     _rowStride = width * 4;
+    DropExternal();
     _pixels = std::move(rgba);
     ++_revision;
     return true;
 }
 
-bool Texture2D::SwapPixels(int width, int height, TextureFormat format,
-                           std::vector<uint8_t>& pixels, int rowStride) {
-    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) return false;
+size_t Texture2D::NeededBytes(int width, int height, TextureFormat format, int& rowStride) {
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) return 0;
     const int bpp = BytesPerPixel(format);
     const int packed = width * bpp;
     if (rowStride == 0) rowStride = packed;
     // The GL side gives the stride in whole pixels.
-    if (rowStride < packed || rowStride % bpp != 0) return false;
-    const size_t needed = static_cast<size_t>(rowStride) * static_cast<size_t>(height - 1) +
-                          static_cast<size_t>(packed);
-    if (pixels.size() < needed) return false;
+    if (rowStride < packed || rowStride % bpp != 0) return 0;
+    return static_cast<size_t>(rowStride) * static_cast<size_t>(height - 1) +
+           static_cast<size_t>(packed);
+}
+
+bool Texture2D::SwapPixels(int width, int height, TextureFormat format,
+                           std::vector<uint8_t>& pixels, int rowStride) {
+    const size_t needed = NeededBytes(width, height, format, rowStride);
+    if (needed == 0 || pixels.size() < needed) return false;
+    DropExternal();
     _width = width;
     _height = height;
     _format = format;
@@ -104,20 +112,75 @@ bool Texture2D::SwapPixels(int width, int height, TextureFormat format,
     return true;
 }
 
+bool Texture2D::SetExternalPixels(int width, int height, TextureFormat format,
+                                  const uint8_t* data, int rowStride,
+                                  std::shared_ptr<const void> keepAlive) {
+    if (!data || !keepAlive || NeededBytes(width, height, format, rowStride) == 0) return false;
+    _width = width;
+    _height = height;
+    _format = format;
+    _rowStride = rowStride;
+    // The texture's own buffer is not needed while it shows the external memory.
+    _pixels.clear();
+    _external = data;
+    _keepAlive = std::move(keepAlive);
+    ++_revision;
+    return true;
+}
+
+void Texture2D::ReleaseExternalPixels() { DropExternal(); }
+
+void Texture2D::DropExternal() {
+    _external = nullptr;
+    _keepAlive.reset();
+}
+
+std::span<const uint8_t> Texture2D::pixelData() const {
+    if (_external) {
+        int stride = _rowStride;
+        return {_external, NeededBytes(_width, _height, _format, stride)};
+    }
+    return {_pixels.data(), _pixels.size()};
+}
+
+void Texture2D::OwnPixels() {
+    int stride = _rowStride;
+    const size_t needed = NeededBytes(_width, _height, _format, stride);
+    if (_external) {
+        const std::span<const uint8_t> from = pixelData();
+        _pixels.assign(from.begin(), from.end());
+        DropExternal();
+    } else if (_pixels.size() < needed) {
+        _pixels.resize(needed, 0);
+    }
+}
+
+std::vector<uint8_t>& Texture2D::mutablePixels() {
+    OwnPixels();
+    return _pixels;
+}
+
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    const int bpp = BytesPerPixel(_format);
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(_rowStride) +
+                      static_cast<size_t>(x) * static_cast<size_t>(bpp);
+    // Procedural art sets every pixel: owned pixels take one comparison.
+    if (_external || at + static_cast<size_t>(bpp) > _pixels.size()) OwnPixels();
     uint8_t rgba[4];
     c.ToRGBA8(rgba);
-    const int bpp = BytesPerPixel(_format);
-    std::memcpy(&_pixels[static_cast<size_t>(y) * _rowStride + static_cast<size_t>(x) * bpp], rgba,
-                static_cast<size_t>(bpp));
+    std::memcpy(&_pixels[at], rgba, static_cast<size_t>(bpp));
     ++_revision;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear;
     const int bpp = BytesPerPixel(_format);
-    const uint8_t* p = &_pixels[static_cast<size_t>(y) * _rowStride + static_cast<size_t>(x) * bpp];
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(_rowStride) +
+                      static_cast<size_t>(x) * static_cast<size_t>(bpp);
+    const std::span<const uint8_t> bytes = pixelData();
+    if (at + static_cast<size_t>(bpp) > bytes.size()) return Color::clear;  // on the GPU only
+    const uint8_t* p = bytes.data() + at;
     switch (_format) {
         case TextureFormat::R8:
             return Color::FromRGBA8(p[0], 0, 0, 255);
@@ -134,6 +197,7 @@ void Texture2D::Resize(int width, int height, const Color& fill) {
     _height = std::max(0, height);
     _format = TextureFormat::RGBA8;
     _rowStride = _width * 4;
+    DropExternal();
     uint8_t c[4];
     fill.ToRGBA8(c);
     _pixels.resize(static_cast<size_t>(_width) * _height * 4);

@@ -1,7 +1,6 @@
 #include "engine/video/media_player.h"
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/audio/audio_device.h"
@@ -96,6 +95,8 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
     _path = path;
     _info = {};
     _picture.reset();
+    // A picture of the old file that has not gone up yet never will.
+    ReleasePlanes();
     _decoderEnded = false;
     _clockMs = 0;
     _lastError.clear();
@@ -136,6 +137,7 @@ void MediaPlayer::Stop() {
     _state = State::Idle;
     _wantPlay = false;
     _picture.reset();
+    ReleasePlanes();
     _decoderEnded = false;
     _clockMs = 0;
 }
@@ -193,17 +195,23 @@ void MediaPlayer::UploadPicture() {
     const video::Picture& p = *_picture;
     for (int i = 0; i < 3; ++i) {
         if (p.stride[i] <= 0 || !p.plane[i]) continue;
-        const size_t bytes = static_cast<size_t>(p.stride[i]) * static_cast<size_t>(p.planeHeight[i]);
-        _uploadBuffer.resize(bytes);
-        std::memcpy(_uploadBuffer.data(), p.plane[i], bytes);
-        _planes[i]->SwapPixels(p.planeWidth[i], p.planeHeight[i], TextureFormat::R8, _uploadBuffer,
-                               p.stride[i]);
+        // The planes go up straight from the decoder's memory; the texture holds the picture
+        // until the renderer has uploaded it.
+        _planes[i]->SetExternalPixels(p.planeWidth[i], p.planeHeight[i], TextureFormat::R8,
+                                      p.plane[i], p.stride[i], _picture);
+    }
+}
+
+void MediaPlayer::ReleasePlanes() {
+    for (auto& plane : _planes) {
+        if (plane) plane->ReleaseExternalPixels();
     }
 }
 
 bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
 
 void MediaPlayer::OnDestroy() {
+    ReleasePlanes();
     _preloaded.clear();
     _decoder.reset();  // joins the thread that writes the sound
     SilenceSound();

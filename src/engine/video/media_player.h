@@ -74,8 +74,9 @@ public:
     Subject<MediaPlayerEvent>& events() { return _events; }
 
     // Shows the pictures through this material: its "_TexY", "_TexU" and "_TexV" textures get
-    // the planes (single-channel, with the decoder's row stride), updated whenever a new picture
-    // is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
+    // the planes (single-channel, with the decoder's row stride, read straight from the
+    // decoder's memory, which the textures hold until the renderer has uploaded them), updated
+    // whenever a new picture is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
     void BindPicture(std::shared_ptr<Material> material);
     // "_Layout" of the bound material follows the file's stereo metadata (0 mono, 1 top-bottom,
     // 2 side-by-side) unless overridden, for files that carry none.
@@ -109,6 +110,8 @@ private:
     void Fail(const std::string& text);
     void Raise(MediaPlayerEvent e);
     void UploadPicture();
+    // The plane textures let go of the picture they show without a copy.
+    void ReleasePlanes();
     void ApplyLayout();
     void Advance();
     bool SoundClocked() const { return _audio && _info.hasAudio; }
@@ -142,7 +145,6 @@ private:
     std::weak_ptr<Material> _boundMaterial;
     std::optional<video::StereoLayout> _layoutOverride;
     std::shared_ptr<Texture2D> _planes[3];
-    std::vector<uint8_t> _uploadBuffer;  // handed back by the texture after each swap, reused
     uint64_t _pictureSerial = 0;
     uint64_t _uploadedSerial = 0;
     Subject<MediaPlayerEvent> _events;

@@ -1,8 +1,10 @@
 #pragma once
-// Decodes one movie file at a time on a thread of its own. The thread opens the file, decodes
-// video with FFmpeg's frame threading and keeps a small queue of pictures (8-bit 4:2:0 planes) for
-// the main thread, which only polls: it takes events and pictures and never waits on FFmpeg
-// (except through WaitForPicture, which deterministic runs use on purpose).
+// Decodes one movie file at a time on a thread of its own. The thread opens the file through the
+// movie module (media_module.h, loaded by the first open), decodes video with frame threading
+// and keeps a small queue of pictures (8-bit 4:2:0 planes) for the main thread, which only polls:
+// it takes events and pictures and never waits on the decoding (except through WaitForPicture,
+// which deterministic runs use on purpose). Without the module every open fails with an Error
+// event that says so.
 //
 // Every Open starts a new generation; pictures and events of an older generation are dropped
 // before the main thread can see them, so a replaced file never shows a stale frame.
@@ -18,46 +20,13 @@
 #include <string>
 #include <thread>
 
-struct AVFrame;
-struct AVCodec;
+#include "engine/video/media_module.h"
 
 namespace engine {
 class AudioStream;
 }
 
 namespace engine::video {
-
-enum class StereoLayout { Mono, TopBottom, SideBySide };
-
-struct VideoInfo {
-    int width = 0;
-    int height = 0;
-    int64_t durationMs = 0;  // 0 when the file does not say
-    double frameRate = 0;    // 0 when the file does not say
-    bool spherical = false;  // the file carries spherical (equirectangular) metadata
-    StereoLayout stereo = StereoLayout::Mono;
-    bool hasAudio = false;
-};
-
-// One decoded picture. The planes stay valid while the picture is alive.
-struct Picture {
-    int64_t ptsMs = 0;
-    int width = 0;
-    int height = 0;
-    std::array<const uint8_t*, 3> plane{};
-    std::array<int, 3> stride{};  // bytes from one row to the next
-    std::array<int, 3> planeWidth{};
-    std::array<int, 3> planeHeight{};
-
-    Picture() = default;
-    ~Picture();
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-private:
-    friend class VideoDecoder;
-    AVFrame* _frame = nullptr;
-};
 
 enum class DecoderEventType { Opened, EndOfStream, Error };
 
@@ -73,6 +42,8 @@ struct DecoderOptions {
     int maxThreads = 8;
     // Pictures decoded ahead of presentation.
     int queuePictures = 4;
+    // The movie module to load; empty: the one beside the executable or of the build.
+    std::string modulePath;
 };
 
 class VideoDecoder {
@@ -119,18 +90,10 @@ private:
     void Run();
     void Execute(const Command& cmd, std::unique_ptr<Session>& session,
                  const std::shared_ptr<AudioStream>& audio);
-    void OpenAudio(Session& s, const AVCodec* decoder, const std::shared_ptr<AudioStream>& out);
-    std::shared_ptr<Picture> MakePicture(Session& s, int64_t ms);
     // One unit of work: a picture when the queue wants one, else more sound when the sound
     // runs low. False when nothing more comes from this session.
     bool Pump(Session& s, bool wantPicture);
-    // Decodes until one picture is queued, the stream ends or fails.
-    bool DecodeVideo(Session& s);
-    // Reads one packet: video packets wait in the session's queue, sound is decoded at once.
-    // 1 read, 0 end of file, -1 failed (event raised) or interrupted.
-    int ReadPacket(Session& s);
-    void DecodeAudio(Session& s);
-    bool AudioHungry(const Session& s) const;
+    const MediaModule* Module(std::string& error) const;
     // A newer command or shutdown: work for the present session should stop.
     bool Interrupting(uint64_t generation) const;
     void PushEvent(DecoderEvent e);

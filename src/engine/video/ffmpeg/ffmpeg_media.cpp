@@ -1,0 +1,393 @@
+// The movie module: every call into FFmpeg the player makes. Built as a shared library of its
+// own that the engine loads when the first movie is opened (media_module_loader.h); it uses no
+// engine code, only the types of media_module.h.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/spherical.h>
+#include <libavutil/stereo3d.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "engine/video/media_module.h"
+
+namespace engine::video {
+namespace {
+
+std::string ErrorText(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool IsPlanar420(int format) {
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+// A corrupt packet now and then is survivable (the decoder conceals it); a file that is mostly
+// garbage is not.
+constexpr int kMaxBadPackets = 64;
+// Video packets read ahead while the sound needs feeding and the picture queue is full.
+constexpr size_t kMaxQueuedPackets = 512;
+
+class FfmpegFile final : public MediaFile {
+public:
+    explicit FfmpegFile(MediaHost& host) : _host(host) {}
+    ~FfmpegFile() override {
+        for (AVPacket* p : _videoPackets) av_packet_free(&p);
+        swr_free(&_resampler);
+        av_frame_free(&_audioFrame);
+        avcodec_free_context(&_audio);
+        sws_freeContext(_scaler);
+        av_frame_free(&_frame);
+        av_packet_free(&_packet);
+        avcodec_free_context(&_codec);
+        avformat_close_input(&_format);
+    }
+
+    bool Open(const std::string& path, int threads, std::string& error);
+
+    const VideoInfo& info() const override { return _info; }
+    bool Seek(int64_t ms, std::string& error) override;
+    DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) override;
+    bool SoundHungry() const override {
+        return _audioOut && !_fileEnded && _videoPackets.size() < kMaxQueuedPackets &&
+               _host.bufferedFrames() < static_cast<size_t>(_host.sampleRate() / 2);
+    }
+    int ReadAhead(std::string& error) override;
+
+private:
+    // FFmpeg polls this during blocking reads: a newer command or shutdown cuts them short.
+    static int Interrupted(void* opaque) {
+        return static_cast<FfmpegFile*>(opaque)->_host.Obsolete() ? 1 : 0;
+    }
+    int64_t Milliseconds(int64_t pts) const {
+        if (pts == AV_NOPTS_VALUE) return 0;
+        return av_rescale_q(pts - _startPts, _timeBase, AVRational{1, 1000});
+    }
+    void OpenAudio(const AVCodec* decoder);
+    void DecodeAudio();
+    std::shared_ptr<Picture> MakePicture(int64_t ms);
+
+    MediaHost& _host;
+    VideoInfo _info;
+    AVFormatContext* _format = nullptr;
+    AVCodecContext* _codec = nullptr;
+    AVPacket* _packet = nullptr;
+    AVFrame* _frame = nullptr;
+    SwsContext* _scaler = nullptr;
+    int _stream = -1;
+    AVRational _timeBase{1, 1000};
+    int64_t _startPts = 0;
+    int64_t _skipBeforeMs = INT64_MIN;
+    bool _flushing = false;
+    int _badPackets = 0;
+    int64_t _pictures = 0;
+    bool _fileEnded = false;
+    std::deque<AVPacket*> _videoPackets;
+    // Sound, when the file has it and the host wants it.
+    bool _audioOut = false;
+    AVCodecContext* _audio = nullptr;
+    SwrContext* _resampler = nullptr;
+    AVFrame* _audioFrame = nullptr;
+    int _audioStream = -1;
+    AVRational _audioTimeBase{1, 1000};
+    std::vector<float> _audioSamples;
+};
+
+bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) {
+    // A pipe or a device would block the open itself, out of reach of the interrupt check.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot open " + path + ": no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot open " + path + ": not a regular file";
+        return false;
+    }
+    _format = avformat_alloc_context();
+    _format->interrupt_callback.callback = &FfmpegFile::Interrupted;
+    _format->interrupt_callback.opaque = this;
+    int r = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+    if (r < 0) {
+        _format = nullptr;  // freed by FFmpeg on failure
+        error = "cannot open " + path + ": " + ErrorText(r);
+        return false;
+    }
+    if ((r = avformat_find_stream_info(_format, nullptr)) < 0) {
+        error = "cannot read " + path + ": " + ErrorText(r);
+        return false;
+    }
+    const AVCodec* decoder = nullptr;
+    _stream = av_find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (_stream < 0 || !decoder) {
+        error = path + " has no video that can be decoded";
+        return false;
+    }
+    AVStream* stream = _format->streams[_stream];
+    _codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(_codec, stream->codecpar);
+    _codec->thread_count = threads;
+    _codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if ((r = avcodec_open2(_codec, decoder, nullptr)) < 0) {
+        error = "cannot decode " + path + ": " + ErrorText(r);
+        return false;
+    }
+    _packet = av_packet_alloc();
+    _frame = av_frame_alloc();
+    _timeBase = stream->time_base;
+    _startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+
+    _info.width = _codec->width;
+    _info.height = _codec->height;
+    if (_format->duration > 0) _info.durationMs = _format->duration / (AV_TIME_BASE / 1000);
+    AVRational rate = av_guess_frame_rate(_format, stream, nullptr);
+    if (rate.num > 0 && rate.den > 0) _info.frameRate = av_q2d(rate);
+    size_t size = 0;
+    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(
+            av_stream_get_side_data(stream, AV_PKT_DATA_SPHERICAL, &size));
+        map && size >= sizeof(AVSphericalMapping)) {
+        _info.spherical = map->projection == AV_SPHERICAL_EQUIRECTANGULAR ||
+                          map->projection == AV_SPHERICAL_EQUIRECTANGULAR_TILE;
+    }
+    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(
+            av_stream_get_side_data(stream, AV_PKT_DATA_STEREO3D, &size));
+        s3d && size >= sizeof(AVStereo3D)) {
+        if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
+        if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
+    }
+    const AVCodec* audioDecoder = nullptr;
+    _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _stream, &audioDecoder, 0);
+    _info.hasAudio = _audioStream >= 0;
+    if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder);
+    return true;
+}
+
+void FfmpegFile::OpenAudio(const AVCodec* decoder) {
+    AVStream* stream = _format->streams[_audioStream];
+    _audio = avcodec_alloc_context3(decoder);
+    if (!_audio || avcodec_parameters_to_context(_audio, stream->codecpar) < 0 ||
+        avcodec_open2(_audio, decoder, nullptr) < 0) {
+        avcodec_free_context(&_audio);
+        return;  // the pictures still play, in silence
+    }
+    AVChannelLayout layout;
+    av_channel_layout_default(&layout, _host.channels());
+    if (swr_alloc_set_opts2(&_resampler, &layout, AV_SAMPLE_FMT_FLT, _host.sampleRate(),
+                            &_audio->ch_layout, _audio->sample_fmt, _audio->sample_rate, 0,
+                            nullptr) < 0 ||
+        swr_init(_resampler) < 0) {
+        swr_free(&_resampler);
+        avcodec_free_context(&_audio);
+        return;
+    }
+    _audioFrame = av_frame_alloc();
+    _audioTimeBase = stream->time_base;
+    _audioOut = true;
+    _host.ClearSound();
+}
+
+bool FfmpegFile::Seek(int64_t ms, std::string& error) {
+    int64_t target = av_rescale_q(ms, AVRational{1, 1000}, _timeBase) + _startPts;
+    if (av_seek_frame(_format, _stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(_format, _stream, _startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        error = "seek failed";
+        return false;
+    }
+    avcodec_flush_buffers(_codec);
+    for (AVPacket* p : _videoPackets) av_packet_free(&p);
+    _videoPackets.clear();
+    if (_audio) avcodec_flush_buffers(_audio);
+    if (_audioOut) _host.ClearSound();
+    _flushing = false;
+    _fileEnded = false;
+    _skipBeforeMs = ms;
+    return true;
+}
+
+void FfmpegFile::DecodeAudio() {
+    if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
+    const int channels = _host.channels();
+    while (avcodec_receive_frame(_audio, _audioFrame) == 0) {
+        int64_t pts = _audioFrame->best_effort_timestamp;
+        int64_t ms = pts == AV_NOPTS_VALUE
+                         ? 0
+                         : av_rescale_q(pts, _audioTimeBase, AVRational{1, 1000}) -
+                               av_rescale_q(_startPts, _timeBase, AVRational{1, 1000});
+        if (ms < _skipBeforeMs) {
+            av_frame_unref(_audioFrame);
+            continue;
+        }
+        int room = swr_get_out_samples(_resampler, _audioFrame->nb_samples);
+        if (room <= 0) {
+            av_frame_unref(_audioFrame);
+            continue;
+        }
+        _audioSamples.resize(static_cast<size_t>(room) * static_cast<size_t>(channels));
+        auto* out = reinterpret_cast<uint8_t*>(_audioSamples.data());
+        int got = swr_convert(_resampler, &out, room,
+                              const_cast<const uint8_t**>(_audioFrame->extended_data),
+                              _audioFrame->nb_samples);
+        av_frame_unref(_audioFrame);
+        if (got > 0 && !_host.WriteSound(_audioSamples.data(), static_cast<size_t>(got))) return;
+    }
+}
+
+int FfmpegFile::ReadAhead(std::string& error) {
+    int r = av_read_frame(_format, _packet);
+    if (r < 0) {
+        if (_host.Obsolete()) return -1;
+        if (r != AVERROR_EOF && !avio_feof(_format->pb)) {
+            error = "reading failed: " + ErrorText(r);
+            return -1;
+        }
+        _fileEnded = true;
+        return 0;
+    }
+    if (_packet->stream_index == _stream) {
+        AVPacket* queued = av_packet_alloc();
+        if (queued) {
+            av_packet_move_ref(queued, _packet);
+            _videoPackets.push_back(queued);
+        }
+    } else if (_packet->stream_index == _audioStream && _audio) {
+        DecodeAudio();
+    }
+    av_packet_unref(_packet);
+    return 1;
+}
+
+DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::string& error) {
+    auto fail = [&](std::string text) {
+        error = std::move(text);
+        return DecodeResult::Failed;
+    };
+    auto ended = [&] {
+        if (_pictures == 0) return fail("the file holds no picture that can be decoded");
+        return DecodeResult::Ended;
+    };
+    while (true) {
+        if (_host.Obsolete()) return DecodeResult::Stopped;
+        int r = avcodec_receive_frame(_codec, _frame);
+        if (r == 0) {
+            int64_t ms = Milliseconds(_frame->best_effort_timestamp);
+            if (ms < _skipBeforeMs) {
+                av_frame_unref(_frame);
+                continue;
+            }
+            picture = MakePicture(ms);
+            if (!picture) return fail("cannot convert the picture");
+            ++_pictures;
+            return DecodeResult::Picture;
+        }
+        if (r == AVERROR_EOF) return ended();
+        if (r != AVERROR(EAGAIN)) return fail("decoding failed: " + ErrorText(r));
+        if (!_videoPackets.empty()) {
+            AVPacket* p = _videoPackets.front();
+            _videoPackets.pop_front();
+            r = avcodec_send_packet(_codec, p);
+            av_packet_free(&p);
+            if (r < 0 && r != AVERROR(EAGAIN) && ++_badPackets > kMaxBadPackets) {
+                return fail("the file is corrupt: " + ErrorText(r));
+            }
+            continue;
+        }
+        if (_fileEnded) {
+            if (_flushing) return ended();
+            avcodec_send_packet(_codec, nullptr);
+            _flushing = true;
+            continue;
+        }
+        r = ReadAhead(error);
+        if (r < 0) return error.empty() ? DecodeResult::Stopped : DecodeResult::Failed;
+    }
+}
+
+std::shared_ptr<Picture> FfmpegFile::MakePicture(int64_t ms) {
+    AVFrame* kept = nullptr;
+    if (IsPlanar420(_frame->format) && _frame->linesize[0] > 0) {
+        kept = av_frame_clone(_frame);
+    } else {
+        // Other layouts (10-bit, 4:2:2, NV12 ...) become 8-bit 4:2:0 here, on this thread.
+        AVFrame* out = av_frame_alloc();
+        out->format = AV_PIX_FMT_YUV420P;
+        out->width = _frame->width;
+        out->height = _frame->height;
+        _scaler = sws_getCachedContext(_scaler, _frame->width, _frame->height,
+                                       static_cast<AVPixelFormat>(_frame->format), out->width,
+                                       out->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                       nullptr, nullptr);
+        if (!_scaler || av_frame_get_buffer(out, 32) < 0 ||
+            sws_scale(_scaler, _frame->data, _frame->linesize, 0, _frame->height, out->data,
+                      out->linesize) <= 0) {
+            av_frame_free(&out);
+        }
+        kept = out;
+    }
+    const int width = _frame->width;
+    const int height = _frame->height;
+    av_frame_unref(_frame);
+    if (!kept) return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->frame = std::shared_ptr<const AVFrame>(kept, [](const AVFrame* f) {
+        auto* frame = const_cast<AVFrame*>(f);
+        av_frame_free(&frame);
+    });
+    picture->ptsMs = ms;
+    picture->width = width;
+    picture->height = height;
+    const int cw = (width + 1) / 2;
+    const int ch = (height + 1) / 2;
+    for (int i = 0; i < 3; ++i) {
+        picture->plane[i] = kept->data[i];
+        picture->stride[i] = kept->linesize[i];
+        picture->planeWidth[i] = i == 0 ? width : cw;
+        picture->planeHeight[i] = i == 0 ? height : ch;
+    }
+    return picture;
+}
+
+std::unique_ptr<MediaFile> OpenFile(const std::string& path, int threads, MediaHost& host,
+                                    std::string& error) {
+    auto file = std::make_unique<FfmpegFile>(host);
+    if (!file->Open(path, threads, error)) return nullptr;
+    return file;
+}
+
+std::mutex g_quietMutex;
+int g_quiet = 0;
+int g_levelBeforeQuiet = AV_LOG_INFO;
+
+void SetQuietLog(bool quiet) {
+    std::lock_guard lock(g_quietMutex);
+    if (quiet) {
+        if (g_quiet++ == 0) {
+            g_levelBeforeQuiet = av_log_get_level();
+            av_log_set_level(AV_LOG_QUIET);
+        }
+    } else if (g_quiet > 0 && --g_quiet == 0) {
+        av_log_set_level(g_levelBeforeQuiet);
+    }
+}
+
+const MediaModule kModule{kMediaModuleAbi, &OpenFile, &SetQuietLog};
+
+}  // namespace
+}  // namespace engine::video
+
+extern "C" __attribute__((visibility("default"))) const engine::video::MediaModule*
+spherecast_media_module(int abi) {
+    return abi == engine::video::kMediaModuleAbi ? &engine::video::kModule : nullptr;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The seam between the engine's video player and the movie module, the shared library that holds
+// every call into FFmpeg (opening and probing files, decoding pictures, decoding and resampling
+// sound). The engine loads the module when the first movie is opened, so a run that plays no
+// movie never loads FFmpeg and the hundred-odd libraries it pulls in.
+//
+// Only the types below cross the seam; none of them is FFmpeg's. Both sides are built by the
+// same build with the same compiler and standard library, and kMediaModuleAbi changes whenever
+// anything here does. The module is never unloaded: pictures it made (and their deleters) may
+// outlive every decoder.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine::video {
+
+enum class StereoLayout { Mono, TopBottom, SideBySide };
+
+struct VideoInfo {
+    int width = 0;
+    int height = 0;
+    int64_t durationMs = 0;  // 0 when the file does not say
+    double frameRate = 0;    // 0 when the file does not say
+    bool spherical = false;  // the file carries spherical (equirectangular) metadata
+    StereoLayout stereo = StereoLayout::Mono;
+    bool hasAudio = false;
+};
+
+// One decoded picture: 8-bit 4:2:0 planes, rows top-down. The planes stay valid while the
+// picture is alive; frame holds the decoder's buffers they point into.
+struct Picture {
+    int64_t ptsMs = 0;
+    int width = 0;
+    int height = 0;
+    std::array<const uint8_t*, 3> plane{};
+    std::array<int, 3> stride{};  // bytes from one row to the next
+    std::array<int, 3> planeWidth{};
+    std::array<int, 3> planeHeight{};
+    std::shared_ptr<const void> frame;
+
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
+// What an open file asks of the engine while it works on the decoder's thread.
+class MediaHost {
+public:
+    // A newer command or shutdown makes the file's work pointless: blocking reads stop.
+    virtual bool Obsolete() const = 0;
+    // Obsolete, or another command is waiting: long waits (a full sound buffer) stop.
+    virtual bool Interrupting() const = 0;
+
+    // Where the file's sound goes; sampleRate() 0 when it is not wanted.
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    virtual size_t bufferedFrames() const = 0;
+    virtual void ClearSound() = 0;
+    // Queues frames of interleaved float samples, waiting while the device drains the buffer;
+    // false when Interrupting cut the wait short.
+    virtual bool WriteSound(const float* samples, size_t frames) = 0;
+
+protected:
+    ~MediaHost() = default;
+};
+
+enum class DecodeResult { Picture, Ended, Failed, Stopped };
+
+// One open file, used on the decoder's thread only.
+class MediaFile {
+public:
+    virtual ~MediaFile() = default;
+    virtual const VideoInfo& info() const = 0;
+    // Goes back to the key frame before ms; pictures and sound before ms are skipped. False
+    // (with error) when the file cannot seek.
+    virtual bool Seek(int64_t ms, std::string& error) = 0;
+    // Decodes until the next picture (into picture), the end of the stream, a failure (error)
+    // or a stop asked for by the host.
+    virtual DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) = 0;
+    // True while the sound runs low and reading ahead would feed it.
+    virtual bool SoundHungry() const = 0;
+    // Reads one packet ahead: sound is decoded into the host at once, pictures wait for
+    // NextPicture. 1 read, 0 end of the file, -1 failed (error set) or stopped (error empty).
+    virtual int ReadAhead(std::string& error) = 0;
+};
+
+constexpr int kMediaModuleAbi = 1;
+
+struct MediaModule {
+    int abi = kMediaModuleAbi;
+    // Opens path for decoding with threads frame threads; host must outlive the file. Null,
+    // with error, when the file cannot be opened or holds no video that can be decoded.
+    std::unique_ptr<MediaFile> (*open)(const std::string& path, int threads, MediaHost& host,
+                                       std::string& error) = nullptr;
+    // Quiet nests: the library's own messages are silenced while any quiet is on.
+    void (*setQuietLog)(bool quiet) = nullptr;
+};
+
+// The module's one exported symbol; null when it was built for another kMediaModuleAbi.
+using MediaModuleEntry = const MediaModule* (*)(int abi);
+inline constexpr const char* kMediaModuleEntryName = "spherecast_media_module";
+
+}  // namespace engine::video
