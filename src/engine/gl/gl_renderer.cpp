@@ -58,9 +58,8 @@ bool GlRenderer::Init(std::string& error) {
     if (!BuildLensProgram(_lens, error)) return false;
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
-    std::string fontError;
-    _fontsReady = _fonts.Init(fontError);
-    if (!_fontsReady) Log::Warning(Fmt("text is not drawn: {0}", fontError));
+    // fontconfig and the font files load beside the rest of the start; text waits for them.
+    _fonts.BeginLoad();
     _ready = true;
     return true;
 }

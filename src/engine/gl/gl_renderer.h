@@ -148,7 +148,6 @@ class GlRenderer {
     GLuint _lensVao = 0;
     std::unique_ptr<GlResources> _resources;
     FontAtlas _fonts;
-    bool _fontsReady = false;
     EyeTarget _eyes[2];
     FrameStats _stats;
     int64_t _frames = 0;
