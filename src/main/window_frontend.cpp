@@ -59,6 +59,11 @@ WindowFrontend::~WindowFrontend() {
     if (_options.mouseLook) SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 
+void WindowFrontend::LeaveForExit() {
+    // A sound device still opening is of no use any more; the exit need not wait for it.
+    _audioOpener.AbandonForExit();
+}
+
 void WindowFrontend::PollAudio() {
     std::unique_ptr<engine::gl::SdlAudioDevice> device;
     std::string error;

@@ -30,6 +30,7 @@ class WindowFrontend : public Frontend {
     const char* name() const override { return "window"; }
     engine::ClockConfig clock() const override { return engine::ClockConfig{false, 60}; }
     bool Frame(engine::World& world) override;
+    void LeaveForExit() override;
 
     // Writes a PNG of the next drawn frame. Done (with error empty on success) after that frame.
     void RequestScreenshot(const std::string& path);
