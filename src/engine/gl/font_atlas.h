@@ -4,7 +4,7 @@
 // first use into one coverage atlas. Each code point takes the first font that has it. The
 // fontconfig look-ups and the font files' reading can run on a thread of their own from the
 // renderer's start (BeginLoad); the first use of the fonts waits for them.
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <cstdint>
 #include <memory>

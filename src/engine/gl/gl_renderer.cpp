@@ -67,6 +67,7 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Render(World& world, int width, int height, const RenderOutput& output) {
     if (!_ready || width <= 0 || height <= 0) return;
     _stats = FrameStats{};
+    const uint64_t callsBefore = IssuedCalls();
     _current = nullptr;  // programs may have changed outside the renderer
     SyncShaders();
     Screen::SetSize(width, height);
@@ -101,6 +102,7 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     DrawCanvases(world, width, height);
 
     if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+    _stats.glCalls = IssuedCalls() - callsBefore;
 }
 
 void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOutput& output,

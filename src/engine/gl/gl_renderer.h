@@ -7,7 +7,7 @@
 // A renderer counts as transparent when its material's render queue is above 2500, when it
 // is faded ("_Alpha" or the colour's alpha below 1), or when it is a sprite or text. Transparent
 // draws blend and do not write depth, so what is behind them shows through.
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +41,7 @@ struct FrameStats {
     int skipped = 0;  // renderers left out: they could not change a pixel
     int cameras = 0;
     int eyes = 1;
+    uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 
 class GlRenderer {

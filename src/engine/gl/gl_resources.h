@@ -4,7 +4,7 @@
 // stay goes up into the storage it has (a sub-image upload, rows at the texture's stride), so a
 // video frame costs one copy of its planes and no allocation. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <memory>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 #include <link.h>
 
 #include <cstdlib>
