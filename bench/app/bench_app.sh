@@ -8,14 +8,17 @@
 # frame-cost script command; the figures are process CPU and GL calls per frame and their ratios
 # to the empty frame. Prints the medians over the runs as a table.
 #   bench/app/bench_app.sh [BUILD]     (default build/bench)
-# RUNS (default 5) runs of each mode; FRAMES (default 120) frames per measurement.
+# RUNS (default 5) runs of each mode; FRAMES (default 60) frames per measurement of the empty frame
+# and the menu, PLAYER_FRAMES (default 20) of the player: the demo movies last 4 s, and a dropped
+# movie that ends quits the run.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build/bench}"
 runs="${RUNS:-5}"
-frames="${FRAMES:-120}"
+frames="${FRAMES:-60}"
+player_frames="${PLAYER_FRAMES:-20}"
 app="$build/src/main/spherecast"
 server="$build/server/spherecast-server"
 generator="$build/tools/spherecast-demo-content"
@@ -64,7 +67,7 @@ frame-cost $frames
 drop-file $movie
 wait-log "MoviePlayer: showing" 30
 wait 0.3
-frame-cost $frames
+frame-cost $player_frames
 quit
 SCRIPT
 
@@ -86,7 +89,7 @@ for mode in mono stereo; do
   done
 done
 
-python3 - "$results" "$runs" "$frames" <<'PY'
+python3 - "$results" "$runs" "$frames" "$player_frames" <<'PY'
 import re, statistics, sys
 rows = {}
 pattern = re.compile(r"^(\w+) (\d+) .*frame cost( \(empty\))?: \d+ frames, per frame ([\d.]+) ms CPU, "
@@ -98,7 +101,8 @@ for line in open(sys.argv[1]):
         continue
     mode, run = m.group(1), int(m.group(2))
     rows.setdefault((mode, run), []).append(tuple(float(m.group(i)) for i in range(4, 8)))
-print(f"{sys.argv[2]} runs of each mode, {sys.argv[3]} frames per measurement; medians over the runs")
+print(f"{sys.argv[2]} runs of each mode; {sys.argv[3]} frames per measurement of the empty frame and the menu, "
+      f"{sys.argv[4]} of the player; medians over the runs")
 print()
 print("| mode | moment | CPU per frame | wall per frame | GL calls per frame | draws | CPU / empty | GL calls / empty |")
 print("| --- | --- | --- | --- | --- | --- | --- | --- |")
