@@ -26,6 +26,9 @@ class Frontend {
     // Runs one frame: input, World::Step, drawing. False when the user asked to leave (window
     // closed); main then quits the same way as for World::quitRequested().
     virtual bool Frame(engine::World& world) = 0;
+    // Called once when the process is about to end (after the last frame, before the front end
+    // goes): work that only a later frame could use is dropped instead of waited for.
+    virtual void LeaveForExit() {}
 };
 
 // The window front end registers itself here from its own source file; until one does, windowed

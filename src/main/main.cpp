@@ -2,6 +2,7 @@
 // world and the application, and runs frames until the script, the application, the window or a
 // signal ends the run.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
 #include "main/app_entry.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
@@ -35,6 +37,19 @@ std::unique_ptr<Frontend> ChooseFrontend(const CommandLine& options) {
         engine::Log::Warning(engine::Fmt("{0}; running headless", reason));
     }
     return std::make_unique<HeadlessFrontend>();
+}
+
+// Once the quit hooks have run (config.json is written) and the workers are idle, everything the
+// run keeps is on disk: taking the world, the GL context, the window and the threads down one by
+// one would only delay the exit (tens of milliseconds in a window, mostly waits on the X server
+// and on threads), so the process ends here. Sanitizer builds take the long way, so that the
+// leak checker sees everything freed.
+[[maybe_unused]] void ExitNow(Frontend& frontend, int status) {
+    frontend.LeaveForExit();
+    engine::Tasks::WaitIdle();
+    engine::Log::CloseFile();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 // The frame loop. Returns the exit status.
@@ -76,7 +91,11 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             viewer.stereoView = options.stereoView;
             BuildViewer(world, viewer);
         });
+#if !defined(__SANITIZE_ADDRESS__)
+        ExitNow(*frontend, status);
+#endif
     }
+    frontend->LeaveForExit();
     frontend.reset();
     return status;
 }

@@ -2,8 +2,12 @@
 // drawn frame; headless runs have nothing to draw and say so) and touch-button OBJECT (a tap on
 // the centre of the named 2D button, delivered through the event system like a real touch) and
 // drop-file PATH (a file dropped onto the window, through the window's own event queue; a headless
-// run hands it straight to the same handler).
+// run hands it straight to the same handler) and frame-cost FRAMES [empty] (logs the next frames'
+// CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it).
 #include <glm/glm.hpp>
+
+#include <exception>
+#include <string>
 
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
@@ -45,6 +49,34 @@ class ScreenshotCommand : public ScriptCommand {
     int64_t _taken = 0;
 };
 
+// Measures the next frames and logs what they cost (FrameCost::Describe). Headless runs draw
+// nothing and say so.
+class FrameCostCommand : public ScriptCommand {
+  public:
+    FrameCostCommand(int frames, bool empty) : _frames(frames), _empty(empty) {}
+    void Begin(ScriptContext& context) override {
+        _window = dynamic_cast<WindowFrontend*>(context.frontend());
+        if (!_window) {
+            engine::Log::Warning("frame-cost skipped: a headless run draws nothing");
+            return;
+        }
+        _finished = _window->frameCost().finished();
+        _window->MeasureFrames(_frames, _empty);
+    }
+    bool Step(ScriptContext& /*context*/, std::string& /*failure*/) override {
+        if (!_window) return true;
+        if (_window->frameCost().finished() == _finished) return false;
+        engine::Log::Info(_window->frameCost().last().Describe());
+        return true;
+    }
+
+  private:
+    int _frames;
+    bool _empty;
+    WindowFrontend* _window = nullptr;
+    int64_t _finished = 0;
+};
+
 void TouchButton(ScriptContext& context, const std::string& name) {
     engine::GameObject* obj = ScriptTargets::Find(context.world(), name);
     if (!obj) {
@@ -80,6 +112,29 @@ void RegisterWindowCommands() {
                                  }
                                  return std::make_unique<ScreenshotCommand>(args[0]);
                              });
+    ScriptCommands::Register(
+        "frame-cost",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            const char* usage = "usage: frame-cost FRAMES [empty] (FRAMES from 1 to 100000)";
+            if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "empty")) {
+                error = usage;
+                return nullptr;
+            }
+            int frames = 0;
+            try {
+                size_t used = 0;
+                frames = std::stoi(args[0], &used);
+                if (used != args[0].size()) frames = 0;
+            } catch (const std::exception&) {
+                frames = 0;
+            }
+            if (frames < 1 || frames > 100000) {
+                error = usage;
+                return nullptr;
+            }
+            return std::make_unique<FrameCostCommand>(frames, args.size() == 2);
+        });
     ScriptCommands::Register(
         "touch-button",
         [](const std::vector<std::string>& args,

@@ -59,6 +59,11 @@ WindowFrontend::~WindowFrontend() {
     if (_options.mouseLook) SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 
+void WindowFrontend::LeaveForExit() {
+    // A sound device still opening is of no use any more; the exit need not wait for it.
+    _audioOpener.AbandonForExit();
+}
+
 void WindowFrontend::PollAudio() {
     std::unique_ptr<engine::gl::SdlAudioDevice> device;
     std::string error;
@@ -220,6 +225,8 @@ bool WindowFrontend::Frame(engine::World& world) {
     _lastCounter = frameStart;
     dt = std::clamp(dt, 0.0, MAX_FRAME_SECONDS);
 
+    _frameCost.BeginFrame();
+
     PollAudio();
     engine::Input::BeginFrame();
     bool quit = false;
@@ -242,15 +249,24 @@ bool WindowFrontend::Frame(engine::World& world) {
     _window.DrawableSize(w, h);
     engine::Screen::SetSize(w, h);
 
-    world.Step(dt);
-
-    _renderer.Render(world, w, h, engine::VrDisplay::output());
+    if (_frameCost.active() && _frameCost.empty()) {
+        // A world holding nothing, drawn through the same output. It is the current world while
+        // it lives (a few microseconds of the frame), so it is made only after everything above
+        // has read the application's.
+        const engine::RenderOutput output = engine::VrDisplay::output();
+        engine::World blank;
+        _renderer.Render(blank, w, h, output);
+    } else {
+        world.Step(dt);
+        _renderer.Render(world, w, h, engine::VrDisplay::output());
+    }
     if (!_screenshotPath.empty()) {
         std::string path = std::move(_screenshotPath);
         _screenshotPath.clear();
         TakeScreenshot(path, w, h);
     }
     _window.Swap();
+    _frameCost.EndFrame(_renderer.stats().glCalls, _renderer.stats().drawCalls);
     if (!_firstFrameShown) {
         // The log's time stamp on this line is the start-up time.
         _firstFrameShown = true;

@@ -15,6 +15,7 @@
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_window.h"
 #include "engine/gl/sdl_audio_device.h"
+#include "main/frame_cost.h"
 #include "main/frontend.h"
 
 namespace engine {
@@ -30,12 +31,16 @@ class WindowFrontend : public Frontend {
     const char* name() const override { return "window"; }
     engine::ClockConfig clock() const override { return engine::ClockConfig{false, 60}; }
     bool Frame(engine::World& world) override;
+    void LeaveForExit() override;
 
     // Writes a PNG of the next drawn frame. Done (with error empty on success) after that frame.
     void RequestScreenshot(const std::string& path);
     bool screenshotPending() const { return !_screenshotPath.empty(); }
     const std::string& lastScreenshotError() const { return _screenshotError; }
     int64_t screenshotsTaken() const { return _screenshotsTaken; }
+    // Measures the next frames' cost (see FrameCostMeter); done when frameCost().finished() grows.
+    void MeasureFrames(int frames, bool empty) { _frameCost.Start(frames, empty); }
+    const FrameCostMeter& frameCost() const { return _frameCost; }
     // Puts a drop of this file in the window's event queue, as a file manager would.
     void DropFile(const std::string& path);
 
@@ -56,6 +61,7 @@ class WindowFrontend : public Frontend {
     std::string _screenshotPath;
     std::string _screenshotError;
     int64_t _screenshotsTaken = 0;
+    FrameCostMeter _frameCost;
     bool _audio = false;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::gl::SdlAudioOpener _audioOpener;

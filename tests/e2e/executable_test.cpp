@@ -78,6 +78,12 @@ TEST_F(ExecutableTest, BadScriptLinesEndTheRunBeforeItStarts) {
         {"wait-log \"x\" soon\n", ":1:", "usage: wait-log TEXT [TIMEOUT]"},
         {"wait-log\n", ":1:", "usage: wait-log TEXT [TIMEOUT]"},
         {"pause now\n", ":1: \"pause now\"", "pause takes no arguments"},
+        {"frame-cost\n", ":1:", "usage: frame-cost FRAMES [empty]"},
+        {"frame-cost 0\n", ":1:", "usage: frame-cost FRAMES [empty]"},
+        {"frame-cost 100001\n", ":1:", "usage: frame-cost FRAMES [empty]"},
+        {"frame-cost 5x\n", ":1:", "usage: frame-cost FRAMES [empty]"},
+        {"frame-cost 5 full\n", ":1:", "usage: frame-cost FRAMES [empty]"},
+        {"frame-cost 5 empty now\n", ":1:", "usage: frame-cost FRAMES [empty]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

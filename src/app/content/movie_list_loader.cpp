@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "app/content/records/file_naming.h"
 #include "app/settings/language.h"
@@ -11,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/json_record.h"
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
 #include "engine/core/world_services.h"
 #include "engine/net/address.h"
 #include "engine/net/web_request.h"
@@ -323,18 +327,42 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 }
 
 engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCallback callback) {
+    // The names are made here; whether the files are there is asked on a worker (a catalogue
+    // holds hundreds of thumbnails, each a stat), and the frame that finds the answer fetches.
+    struct Wanted {
+        std::string path;
+        std::string address;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(list.movieList().size());
     for (const Models::MovieParams& entry : list.movieList()) {
         auto path = ThumbFilePath(entry);
         if (!path) {
             engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
             continue;
         }
+        wanted.push_back({std::move(*path), _settings.cmsHost + entry.thumb});
+    }
+    auto missing = engine::Tasks::Run([wanted = std::move(wanted)]() mutable {
         // An existing thumbnail is never fetched again; only complete files get this name.
-        if (engine::files::FileExists(*path)) continue;
-
+        // Entries sharing a thumbnail fetch it once.
+        std::vector<Wanted> absent;
+        std::unordered_set<std::string> seen;
+        for (Wanted& w : wanted) {
+            if (!seen.insert(w.path).second || engine::files::FileExists(w.path)) continue;
+            absent.push_back(std::move(w));
+        }
+        return absent;
+    });
+    co_await missing;
+    std::vector<Wanted> toFetch;
+    if (missing.result()) toFetch = *missing.result();
+    else engine::Log::Error(missing.error());
+    for (const Wanted& thumb : toFetch) {
+        const std::string& address = thumb.address;
+        const std::string& path = thumb.path;
         // An in-memory request with an overall limit, so one dripping or stalled thumbnail
         // cannot hold up the catalogue for good.
-        const std::string address = _settings.cmsHost + entry.thumb;
         auto request = engine::WebRequest::Get(address);
         request->setTimeout(THUMBNAIL_TIME_LIMIT_SECONDS);
         request->Send();
@@ -346,13 +374,13 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
         }
         // Written beside the final name and renamed into place, on a worker.
         auto write = engine::Tasks::Run(
-            [target = *path, request] { return engine::files::WriteAtomic(target, request->text()); });
+            [target = path, request] { return engine::files::WriteAtomic(target, request->text()); });
         co_await write;
         if (!write.result() || !*write.result()) {
             engine::Log::Error(write.result() ? write.result()->error() : write.error());
             continue;
         }
-        engine::Log::Info(engine::Fmt("{0} : {1}", *path, request->text().size()));
+        engine::Log::Info(engine::Fmt("{0} : {1}", path, request->text().size()));
     }
     _lastLoadList = std::move(list);
     _loaded = true;

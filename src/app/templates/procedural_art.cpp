@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/templates/look.h"
 
@@ -21,6 +23,23 @@ float RoundedBoxDistance(float x, float y, float halfW, float halfH, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+// One pixel as RGBA8 bytes: channels clamped to 0..1 (NaN as 0) and rounded to the nearest step,
+// without a library call per channel.
+inline uint8_t Byte(float v) {
+    v = v > 0 ? (v < 1 ? v : 1) : 0;
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+inline void Put(uint8_t* p, const engine::Color& c) {
+    p[0] = Byte(c.r);
+    p[1] = Byte(c.g);
+    p[2] = Byte(c.b);
+    p[3] = Byte(c.a);
+}
+// The first byte of row y of a fresh RGBA8 picture (rows packed).
+inline uint8_t* Row(engine::Texture2D& tex, int y) {
+    return tex.mutablePixels().data() + static_cast<size_t>(y) * tex.width() * 4;
+}
+
 engine::Color Over(const engine::Color& top, const engine::Color& below) {
     const float a = top.a + below.a * (1 - top.a);
     if (a <= 0) return engine::Color::clear;
@@ -38,6 +57,7 @@ std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radi
     const float hw = width * 0.5f, hh = height * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
     for (int y = 0; y < height; ++y) {
+        uint8_t* row = Row(*tex, y);
         for (int x = 0; x < width; ++x) {
             const float d =
                 RoundedBoxDistance(x + 0.5f - hw, y + 0.5f - hh, hw - 0.5f, hh - 0.5f, radius);
@@ -49,9 +69,10 @@ std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radi
                 const float onEdge = Smooth(-edgePixels - 0.75f, -edgePixels + 0.75f, d);
                 c = Over(edge.WithAlpha(edge.a * onEdge), fill);
             }
-            tex->SetPixel(x, y, c.WithAlpha(c.a * inside));
+            Put(row + x * 4, c.WithAlpha(c.a * inside));
         }
     }
+    tex->Apply();
     tex->setName("RoundedRect");
     return tex;
 }
@@ -61,20 +82,30 @@ std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height) {
     const engine::Color night = Look::Night;
     const engine::Color glow = Look::NightGlow;
     const engine::Color deep = Look::NightDeep;
+    // The glow is a Gaussian, so it splits into a factor per column and one per row.
+    std::vector<float> us(static_cast<size_t>(width)), glowX(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const float u = (x + 0.5f) / width * 2 - 1;  // -1 .. 1
+        const float gx = u / 0.95f;
+        us[x] = u;
+        glowX[x] = std::exp(-gx * gx * 1.6f);
+    }
     for (int y = 0; y < height; ++y) {
+        const float v = (y + 0.5f) / height * 2 - 1;  // -1 (bottom) .. 1
+        // A wide, low ellipse of light a little above the middle, as from lamps overhead.
+        const float gy = (v - 0.08f) / 0.55f;
+        const float glowY = std::exp(-gy * gy * 1.6f);
+        uint8_t* row = Row(*tex, y);
         for (int x = 0; x < width; ++x) {
-            const float u = (x + 0.5f) / width * 2 - 1;   // -1 .. 1
-            const float v = (y + 0.5f) / height * 2 - 1;  // -1 (bottom) .. 1
-            // A wide, low ellipse of light a little above the middle, as from lamps overhead.
-            const float gx = u / 0.95f, gy = (v - 0.08f) / 0.55f;
-            const float g = std::exp(-(gx * gx + gy * gy) * 1.6f);
-            engine::Color c = engine::Color::Lerp(night, glow, g * 0.9f);
+            const float u = us[x];
+            engine::Color c = engine::Color::Lerp(night, glow, glowX[x] * glowY * 0.9f);
             // Corners fall off into the deep, so the edges of the view stay quiet.
             const float vignette = Smooth(0.55f, 1.45f, std::sqrt(u * u + v * v));
             c = engine::Color::Lerp(c, deep, vignette);
-            tex->SetPixel(x, y, c.WithAlpha(1));
+            Put(row + x * 4, c.WithAlpha(1));
         }
     }
+    tex->Apply();
     tex->setName("NightBackdrop");
     return tex;
 }
@@ -85,6 +116,7 @@ std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
         const float v = (y + 0.5f) / height;  // 0 at the floor
         engine::Color c = engine::Color::Lerp(Look::Floor, Look::Night, Smooth(0.0f, 0.45f, v));
         const float band = std::exp(-((v - 0.06f) * (v - 0.06f)) / 0.004f);
+        uint8_t* row = Row(*tex, y);
         for (int x = 0; x < width; ++x) {
             const float u = (x + 0.5f) / width * 2 - 1;
             const float spread = std::exp(-u * u * 2.2f);
@@ -92,9 +124,10 @@ std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
             // The upper corners sink into the deep.
             px = engine::Color::Lerp(px, Look::NightDeep,
                                      Smooth(0.35f, 1.0f, v) * (0.4f + 0.6f * u * u));
-            tex->SetPixel(x, y, px.WithAlpha(1));
+            Put(row + x * 4, px.WithAlpha(1));
         }
     }
+    tex->Apply();
     tex->setName("ShowroomWall");
     return tex;
 }
@@ -103,15 +136,17 @@ std::shared_ptr<engine::Texture2D> LightPool(int size, const engine::Color& cent
                                              const engine::Color& rim) {
     auto tex = engine::Texture2D::Create(size, size);
     for (int y = 0; y < size; ++y) {
+        uint8_t* row = Row(*tex, y);
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size * 2 - 1, v = (y + 0.5f) / size * 2 - 1;
             const float r = std::sqrt(u * u + v * v);
             const float k = 1 - Smooth(0.0f, 1.0f, r);
             engine::Color c = engine::Color::Lerp(rim, centre, k);
             c.a = (1 - Smooth(0.85f, 1.0f, r)) * std::max(c.a, 0.0f);
-            tex->SetPixel(x, y, c);
+            Put(row + x * 4, c);
         }
     }
+    tex->Apply();
     tex->setName("LightPool");
     return tex;
 }

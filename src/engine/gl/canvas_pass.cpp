@@ -137,7 +137,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
         }
         case GraphicKind::Text: {
             auto& text = static_cast<Text&>(g);
-            if (!_fontsReady || text.text.empty()) return;
+            if (!_fonts.Ready() || text.text.empty()) return;
             Placement p = PlacementOf(text.alignment);
             float lineHeight = static_cast<float>(std::max(1, text.fontSize)) * scale;
             _fonts.Layout(text.text, lineHeight, text.lineSpacing, p.align,

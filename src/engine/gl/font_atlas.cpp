@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -171,14 +170,51 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 FontAtlas::FontAtlas() : _pixels(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0) {}
 
 FontAtlas::~FontAtlas() {
+    if (_loader.joinable()) _loader.join();
     if (_texture) glDeleteTextures(1, &_texture);
 }
 
-size_t FontAtlas::fontCount() const {
+size_t FontAtlas::fontCount() {
+    Ready();
     return _fonts.size();
 }
 
 bool FontAtlas::Init(std::string& error) {
+    if (_loader.joinable()) _loader.join();
+    _loaded = true;
+    return Load(error);
+}
+
+void FontAtlas::BeginLoad() {
+    if (_loaded || _loader.joinable()) return;
+    _loader = std::thread([this] {
+        if (!Load(_loadError) && _loadError.empty()) _loadError = "no font could be loaded";
+    });
+}
+
+bool FontAtlas::Ready() {
+    if (_loader.joinable()) {
+        _loader.join();
+        _loaded = true;
+        if (_fonts.empty()) Log::Warning(Fmt("text is not drawn: {0}", _loadError));
+    }
+    return !_fonts.empty();
+}
+
+namespace {
+// The whole file in one read (a font is a few megabytes).
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+}  // namespace
+
+bool FontAtlas::Load(std::string& error) {
     if (!FcInit()) {
         error = "fontconfig could not start";
         return false;
@@ -198,10 +234,8 @@ bool FontAtlas::Init(std::string& error) {
         if (!f.empty()) files.push_back(f);
     }
     for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
         auto font = std::make_unique<Font>();
-        font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!ReadWhole(file, font->data)) continue;
         int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
             Log::Warning(Fmt("the font {0} could not be read", file));
@@ -287,7 +321,7 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
                        float wrapWidth, TextLayout& out) {
     out.quads.clear();
     out.size = {0, 0};
-    if (_fonts.empty() || lineHeight <= 0) return;
+    if (!Ready() || lineHeight <= 0) return;
     DecodeUtf8(utf8, _codepoints);
     const float k = lineHeight / PIXEL_HEIGHT;  // text units per atlas pixel
     const float advanceLine = lineHeight * (lineSpacing > 0 ? lineSpacing : 1.0f);

@@ -1,13 +1,16 @@
 #pragma once
 // Glyphs for text meshes and text labels: fonts found through fontconfig (DejaVu Sans for Latin,
 // Droid Sans Fallback for Chinese, Traditional and Simplified), rasterised with stb_truetype on
-// first use into one coverage atlas. Each code point takes the first font that has it.
-#include <epoxy/gl.h>
+// first use into one coverage atlas. Each code point takes the first font that has it. The
+// fontconfig look-ups and the font files' reading can run on a thread of their own from the
+// renderer's start (BeginLoad); the first use of the fonts waits for them.
+#include "engine/gl/gl_calls.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,8 +42,17 @@ class FontAtlas {
 
     // Finds and loads the fonts; false with error when none could be loaded.
     bool Init(std::string& error);
-    size_t fontCount() const;
-    const std::vector<std::string>& fontFiles() const { return _files; }
+    // Starts finding and loading the fonts on a thread of its own (fontconfig's start and the
+    // file reads take tens of milliseconds); Ready() waits for that work to end.
+    void BeginLoad();
+    // True when fonts are loaded. The first call after BeginLoad waits for the load to finish and
+    // logs once why text is not drawn when it failed.
+    bool Ready();
+    size_t fontCount();
+    const std::vector<std::string>& fontFiles() {
+        Ready();
+        return _files;
+    }
 
     // Lays text out in lines of lineHeight units (times lineSpacing between baselines). With
     // wrapWidth above 0 a line ends before it would pass wrapWidth units: after spaces, or
@@ -63,6 +75,8 @@ class FontAtlas {
     struct Font;
 
     const Glyph& Get(uint32_t codepoint);
+    // Touches only the fonts, files and metrics (no GL): safe on the load thread.
+    bool Load(std::string& error);
     bool Place(int w, int h, int& x, int& y);
 
     std::vector<std::unique_ptr<Font>> _fonts;
@@ -75,6 +89,9 @@ class FontAtlas {
     GLuint _texture = 0;
     float _ascent = 0, _lineGap = 0;    // of the first font, pixels
     std::vector<uint32_t> _codepoints;  // scratch, kept between calls
+    std::thread _loader;                 // BeginLoad's thread until Ready() joins it
+    std::string _loadError;
+    bool _loaded = false;
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

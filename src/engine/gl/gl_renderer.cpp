@@ -58,9 +58,8 @@ bool GlRenderer::Init(std::string& error) {
     if (!BuildLensProgram(_lens, error)) return false;
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
-    std::string fontError;
-    _fontsReady = _fonts.Init(fontError);
-    if (!_fontsReady) Log::Warning(Fmt("text is not drawn: {0}", fontError));
+    // fontconfig and the font files load beside the rest of the start; text waits for them.
+    _fonts.BeginLoad();
     _ready = true;
     return true;
 }
@@ -68,6 +67,7 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Render(World& world, int width, int height, const RenderOutput& output) {
     if (!_ready || width <= 0 || height <= 0) return;
     _stats = FrameStats{};
+    const uint64_t callsBefore = IssuedCalls();
     _current = nullptr;  // programs may have changed outside the renderer
     SyncShaders();
     Screen::SetSize(width, height);
@@ -104,6 +104,7 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     _textMeshLayouts.EndFrame();
 
     if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+    _stats.glCalls = IssuedCalls() - callsBefore;
 }
 
 void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOutput& output,

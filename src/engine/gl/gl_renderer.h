@@ -7,7 +7,7 @@
 // A renderer counts as transparent when its material's render queue is above 2500, when it
 // is faded ("_Alpha" or the colour's alpha below 1), or when it is a sprite or text. Transparent
 // draws blend and do not write depth, so what is behind them shows through.
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <memory>
 #include <string>
@@ -43,6 +43,7 @@ struct FrameStats {
     int cameras = 0;
     int eyes = 1;
     int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
+    uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 
 class GlRenderer {
@@ -150,7 +151,6 @@ class GlRenderer {
     GLuint _lensVao = 0;
     std::unique_ptr<GlResources> _resources;
     FontAtlas _fonts;
-    bool _fontsReady = false;
     EyeTarget _eyes[2];
     FrameStats _stats;
     int64_t _frames = 0;

@@ -5,7 +5,7 @@
 // video frame costs one copy of its planes and no allocation; planes a texture shows from
 // external memory are read from there and released once uploaded. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <memory>
 #include <unordered_map>

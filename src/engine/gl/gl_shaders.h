@@ -2,7 +2,7 @@
 // The GLSL programs: one per look (the renderer's own and those registered in ShaderLibrary),
 // each built from the shared prelude, the uniforms its properties declare and its Shade body;
 // and the lens pass. Uniform locations are looked up once.
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 
 #include <string>
 #include <vector>

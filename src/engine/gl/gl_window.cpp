@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
+#include "engine/gl/gl_calls.h"
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ GlWindow::~GlWindow() {
 
 bool GlWindow::Open(const WindowOptions& options, std::string& error) {
     Close();
+    // The window takes keys, never typed text, so X's compose table (half a megabyte of
+    // sequences that Xlib parses when SDL opens its input method, some 15 ms) is left empty,
+    // unless the user names one.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = Fmt("no display for the window: {0}", SDL_GetError());
         return false;

@@ -245,7 +245,7 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
         }
         case RendererKind::Text: {
             auto& tm = static_cast<TextMesh&>(r);
-            if (!_fontsReady || tm.text.empty()) return;
+            if (!_fonts.Ready() || tm.text.empty()) return;
             float lineHeight =
                 static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 13) * tm.characterSize / 10.0f;
             const TextLayout& layout = _textMeshLayouts.For(tm, lineHeight, AlignOf(tm.alignment), _fonts);

@@ -40,19 +40,32 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
 
 void SdlAudioOpener::Start() {
     if (_thread.joinable()) return;
-    _done = false;
-    _thread = std::thread([this] {
-        _device = SdlAudioDevice::Open(_error);
-        _done.store(true, std::memory_order_release);
+    _state = std::make_shared<State>();
+    _thread = std::thread([state = _state] {
+        state->device = SdlAudioDevice::Open(state->error);
+        // An abandoned open belongs to a process on its way out: closing the device would race
+        // with the exit, so it stays open until the process is gone.
+        if (state->abandoned.load(std::memory_order_acquire)) (void)state->device.release();
+        state->done.store(true, std::memory_order_release);
     });
 }
 
 bool SdlAudioOpener::Poll(std::unique_ptr<SdlAudioDevice>& device, std::string& error) {
-    if (!_thread.joinable() || !_done.load(std::memory_order_acquire)) return false;
+    if (!_thread.joinable() || !_state->done.load(std::memory_order_acquire)) return false;
     _thread.join();
-    device = std::move(_device);
-    error = std::move(_error);
+    device = std::move(_state->device);
+    error = std::move(_state->error);
     return true;
+}
+
+void SdlAudioOpener::AbandonForExit() {
+    if (!_thread.joinable()) return;
+    if (_state->done.load(std::memory_order_acquire)) {
+        _thread.join();
+        return;
+    }
+    _state->abandoned.store(true, std::memory_order_release);
+    _thread.detach();
 }
 
 SdlAudioOpener::~SdlAudioOpener() {

@@ -62,12 +62,20 @@ class SdlAudioOpener {
     // or null with error saying why there is no sound.
     bool Poll(std::unique_ptr<SdlAudioDevice>& device, std::string& error);
     bool pending() const { return _thread.joinable(); }
+    // For a process about to end: an open still under way (a failing ALSA probe can take a
+    // tenth of a second) is left to finish on its own instead of being waited for, and what it
+    // opens is never closed. Nothing may open sound again in this process afterwards.
+    void AbandonForExit();
 
   private:
+    struct State {
+        std::atomic<bool> done{false};
+        std::atomic<bool> abandoned{false};
+        std::unique_ptr<SdlAudioDevice> device;
+        std::string error;
+    };
     std::thread _thread;
-    std::atomic<bool> _done{false};
-    std::unique_ptr<SdlAudioDevice> _device;
-    std::string _error;
+    std::shared_ptr<State> _state;
 };
 
 }  // namespace engine::gl

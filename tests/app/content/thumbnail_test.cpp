@@ -2,6 +2,7 @@
 // failures skipped, and never left truncated under their final name.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -47,6 +48,57 @@ TEST_F(ThumbnailTest, ThumbnailsAreFetchedOnceAndFailuresSkipped) {
     EXPECT_EQ(server.CountRequests("\"GET /thumb/a.png\""), 1);
     EXPECT_EQ(server.CountRequests("\"GET /thumb/b.png\""), 1);
     EXPECT_EQ(server.CountRequests("\"GET /thumb/c.png\""), 2);
+}
+
+// Which thumbnails a load asks the server for, given the files already in the thumbnail folder.
+// Entries are "name" or "name=thumb" (an entry showing another entry's thumbnail).
+TEST_F(ThumbnailTest, OnlyThumbnailsMissingFromTheFolderAreFetchedAndEachOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        std::vector<std::string> onDisk;
+        std::vector<std::pair<std::string, int>> requests;  // thumbnail, times asked
+    };
+    const std::vector<Case> cases = {
+        {"all on disk", {"a", "b", "c"}, {"a", "b", "c"}, {{"a", 0}, {"b", 0}, {"c", 0}}},
+        {"none on disk", {"a", "b"}, {}, {{"a", 1}, {"b", 1}}},
+        {"some on disk", {"a", "b", "c"}, {"b"}, {{"a", 1}, {"b", 0}, {"c", 1}}},
+        {"two entries share one", {"a", "x=a", "b"}, {}, {{"a", 1}, {"b", 1}}},
+        {"shared and on disk", {"a", "x=a", "y=a"}, {"a"}, {{"a", 0}}},
+    };
+    // One loader and server for all cases; each case's thumbnails carry a name of their own.
+    ReferenceServer server;
+    MakeLoader(server.base());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string prefix = "case" + std::to_string(i) + "_";
+        std::vector<std::string> entries;
+        for (const std::string& e : c.entries) {
+            const size_t eq = e.find('=');
+            std::string entry = PlainEntry(prefix + e.substr(0, eq));
+            if (eq != std::string::npos) {
+                const std::string own = "thumb/" + prefix + e.substr(0, eq) + ".png";
+                entry.replace(entry.find(own), own.size(),
+                              "thumb/" + prefix + e.substr(eq + 1) + ".png");
+            }
+            entries.push_back(entry);
+        }
+        for (const auto& [name, times] : c.requests)
+            server.Put("thumb/" + prefix + name + ".png", "served " + name);
+        server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", entries));
+        for (const std::string& name : c.onDisk)
+            ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/" + prefix + name + ".png", "kept " + name));
+
+        ASSERT_EQ(Load(true), Types::LoadState::Success);
+        EXPECT_EQ(loader->lastLoadList().movieList().size(), c.entries.size());
+        for (const auto& [name, times] : c.requests) {
+            const std::string file = prefix + name + ".png";
+            EXPECT_EQ(server.CountRequests("\"GET /thumb/" + file + "\""), times) << name;
+            const bool kept = std::find(c.onDisk.begin(), c.onDisk.end(), name) != c.onDisk.end();
+            EXPECT_EQ(ReadFile(thumbDir() + "/" + file), (kept ? "kept " : "served ") + name);
+        }
+    }
 }
 
 TEST_F(ThumbnailTest, AnInterruptedThumbnailIsFetchedAgainNextTime) {
