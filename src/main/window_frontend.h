@@ -15,6 +15,7 @@
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_window.h"
 #include "engine/gl/sdl_audio_device.h"
+#include "main/frame_times.h"
 #include "main/frontend.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ class WindowFrontend : public Frontend {
     int64_t screenshotsTaken() const { return _screenshotsTaken; }
     // Puts a drop of this file in the window's event queue, as a file manager would.
     void DropFile(const std::string& path);
+    // The time from each frame's start to the next one's.
+    FrameTimes& frameTimes() { return _frameTimes; }
+    engine::gl::ResourceCounts glResourceCounts() const { return _renderer.resourceCounts(); }
 
   private:
     WindowFrontend() = default;
@@ -57,6 +61,7 @@ class WindowFrontend : public Frontend {
     std::string _screenshotError;
     int64_t _screenshotsTaken = 0;
     bool _audio = false;
+    FrameTimes _frameTimes;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::gl::SdlAudioOpener _audioOpener;
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
