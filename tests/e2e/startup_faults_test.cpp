@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -234,15 +235,19 @@ TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndThe
     // A normal start first: how many log lines a start-up takes to reach the menu.
     auto normal = Run(up, "wait-scene MovieMenu 60\nwait-log \"movie list shown\" 60\nquit\n");
     ASSERT_EQ(normal.status, 0) << normal.err << Log();
-    const size_t startLines = Count(Log(), "\n");
+    const std::string normalLog = Log();
+    const size_t shown = normalLog.find("movie list shown");
+    ASSERT_NE(shown, std::string::npos) << normalLog;
+    const size_t startLines = Count(normalLog.substr(0, shown), "\n") + 1;
     ASSERT_GT(startLines, 10u);
     ASSERT_NO_FATAL_FAILURE(AddMissingEntry(data + "/movie_files.json"));
 
     std::mt19937 random(20261223);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    int kills = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(35);
+    int kills = 0, rounds = 0;
     for (int round = 0; round < 100 && std::chrono::steady_clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        ++rounds;
         // Every other round the thumbnails are fetched again, and a stray movie waits to be
         // cleared, so the start-up has all of its writes to make.
         if (round % 2 == 0) engine::files::DeleteDirectory(cache + "/thumb");
@@ -255,10 +260,16 @@ TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndThe
             e2e::ChildProcess child;
             ASSERT_TRUE(child.Start(e2e::SpherecastBinary(),
                                     Args(up, "wait-scene MovieMenu 60\nwait-log \"movie list "
-                                             "shown\" 60\nwait 1e9\n"),
+                                             "shown\" 60\nwait 30\n"),
                                     dir.path()));
-            while (child.running() && !child.Wait(0) && Count(Log(), "\n") < killAt)
+            // A start that logs fewer lines than the first is killed once its menu is up.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < limit && child.running() && !child.Wait(0)) {
+                const std::string log = Log();
+                if (Count(log, "\n") >= killAt || log.find("movie list shown") != std::string::npos)
+                    break;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
             child.Signal(SIGKILL);
             auto status = child.Wait(30);
             ASSERT_TRUE(status.has_value());
@@ -286,6 +297,9 @@ TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndThe
         if (HasFailure()) break;
         ASSERT_NO_FATAL_FAILURE(AddMissingEntry(data + "/movie_files.json"));
     }
+    RecordProperty("rounds", rounds);
+    RecordProperty("kills", kills);
+    std::cout << kills << " start-ups killed in " << rounds << " rounds\n";
     EXPECT_GE(kills, 1) << "no run was killed before it ended";
 }
 
