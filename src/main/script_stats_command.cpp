@@ -5,7 +5,8 @@
 //   stats LABEL: objects N components N textures N buffers N programs N framebuffers N
 //     rss_kib N frames N median_ms X p99_ms X worst_ms X over_33ms N
 //
-// (one line). A headless run draws nothing and has no real frame times; its line ends after
+// (one line). The GL figures leave out the copies of textures and meshes that are gone, which the
+// renderer drops only every so many frames. A headless run draws nothing and has no real frame times; its line ends after
 // rss_kib with "(headless: no GL objects, no frame times)".
 #include <cstdio>
 #include <fstream>

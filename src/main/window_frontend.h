@@ -41,7 +41,12 @@ class WindowFrontend : public Frontend {
     void DropFile(const std::string& path);
     // The time from each frame's start to the next one's.
     FrameTimes& frameTimes() { return _frameTimes; }
-    engine::gl::ResourceCounts glResourceCounts() const { return _renderer.resourceCounts(); }
+    // The GL objects held for what still exists: the copies of textures and meshes that are gone
+    // are dropped first (the renderer does that only every so many frames).
+    engine::gl::ResourceCounts glResourceCounts() {
+        _renderer.resources().Purge();
+        return _renderer.resourceCounts();
+    }
 
   private:
     WindowFrontend() = default;
