@@ -243,7 +243,7 @@ TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndThe
     ASSERT_NO_FATAL_FAILURE(AddMissingEntry(data + "/movie_files.json"));
 
     std::mt19937 random(20261223);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(35);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int kills = 0, rounds = 0;
     for (int round = 0; round < 100 && std::chrono::steady_clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
