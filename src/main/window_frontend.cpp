@@ -223,6 +223,8 @@ bool WindowFrontend::Frame(engine::World& world) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double dt = static_cast<double>(frameStart - _lastCounter) / freq;
     _lastCounter = frameStart;
+    // The first frame's time is the start-up, not a frame.
+    if (_firstFrameShown) _frameTimes.Add(dt);
     dt = std::clamp(dt, 0.0, MAX_FRAME_SECONDS);
 
     _frameCost.BeginFrame();

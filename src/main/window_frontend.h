@@ -16,6 +16,7 @@
 #include "engine/gl/gl_window.h"
 #include "engine/gl/sdl_audio_device.h"
 #include "main/frame_cost.h"
+#include "main/frame_times.h"
 #include "main/frontend.h"
 
 namespace engine {
@@ -43,6 +44,14 @@ class WindowFrontend : public Frontend {
     const FrameCostMeter& frameCost() const { return _frameCost; }
     // Puts a drop of this file in the window's event queue, as a file manager would.
     void DropFile(const std::string& path);
+    // The time from each frame's start to the next one's.
+    FrameTimes& frameTimes() { return _frameTimes; }
+    // The GL objects held for what still exists: the copies of textures and meshes that are gone
+    // are dropped first (the renderer does that only every so many frames).
+    engine::gl::ResourceCounts glResourceCounts() {
+        _renderer.resources().Purge();
+        return _renderer.resourceCounts();
+    }
 
   private:
     WindowFrontend() = default;
@@ -63,6 +72,7 @@ class WindowFrontend : public Frontend {
     int64_t _screenshotsTaken = 0;
     FrameCostMeter _frameCost;
     bool _audio = false;
+    FrameTimes _frameTimes;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::gl::SdlAudioOpener _audioOpener;
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;

@@ -5,6 +5,8 @@
 #include "app/camera/smartphone_vr.h"
 #include "app/core/interfaces/camera_interface.h"
 #include "app/settings/config.h"
+#include "app/settings/lang_manager.h"
+#include "app/ui/dialogs/message_box.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -56,7 +58,18 @@ void PlaceholderMovieMenu::ShowList(const char* entry) {
         return;
     }
     // The thumbnails are fetched with the catalogue; a failed load still shows the cached list.
-    loader->LoadList([build](Types::LoadState) { build(); }, true);
+    loader->LoadList(
+        [build](Types::LoadState state) {
+            // A failed load says so, as the menu does; the list still shows what is cached.
+            Services::MovieListLoader* l = Services::MovieListLoader::instance();
+            if (state != Types::LoadState::Success || !l || !l->loaded()) {
+                Services::LangManager* texts = Services::LangManager::origin();
+                auto message = texts ? texts->GetText("error_network", 0) : std::nullopt;
+                MessageBox::Show(message.value_or("error_network"));
+            }
+            build();
+        },
+        true);
 }
 
 }  // namespace UI

@@ -63,6 +63,8 @@ class FontAtlas {
                 float wrapWidth, TextLayout& out);
     // Binds the atlas texture, uploading glyphs added since the last bind.
     void Bind();
+    // True once Bind has made the atlas texture.
+    bool textureMade() const { return _texture != 0; }
 
   private:
     struct Glyph {

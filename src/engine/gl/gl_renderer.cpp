@@ -45,6 +45,25 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(_lens.id);
 }
 
+ResourceCounts GlRenderer::resourceCounts() const {
+    ResourceCounts c;
+    if (!_ready) return c;
+    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0);
+    c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 2;
+    auto programs = [](const ShaderMap& map) {
+        int64_t n = 0;
+        for (const auto& [name, shader] : map) n += shader->id != 0 ? 1 : 0;
+        return n;
+    };
+    c.programs = programs(_builtinShaders) + programs(_registeredShaders) +
+                 (_textShader.id != 0 ? 1 : 0) + (_lens.id != 0 ? 1 : 0);
+    for (const EyeTarget& e : _eyes) {
+        c.textures += e.color != 0 ? 1 : 0;
+        c.framebuffers += e.fbo != 0 ? 1 : 0;
+    }
+    return c;
+}
+
 bool GlRenderer::Init(std::string& error) {
     for (ShaderDefinition& d : BuiltinShaderDefinitions()) {
         auto shader = std::make_unique<GlShader>();

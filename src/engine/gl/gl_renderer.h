@@ -46,6 +46,15 @@ struct FrameStats {
     uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 
+// The OpenGL objects the renderer holds now, so a long run can see whether they come back to
+// where they were.
+struct ResourceCounts {
+    int64_t textures = 0;      // uploaded textures, the white one, the font atlas, eye targets
+    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair
+    int64_t programs = 0;      // linked shader programs
+    int64_t framebuffers = 0;  // eye targets of the stereo view
+};
+
 class GlRenderer {
   public:
     GlRenderer();
@@ -66,6 +75,7 @@ class GlRenderer {
     FontAtlas& fonts() { return _fonts; }
     // The GPU copies of textures and meshes (Init made them).
     GlResources& resources() { return *_resources; }
+    ResourceCounts resourceCounts() const;
 
   private:
     struct Item {

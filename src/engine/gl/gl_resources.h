@@ -56,6 +56,7 @@ class GlResources {
     // Drops the copies of textures and meshes that no longer exist.
     void Purge();
     size_t textureCount() const { return _textures.size(); }
+    size_t meshCount() const { return _meshes.size(); }
     const TextureStats& textureStats() const { return _textureStats; }
 
   private:
