@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/movie_list_templates.h"
+#include "app/templates/movie_menu_template.h"
 #include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
@@ -24,6 +25,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     UI::RegisterSettingTemplates();
     UI::RegisterWizardTemplates();
     Scene::RegisterMovieListTemplates();
+    Scene::RegisterMovieMenuTemplate();
     Scene::RegisterSceneTemplates();
     StageArt::RegisterStageTemplate();
     Scene::InstallSceneManager();
