@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/download_templates.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/movie_menu_template.h"
 #include "app/templates/settings_templates.h"
@@ -26,6 +27,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     UI::RegisterWizardTemplates();
     Scene::RegisterMovieListTemplates();
     Scene::RegisterMovieMenuTemplate();
+    UI::RegisterDownloadTemplates();
     Scene::RegisterSceneTemplates();
     StageArt::RegisterStageTemplate();
     Scene::InstallSceneManager();

@@ -83,6 +83,42 @@ bool IsWide(uint32_t cp) {
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Marks that stay with the character before them: no line starts with one.
+bool ClosesPhrase(uint32_t cp) {
+    switch (cp) {
+        case ',': case '.': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
+        case 0x3001: case 0x3002:  // 、。
+        case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:  // ，．：；！？
+        case 0xFF09: case 0xFF3D: case 0xFF5D:  // ）］｝
+        case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009: case 0x300B:  // 」』】〕〉》
+        case 0x30FC: case 0x30FB: case 0x2026:  // ー・…
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Marks that stay with the character after them: no line ends with one.
+bool OpensPhrase(uint32_t cp) {
+    switch (cp) {
+        case '(': case '[': case '{':
+        case 0xFF08: case 0xFF3B: case 0xFF5B:  // （［｛
+        case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3008: case 0x300A:  // 「『【〔〈《
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a line may end between prev and cp: after a run of spaces, or next to a wide (Chinese)
+// character, where any two may part, unless punctuation binds them.
+bool BreakBetween(uint32_t prev, uint32_t cp) {
+    if (prev == 0 || cp == ' ') return false;
+    if (ClosesPhrase(cp) || OpensPhrase(prev)) return false;
+    if (prev == ' ') return true;
+    return IsWide(cp) || IsWide(prev);
+}
+
 }  // namespace
 
 void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
@@ -257,15 +293,20 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
     const float advanceLine = lineHeight * (lineSpacing > 0 ? lineSpacing : 1.0f);
     const float wrapPx = wrapWidth > 0 ? wrapWidth / k : 0;
 
-    size_t lineStart = out.quads.size();
+    size_t lineStart = 0;       // first quad of the line
+    size_t lineFirstIndex = 0;  // first code point of the line
     float penX = 0;
+    float inkX = 0;  // pen after the line's last non-space: trailing spaces take no width
     int line = 0;
     float maxWidth = 0;
-    size_t lastBreakQuad = 0;  // quads before a possible break
-    size_t lastBreakIndex = 0;
+    // The last place where the line may end: the next line would start at breakIndex, this one
+    // would keep breakQuad quads and be breakInk wide.
     bool haveBreak = false;
+    size_t breakIndex = 0, breakQuad = 0;
+    float breakInk = 0;
+    uint32_t prev = 0;
 
-    auto finishLine = [&](float width) {
+    auto finishLine = [&](float width, size_t nextFirst) {
         maxWidth = std::max(maxWidth, width);
         float shift = 0;
         if (align == HAlign::Center) shift = -width * 0.5f;
@@ -275,38 +316,42 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
             out.quads[q].max.x += shift * k;
         }
         lineStart = out.quads.size();
+        lineFirstIndex = nextFirst;
         ++line;
         penX = 0;
+        inkX = 0;
         haveBreak = false;
+        prev = 0;
     };
 
     for (size_t i = 0; i < _codepoints.size(); ++i) {
         uint32_t cp = _codepoints[i];
         if (cp == '\r') continue;
         if (cp == '\n') {
-            finishLine(penX);
+            finishLine(inkX, i + 1);
             continue;
         }
-        const Glyph& g = Get(cp == '\t' ? ' ' : cp);
-        if (wrapPx > 0 && penX > 0 && penX + g.advance > wrapPx && cp != ' ') {
-            if (haveBreak && !IsWide(cp)) {
-                // Move the word after the last break to the next line.
-                out.quads.resize(lastBreakQuad);
-                i = lastBreakIndex;
-                // Width of the line up to the break.
-                float width = 0;
-                for (size_t q = lineStart; q < out.quads.size(); ++q)
-                    width = std::max(width, out.quads[q].max.x / k);
-                finishLine(width);
+        if (cp == '\t') cp = ' ';
+        const bool space = cp == ' ';
+        if (wrapPx > 0 && i > lineFirstIndex && BreakBetween(prev, cp)) {
+            haveBreak = true;
+            breakIndex = i;
+            breakQuad = out.quads.size();
+            breakInk = inkX;
+        }
+        const Glyph& g = Get(cp);
+        // Spaces may hang past the edge; anything else that would cross it starts a new line.
+        if (wrapPx > 0 && !space && penX > 0 && penX + g.advance > wrapPx) {
+            if (haveBreak) {
+                // Move what follows the last break to the next line and lay it out again.
+                out.quads.resize(breakQuad);
+                const size_t next = breakIndex;
+                finishLine(breakInk, next);
+                i = next - 1;
                 continue;
             }
-            finishLine(penX);
-        }
-        if (cp == ' ' || IsWide(cp)) {
-            haveBreak = true;
-            lastBreakQuad = out.quads.size();
-            lastBreakIndex = IsWide(cp) ? i - 1 : i;
-            if (IsWide(cp) && i == 0) haveBreak = false;
+            // One word wider than the line: it is broken here.
+            finishLine(inkX, i);
         }
         float baseline = -(static_cast<float>(line) * advanceLine / k) - _ascent;
         if (g.size.x > 0) {
@@ -320,8 +365,10 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
             out.quads.push_back(q);
         }
         penX += g.advance;
+        if (!space) inkX = penX;
+        prev = cp;
     }
-    finishLine(penX);
+    finishLine(inkX, _codepoints.size());
     out.size = {maxWidth * k, static_cast<float>(line - 1) * advanceLine + lineHeight};
 }
 

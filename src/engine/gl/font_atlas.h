@@ -42,8 +42,11 @@ class FontAtlas {
     size_t fontCount() const;
     const std::vector<std::string>& fontFiles() const { return _files; }
 
-    // Lays text out in lines of lineHeight units (times lineSpacing between baselines), wrapping
-    // at wrapWidth units when it is above 0. Reuses out's storage.
+    // Lays text out in lines of lineHeight units (times lineSpacing between baselines). With
+    // wrapWidth above 0 a line ends before it would pass wrapWidth units: after spaces, or
+    // beside a wide (Chinese) character, never before closing or after opening punctuation; a
+    // word longer than a line is broken where it reaches the edge. Trailing spaces take no
+    // width. Reuses out's storage.
     void Layout(std::string_view utf8, float lineHeight, float lineSpacing, HAlign align,
                 float wrapWidth, TextLayout& out);
     // Binds the atlas texture, uploading glyphs added since the last bind.

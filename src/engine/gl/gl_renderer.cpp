@@ -100,6 +100,8 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     DrawCanvases(world, width, height);
+    _stats.textLayouts = _textMeshLayouts.madeThisFrame();
+    _textMeshLayouts.EndFrame();
 
     if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
 }

@@ -18,6 +18,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/gl/font_atlas.h"
+#include "engine/gl/text_mesh_layouts.h"
 #include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/gl/visibility.h"
@@ -41,6 +42,7 @@ struct FrameStats {
     int skipped = 0;  // renderers left out: they could not change a pixel
     int cameras = 0;
     int eyes = 1;
+    int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
 };
 
 class GlRenderer {
@@ -159,6 +161,7 @@ class GlRenderer {
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     TextLayout _layout;
+    TextMeshLayouts _textMeshLayouts;
     std::unordered_set<std::string> _warnedShaders;
 };
 

@@ -248,15 +248,15 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
             if (!_fontsReady || tm.text.empty()) return;
             float lineHeight =
                 static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 13) * tm.characterSize / 10.0f;
-            _fonts.Layout(tm.text, lineHeight, tm.lineSpacing, AlignOf(tm.alignment), 0, _layout);
+            const TextLayout& layout = _textMeshLayouts.For(tm, lineHeight, AlignOf(tm.alignment), _fonts);
             Vec2 a = AnchorFraction(tm.anchor);
             float alignShift = tm.alignment == TextAlignment::Center  ? 0.5f
                                : tm.alignment == TextAlignment::Right ? 1.0f
                                                                       : 0.0f;
-            Vec2 shift{(alignShift - a.x) * _layout.size.x, a.y * _layout.size.y};
+            Vec2 shift{(alignShift - a.x) * layout.size.x, a.y * layout.size.y};
             _vertices.clear();
             _indices.clear();
-            for (const GlyphQuad& q : _layout.quads)
+            for (const GlyphQuad& q : layout.quads)
                 QuadVertices(q.min + shift, q.max + shift, q.uvMin, q.uvMax, Color::white);
             ApplyMaterial(_textShader, m, tm.color, 0, true);
             glActiveTexture(GL_TEXTURE0);

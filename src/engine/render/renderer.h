@@ -79,7 +79,10 @@ enum class TextAlignment { Left, Center, Right };
 
 // Text in the world: UTF-8, one line per '\n'. A line is fontSize * characterSize / 10 world
 // units tall (fontSize 0 means 13), times lineSpacing between lines; anchor places the block
-// relative to the object's position, alignment places lines within the block.
+// relative to the object's position, alignment places lines within the block. With wrapWidth
+// above 0 the lines are also broken to stay within that many units (before the object's scale):
+// between words, between any two Chinese characters, and inside a word longer than a line.
+// The renderer lays a text out again only when the text or one of these settings changed.
 class TextMesh : public Renderer {
   public:
     TextMesh() : Renderer(RendererKind::Text) {}
@@ -88,6 +91,7 @@ class TextMesh : public Renderer {
     int fontSize = 0;  // 0: the font's default size
     float characterSize = 1;
     float lineSpacing = 1;
+    float wrapWidth = 0;  // 0: lines end only at '\n'
     Color color = Color::white;
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;

@@ -20,7 +20,8 @@ TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
     const std::map<std::string, size_t> pages = {{"error_please_upgrade", 1}, {"error_network", 1},
                                                  {"start_touch_screen", 1},   {"delete_agree", 1},
                                                  {"delete_complete", 1},      {"tutorial_smp", 4},
-                                                 {"tutorial_gearvr", 4},      {"disclaimer", 3}};
+                                                 {"tutorial_gearvr", 4},      {"disclaimer", 3},
+                                                 {"download", 2}};
     std::map<std::string, std::map<std::string, int>> seen;  // lang -> id -> count
     for (const auto& block : data.value().data) {
         for (const auto& t : block.block) {

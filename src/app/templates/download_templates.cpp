@@ -1,0 +1,222 @@
+#include "app/templates/download_templates.h"
+
+#include <memory>
+#include <string>
+
+#include "app/settings/lang_manager.h"
+#include "app/templates/app_shaders.h"
+#include "app/templates/look.h"
+#include "app/templates/movie_list_art.h"
+#include "app/templates/procedural_art.h"
+#include "app/templates/tutorial_art.h"
+#include "app/ui/download/vr_disclaimer.h"
+#include "app/ui/download/vr_download.h"
+#include "engine/core/game_object.h"
+#include "engine/core/templates.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+namespace UI {
+namespace {
+
+using engine::Vec3;
+
+// Where the turned camera stands in the panels' space, and how far ahead the panels are: near
+// enough to stay clear of the car on the turntable (its ends reach 2.6 m from the centre).
+constexpr float EYE_Y = 1.7f;
+constexpr float CAMERA_Z = -4.5f;
+constexpr float DISTANCE = 1.8f;
+constexpr float PANEL_Z = CAMERA_Z + DISTANCE;
+// Pictures are painted at this many pixels a metre.
+constexpr float PIXELS_PER_METRE = 400;
+// A hair behind the content, so frames never cover what stands on them.
+constexpr float BEHIND = 0.015f;
+
+// Disclaimer, a little above eye height: Body text (6.3 cm at 1.8 m) in lines of 1.16 m (36
+// degrees), about 35 characters a line, so a page of 200 characters takes six or seven lines.
+constexpr float DISCLAIMER_Y = EYE_Y + 0.05f;
+constexpr float DISCLAIMER_W = 1.4f;
+constexpr float DISCLAIMER_H = 0.96f;
+constexpr float TEXT_WIDTH = 1.16f;
+constexpr float TEXT_TOP = 0.39f;  // from the frame's centre
+constexpr float DOTS_Y = -0.27f;
+constexpr float DOT_SIZE = 0.026f;
+constexpr float ACCEPT_Y = -0.385f;
+constexpr float ACCEPT_W = 0.36f;  // about 11 degrees wide
+constexpr float ACCEPT_H = 0.115f;
+constexpr float ARROW_SIZE = 0.17f;  // about 5.4 degrees
+constexpr float ARROW_X = DISCLAIMER_W * 0.5f + 0.14f;
+
+// Download panel, under the disclaimer with a gap of 6 cm.
+constexpr float DOWNLOAD_W = 0.94f;
+constexpr float DOWNLOAD_H = 0.26f;
+constexpr float DOWNLOAD_Y = DISCLAIMER_Y - DISCLAIMER_H * 0.5f - 0.06f - DOWNLOAD_H * 0.5f;
+constexpr float LABEL_Y = 0.045f;
+constexpr float BAR_Y = -0.06f;
+constexpr float BAR_W = 0.8f;
+constexpr float BAR_H = 0.022f;
+
+int Pixels(float metres) {
+    return static_cast<int>(metres * PIXELS_PER_METRE + 0.5f);
+}
+
+engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at) {
+    engine::GameObject* o = world.CreateObject(name, &parent->transform());
+    o->transform().setLocalPosition(at);
+    return o;
+}
+
+std::shared_ptr<engine::Material> Look(const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+    auto m = engine::Material::Create(shader);
+    m->renderQueue = engine::Material::kQueueTransparent;
+    if (picture) m->setMainTexture(std::move(picture));
+    m->SetFloat("_Alpha", 1);
+    return m;
+}
+
+engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float w,
+                         float h, std::shared_ptr<engine::Texture2D> picture, int order) {
+    engine::GameObject* o = Child(world, name, parent, at);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::Mesh::Quad(w, h);
+    r->setMaterial(Look(Services::ShaderNames::UNLIT, std::move(picture)));
+    r->sortingOrder = order;
+    return o;
+}
+
+// A dark rounded panel with a light edge, opaque: the lit stage behind would show through text.
+engine::GameObject* Frame(engine::World& world, engine::GameObject* parent, Vec3 at, float w, float h) {
+    const int pw = Pixels(w), ph = Pixels(h);
+    const float radius = static_cast<float>(std::min(pw, ph)) * ::Look::CornerShare;
+    return Quad(world, "Frame", parent, at, w, h,
+                Art::RoundedRect(pw, ph, radius, ::Look::PanelFill.WithAlpha(1), ::Look::PanelEdge, 1.5f), 0);
+}
+
+UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float w,
+                     float h, std::shared_ptr<engine::Texture2D> picture) {
+    engine::GameObject* o = Child(world, name, parent, at);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::Mesh::Quad(w, h);
+    r->setMaterial(Look(Services::ShaderNames::GAZE_BUTTON, std::move(picture)));
+    r->sortingOrder = 1;
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->size = Vec3(w, h, 0.02f);
+    return o->AddComponent<UI::VRButton>();
+}
+
+engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float degrees,
+                       const std::string& text) {
+    engine::GameObject* o = Child(world, name, parent, at);
+    auto* t = o->AddComponent<engine::TextMesh>();
+    t->fontSize = ::Look::MeshFontSize;
+    t->characterSize = ::Look::CharacterSizeFor(degrees, DISTANCE);
+    t->anchor = engine::TextAnchor::MiddleCenter;
+    t->alignment = engine::TextAlignment::Center;
+    t->color = ::Look::Text;
+    t->text = text;
+    t->sortingOrder = 2;
+    return t;
+}
+
+// The two page dots of the sheet side by side: frame 0 (left) the page shown, frame 1 the others.
+std::shared_ptr<engine::Texture2D> DotSheet(int size) {
+    auto on = Scene::TutorialArt::Dot(size, true);
+    auto off = Scene::TutorialArt::Dot(size, false);
+    auto sheet = engine::Texture2D::Create(size * 2, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            sheet->SetPixel(x, y, on->GetPixel(x, y));
+            sheet->SetPixel(size + x, y, off->GetPixel(x, y));
+        }
+    }
+    sheet->setName("disclaimer_dots");
+    sheet->Apply();
+    return sheet;
+}
+
+// Entry index of the download texts in the active language, or the English words without a table.
+std::string DownloadText(int index, const char* fallback) {
+    const Services::LangManager* texts = Services::LangManager::origin();
+    auto found = texts ? texts->GetText("download", index) : std::nullopt;
+    return found ? *found : std::string(fallback);
+}
+
+}  // namespace
+
+engine::GameObject* BuildDownloader(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("VRDownloader");
+    engine::GameObject* body = Child(world, "Body", root, Vec3(0, DOWNLOAD_Y, PANEL_Z));
+    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DOWNLOAD_W, DOWNLOAD_H);
+
+    engine::TextMesh* downloading =
+        Text(world, "DownloadLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg, DownloadText(0, "Downloading the movie…"));
+    engine::TextMesh* unpacking =
+        Text(world, "UnpackLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg, DownloadText(1, "Unpacking the movie…"));
+    unpacking->gameObject().SetActive(false);
+
+    const int bw = Pixels(BAR_W), bh = std::max(Pixels(BAR_H), 4);
+    engine::GameObject* track = Quad(world, "Track", body, Vec3(0, BAR_Y, BEHIND * 0.5f), BAR_W, BAR_H,
+                                     Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Track, ::Look::Track, 0), 1);
+    // The pivot stands at the bar's left end: scaling it in x grows the fill to the right.
+    engine::GameObject* bar = Child(world, "ProgressBar", body, Vec3(-BAR_W * 0.5f, BAR_Y, 0));
+    engine::GameObject* fill = Quad(world, "Fill", bar, Vec3(BAR_W * 0.5f, 0, 0), BAR_W, BAR_H,
+                                    Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Text, ::Look::Text, 0), 2);
+
+    auto* view = root->AddComponent<UI::VRDownload>();
+    view->children = {frame, track, fill, &downloading->gameObject(), &unpacking->gameObject()};
+    view->_downloadLabel = &downloading->gameObject();
+    view->_unpackLabel = &unpacking->gameObject();
+    view->_progressBar = bar;
+    view->_downlaodLavel = downloading;
+    return root;
+}
+
+engine::GameObject* BuildDisclaimer(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("VRDisclaimer");
+    engine::GameObject* body = Child(world, "Body", root, Vec3(0, DISCLAIMER_Y, PANEL_Z));
+    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DISCLAIMER_W, DISCLAIMER_H);
+
+    engine::TextMesh* text = Text(world, "Text", body, Vec3(-TEXT_WIDTH * 0.5f, TEXT_TOP, 0), ::Look::BodyDeg, "");
+    text->anchor = engine::TextAnchor::UpperLeft;
+    text->alignment = engine::TextAlignment::Left;
+    text->lineSpacing = 1.2f;
+    text->wrapWidth = TEXT_WIDTH;
+    text->setMaterial(Look(Services::ShaderNames::UNLIT, nullptr));
+
+    // The dots' row sits half a spacing left of the first dot's x, whatever the count: starting
+    // half a spacing right of the middle centres it on the panel.
+    engine::GameObject* dotObject = Quad(world, "Pager", body, Vec3(UI::VRDisclaimer::DOT_SPACING * 0.5f, DOTS_Y, 0),
+                                         DOT_SIZE, DOT_SIZE, DotSheet(32), 1);
+    dotObject->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetTextureScale("_MainTex", {0.5f, 1.0f});
+    auto* dot = dotObject->AddComponent<UI::VRSprite>();
+    dot->col = 2;
+    dot->row = 1;
+    dot->total = 2;
+
+    UI::VRButton* accept = Button(world, "Accept", body, Vec3(0, ACCEPT_Y, 0), ACCEPT_W, ACCEPT_H,
+                                  Scene::TutorialArt::OkButton(Pixels(ACCEPT_W), Pixels(ACCEPT_H)));
+    UI::VRButton* prev = Button(world, "Prev", body, Vec3(-ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE, Art::PagerArrow(false));
+    UI::VRButton* next = Button(world, "Next", body, Vec3(ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE, Art::PagerArrow(true));
+
+    auto* view = root->AddComponent<UI::VRDisclaimer>();
+    // The text takes the panel's alpha in its colour, so it is not a member as well.
+    view->children = {frame, dotObject, &accept->gameObject(), &prev->gameObject(), &next->gameObject()};
+    view->text = text;
+    view->pager = dot;
+    view->btnAccept = accept;
+    view->btnPrev = prev;
+    view->btnNext = next;
+    return root;
+}
+
+void RegisterDownloadTemplates() {
+    const std::string downloader = std::string("Prefabs/") + UI::VRDownload::TEMPLATE_NAME;
+    const std::string disclaimer = std::string("Prefabs/") + UI::VRDisclaimer::TEMPLATE_NAME;
+    if (!engine::Templates::Exists(downloader)) engine::Templates::Register(downloader, &BuildDownloader);
+    if (!engine::Templates::Exists(disclaimer)) engine::Templates::Register(disclaimer, &BuildDisclaimer);
+}
+
+}  // namespace UI
