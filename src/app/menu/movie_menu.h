@@ -88,6 +88,8 @@ class MovieMenu : public engine::Component, public Interface::IScene, public Int
     void RotateResetHandler(const UI::VRButton::Event& e);
     void PressMovie(const Models::MovieParams& movie);
 
+    // A uniform draw in the closed interval [0, 3] from the menu's random engine.
+    static float DrawTurn();
     // Turn and drive of a draw in [0, 3] (3 itself, drawn only as exactly 3.0, is the first).
     static Motif::StageAnimateType RotateOfDraw(float draw);
     static Motif::StageAnimateType DriveOfRotate(Motif::StageAnimateType rotate);

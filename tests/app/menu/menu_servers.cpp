@@ -43,3 +43,18 @@ void ServeStallingFile(contenttest::TrickServer& trick, const std::string& path,
 }
 
 }  // namespace menutest
+
+namespace menutest {
+
+void ServeGatedFile(contenttest::TrickServer& trick, const std::string& path, const std::string& bytes,
+                    const std::atomic<bool>& open, int status) {
+    contenttest::TrickServer* server = &trick;
+    const std::atomic<bool>* gate = &open;
+    trick.Get(path, [server, gate, bytes, status](const httplib::Request&, httplib::Response& res) {
+        while (!gate->load() && !server->stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.status = status;
+        if (status == 200) res.set_content(bytes, "application/octet-stream");
+    });
+}
+
+}  // namespace menutest
