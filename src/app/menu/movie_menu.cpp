@@ -122,6 +122,8 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
 }
 
 void MovieMenu::StartOpeningMode() {
+    // Each entry names itself once in the log: scripts and log readers follow the scene flow.
+    Log::Info("StartOpeningMode");
     engine::Ref<MovieMenu> self(this);
     LoadMovieList([self](bool) {
         if (MovieMenu* menu = self.get()) menu->StartRoutine(menu->OpeningWait(false).Named("OpeningWait"));
@@ -130,6 +132,7 @@ void MovieMenu::StartOpeningMode() {
 }
 
 void MovieMenu::StartReturnFromMenu(bool listReload) {
+    Log::Info(listReload ? "StartReturnFromMenu True" : "StartReturnFromMenu False");
     _returnAccess = true;
     engine::Ref<MovieMenu> self(this);
     if (listReload) {
@@ -153,6 +156,7 @@ void MovieMenu::StartReturnFromMenu(bool listReload) {
 }
 
 void MovieMenu::StartReturnFromPlayer() {
+    Log::Info("StartReturnFromPlayer");
     Motif::StageManager* stage = Motif::StageManager::Origin();
     engine::Ref<MovieMenu> self(this);
     auto loaded = [self] {
