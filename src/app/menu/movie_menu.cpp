@@ -102,7 +102,9 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
             menu->_versionError = true;
             return;
         }
-        if (!l || !l->loaded() || state != Types::LoadState::Success) UI::MessageBox::Show(Text("error_network"));
+        // Without a loader at all (logged by GetLoader) there was no load to fail: the list
+        // stays empty and the menu opens without the network message.
+        if (l && (!l->loaded() || state != Types::LoadState::Success)) UI::MessageBox::Show(Text("error_network"));
         const bool success = state == Types::LoadState::Success;
         UI::VRMovieList* list = menu->movieList.get();
         if (!list) {
@@ -114,7 +116,7 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
         });
     };
     if (!loader) {
-        // No loader: the list stays empty, and the menu opens as after a network error.
+        // No loader: the list stays empty and the menu opens all the same.
         complete(Types::LoadState::NetworkError);
         return;
     }
