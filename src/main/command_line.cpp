@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/core/application.h"
@@ -58,6 +59,13 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : EXIT_USAGE;
+    }
+    // The folders are made absolute once, here: the application joins stored relative names to
+    // them, and the movie player reads a relative path as one inside the packed assets.
+    for (std::string* folder : {&options.data, &options.cache, &options.assets}) {
+        std::error_code ec;
+        std::filesystem::path whole = std::filesystem::absolute(*folder, ec);
+        if (!folder->empty() && !ec) *folder = whole.lexically_normal().string();
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
