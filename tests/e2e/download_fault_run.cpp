@@ -86,6 +86,8 @@ void DownloadFaultRun::SetUp() {
     MenuRun::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(engine::files::CreateDirectories(MovieDir()).ok());
+    PrepareContent();
+    if (HasFatalFailure()) return;
     for (const auto& movie : FirstPage()) {
         if (!movie.branching) continue;
         auto unpacked = platform::IZipper::MakeDefault()->Unzip(ContentDir() + movie.served, ReferenceFolder(movie.name),

@@ -36,6 +36,8 @@ class DownloadFaultRun : public MenuRun {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // Changes the demo content before the references are taken from it.
+    virtual void PrepareContent() {}
 
     // Starts the fault server on the content and points host settings at it.
     void StartFaultServer();

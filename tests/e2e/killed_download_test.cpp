@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <set>
@@ -22,19 +23,23 @@
 #include <thread>
 
 #include "e2e/download_fault_run.h"
+#include "engine/core/files.h"
+#include "platform/unzip/zipper.h"
+#include "tools/zip_writer.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class Moment { StartUp, InTheBody, AfterTheBody };
+enum class Moment { StartUp, InTheBody, AfterTheBody, InTheUnpack };
 
 const char* MomentName(Moment m) {
     switch (m) {
         case Moment::StartUp: return "during the start-up";
         case Moment::InTheBody: return "at a byte of the body";
         case Moment::AfterTheBody: return "after the body";
+        case Moment::InTheUnpack: return "while the archive unpacks";
     }
     return "?";
 }
@@ -46,8 +51,42 @@ uint32_t Seed() {
 
 class KilledRuns : public DownloadFaultRun {
   protected:
+    // The branching archive with every section 16 MiB longer, so its unpack lasts long enough
+    // to be caught (the sections only need to exist for the manifest check).
+    void PrepareContent() override {
+        const std::string archive = ContentDir() + FirstPageByName("crossroads").served;
+        const std::string sections = dir / "bigger";
+        ASSERT_TRUE(platform::IZipper::MakeDefault()->Unzip(archive, sections, platform::ZipLimits{}).ok());
+        std::vector<demo::ZipEntry> entries;
+        for (const auto& name : engine::files::ListFiles(sections)) {
+            const std::string path = sections + "/" + name;
+            if (name == "manifest.json") {
+                entries.push_back({name, ReadFile(path), {}});
+                continue;
+            }
+            std::ofstream(path, std::ios::binary | std::ios::app) << std::string(16 << 20, '\0');
+            entries.push_back({name, "", path});
+        }
+        std::string error;
+        ASSERT_TRUE(demo::WriteZip(archive, entries, error)) << error;
+    }
+
     // The moment of a kill, not a wait for anything: the kill lands wherever the run has got to.
     static void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+    // Watches the movie folder (as fast as it can be listed) for the unpacker's working folder,
+    // at most maxSeconds; false when the run ended or the unpack was over unseen.
+    bool WaitForUnpackingFolder(double maxSeconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            for (const auto& name : engine::files::ListDirectories(MovieDir())) {
+                if (name.find(".unpacking-") != std::string::npos) return true;
+                if (name == "crossroads") return false;
+            }
+            if (app.Wait(0)) return false;
+        }
+        return false;
+    }
 
     // Kills the started binary; false when it had already ended.
     bool Kill() {
@@ -74,12 +113,18 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
         for (const auto& movie : FirstPage()) {
             if (!stored.count(movie.name)) open.push_back(&movie);
         }
-        Moment moment = static_cast<Moment>(uniform(0, 2));
+        Moment moment = static_cast<Moment>(uniform(0, 3));
         if (open.empty()) moment = Moment::StartUp;
-        // The branching movie half of the time while it is still to download: its unpack is the
-        // shorter window.
+        // The branching movie half of the time while it is still to download (always for a kill
+        // in its unpack): its unpack is the shorter window.
         const FirstPageMovie* movie = nullptr;
-        if (!open.empty()) {
+        if (moment == Moment::InTheUnpack) {
+            for (const auto* m : open) {
+                if (m->branching) movie = m;
+            }
+            if (!movie) moment = Moment::AfterTheBody;
+        }
+        if (!open.empty() && !movie) {
             for (const auto* m : open) {
                 if (m->branching && uniform(0, 1) == 0) movie = m;
             }
@@ -103,6 +148,9 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
                 delay = uniform(0, movie->branching ? 60 : 250);
                 what << " of " << movie->name << ", " << delay << " ms after its last byte went out";
                 break;
+            case Moment::InTheUnpack:
+                what << " of " << movie->name << ", as soon as its unpacking folder shows";
+                break;
         }
         SCOPED_TRACE(what.str());
         std::cout << what.str() << std::endl;
@@ -119,6 +167,10 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
             if (moment == Moment::AfterTheBody) {
                 faults->Release();
                 Pause(delay);
+            }
+            if (moment == Moment::InTheUnpack) {
+                faults->Release();
+                if (!WaitForUnpackingFolder(60)) std::cout << "  (the unpack was over before it was seen)" << std::endl;
             }
         }
         if (Kill()) ++kills;
