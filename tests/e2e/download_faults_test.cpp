@@ -1,5 +1,5 @@
 // Faults met while a movie downloads from the menu, through the real binary: the content server
-// misbehaves (a stall past 5 s, a reset, 404, 500, a body cut short) or the movie folder's disk
+// misbehaves (a stall past 5 s, a reset, 404, 500, a body cut short, silence, no reply) or the movie folder's disk
 // fills up. Each ends back in a usable menu after the network error's message box, with no
 // temporary file left, nothing half recorded in movie_files.json, the movie stored before the
 // run untouched, and a second press on the same thumbnail (the server healthy again) reaching
@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         ServerFaultCase{"NotFound", Fault::NotFound, "city_lights.mp4", "HTTP error 404"},
         ServerFaultCase{"ServerError", Fault::ServerError, "city_lights.mp4", "HTTP error 500"},
         ServerFaultCase{"ShortBody", Fault::ShortBody, "city_lights.mp4", "Error : transfer closed with"},
+        ServerFaultCase{"Silent", Fault::Silent, "city_lights.mp4", "Error : timeout"},
+        ServerFaultCase{"NoAnswer", Fault::NoAnswer, "city_lights.mp4", "Error : Empty reply from server"},
         ServerFaultCase{"ArchiveStallHalfWay", Fault::StallHalfway, "crossroads", "Error : timeout"},
         ServerFaultCase{"ArchiveShortBody", Fault::ShortBody, "crossroads", "Error : transfer closed with"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -59,6 +59,8 @@ const char* FaultName(Fault fault) {
         case Fault::NotFound: return "404";
         case Fault::ServerError: return "500";
         case Fault::ShortBody: return "short body";
+        case Fault::Silent: return "silent";
+        case Fault::NoAnswer: return "no answer";
     }
     return "?";
 }
@@ -139,6 +141,11 @@ void FaultServer::Handle(sctest::RawConnection& c) {
     const std::string query = q == std::string::npos ? "" : target.substr(q + 1);
     const Answer answer = Take(path);
 
+    if (answer.fault == Fault::Silent) {
+        c.WaitForPeerClose(120);
+        return;
+    }
+    if (answer.fault == Fault::NoAnswer) return;
     if (method == "POST") {  // a registration report: taken and forgotten
         c.Send(sctest::ResponseHead(200, {"Content-Length: 0", "Connection: close"}));
         return;

@@ -2,7 +2,8 @@
 // A content server on loopback that serves a content folder the way the application reads it
 // (the catalogue address mapped onto catalogue/movie_list_<language>_<region>.json, every other
 // path a file of the folder) and answers chosen requests badly on purpose: a stall or a reset
-// half-way through the body, 404, 500, or a body shorter than its Content-Length. A request can
+// half-way through the body, 404, 500, a body shorter than its Content-Length, silence, or no
+// reply at all. A request can
 // also be held at a byte of its body until the test lets it go, so a test can act (kill the
 // client, look at its files) at a known point of a download.
 #include <condition_variable>
@@ -27,6 +28,8 @@ enum class Fault {
     NotFound,      // 404 with a short error page
     ServerError,   // 500 with a short error page
     ShortBody,     // the full Content-Length announced, half the body sent, then closed
+    Silent,        // the request read, then nothing at all until the client gives up
+    NoAnswer,      // the request read, then the connection closed without a reply
 };
 
 const char* FaultName(Fault fault);
