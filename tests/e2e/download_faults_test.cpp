@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "e2e/download_fault_run.h"
@@ -42,6 +43,10 @@ struct ServerFaultCase {
     const char* movie;   // the stored name of the pressed movie
     const char* logged;  // the download's error line
 };
+
+void PrintTo(const ServerFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ServerFaults : public DownloadFaultRun, public ::testing::WithParamInterface<ServerFaultCase> {};
 
@@ -105,6 +110,10 @@ struct DiskFullCase {
     const char* afterward;  // pressed next: it fits
     const char* logged;
 };
+
+void PrintTo(const DiskFullCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DiskFull : public DownloadFaultRun, public ::testing::WithParamInterface<DiskFullCase> {};
 

@@ -91,6 +91,7 @@ bool FaultServer::WaitUntilHeld(double maxSeconds) {
 void FaultServer::Release() {
     {
         std::lock_guard lock(_mutex);
+        _held = false;  // at once: a later WaitUntilHeld waits for the next hold
         _released = true;
     }
     _changed.notify_all();
@@ -126,7 +127,6 @@ void FaultServer::Hold() {
     _released = false;
     _changed.notify_all();
     _changed.wait(lock, [this] { return _released || _stopping; });
-    _held = false;
 }
 
 void FaultServer::Handle(sctest::RawConnection& c) {

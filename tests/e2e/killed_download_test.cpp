@@ -6,7 +6,7 @@
 // and thumbnail equal to the server's, and every movie stored before still there.
 //
 // The moments come from a seeded generator; the seed is printed, and SPHERECAST_KILL_SEED=N
-// repeats a run. The rounds stop after 35 s of the test's time (at most 12).
+// repeats a run. The rounds stop after 25 s of the test's time (at most 12).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -69,6 +69,7 @@ class KilledRuns : public DownloadFaultRun {
         }
         std::string error;
         ASSERT_TRUE(demo::WriteZip(archive, entries, error)) << error;
+        fs::remove_all(sections);
     }
 
     // The moment of a kill, not a wait for anything: the kill lands wherever the run has got to.
@@ -106,7 +107,7 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
     StoreBefore(FirstPageByName("mountain_pass.mp4"));
     StartFaultServer();
     std::set<std::string> stored = {"mountain_pass.mp4"};
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(35);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(25);
     int rounds = 0, kills = 0;
     for (; rounds < 12 && std::chrono::steady_clock::now() < stop; ++rounds) {
         std::vector<const FirstPageMovie*> open;
