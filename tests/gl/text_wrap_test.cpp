@@ -33,7 +33,8 @@ class TextWrap : public ::testing::Test {
         return l.size.x;
     }
     // Glyphs (quads) on each line, top line first.
-    std::vector<int> GlyphsPerLine(const std::string& text, float wrap, gl::TextLayout* out = nullptr) {
+    std::vector<int> GlyphsPerLine(const std::string& text, float wrap,
+                                   gl::TextLayout* out = nullptr) {
         gl::TextLayout l;
         fonts.Layout(text, LINE, SPACING, gl::HAlign::Left, wrap, l);
         std::map<int, int> lines;
@@ -102,7 +103,8 @@ TEST_F(TextWrap, TrailingSpacesTakeNoWidth) {
 TEST_F(TextWrap, ANarrowerWidthGivesMoreLinesOfTheSameGlyphs) {
     const std::string page =
         "The movies may show driving scenes filmed by professionals under controlled conditions. "
-        "Do not attempt to copy them on public roads. Always obey the traffic laws and drive safely.";
+        "Do not attempt to copy them on public roads. Always obey the traffic laws and drive "
+        "safely.";
     int lastLines = 0;
     int glyphs = -1;
     for (float wrap : {40.0f, 20.0f, 10.0f, 5.0f}) {
@@ -189,8 +191,8 @@ TEST_F(TextMeshWrap, LaidOutAgainOnlyWhenTheTextOrItsWidthChanges) {
         int layouts;
     };
     const std::vector<Step> steps = {
-        {"first frame", 1}, {"nothing", 0},       {"nothing", 0}, {"text", 1},
-        {"nothing", 0},     {"width", 1},         {"nothing", 0}, {"colour", 0},
+        {"first frame", 1}, {"nothing", 0},         {"nothing", 0}, {"text", 1},
+        {"nothing", 0},     {"width", 1},           {"nothing", 0}, {"colour", 0},
         {"alignment", 1},   {"same text again", 0},
     };
     for (const Step& s : steps) {

@@ -19,6 +19,7 @@ using Motif::StageManager;
 void MovieMenu::StartDriveAnimate(StageAnimateType type) {
     if (_driving) return;
     _driving = true;
+    Log::Info(engine::Fmt("StartDriveAnimate {0}", static_cast<int>(type)));
     _cameraWhiteout = false;
     _driveAnimateComplete = false;
     CameraSet::CameraBase* rig = Rig();

@@ -102,7 +102,9 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
             menu->_versionError = true;
             return;
         }
-        if (!l || !l->loaded() || state != Types::LoadState::Success) UI::MessageBox::Show(Text("error_network"));
+        // Without a loader at all (logged by GetLoader) there was no load to fail: the list
+        // stays empty and the menu opens without the network message.
+        if (l && (!l->loaded() || state != Types::LoadState::Success)) UI::MessageBox::Show(Text("error_network"));
         const bool success = state == Types::LoadState::Success;
         UI::VRMovieList* list = menu->movieList.get();
         if (!list) {
@@ -114,7 +116,7 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
         });
     };
     if (!loader) {
-        // No loader: the list stays empty, and the menu opens as after a network error.
+        // No loader: the list stays empty and the menu opens all the same.
         complete(Types::LoadState::NetworkError);
         return;
     }
@@ -122,6 +124,8 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
 }
 
 void MovieMenu::StartOpeningMode() {
+    // Each entry names itself once in the log: scripts and log readers follow the scene flow.
+    Log::Info("StartOpeningMode");
     engine::Ref<MovieMenu> self(this);
     LoadMovieList([self](bool) {
         if (MovieMenu* menu = self.get()) menu->StartRoutine(menu->OpeningWait(false).Named("OpeningWait"));
@@ -130,6 +134,7 @@ void MovieMenu::StartOpeningMode() {
 }
 
 void MovieMenu::StartReturnFromMenu(bool listReload) {
+    Log::Info(listReload ? "StartReturnFromMenu True" : "StartReturnFromMenu False");
     _returnAccess = true;
     engine::Ref<MovieMenu> self(this);
     if (listReload) {
@@ -153,6 +158,7 @@ void MovieMenu::StartReturnFromMenu(bool listReload) {
 }
 
 void MovieMenu::StartReturnFromPlayer() {
+    Log::Info("StartReturnFromPlayer");
     Motif::StageManager* stage = Motif::StageManager::Origin();
     engine::Ref<MovieMenu> self(this);
     auto loaded = [self] {

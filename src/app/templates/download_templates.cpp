@@ -63,13 +63,15 @@ int Pixels(float metres) {
     return static_cast<int>(metres * PIXELS_PER_METRE + 0.5f);
 }
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at) {
+engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
+                          Vec3 at) {
     engine::GameObject* o = world.CreateObject(name, &parent->transform());
     o->transform().setLocalPosition(at);
     return o;
 }
 
-std::shared_ptr<engine::Material> Look(const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+std::shared_ptr<engine::Material> Look(const char* shader,
+                                       std::shared_ptr<engine::Texture2D> picture) {
     auto m = engine::Material::Create(shader);
     m->renderQueue = engine::Material::kQueueTransparent;
     if (picture) m->setMainTexture(std::move(picture));
@@ -77,8 +79,9 @@ std::shared_ptr<engine::Material> Look(const char* shader, std::shared_ptr<engin
     return m;
 }
 
-engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float w,
-                         float h, std::shared_ptr<engine::Texture2D> picture, int order) {
+engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent,
+                         Vec3 at, float w, float h, std::shared_ptr<engine::Texture2D> picture,
+                         int order) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
@@ -88,15 +91,18 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
 }
 
 // A dark rounded panel with a light edge, opaque: the lit stage behind would show through text.
-engine::GameObject* Frame(engine::World& world, engine::GameObject* parent, Vec3 at, float w, float h) {
+engine::GameObject* Frame(engine::World& world, engine::GameObject* parent, Vec3 at, float w,
+                          float h) {
     const int pw = Pixels(w), ph = Pixels(h);
     const float radius = static_cast<float>(std::min(pw, ph)) * ::Look::CornerShare;
-    return Quad(world, "Frame", parent, at, w, h,
-                Art::RoundedRect(pw, ph, radius, ::Look::PanelFill.WithAlpha(1), ::Look::PanelEdge, 1.5f), 0);
+    return Quad(
+        world, "Frame", parent, at, w, h,
+        Art::RoundedRect(pw, ph, radius, ::Look::PanelFill.WithAlpha(1), ::Look::PanelEdge, 1.5f),
+        0);
 }
 
-UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float w,
-                     float h, std::shared_ptr<engine::Texture2D> picture) {
+UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
+                     float w, float h, std::shared_ptr<engine::Texture2D> picture) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
@@ -107,8 +113,8 @@ UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject*
     return o->AddComponent<UI::VRButton>();
 }
 
-engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float degrees,
-                       const std::string& text) {
+engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
+                       float degrees, const std::string& text) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* t = o->AddComponent<engine::TextMesh>();
     t->fontSize = ::Look::MeshFontSize;
@@ -152,18 +158,21 @@ engine::GameObject* BuildDownloader(engine::World& world) {
     engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DOWNLOAD_W, DOWNLOAD_H);
 
     engine::TextMesh* downloading =
-        Text(world, "DownloadLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg, DownloadText(0, "Downloading the movie…"));
-    engine::TextMesh* unpacking =
-        Text(world, "UnpackLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg, DownloadText(1, "Unpacking the movie…"));
+        Text(world, "DownloadLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg,
+             DownloadText(0, "Downloading the movie…"));
+    engine::TextMesh* unpacking = Text(world, "UnpackLabel", body, Vec3(0, LABEL_Y, 0),
+                                       ::Look::BodyDeg, DownloadText(1, "Unpacking the movie…"));
     unpacking->gameObject().SetActive(false);
 
     const int bw = Pixels(BAR_W), bh = std::max(Pixels(BAR_H), 4);
-    engine::GameObject* track = Quad(world, "Track", body, Vec3(0, BAR_Y, BEHIND * 0.5f), BAR_W, BAR_H,
-                                     Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Track, ::Look::Track, 0), 1);
+    engine::GameObject* track =
+        Quad(world, "Track", body, Vec3(0, BAR_Y, BEHIND * 0.5f), BAR_W, BAR_H,
+             Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Track, ::Look::Track, 0), 1);
     // The pivot stands at the bar's left end: scaling it in x grows the fill to the right.
     engine::GameObject* bar = Child(world, "ProgressBar", body, Vec3(-BAR_W * 0.5f, BAR_Y, 0));
-    engine::GameObject* fill = Quad(world, "Fill", bar, Vec3(BAR_W * 0.5f, 0, 0), BAR_W, BAR_H,
-                                    Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Text, ::Look::Text, 0), 2);
+    engine::GameObject* fill =
+        Quad(world, "Fill", bar, Vec3(BAR_W * 0.5f, 0, 0), BAR_W, BAR_H,
+             Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Text, ::Look::Text, 0), 2);
 
     auto* view = root->AddComponent<UI::VRDownload>();
     view->children = {frame, track, fill, &downloading->gameObject(), &unpacking->gameObject()};
@@ -179,7 +188,8 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     engine::GameObject* body = Child(world, "Body", root, Vec3(0, DISCLAIMER_Y, PANEL_Z));
     engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DISCLAIMER_W, DISCLAIMER_H);
 
-    engine::TextMesh* text = Text(world, "Text", body, Vec3(-TEXT_WIDTH * 0.5f, TEXT_TOP, 0), ::Look::BodyDeg, "");
+    engine::TextMesh* text =
+        Text(world, "Text", body, Vec3(-TEXT_WIDTH * 0.5f, TEXT_TOP, 0), ::Look::BodyDeg, "");
     text->anchor = engine::TextAnchor::UpperLeft;
     text->alignment = engine::TextAlignment::Left;
     text->lineSpacing = 1.2f;
@@ -188,9 +198,11 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
 
     // The dots' row sits half a spacing left of the first dot's x, whatever the count: starting
     // half a spacing right of the middle centres it on the panel.
-    engine::GameObject* dotObject = Quad(world, "Pager", body, Vec3(UI::VRDisclaimer::DOT_SPACING * 0.5f, DOTS_Y, 0),
-                                         DOT_SIZE, DOT_SIZE, DotSheet(32), 1);
-    dotObject->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetTextureScale("_MainTex", {0.5f, 1.0f});
+    engine::GameObject* dotObject =
+        Quad(world, "Pager", body, Vec3(UI::VRDisclaimer::DOT_SPACING * 0.5f, DOTS_Y, 0), DOT_SIZE,
+             DOT_SIZE, DotSheet(32), 1);
+    dotObject->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetTextureScale(
+        "_MainTex", {0.5f, 1.0f});
     auto* dot = dotObject->AddComponent<UI::VRSprite>();
     dot->col = 2;
     dot->row = 1;
@@ -198,12 +210,15 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
 
     UI::VRButton* accept = Button(world, "Accept", body, Vec3(0, ACCEPT_Y, 0), ACCEPT_W, ACCEPT_H,
                                   Scene::TutorialArt::OkButton(Pixels(ACCEPT_W), Pixels(ACCEPT_H)));
-    UI::VRButton* prev = Button(world, "Prev", body, Vec3(-ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE, Art::PagerArrow(false));
-    UI::VRButton* next = Button(world, "Next", body, Vec3(ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE, Art::PagerArrow(true));
+    UI::VRButton* prev = Button(world, "Prev", body, Vec3(-ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE,
+                                Art::PagerArrow(false));
+    UI::VRButton* next = Button(world, "Next", body, Vec3(ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE,
+                                Art::PagerArrow(true));
 
     auto* view = root->AddComponent<UI::VRDisclaimer>();
     // The text takes the panel's alpha in its colour, so it is not a member as well.
-    view->children = {frame, dotObject, &accept->gameObject(), &prev->gameObject(), &next->gameObject()};
+    view->children = {frame, dotObject, &accept->gameObject(), &prev->gameObject(),
+                      &next->gameObject()};
     view->text = text;
     view->pager = dot;
     view->btnAccept = accept;
@@ -215,8 +230,10 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
 void RegisterDownloadTemplates() {
     const std::string downloader = std::string("Prefabs/") + UI::VRDownload::TEMPLATE_NAME;
     const std::string disclaimer = std::string("Prefabs/") + UI::VRDisclaimer::TEMPLATE_NAME;
-    if (!engine::Templates::Exists(downloader)) engine::Templates::Register(downloader, &BuildDownloader);
-    if (!engine::Templates::Exists(disclaimer)) engine::Templates::Register(disclaimer, &BuildDisclaimer);
+    if (!engine::Templates::Exists(downloader))
+        engine::Templates::Register(downloader, &BuildDownloader);
+    if (!engine::Templates::Exists(disclaimer))
+        engine::Templates::Register(disclaimer, &BuildDisclaimer);
 }
 
 }  // namespace UI

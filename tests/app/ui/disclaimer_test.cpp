@@ -45,7 +45,8 @@ class DisclaimerTest : public sctest::WorldTest {
         EXPECT_NE(o, nullptr);
         UI::VRDisclaimer* d = o ? o->GetComponent<UI::VRDisclaimer>() : nullptr;
         if (d) {
-            d->AddEventListener(UI::EventType::Complete, [this](const UI::VRDisclaimer::Event&) { ++completes; });
+            d->AddEventListener(UI::EventType::Complete,
+                                [this](const UI::VRDisclaimer::Event&) { ++completes; });
             x0 = d->pager->gameObject().transform().localPosition();
         }
         return d;
@@ -68,7 +69,8 @@ class DisclaimerTest : public sctest::WorldTest {
     }
     bool HasError(const std::string& part) const {
         for (const auto& l : log.Lines())
-            if (l.level == engine::LogLevel::Error && l.text.find(part) != std::string::npos) return true;
+            if (l.level == engine::LogLevel::Error && l.text.find(part) != std::string::npos)
+                return true;
         return false;
     }
     int FramesZero(const UI::VRDisclaimer& d) const {
@@ -148,9 +150,9 @@ TEST_F(DisclaimerTest, PagingShowsOnlyTheButtonsThatLeadSomewhere) {
     };
     const std::vector<Step> steps = {
         {"prev", 0, false, true, "first"},  // nothing before the first page
-        {"next", 1, true, true, "second"},  {"next", 2, true, false, "third"},
+        {"next", 1, true, true, "second"}, {"next", 2, true, false, "third"},
         {"next", 2, true, false, "third"},  // nothing after the last
-        {"prev", 1, true, true, "second"},  {"prev", 0, false, true, "first"},
+        {"prev", 1, true, true, "second"}, {"prev", 0, false, true, "first"},
         {"next", 1, true, true, "second"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -235,7 +237,9 @@ TEST_F(DisclaimerTest, AlphaReachesEveryChildEveryDotAndTheText) {
         }
         for (const auto& dot : d->dots()) {
             EXPECT_FLOAT_EQ(dot->alpha(), a);
-            EXPECT_FLOAT_EQ(dot->gameObject().GetComponent<engine::Renderer>()->material()->GetFloat("_Alpha"), a);
+            EXPECT_FLOAT_EQ(
+                dot->gameObject().GetComponent<engine::Renderer>()->material()->GetFloat("_Alpha"),
+                a);
         }
         EXPECT_EQ(d->text->color, engine::Color(1, 1, 1, a));
     }
@@ -249,12 +253,14 @@ TEST_F(DisclaimerTest, ButtonsTakeTheGazeFromTheEndOfTheFadeInToTheStartOfTheFad
     ASSERT_NE(d, nullptr);
     auto buttons = {d->btnAccept, d->btnNext};  // prev is hidden on the first page
     auto collidersOn = [&](bool on) {
-        for (const auto& b : {d->btnAccept, d->btnPrev, d->btnNext}) EXPECT_EQ(ColliderOf(b)->enabled(), on);
+        for (const auto& b : {d->btnAccept, d->btnPrev, d->btnNext})
+            EXPECT_EQ(ColliderOf(b)->enabled(), on);
     };
     Frames(2);
     EXPECT_FALSE(d->buttonEnabled());
     collidersOn(false);
-    for (const auto& b : buttons) EXPECT_EQ(GazeHit(b), nullptr) << "nothing to press before the fade-in";
+    for (const auto& b : buttons)
+        EXPECT_EQ(GazeHit(b), nullptr) << "nothing to press before the fade-in";
 
     bool enabledAtCallback = false;
     int fadeInCalls = 0;
@@ -329,7 +335,8 @@ TEST_F(DisclaimerTest, WithoutItsTextOneEmptyPageThatCanStillBeAccepted) {
     };
     const std::vector<Case> cases = {
         {"no block", R"({"data": [{"id": "other", "block": [{"lang": "en", "text": ["x"]}]}]})"},
-        {"empty block", R"({"data": [{"id": "disclaimer", "block": [{"lang": "en", "text": []}]}]})"},
+        {"empty block",
+         R"({"data": [{"id": "disclaimer", "block": [{"lang": "en", "text": []}]}]})"},
         {"no table", nullptr},
     };
     for (const Case& c : cases) {

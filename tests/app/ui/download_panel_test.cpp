@@ -66,9 +66,8 @@ struct ProgressCase {
 
 TEST_F(DownloadPanelTest, ProgressScalesTheBarsLocalX) {
     const std::vector<ProgressCase> cases = {
-        {1.0f, 0.0f, 0.0f},   {1.0f, 0.25f, 0.25f}, {1.0f, 0.5f, 0.5f},
-        {1.0f, 1.0f, 1.0f},   {0.8f, 0.5f, 0.4f},   {0.8f, 1.0f, 0.8f},
-        {2.0f, 0.1f, 0.2f},
+        {1.0f, 0.0f, 0.0f}, {1.0f, 0.25f, 0.25f}, {1.0f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f},
+        {0.8f, 0.5f, 0.4f}, {0.8f, 1.0f, 0.8f},   {2.0f, 0.1f, 0.2f},
     };
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "full " << c.fullScale << " value " << c.value);
@@ -168,8 +167,12 @@ struct Sample {
     engine::Vec3 position;
 };
 
-float OutCubic(float x) { return 1 - std::pow(1 - x, 3.0f); }
-float InCubic(float x) { return x * x * x; }
+float OutCubic(float x) {
+    return 1 - std::pow(1 - x, 3.0f);
+}
+float InCubic(float x) {
+    return x * x * x;
+}
 
 TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) {
     UI::VRDownload* d = Make();
@@ -183,7 +186,8 @@ TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) 
     auto run = [&] {
         while (world->time() - start < 0.5 + 3 * FRAME) {
             world->Step();
-            samples.push_back({world->time() - start, d->alpha(), d->gameObject().transform().position()});
+            samples.push_back(
+                {world->time() - start, d->alpha(), d->gameObject().transform().position()});
         }
     };
     d->DropShow();
@@ -222,7 +226,8 @@ TEST_F(DownloadPanelTest, UpHideRisesToTwoWhileFadingOutThenCallsBackOnce) {
     auto run = [&] {
         while (world->time() - start < 0.5 + 3 * FRAME) {
             world->Step();
-            samples.push_back({world->time() - start, d->alpha(), d->gameObject().transform().position()});
+            samples.push_back(
+                {world->time() - start, d->alpha(), d->gameObject().transform().position()});
         }
     };
     int calls = 0;

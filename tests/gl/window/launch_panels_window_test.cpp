@@ -1,7 +1,8 @@
 // The disclaimer and the download panel in the real window, where the launch sequence puts them:
 // in front of the camera turned to its viewpoint 4.5 m from the stage's centre, over the lit
-// stage. The disclaimer's page wraps inside its frame, in English and in Chinese, the dots sit
-// under it and the accept button under them; the download bar is filled up to its progress.
+// stage. The disclaimer's page wraps inside its frame (English, the longest Spanish page and
+// Chinese), the dots sit under it and the accept button under them; the download bar is filled up
+// to its progress.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +17,10 @@
 #include "app/templates/app_shaders.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"
+#include "app_window_test.h"
 #include "engine/core/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture2d.h"
-#include "app_window_test.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ class LaunchPanelsWindow : public windowtest::AppWindowTest {
         engine::GameObject* root = Services::BuildApplication(*world, options);
         if (!root) return false;
         app = root->GetComponent<Services::AppMain>();
-        if (!FramesUntil([] { return Scene::SceneManager::currentName() == "MovieMenu"; })) return false;
+        if (!FramesUntil([] { return Scene::SceneManager::currentName() == "MovieMenu"; }))
+            return false;
         world->Destroy(Scene::SceneManager::current());
         Motif::StageManager* stage = Motif::StageManager::Origin();
         if (!stage) return false;
@@ -62,7 +64,8 @@ class LaunchPanelsWindow : public windowtest::AppWindowTest {
         return n;
     }
     // The lowest and highest rows (lower-left origin) of light pixels in the column band.
-    static std::pair<int, int> LightRows(const engine::Texture2D& t, int x0, int x1, int y0, int y1) {
+    static std::pair<int, int> LightRows(const engine::Texture2D& t, int x0, int x1, int y0,
+                                         int y1) {
         int lo = -1, hi = -1;
         for (int y = y0; y < y1; ++y)
             if (Light(t, x0, y, x1, y + 1) > 0) {
@@ -76,9 +79,11 @@ class LaunchPanelsWindow : public windowtest::AppWindowTest {
     static engine::Vec2 PixelOf(const engine::Texture2D& t, const engine::Vec3& p) {
         const engine::Camera* cam = engine::Camera::main();
         const float aspect = static_cast<float>(t.width()) / static_cast<float>(t.height());
-        const engine::Vec4 clip = cam->ProjectionMatrix(aspect) * cam->worldToCameraMatrix() * engine::Vec4(p, 1);
+        const engine::Vec4 clip =
+            cam->ProjectionMatrix(aspect) * cam->worldToCameraMatrix() * engine::Vec4(p, 1);
         const engine::Vec3 ndc = engine::Vec3(clip) / clip.w;
-        return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(t.width()), (ndc.y * 0.5f + 0.5f) * static_cast<float>(t.height())};
+        return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(t.width()),
+                (ndc.y * 0.5f + 0.5f) * static_cast<float>(t.height())};
     }
 
     Services::AppMain* app = nullptr;
@@ -87,7 +92,7 @@ class LaunchPanelsWindow : public windowtest::AppWindowTest {
 TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
     if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
     ASSERT_TRUE(StartAtTheTurnedViewpoint());
-    for (const char* lang : {"en", "sc"}) {
+    for (const char* lang : {"en", "es", "sc"}) {
         SCOPED_TRACE(lang);
         ASSERT_TRUE(Services::LangManager::origin()->SetLanguage(lang));
         engine::GameObject* disclaimerObject = app->LoadPrefab(UI::VRDisclaimer::TEMPLATE_NAME);
@@ -118,15 +123,19 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
         // the wrap width.
         engine::Transform& text = disclaimer->text->gameObject().transform();
         const engine::Vec2 topLeft = PixelOf(*shot, text.position());
-        const engine::Vec2 wrapEnd = PixelOf(*shot, text.position() + engine::Vec3(disclaimer->text->wrapWidth, 0, 0));
-        const engine::Vec2 dots = PixelOf(*shot, disclaimer->pager->gameObject().transform().position());
+        const engine::Vec2 wrapEnd =
+            PixelOf(*shot, text.position() + engine::Vec3(disclaimer->text->wrapWidth, 0, 0));
+        const engine::Vec2 dots =
+            PixelOf(*shot, disclaimer->pager->gameObject().transform().position());
         const int x0 = static_cast<int>(topLeft.x), x1 = static_cast<int>(wrapEnd.x);
-        const auto [lo, hi] = LightRows(*shot, x0 - 2, x1 + 2, static_cast<int>(dots.y) + 8, static_cast<int>(topLeft.y) + 4);
+        const auto [lo, hi] = LightRows(*shot, x0 - 2, x1 + 2, static_cast<int>(dots.y) + 8,
+                                        static_cast<int>(topLeft.y) + 4);
         ASSERT_GE(lo, 0) << "the page's text";
         EXPECT_GT(hi - lo, h / 8) << "several lines of text";
         EXPECT_EQ(Light(*shot, x1 + 3, lo, x1 + 40, hi), 0) << "nothing past the wrap width";
         EXPECT_GT(Light(*shot, x0, lo, x1, hi), 1500);
-        EXPECT_EQ(disclaimer->text->text, Services::LangManager::origin()->GetBlock("disclaimer")->at(1));
+        EXPECT_EQ(disclaimer->text->text,
+                  Services::LangManager::origin()->GetBlock("disclaimer")->at(1));
         EXPECT_LT(topLeft.y, static_cast<float>(h) * 0.95f) << "the panel is in the view";
 
         // The download bar below: filled up to 60 % of its length, empty beyond.
@@ -138,11 +147,13 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
         const engine::Vec2 a = PixelOf(*shot, left), b = PixelOf(*shot, right);
         EXPECT_GT(a.y, static_cast<float>(h) * 0.05f) << "the bar is in the view";
         const int y = static_cast<int>(a.y);
-        const int at30 = static_cast<int>(a.x + (b.x - a.x) * 0.3f), at90 = static_cast<int>(a.x + (b.x - a.x) * 0.9f);
+        const int at30 = static_cast<int>(a.x + (b.x - a.x) * 0.3f),
+                  at90 = static_cast<int>(a.x + (b.x - a.x) * 0.9f);
         EXPECT_GT(Light(*shot, at30 - 3, y - 1, at30 + 3, y + 2), 6) << "filled at 30 %";
         EXPECT_EQ(Light(*shot, at90 - 3, y - 1, at90 + 3, y + 2), 0) << "empty at 90 %";
         // The downloading label above the bar.
-        EXPECT_GT(Light(*shot, static_cast<int>(a.x), y + 4, static_cast<int>(b.x), y + h / 12), 200);
+        EXPECT_GT(Light(*shot, static_cast<int>(a.x), y + 4, static_cast<int>(b.x), y + h / 12),
+                  200);
         world->Destroy(disclaimerObject);
         world->Destroy(downloadObject);
         world->Step();

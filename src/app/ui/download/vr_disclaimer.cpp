@@ -131,9 +131,10 @@ void VRDisclaimer::ChangeText() {
             // The page shown when the old one has faded: a quick second press lands here too.
             if (engine::TextMesh* t = p->text.get())
                 t->text = p->_textPages[static_cast<size_t>(p->_current)];
-            engine::Tween::Value(p->gameObject(), 0, 1, TEXT_FADE_SECONDS).OnUpdate([self](float v) {
-                if (VRDisclaimer* q = self.get()) q->SetTextAlpha(v);
-            });
+            engine::Tween::Value(p->gameObject(), 0, 1, TEXT_FADE_SECONDS)
+                .OnUpdate([self](float v) {
+                    if (VRDisclaimer* q = self.get()) q->SetTextAlpha(v);
+                });
         });
 }
 
