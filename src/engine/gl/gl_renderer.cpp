@@ -65,16 +65,16 @@ ResourceCounts GlRenderer::resourceCounts() const {
 }
 
 bool GlRenderer::Init(std::string& error) {
+    // Only the look everything falls back to is built now; the others, the text look and the
+    // lens program are built by the first draw that needs them.
     for (ShaderDefinition& d : BuiltinShaderDefinitions()) {
         auto shader = std::make_unique<GlShader>();
         shader->definition = std::move(d);
-        if (!BuildShader(*shader, error)) return false;
         _builtinShaders.emplace(shader->definition.name, std::move(shader));
     }
     _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
+    if (!BuildShader(*_unlitShader, error)) return false;
     _textShader.definition = TextShaderDefinition();
-    if (!BuildShader(_textShader, error)) return false;
-    if (!BuildLensProgram(_lens, error)) return false;
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
     // fontconfig and the font files load beside the rest of the start; text waits for them.
@@ -220,6 +220,7 @@ void GlRenderer::EnsureEye(EyeTarget& eye, int width, int height) {
 void GlRenderer::LensPass(int width, int height, const RenderOutput& output, const Vec2& tanMin,
                           const Vec2& tanMax) {
     const ViewerParams& v = output.viewer;
+    if (!EnsureLens()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
