@@ -32,7 +32,9 @@ void LeftEyeBounds(const ViewerParams& v, Vec2& tanMin, Vec2& tanMax) {
 }
 }  // namespace
 
-GlRenderer::GlRenderer() = default;
+// fontconfig and the font files need no GL: a renderer made before its window loads them while
+// the window and the GL context are being made (the window front end does so).
+GlRenderer::GlRenderer() { _fonts.BeginLoad(); }
 
 GlRenderer::~GlRenderer() {
     if (!_ready) return;
@@ -77,7 +79,7 @@ bool GlRenderer::Init(std::string& error) {
     _textShader.definition = TextShaderDefinition();
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
-    // fontconfig and the font files load beside the rest of the start; text waits for them.
+    // Under way since the constructor, unless it already ended; text waits for them.
     _fonts.BeginLoad();
     _ready = true;
     return true;
