@@ -113,6 +113,8 @@ class GlRenderer {
     void DrawItem(const Item& item, const View& view);
     // The look a material asks for; unknown names (logged once) and no material draw unlit.
     GlShader& ShaderFor(const Material* material);
+    // The look's program that also cuts by a 2D image's fill amount.
+    GlShader& FilledVariant(GlShader& shader);
     // Builds programs for shaders registered since the last frame, drops unregistered ones.
     void SyncShaders();
     void Use(GlShader& shader);

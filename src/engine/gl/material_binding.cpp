@@ -20,7 +20,8 @@ void GlRenderer::SyncShaders() {
     for (auto it = _registeredShaders.begin(); it != _registeredShaders.end();) {
         const ShaderDefinition* d = ShaderLibrary::Find(it->first);
         if (!d || !(*d == it->second->definition)) {
-            if (_current == it->second.get()) _current = nullptr;
+            if (_current == it->second.get() || _current == it->second->filled.get())
+                _current = nullptr;
             it = _registeredShaders.erase(it);
         } else {
             ++it;
@@ -52,6 +53,23 @@ GlShader& GlRenderer::ShaderFor(const Material* material) {
     return *_unlitShader;
 }
 
+GlShader& GlRenderer::FilledVariant(GlShader& s) {
+    if (s.withFill) return s;
+    if (!s.filled) {
+        auto filled = std::make_unique<GlShader>();
+        filled->definition = s.definition;
+        filled->withFill = true;
+        std::string error;
+        if (!BuildShader(*filled, error)) {
+            Log::Error(Fmt("shader {0} does not build with the fill cut: {1}", s.definition.name, error));
+            return s;
+        }
+        s.filled = std::move(filled);
+        _current = nullptr;  // building switched programs
+    }
+    return *s.filled;
+}
+
 void GlRenderer::Use(GlShader& s) {
     if (_current != &s) {
         glUseProgram(s.id);
@@ -78,7 +96,7 @@ void GlRenderer::ApplyMaterial(GlShader& s, const Material* m, const Color& tint
     Color c = (m ? m->GetColor("_Color") : Color::white) * tint;
     glUniform4f(s.color, c.r, c.g, c.b, c.a);
     glUniform1f(s.alpha, (m && m->HasFloat("_Alpha")) ? m->GetFloat("_Alpha") : 1.0f);
-    glUniform3f(s.fill, -1, 1, 1);
+    if (s.withFill) glUniform3f(s.fill, -1, 1, 1);
     Vec2 st = m ? m->GetTextureScale("_MainTex") : Vec2(1);
     Vec2 off = m ? m->GetTextureOffset("_MainTex") : Vec2(0);
     glUniform4f(s.texST, st.x, st.y, off.x, off.y);
