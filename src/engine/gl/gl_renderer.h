@@ -82,7 +82,7 @@ class GlRenderer {
         Renderer* renderer;
         Mat4 model;
         float distance;
-        float sortDepth;  // opaque: the box's far side, so what spans the view (floor, sky) goes last
+        float sortDepth;  // opaque: the box's far side, so a floor or a sky around it goes last
         int queue;
         int order;
         bool transparent;

@@ -37,7 +37,8 @@ struct GlShader {
     ~GlShader();
 };
 
-// Compiles and links shader.definition (with the fill cut when shader.withFill); false with error (the GLSL log) when it does not build.
+// Compiles and links shader.definition (with the fill cut when shader.withFill); false with
+// error (the GLSL log) when it does not build.
 bool BuildShader(GlShader& shader, std::string& error);
 
 // The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).

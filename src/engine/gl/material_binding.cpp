@@ -61,7 +61,8 @@ GlShader& GlRenderer::FilledVariant(GlShader& s) {
         filled->withFill = true;
         std::string error;
         if (!BuildShader(*filled, error)) {
-            Log::Error(Fmt("shader {0} does not build with the fill cut: {1}", s.definition.name, error));
+            Log::Error(
+                Fmt("shader {0} does not build with the fill cut: {1}", s.definition.name, error));
             return s;
         }
         s.filled = std::move(filled);

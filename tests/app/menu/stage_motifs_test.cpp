@@ -167,8 +167,8 @@ TEST_F(StageTest, AFadedSkyGoesBackToTheBackgroundQueue) {
         float alpha;
         int skyQueue, otherQueue;
     };
-    const Case cases[] = {{0.5f, 1000, 1010}, {0, 1000, 1010}, {1, 2400, 1010}, {0.99f, 1000, 1010},
-                          {1, 2400, 1010}};
+    const Case cases[] = {
+        {0.5f, 1000, 1010}, {0, 1000, 1010}, {1, 2400, 1010}, {0.99f, 1000, 1010}, {1, 2400, 1010}};
     for (const Case& c : cases) {
         dome->setAlpha(c.alpha);
         EXPECT_EQ(renderers[0]->material()->renderQueue, c.skyQueue) << "alpha " << c.alpha;
