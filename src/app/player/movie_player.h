@@ -14,6 +14,7 @@
 #include "app/camera/camera_base.h"
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/content/records/movie_params.h"
+#include "app/core/interfaces/movie_player_interface.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/player/custom_movie_interface.h"
 #include "app/camera/gaze_buttons/vr_button.h"
@@ -23,7 +24,7 @@
 
 namespace Scene {
 
-class MoviePlayer : public engine::Component, public Interface::IScene {
+class MoviePlayer : public engine::Component, public Interface::IScene, public Interface::IMoviePlayer {
   public:
     // Set by the template.
     engine::Ref<engine::GameObject> screen;
@@ -39,7 +40,7 @@ class MoviePlayer : public engine::Component, public Interface::IScene {
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     // Starts playback of the entry; once per scene.
-    void PlayMovie(const Models::MovieParams& movie);
+    void PlayMovie(const Models::MovieParams& movie) override;
     // Plays a movie file, or a folder holding a branching movie's manifest.json, that is not in
     // the catalogue; once per scene. layout overrides the file's stereo metadata. The end of the
     // movie, "home" or a movie that cannot be played quits the run.

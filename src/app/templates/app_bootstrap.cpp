@@ -9,6 +9,7 @@
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/download_templates.h"
 #include "app/templates/movie_list_templates.h"
+#include "app/templates/movie_menu_template.h"
 #include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
@@ -25,6 +26,7 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
     UI::RegisterSettingTemplates();
     UI::RegisterWizardTemplates();
     Scene::RegisterMovieListTemplates();
+    Scene::RegisterMovieMenuTemplate();
     UI::RegisterDownloadTemplates();
     Scene::RegisterSceneTemplates();
     StageArt::RegisterStageTemplate();

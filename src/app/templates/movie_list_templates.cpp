@@ -6,7 +6,6 @@
 #include "app/templates/app_shaders.h"
 #include "app/templates/look.h"
 #include "app/templates/movie_list_art.h"
-#include "app/templates/movie_list_menu_placeholder.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"
 #include "engine/core/game_object.h"
@@ -154,14 +153,10 @@ void RegisterIfMissing(const char* path, engine::Templates::Factory factory) {
 void RegisterMovieListTemplates() {
     RegisterIfMissing("Prefabs/VRMoviePanel", &BuildMoviePanel);
     RegisterIfMissing("Prefabs/VRMovieList", &BuildMovieList);
-    RegisterIfMissing("Prefabs/MovieMenu", [](engine::World& world) {
-        engine::GameObject* root = world.CreateObject("MovieMenu");
-        auto* menu = root->AddComponent<UI::PlaceholderMovieMenu>();
-        engine::GameObject* list = BuildMovieList(world);
-        list->transform().SetParent(&root->transform(), false);
-        menu->movieList = list->GetComponent<UI::VRMovieList>();
-        return root;
-    });
+}
+
+engine::GameObject* MakeMovieList(engine::World& world) {
+    return BuildMovieList(world);
 }
 
 }  // namespace Scene
