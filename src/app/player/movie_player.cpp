@@ -252,6 +252,7 @@ void MoviePlayer::OnPlaybackFailed(const std::string& why) {
 void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
     switch (e) {
         case engine::MediaPlayerEvent::FirstFrameReady:
+            if (!_quitWhenDone && mediaPlayer) Log::Info(engine::Fmt("MoviePlayer: first frame of {0}", mediaPlayer->path()));
             ChooseScreenShape();
             if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
             break;
@@ -332,6 +333,7 @@ void MoviePlayer::ShowMenu() {
             if (!_cameraSet) return;
             _pauseCursorState = _cameraSet->cursorEnabled();
             _cameraSet->setCursorEnabled(true);
+            Log::Info("MoviePlayer: pause menu shown");
         });
 }
 
@@ -341,6 +343,7 @@ void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) { ReturnHome(); }
 
 void MoviePlayer::PlayAgain() {
     if (!_showMenu || _leaving) return;
+    Log::Info("MoviePlayer: playing again");
     _showMenu = false;
     if (_cameraSet) {
         if (!_pauseCursorState) _cameraSet->setCursorEnabled(false);

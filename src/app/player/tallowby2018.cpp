@@ -3,7 +3,9 @@
 #include "app/camera/camera_base.h"
 #include "app/player/player_rig.h"
 #include "app/player/movie_player.h"
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -149,6 +151,7 @@ void Tallowby2018::ShowSelector() {
                      // Paused during the slide: the choice stays unpressable until the resume.
                      SetColliders(!_pause);
                      if (auto* rig = Rig()) rig->setCursorEnabled(true);
+                     engine::Log::Info(engine::Fmt("Tallowby2018: choice offered in section {0}", _currentSection));
                  });
 }
 
@@ -172,6 +175,8 @@ void Tallowby2018::Choose(bool left) {
     SetColliders(false);
     if (_moviePlayer) _moviePlayer->setPauseCancel(true);
     _menuSelected = true;
+    engine::Log::Info(engine::Fmt("Tallowby2018: {0} choice taken in section {1}", left ? "left" : "right",
+                                  _currentSection));
 
     UI::VRButton* other = left ? _rightButton.get() : _leftButton.get();
     if (other) {
