@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/core/application.h"
@@ -58,6 +59,16 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : EXIT_USAGE;
+    }
+    // The application stores and later opens files by these folders' paths (a downloaded movie
+    // by the cache folder's path, for one): a relative folder would be read against whatever
+    // folder that later open resolves it in, so it is made absolute here, once.
+    for (std::string* folder : {&options.data, &options.cache}) {
+        std::error_code ec;
+        if (!folder->empty()) {
+            std::filesystem::path absolute = std::filesystem::absolute(*folder, ec);
+            if (!ec) *folder = absolute.lexically_normal().string();
+        }
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
