@@ -60,15 +60,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         int status = app.exit(e);
         return status == 0 ? 0 : EXIT_USAGE;
     }
-    // The application stores and later opens files by these folders' paths (a downloaded movie
-    // by the cache folder's path, for one): a relative folder would be read against whatever
-    // folder that later open resolves it in, so it is made absolute here, once.
-    for (std::string* folder : {&options.data, &options.cache}) {
+    // The folders are made absolute once, here: the application joins stored relative names to
+    // them, and the movie player reads a relative path as one inside the packed assets.
+    for (std::string* folder : {&options.data, &options.cache, &options.assets}) {
         std::error_code ec;
-        if (!folder->empty()) {
-            std::filesystem::path absolute = std::filesystem::absolute(*folder, ec);
-            if (!ec) *folder = absolute.lexically_normal().string();
-        }
+        std::filesystem::path whole = std::filesystem::absolute(*folder, ec);
+        if (!folder->empty() && !ec) *folder = whole.lexically_normal().string();
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";

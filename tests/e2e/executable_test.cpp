@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -53,6 +54,25 @@ TEST_F(ExecutableTest, WaitThenQuitExitsCleanlyAndWritesTheLogFile) {
     EXPECT_GE(count, 2);
     EXPECT_TRUE(engine::files::DirectoryExists(dir / "data"));
     EXPECT_TRUE(engine::files::DirectoryExists(dir / "cache"));
+}
+
+// Folders given relative to the working folder are used as the absolute folders they name (a
+// launched movie was looked for inside the packed assets when the cache folder was relative).
+TEST_F(ExecutableTest, RelativeFoldersAreTakenFromTheWorkingFolder) {
+    std::string script = ScriptFile("wait 0.1\nquit\n");
+    std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    auto run = e2e::Run(e2e::SpherecastBinary(),
+                        {"--headless", "--script", script, "--data", "rel/data", "--cache",
+                         "./rel/../rel/cache", "--log-file", dir / "log.txt"},
+                        dir.path());
+    std::filesystem::current_path(before);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("DataPath : " + (dir / "rel/data")));
+    EXPECT_THAT(log, HasSubstr("CachePath : " + (dir / "rel/cache")));
+    EXPECT_TRUE(engine::files::DirectoryExists(dir / "rel/data"));
+    EXPECT_TRUE(engine::files::DirectoryExists(dir / "rel/cache"));
 }
 
 TEST_F(ExecutableTest, ScriptWithoutQuitQuitsAtItsEnd) {

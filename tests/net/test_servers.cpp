@@ -92,6 +92,11 @@ void RawConnection::Sleep(double seconds) const {
     }
 }
 
+void RawConnection::Reset() {
+    linger l{1, 0};
+    ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
+
 RawServer::RawServer(Handler handler) : _handler(std::move(handler)) {
     _listenFd = ListenOnLoopback(&_port);
     _acceptThread = std::thread([this] { AcceptLoop(); });

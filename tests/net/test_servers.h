@@ -42,6 +42,8 @@ class RawConnection {
     bool WaitForPeerClose(double maxSeconds = 30);
     bool stopping() const { return _stopping.load(); }
     void Sleep(double seconds) const;
+    // The close that follows the handler sends a TCP reset instead of an orderly end.
+    void Reset();
 
   private:
     int _fd;
