@@ -4,7 +4,9 @@
 # on the same X server. Runs under its own Xvfb; prints the medians and the window's ratio to
 # glxinfo.
 #   bench/startup/bench_startup.sh [BINARY]     (default build/bench/src/main/spherecast)
-# RUNS (default 15) sets the number of timed runs of each command.
+# RUNS (default 15) sets the number of timed runs of each command. BEFORE=OTHER_BINARY times that
+# binary's window run in the same hyperfine run too ("window-before"), for before/after figures
+# taken side by side.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,7 +17,7 @@ runs="${RUNS:-15}"
 
 # Everything runs on an X server of its own.
 if [ -z "${SPHERECAST_STARTUP_IN_XVFB:-}" ]; then
-  SPHERECAST_STARTUP_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$binary"
+  SPHERECAST_STARTUP_IN_XVFB=1 BEFORE="${BEFORE:-}" exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$binary"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
@@ -26,8 +28,14 @@ common="--data $work/data --cache $work/cache --host-settings $here/host_setting
 
 # A first run makes the data folder, as any later start finds it.
 $binary $common --headless >/dev/null 2>&1
+before=()
+if [ -n "${BEFORE:-}" ]; then
+  "$BEFORE" $common --headless >/dev/null 2>&1
+  before=(-n window-before "$BEFORE $common")
+fi
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/result.json" \
   -n glxinfo "glxinfo -B" \
+  "${before[@]}" \
   -n window "$binary $common" \
   -n headless "$binary $common --headless"
 
@@ -50,5 +58,7 @@ for name, r in results.items():
     print(f"| {name} | {r['median']*1000:.1f} ms | {r['mean']*1000:.1f} ms | {len(r['times'])} |")
 print()
 print(f"window / glxinfo: {med['window'] / med['glxinfo']:.2f} (goal <= 1.5)")
+if "window-before" in med:
+    print(f"window-before / glxinfo: {med['window-before'] / med['glxinfo']:.2f}")
 print(f"headless: {med['headless']:.1f} ms (goal <= 30)")
 PY

@@ -1,10 +1,14 @@
 // Looks registered as data draw as their programs say: a look the test itself registers, with a
 // float, a colour behind a keyword and a texture; registering after the renderer is up, changing
-// a look, a look that does not build, and a name nobody registered.
+// a look, a look that does not build, and a name nobody registered. Programs are built by the
+// first draw that needs them, and only then.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader_library.h"
@@ -15,6 +19,12 @@ using gltest::Near;
 using gltest::Pixel;
 
 namespace {
+
+int LinesWith(const engine::LogCapture& log, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : log.Texts()) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
 
 // Left of "_Split" the quad shows "_Tint" (only while "_TINT" is on), right of it the base
 // colour times "_Pattern" when one is set.
@@ -111,6 +121,100 @@ TEST_F(ShaderRegistration, NamesNobodyRegisteredDrawUnlitAndAreNamedOnce) {
     Draw();
     EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3));
     EXPECT_EQ(log.Count("unknown shader Spherecast/Thumbnail; drawn unlit"), 1);
+}
+
+// Which programs exist after the first frame of a scene: the unlit one everything falls back to
+// is there from the start, every other look, the text look and the lens program only once a
+// draw has needed them. A second frame builds nothing more.
+TEST_F(ShaderRegistration, ProgramsAreBuiltByTheirFirstDraw) {
+    struct Case {
+        const char* what;
+        const char* shader;  // the quad's look; null for no quad
+        float alpha;         // the quad's "_Alpha"
+        bool text;
+        bool stereo;
+        int64_t programs;
+    };
+    const std::vector<Case> cases = {
+        {"an empty view", nullptr, 1, false, false, 1},
+        {"the fallback look", BuiltinShaders::UNLIT, 1, false, false, 1},
+        {"the lit look", BuiltinShaders::STANDARD, 1, false, false, 2},
+        {"a registered look", "Test/Split", 1, false, false, 2},
+        {"a registered look faded out", "Test/Split", 0, false, false, 1},
+        {"a sprite look", BuiltinShaders::SPRITE, 1, false, false, 2},
+        {"text", nullptr, 1, true, false, 2},
+        {"stereo: the lens", BuiltinShaders::UNLIT, 1, false, true, 2},
+        {"stereo, text and a registered look", "Test/Split", 1, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new world and renderer for each case.
+        TearDown();
+        world.reset();
+        world = std::make_unique<World>();
+        SetUp();
+        // Every application look is registered, and so is the test's; none is drawn yet.
+        ASSERT_TRUE(ShaderLibrary::Register(Split()));
+        if (c.shader) {
+            auto m = Quad(c.shader);
+            m->SetFloat("_Alpha", c.alpha);
+            m->SetFloat("_Split", 0.0f);
+        }
+        if (c.text) {
+            GameObject* o = world->CreateObject("Label");
+            o->transform().setPosition({0, 2, 6});
+            auto* t = o->AddComponent<TextMesh>();
+            t->text = "Hello";
+            t->characterSize = 0.5f;
+        }
+        Frames(1);
+        RenderOutput out;
+        out.stereo = c.stereo;
+        out.eyeTextureScale = 1;
+        EXPECT_EQ(renderer->resourceCounts().programs, 1) << "before the first frame";
+        Draw(out);
+        EXPECT_EQ(renderer->resourceCounts().programs, c.programs);
+        if (c.shader && std::string(c.shader) == "Test/Split" && c.alpha > 0 && !c.stereo) {
+            EXPECT_TRUE(Near(AtWorld(RIGHT), {0, 0, 255}, 3)) << "drawn in the frame that built it";
+        }
+        Draw(out);
+        EXPECT_EQ(renderer->resourceCounts().programs, c.programs) << "built once";
+    }
+}
+
+TEST_F(ShaderRegistration, ABrokenLookIsTriedOnceAndAFixedOneIsBuiltWhenDrawn) {
+    engine::LogCapture log;
+    ASSERT_TRUE(ShaderLibrary::Register(Split("vec4 Shade(vec4 base) { return nonsense; }")));
+    auto m = Quad(BuiltinShaders::UNLIT);
+    Frames(1);
+    Draw();
+    EXPECT_EQ(log.Count("shader Test/Split does not build; drawn unlit"), 0)
+        << "registered but not drawn: not built";
+
+    m->setShader("Test/Split");
+    Draw();
+    Draw();
+    Draw();
+    EXPECT_EQ(LinesWith(log, "shader Test/Split does not build; drawn unlit"), 1) << "logged once";
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3)) << "unlit: the colour";
+    EXPECT_EQ(renderer->resourceCounts().programs, 1) << "only the fallback";
+
+    // The same name registered again with a body that builds: built at its next draw.
+    ASSERT_TRUE(ShaderLibrary::Register(Split(R"(
+vec4 Shade(vec4 base) { return vec4(1.0, 1.0, 0.0, 1.0); }
+)")));
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 255, 0}, 3)) << "the fixed body";
+    EXPECT_EQ(renderer->resourceCounts().programs, 2);
+    EXPECT_EQ(LinesWith(log, "shader Test/Split does not build"), 1);
+
+    // Changed again: the old program goes, the new one is built when drawn.
+    ASSERT_TRUE(ShaderLibrary::Register(Split(R"(
+vec4 Shade(vec4 base) { return vec4(0.0, 1.0, 1.0, 1.0); }
+)")));
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 255, 255}, 3)) << "rebuilt";
+    EXPECT_EQ(renderer->resourceCounts().programs, 2) << "the changed look's old program dropped";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
         g.kind() != GraphicKind::Text &&
         (rect.xMax() <= 0 || rect.yMax() <= 0 || rect.x >= _canvasWidth || rect.y >= _canvasHeight);
     if (alpha <= 0.0f || rect.width <= 0 || rect.height <= 0 || offWindow ||
-        (m && MaterialOpacity(m, ShaderFor(m).definition) <= 0)) {
+        (m && MaterialOpacity(m, LookFor(m)) <= 0)) {
         ++_stats.skipped;
         return;
     }
@@ -137,7 +137,7 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
         }
         case GraphicKind::Text: {
             auto& text = static_cast<Text&>(g);
-            if (!_fonts.Ready() || text.text.empty()) return;
+            if (!_fonts.Ready() || text.text.empty() || !EnsureTextShader()) return;
             Placement p = PlacementOf(text.alignment);
             float lineHeight = static_cast<float>(std::max(1, text.fontSize)) * scale;
             _fonts.Layout(text.text, lineHeight, text.lineSpacing, p.align,

@@ -167,7 +167,8 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
     }
 }
 
-FontAtlas::FontAtlas() : _pixels(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0) {}
+FontAtlas::FontAtlas()
+    : _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 1))) {}
 
 FontAtlas::~FontAtlas() {
     if (_loader.joinable()) _loader.join();
@@ -295,7 +296,7 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp) {
                 g.present = false;
                 break;
             }
-            stbtt_MakeGlyphBitmap(&font->info, &_pixels[static_cast<size_t>(py) * ATLAS_SIZE + px],
+            stbtt_MakeGlyphBitmap(&font->info, _pixels.get() + static_cast<size_t>(py) * ATLAS_SIZE + px,
                                   w, h, ATLAS_SIZE, font->scale, font->scale, index);
             // Atlas rows go top-down in memory; GL's t grows with the row index, so uv.y is the
             // row as stored.
@@ -304,6 +305,13 @@ const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp) {
                        static_cast<float>(py + h) / ATLAS_SIZE};
             g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
             g.size = {static_cast<float>(w), static_cast<float>(h)};
+            if (!_dirty) {
+                _dirtyTop = ATLAS_SIZE;
+                _dirtyBottom = 0;
+            }
+            // With the blank row above and below, which filtering at the glyph's edge reads.
+            _dirtyTop = std::min(_dirtyTop, std::max(0, py - 1));
+            _dirtyBottom = std::max(_dirtyBottom, std::min(ATLAS_SIZE, py + h + 1));
             _dirty = true;
         }
         break;
@@ -414,15 +422,24 @@ void FontAtlas::Bind() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Storage for the whole atlas; rows go up as glyphs fill them (all 4 MB at once cost
+        // a software GL some milliseconds of the first frame with text).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        // Everything above the first glyphs too, so no row that was ever sampled is undefined.
+        _dirtyTop = 0;
+        _dirtyBottom = _dirty ? std::max(_dirtyBottom, 1) : 1;
         _dirty = true;
     }
     glBindTexture(GL_TEXTURE_2D, _texture);
-    if (_dirty) {
+    if (_dirty && _dirtyBottom > _dirtyTop) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     _pixels.data());
-        _dirty = false;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyTop, ATLAS_SIZE, _dirtyBottom - _dirtyTop,
+                        GL_RED, GL_UNSIGNED_BYTE,
+                        _pixels.get() + static_cast<size_t>(_dirtyTop) * ATLAS_SIZE);
     }
+    _dirty = false;
 }
 
 }  // namespace engine::gl

@@ -7,6 +7,7 @@
 #include "engine/gl/gl_calls.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,9 +85,15 @@ class FontAtlas {
     std::vector<std::unique_ptr<Font>> _fonts;
     std::vector<std::string> _files;
     std::unordered_map<uint32_t, Glyph> _glyphs;
-    std::vector<uint8_t> _pixels;
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    // calloc'd: the kernel's zero pages, touched only where glyphs go.
+    std::unique_ptr<uint8_t[], FreeBytes> _pixels;
     int _penX = 1, _penY = 1, _rowHeight = 0;
     bool _dirty = true;
+    // Rows [_dirtyTop, _dirtyBottom) hold glyphs (and their blank border) not yet uploaded.
+    int _dirtyTop = 0, _dirtyBottom = 0;
     bool _fullWarned = false;
     GLuint _texture = 0;
     float _ascent = 0, _lineGap = 0;    // of the first font, pixels

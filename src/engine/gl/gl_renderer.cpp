@@ -32,7 +32,9 @@ void LeftEyeBounds(const ViewerParams& v, Vec2& tanMin, Vec2& tanMax) {
 }
 }  // namespace
 
-GlRenderer::GlRenderer() = default;
+// fontconfig and the font files need no GL: a renderer made before its window loads them while
+// the window and the GL context are being made (the window front end does so).
+GlRenderer::GlRenderer() { _fonts.BeginLoad(); }
 
 GlRenderer::~GlRenderer() {
     if (!_ready) return;
@@ -65,19 +67,19 @@ ResourceCounts GlRenderer::resourceCounts() const {
 }
 
 bool GlRenderer::Init(std::string& error) {
+    // Only the look everything falls back to is built now; the others, the text look and the
+    // lens program are built by the first draw that needs them.
     for (ShaderDefinition& d : BuiltinShaderDefinitions()) {
         auto shader = std::make_unique<GlShader>();
         shader->definition = std::move(d);
-        if (!BuildShader(*shader, error)) return false;
         _builtinShaders.emplace(shader->definition.name, std::move(shader));
     }
     _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
+    if (!BuildShader(*_unlitShader, error)) return false;
     _textShader.definition = TextShaderDefinition();
-    if (!BuildShader(_textShader, error)) return false;
-    if (!BuildLensProgram(_lens, error)) return false;
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
-    // fontconfig and the font files load beside the rest of the start; text waits for them.
+    // Under way since the constructor, unless it already ended; text waits for them.
     _fonts.BeginLoad();
     _ready = true;
     return true;
@@ -220,6 +222,7 @@ void GlRenderer::EnsureEye(EyeTarget& eye, int width, int height) {
 void GlRenderer::LensPass(int width, int height, const RenderOutput& output, const Vec2& tanMin,
                           const Vec2& tanMax) {
     const ViewerParams& v = output.viewer;
+    if (!EnsureLens()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

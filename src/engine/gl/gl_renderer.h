@@ -62,7 +62,8 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Needs a current OpenGL 3.3 context. False with error when the shaders do not build.
+    // Needs a current OpenGL 3.3 context. False with error when the unlit look, which every
+    // other falls back to, does not build; the rest are built when first drawn.
     bool Init(std::string& error);
 
     // Draws into the default framebuffer of width x height pixels.
@@ -110,9 +111,20 @@ class GlRenderer {
     void HideBehindFullViewQuads();
     void SetLights(World& world, const Vec3& cameraPos, int eye);
     void DrawItem(const Item& item, const View& view);
-    // The look a material asks for; unknown names (logged once) and no material draw unlit.
+    // The look a material asks for, its program built on first use; unknown names and looks
+    // that do not build (each logged once) and no material draw unlit.
     GlShader& ShaderFor(const Material* material);
-    // Builds programs for shaders registered since the last frame, drops unregistered ones.
+    // What the look declares (blending, opacity) without building its program.
+    const ShaderDefinition& LookFor(const Material* material);
+    // The look's own entry, or null for an unknown name (logged once).
+    GlShader* FindShader(const std::string& name);
+    // Builds s when it has not been tried; false when it does not build (logged once).
+    bool EnsureBuilt(GlShader& s);
+    // The text look and the lens program, built on first use; false when they do not build.
+    bool EnsureTextShader();
+    bool EnsureLens();
+    // Takes up registrations since the last frame: changed and unregistered looks are dropped
+    // (a changed one is built again when next drawn), new ones wait for their first draw.
     void SyncShaders();
     void Use(GlShader& shader);
     // Selects shader and sets the material's properties on it (tint multiplies "_Color").
@@ -158,6 +170,7 @@ class GlRenderer {
     float _canvasWidth = 0, _canvasHeight = 0;
     uint64_t _passStamp = 0;
     LensProgram _lens;
+    bool _lensFailed = false;
     GLuint _lensVao = 0;
     std::unique_ptr<GlResources> _resources;
     FontAtlas _fonts;

@@ -1,7 +1,8 @@
 #pragma once
 // The GLSL programs: one per look (the renderer's own and those registered in ShaderLibrary),
 // each built from the shared prelude, the uniforms its properties declare and its Shade body;
-// and the lens pass. Uniform locations are looked up once.
+// and the lens pass. Uniform locations are looked up once. The renderer builds a program when a
+// draw first needs it: compiling is most of a software GL's first frame.
 #include "engine/gl/gl_calls.h"
 
 #include <string>
@@ -25,6 +26,7 @@ struct GlShader {
     std::vector<GLint> boundFlags;
     std::vector<int> units;
     uint64_t passStamp = 0;  // the scene pass whose lights it holds
+    bool failed = false;     // tried and did not build; not tried again for this definition
 
     GlShader() = default;
     GlShader(const GlShader&) = delete;

@@ -16,7 +16,6 @@ namespace engine::gl {
 void GlRenderer::SyncShaders() {
     if (_libraryRevision == ShaderLibrary::revision()) return;
     _libraryRevision = ShaderLibrary::revision();
-    const std::vector<ShaderDefinition>& defs = ShaderLibrary::definitions();
     for (auto it = _registeredShaders.begin(); it != _registeredShaders.end();) {
         const ShaderDefinition* d = ShaderLibrary::Find(it->first);
         if (!d || !(*d == it->second->definition)) {
@@ -26,30 +25,69 @@ void GlRenderer::SyncShaders() {
             ++it;
         }
     }
-    for (const ShaderDefinition& d : defs) {
+    for (const ShaderDefinition& d : ShaderLibrary::definitions()) {
         if (_registeredShaders.count(d.name)) continue;
         auto shader = std::make_unique<GlShader>();
         shader->definition = d;
-        std::string error;
-        if (!BuildShader(*shader, error)) {
-            Log::Error(Fmt("shader {0} does not build; drawn unlit: {1}", d.name, error));
-            continue;
-        }
         _registeredShaders.emplace(d.name, std::move(shader));
     }
-    _current = nullptr;  // building switched programs
+}
+
+bool GlRenderer::EnsureBuilt(GlShader& s) {
+    if (s.id) return true;
+    if (s.failed) return false;
+    std::string error;
+    _current = nullptr;  // building switches programs
+    if (BuildShader(s, error)) return true;
+    s.failed = true;
+    Log::Error(Fmt("shader {0} does not build; drawn unlit: {1}", s.definition.name, error));
+    return false;
+}
+
+GlShader* GlRenderer::FindShader(const std::string& name) {
+    if (auto it = _registeredShaders.find(std::string_view(name)); it != _registeredShaders.end())
+        if (!it->second->failed) return it->second.get();
+    if (auto it = _builtinShaders.find(std::string_view(name)); it != _builtinShaders.end())
+        if (!it->second->failed) return it->second.get();
+    if (_warnedShaders.insert(name).second)
+        Log::Warning(Fmt("unknown shader {0}; drawn unlit", name));
+    return nullptr;
+}
+
+const ShaderDefinition& GlRenderer::LookFor(const Material* material) {
+    if (!material) return _unlitShader->definition;
+    GlShader* s = FindShader(material->shader());
+    return s ? s->definition : _unlitShader->definition;
 }
 
 GlShader& GlRenderer::ShaderFor(const Material* material) {
     if (!material) return *_unlitShader;
-    const std::string& name = material->shader();
-    if (auto it = _registeredShaders.find(std::string_view(name)); it != _registeredShaders.end())
-        return *it->second;
-    if (auto it = _builtinShaders.find(std::string_view(name)); it != _builtinShaders.end())
-        return *it->second;
-    if (_warnedShaders.insert(name).second)
-        Log::Warning(Fmt("unknown shader {0}; drawn unlit", name));
+    GlShader* s = FindShader(material->shader());
+    if (!s) return *_unlitShader;
+    if (EnsureBuilt(*s)) return *s;
+    FindShader(material->shader());  // from now on a name without a look: said once
     return *_unlitShader;
+}
+
+bool GlRenderer::EnsureTextShader() {
+    if (_textShader.id) return true;
+    if (_textShader.failed) return false;
+    std::string error;
+    _current = nullptr;
+    if (BuildShader(_textShader, error)) return true;
+    _textShader.failed = true;
+    Log::Error(Fmt("the text program does not build; text is not drawn: {0}", error));
+    return false;
+}
+
+bool GlRenderer::EnsureLens() {
+    if (_lens.id) return true;
+    if (_lensFailed) return false;
+    std::string error;
+    if (BuildLensProgram(_lens, error)) return true;
+    _lensFailed = true;
+    Log::Error(Fmt("the lens program does not build; the stereo view stays black: {0}", error));
+    return false;
 }
 
 void GlRenderer::Use(GlShader& s) {

@@ -136,7 +136,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.queue =
             m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
         item.order = r->sortingOrder;
-        const ShaderDefinition& look = ShaderFor(m).definition;
+        const ShaderDefinition& look = LookFor(m);
         const float opacity = MaterialOpacity(m, look) * TintOf(*r).a;
         item.transparent =
             flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends || opacity < 0.999f;
@@ -245,7 +245,7 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
         }
         case RendererKind::Text: {
             auto& tm = static_cast<TextMesh&>(r);
-            if (!_fonts.Ready() || tm.text.empty()) return;
+            if (!_fonts.Ready() || tm.text.empty() || !EnsureTextShader()) return;
             float lineHeight =
                 static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 13) * tm.characterSize / 10.0f;
             const TextLayout& layout = _textMeshLayouts.For(tm, lineHeight, AlignOf(tm.alignment), _fonts);
