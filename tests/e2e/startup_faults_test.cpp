@@ -333,8 +333,14 @@ TEST_F(StartupFaults, TheBrokerGoingAwayAndComingBackInTheMenuResubscribesAndDel
                   Count(log, "push: cannot connect to the broker"),
               1u)
         << "one warning per outage";
-    // Still the menu with its list after it all.
-    const std::string last = log.substr(log.rfind("Received a new message"));
+    // Still the menu with its list after it all: the last listing, which follows the message
+    // (the first listing may come after it too when the run's frames are slow).
+    const size_t end = log.rfind("buttons listed:");
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(log.find("Received a new message"), end);
+    const size_t before = log.rfind("buttons listed:", end - 1);
+    const size_t start = before == std::string::npos ? 0 : before;
+    const std::string last = log.substr(start, end - start);
     EXPECT_EQ(Count(last, THUMBNAIL), 6u) << last;
     EXPECT_THAT(BrokenFiles(data), ::testing::IsEmpty());
     EXPECT_THAT(Temporaries(data), ::testing::IsEmpty());

@@ -129,6 +129,33 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     EXPECT_GE(renderer->fonts().fontCount(), 2u) << "Latin and Chinese fonts";
 }
 
+// Opaque draws go near to far by the far side of their boxes (a floor under the camera and a sky
+// round it come after what stands in them); the depth test still shows each where it is nearest.
+TEST_F(RenderScene, OpaqueFloorSkyAndABoxEachShowWhereNearest) {
+    struct Case {
+        const char* what;
+        int skyQueue;
+    };
+    const Case cases[] = {
+        {"sky first, in the background queue", Material::kQueueBackground},
+        {"sky after the opaque set", Material::kQueueGeometry + 400},
+        {"sky in the geometry queue", Material::kQueueGeometry},
+    };
+    auto sky = Unlit(Color::blue);
+    Mesh("Sky", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0}, sky);
+    Mesh("Floor", engine::Mesh::Plane(40, 40, 4), {0, -1, 0}, Unlit(Color::green));
+    Mesh("Box", engine::Mesh::Cube(1), {0, -0.5f, 6}, Unlit(Color::red));
+    for (const Case& c : cases) {
+        sky->renderQueue = c.skyQueue;
+        Frames(1);
+        Draw();
+        EXPECT_TRUE(Near(AtWorld({0, -0.5f, 5.5f}), {255, 0, 0}, 3)) << c.what << ": the box";
+        EXPECT_TRUE(Near(AtWorld({2.5f, -1, 5}), {0, 255, 0}, 3)) << c.what << ": the floor";
+        EXPECT_TRUE(Near(AtWorld({0, 3, 10}), {0, 0, 255}, 3)) << c.what << ": the sky";
+        EXPECT_TRUE(Near(AtWorld({0, 0.2f, 6}), {0, 0, 255}, 3)) << c.what << ": over the box";
+    }
+}
+
 TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
     Mesh("Blue", engine::Mesh::Quad(4, 4), {0, 0, 8}, Unlit(Color::blue));
     auto faded = Unlit(Color::red);

@@ -21,9 +21,12 @@ void StageDome::Record() {
     _recorded = true;
     _color.clear();
     _color.reserve(children.size());
+    _queue.clear();
+    _queue.reserve(children.size());
     for (const auto& child : children) {
         engine::Renderer* r = RendererOf(child);
         _color.push_back(r ? r->material()->color() : engine::Color::white);
+        _queue.push_back(r ? r->material()->renderQueue : engine::Material::kQueueGeometry);
     }
 }
 
@@ -35,7 +38,10 @@ void StageDome::setAlpha(float value) {
         if (!r) continue;
         engine::Color c = _color[i];
         c.a *= value;
-        r->material()->setColor(c);
+        engine::Material& m = *r->material();
+        m.setColor(c);
+        const bool sky = _queue[i] == kSkyQueue;
+        m.renderQueue = sky && value < 1 ? engine::Material::kQueueBackground : _queue[i];
     }
 }
 

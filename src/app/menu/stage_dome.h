@@ -6,12 +6,18 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/render/color.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
 namespace Motif {
 
 class StageDome : public engine::Component {
   public:
+    // An opaque dome is drawn after the stage and everything else opaque, so the depth test
+    // leaves it only the sky between them to shade. Faded, it goes back to the background
+    // queue, to be blended first of all that blends.
+    static constexpr int kSkyQueue = engine::Material::kQueueGeometry + 400;
+
     // Objects with renderers (set by the template).
     std::vector<engine::Ref<engine::GameObject>> children;
 
@@ -30,6 +36,7 @@ class StageDome : public engine::Component {
     void Record();
 
     std::vector<engine::Color> _color;
+    std::vector<int> _queue;
     bool _recorded = false;
     bool _renderEnabled = true;
     float _alpha = 1;

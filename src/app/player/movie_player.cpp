@@ -252,7 +252,12 @@ void MoviePlayer::OnPlaybackFailed(const std::string& why) {
 void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
     switch (e) {
         case engine::MediaPlayerEvent::FirstFrameReady:
-            if (!_quitWhenDone && mediaPlayer) Log::Info(engine::Fmt("MoviePlayer: first frame of {0}", mediaPlayer->path()));
+            // Names the file and time of the first picture after every open, so a run can tell
+            // that a switch shows the new section from its start.
+            if (mediaPlayer && mediaPlayer->picture()) {
+                Log::Info(engine::Fmt("MoviePlayer: first picture of {0} at {1} ms", mediaPlayer->path(),
+                                      mediaPlayer->picture()->ptsMs));
+            }
             ChooseScreenShape();
             if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
             break;

@@ -151,7 +151,12 @@ void Tallowby2018::ShowSelector() {
                      // Paused during the slide: the choice stays unpressable until the resume.
                      SetColliders(!_pause);
                      if (auto* rig = Rig()) rig->setCursorEnabled(true);
-                     engine::Log::Info(engine::Fmt("Tallowby2018: choice offered in section {0}", _currentSection));
+                     // Scripts wait for this line before they aim at a picture.
+                     if (const Models::Section* shown = current(); shown && HasSuccessors(*shown)) {
+                         engine::Log::Info(engine::Fmt(
+                             "Tallowby2018: section {0} offers section {1} on the left and section {2} on the right",
+                             _currentSection, shown->nextIndex[0], shown->nextIndex[1]));
+                     }
                  });
 }
 
@@ -175,8 +180,6 @@ void Tallowby2018::Choose(bool left) {
     SetColliders(false);
     if (_moviePlayer) _moviePlayer->setPauseCancel(true);
     _menuSelected = true;
-    engine::Log::Info(engine::Fmt("Tallowby2018: {0} choice taken in section {1}", left ? "left" : "right",
-                                  _currentSection));
 
     UI::VRButton* other = left ? _rightButton.get() : _leftButton.get();
     if (other) {
@@ -198,7 +201,10 @@ void Tallowby2018::Choose(bool left) {
                          if (sprite) sprite->setEnabled(false);
                      });
     }
-    StartRoutine(ChangeMovie(s->nextIndex[left ? 0 : 1]));
+    const int next = s->nextIndex[left ? 0 : 1];
+    engine::Log::Info(engine::Fmt("Tallowby2018: section {0}: the {1} choice is taken; section {2} follows",
+                                  _currentSection, left ? "left" : "right", next));
+    StartRoutine(ChangeMovie(next));
 }
 
 engine::Routine Tallowby2018::ChangeMovie(int index) {
@@ -235,7 +241,10 @@ int Tallowby2018::OnStop() {
     auto* rig = Rig();
     if (rig) rig->setFilterColor(_switchFilterColor);
     const float x = rig ? rig->ray().direction.x : 0.0f;
+    const int ended = _currentSection;
     _currentSection = s->nextIndex[x <= 0 ? 0 : 1];
+    engine::Log::Info(engine::Fmt("Tallowby2018: section {0} ended; the gaze to the {1} picks section {2}", ended,
+                                  x <= 0 ? "left" : "right", _currentSection));
     return _currentSection;
 }
 

@@ -17,32 +17,41 @@ vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 
 // Beside the plain lit look: a highlight of each light ("_Specular", "_Shininess") and a
 // showroom reflection (dark floor, bright band at the horizon) for paint and glass, and
-// "_EmissionColor" through "_EmissionMap" when it has one.
+// "_EmissionColor" through "_EmissionMap" when it has one. The diffuse light and the highlight
+// share one walk over the lights: the floor and the turntable fill much of the view, so every
+// fragment's work counts on a software rasteriser.
 const char* STAGE_BODY = R"(
 vec4 Shade(vec4 base) {
     vec4 t = MainTex(vUV) * base;
-    vec3 c = Lighting(t.rgb, _Glossiness);
-    if (_Specular > 0.0) {
-        vec3 n = normalize(vNormal);
-        vec3 v = normalize(uCameraPos - vWorldPos);
-        vec3 shine = vec3(0.0);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float att = 1.0;
-            if (uLightPos[i].w > 0.5) {
-                vec3 d = uLightPos[i].xyz - vWorldPos;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                float x = clamp(dist / max(uLightRange[i], 1e-4), 0.0, 1.0);
-                att = 1.0 - x * x;
-            } else {
-                l = -uLightDir[i];
-            }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    bool specular = _Specular > 0.0;
+    vec3 light = uAmbient;
+    vec3 shine = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float att = 1.0;
+        if (uLightPos[i].w > 0.5) {
+            vec3 d = uLightPos[i].xyz - vWorldPos;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float x = clamp(dist / max(uLightRange[i], 1e-4), 0.0, 1.0);
+            att = 1.0 - x * x;
+        } else {
+            l = -uLightDir[i];
+        }
+        light += uLightColor[i] * max(dot(n, l), 0.0) * att;
+        if (specular) {
             vec3 h = normalize(l + v);
             shine += uLightColor[i] * pow(max(dot(n, h), 0.0), _Shininess) * att;
         }
+    }
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    float rim2 = rim * rim;
+    vec3 c = t.rgb * light + uAmbient * uReflection * _Glossiness * (0.25 + 0.75 * rim2 * rim);
+    if (specular) {
         vec3 r = reflect(-v, n);
-        float fresnel = 0.2 + 0.8 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        float fresnel = 0.2 + 0.8 * rim2 * rim2;
         vec3 room = mix(vec3(0.015, 0.02, 0.04), vec3(0.34, 0.38, 0.48),
                         smoothstep(-0.05, 0.12, r.y) * (1.0 - smoothstep(0.12, 0.7, r.y)));
         room += vec3(0.05, 0.06, 0.1) * smoothstep(0.3, 1.0, r.y);

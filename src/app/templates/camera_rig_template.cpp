@@ -4,6 +4,7 @@
 #include "app/camera/smartphone_vr.h"
 #include "app/camera/vr_cursor.h"
 #include "app/templates/cursor_sprites.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -14,12 +15,7 @@
 namespace CameraSet {
 namespace {
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
-                          engine::Vec3 localPosition = engine::Vec3(0)) {
-    engine::GameObject* o = world.CreateObject(name, parent ? &parent->transform() : nullptr);
-    o->transform().setLocalPosition(localPosition);
-    return o;
-}
+using TemplateObjects::Child;
 
 engine::GameObject* MakeFilter(engine::World& world, engine::GameObject* parent, engine::Vec3 at) {
     engine::GameObject* filter = Child(world, "CameraFilter", parent, at);

@@ -11,6 +11,7 @@
 #include "app/templates/tutorial_art.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -63,12 +64,7 @@ int Pixels(float metres) {
     return static_cast<int>(metres * PIXELS_PER_METRE + 0.5f);
 }
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
-                          Vec3 at) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
-    return o;
-}
+using TemplateObjects::Child;
 
 std::shared_ptr<engine::Material> Look(const char* shader,
                                        std::shared_ptr<engine::Texture2D> picture) {

@@ -5,6 +5,7 @@
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/templates.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -31,12 +32,7 @@ constexpr float RING_WIDTH = 0.009f;
 constexpr float WORDMARK_Y = 0.21f;  // about 12 degrees above the middle
 constexpr float RING_Y = -0.032f;
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
-                          engine::Vec3 at) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    return obj;
-}
+using TemplateObjects::Child;
 
 engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRFirstLoading");

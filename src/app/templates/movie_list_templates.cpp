@@ -8,6 +8,7 @@
 #include "app/templates/movie_list_art.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -35,11 +36,7 @@ constexpr float kLabelWidth = 1.1f;
 constexpr float kLabelGap = 0.14f;
 constexpr float kReturnSize = 0.34f;
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at = Vec3(0)) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
-    return o;
-}
+using TemplateObjects::Child;
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                        float degrees, const std::string& text) {

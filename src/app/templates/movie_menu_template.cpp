@@ -12,6 +12,7 @@
 #include "app/templates/stage_template.h"
 #include "app/ui/dialogs/version_panel.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -34,11 +35,7 @@ constexpr float kResetSize = 0.36f;
 // The floating text stands 2.5 m ahead of the eye.
 constexpr float kFloatingDistance = 2.5f;
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at = Vec3(0)) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
-    return o;
-}
+using TemplateObjects::Child;
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float degrees,
                        float distance) {

@@ -8,6 +8,7 @@
 #include "app/templates/app_shaders.h"
 #include "app/templates/curved_screen.h"
 #include "app/templates/player_art.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -30,12 +31,7 @@ constexpr int kSphereRings = 64;
 constexpr float kMenuDistance = 3;
 constexpr float kMenuHeight = -0.3f;
 
-engine::GameObject* Child(engine::World& world, const char* name, engine::GameObject* parent,
-                          Vec3 at = Vec3(0)) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
-    return o;
-}
+using TemplateObjects::Child;
 
 // A square picture on a quad with a box collider for the gaze.
 engine::GameObject* Board(engine::World& world, const char* name, engine::GameObject* parent,

@@ -329,7 +329,7 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* domeObj = b.Object("StageDome", root);
     auto sky = Material::Create(Names::DOME);
     sky->setMainTexture(StagePictures().domeSky);
-    sky->renderQueue = Material::kQueueBackground;
+    sky->renderQueue = Motif::StageDome::kSkyQueue;
     GameObject* shell = b.Mesh("DomeShell", domeObj, DomeInside(45), sky, {0, 0, 0});
     auto* dome = domeObj->AddComponent<Motif::StageDome>();
     dome->children.push_back(shell);
@@ -338,7 +338,7 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* planetaObj = b.Object("StagePlanetaDome", root);
     auto stars = Material::Create(Names::DOME);
     stars->setMainTexture(StagePictures().starSky);
-    stars->renderQueue = Material::kQueueBackground;
+    stars->renderQueue = Motif::StageDome::kSkyQueue;
     GameObject* starShell =
         b.Mesh("StarShell", planetaObj, DomeInside(48, 96, 32), stars, {0, 0, 0});
     auto twinkle = Material::Create(Names::DOME);

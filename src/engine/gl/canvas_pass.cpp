@@ -119,7 +119,9 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
             }
             QuadVertices(rect.position(), rect.position() + rect.size(), uvMin, uvMax,
                          Color::white);
-            ApplyMaterial(ShaderFor(m), m, tint, tex, !m || !m->mainTexture() || tex != 0);
+            GlShader& look =
+                img.type == ImageType::Filled ? FilledVariant(ShaderFor(m)) : ShaderFor(m);
+            ApplyMaterial(look, m, tint, tex, !m || !m->mainTexture() || tex != 0);
             if (img.type == ImageType::Filled) {
                 glUniform3f(_current->fill, static_cast<float>(static_cast<int>(img.fillMethod)),
                             img.fillAmount(), img.fillClockwise ? 1.0f : 0.0f);

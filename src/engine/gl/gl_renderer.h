@@ -83,6 +83,7 @@ class GlRenderer {
         Renderer* renderer;
         Mat4 model;
         float distance;
+        float sortDepth;  // opaque: the box's far side, so a floor or a sky around it goes last
         int queue;
         int order;
         bool transparent;
@@ -125,6 +126,8 @@ class GlRenderer {
     bool EnsureLens();
     // Takes up registrations since the last frame: changed and unregistered looks are dropped
     // (a changed one is built again when next drawn), new ones wait for their first draw.
+    // The look's program that also cuts by a 2D image's fill amount, built on first use.
+    GlShader& FilledVariant(GlShader& shader);
     void SyncShaders();
     void Use(GlShader& shader);
     // Selects shader and sets the material's properties on it (tint multiplies "_Color").

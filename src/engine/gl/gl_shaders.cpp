@@ -115,6 +115,15 @@ vec3 YuvToRgb(float y, float u, float v) {
 
 const char* SCENE_FS_MAIN = R"(
 void main() {
+    vec4 c = Shade(uColor * vColor);
+    c.a *= uAlpha;
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+const char* FILLED_FS_MAIN = R"(
+void main() {
     ApplyFill();
     vec4 c = Shade(uColor * vColor);
     c.a *= uAlpha;
@@ -268,7 +277,7 @@ bool BuildShader(GlShader& s, std::string& error) {
     }
     fs += "#line 1\n";
     fs += d.source;
-    fs += SCENE_FS_MAIN;
+    fs += s.withFill ? FILLED_FS_MAIN : SCENE_FS_MAIN;
     s.id = Link(SCENE_VS, fs.c_str(), error);
     if (!s.id) return false;
     auto u = [&](const std::string& n) { return glGetUniformLocation(s.id, n.c_str()); };

@@ -5,6 +5,7 @@
 // draw first needs it: compiling is most of a software GL's first frame.
 #include "engine/gl/gl_calls.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct GlShader {
     std::vector<int> units;
     uint64_t passStamp = 0;  // the scene pass whose lights it holds
     bool failed = false;     // tried and did not build; not tried again for this definition
+    // Only a filled 2D image cuts its fragments by the fill amount; the software rasteriser
+    // runs both sides of a branch, so the cut is a program of its own, built on first use.
+    bool withFill = false;
+    std::unique_ptr<GlShader> filled;
 
     GlShader() = default;
     GlShader(const GlShader&) = delete;
@@ -34,7 +39,8 @@ struct GlShader {
     ~GlShader();
 };
 
-// Compiles and links shader.definition; false with error (the GLSL log) when it does not build.
+// Compiles and links shader.definition (with the fill cut when shader.withFill); false with
+// error (the GLSL log) when it does not build.
 bool BuildShader(GlShader& shader, std::string& error);
 
 // The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).

@@ -19,7 +19,8 @@ void GlRenderer::SyncShaders() {
     for (auto it = _registeredShaders.begin(); it != _registeredShaders.end();) {
         const ShaderDefinition* d = ShaderLibrary::Find(it->first);
         if (!d || !(*d == it->second->definition)) {
-            if (_current == it->second.get()) _current = nullptr;
+            if (_current == it->second.get() || _current == it->second->filled.get())
+                _current = nullptr;
             it = _registeredShaders.erase(it);
         } else {
             ++it;
@@ -90,6 +91,24 @@ bool GlRenderer::EnsureLens() {
     return false;
 }
 
+GlShader& GlRenderer::FilledVariant(GlShader& s) {
+    if (s.withFill) return s;
+    if (!s.filled) {
+        auto filled = std::make_unique<GlShader>();
+        filled->definition = s.definition;
+        filled->withFill = true;
+        std::string error;
+        _current = nullptr;  // building switches programs
+        if (!BuildShader(*filled, error)) {
+            Log::Error(
+                Fmt("shader {0} does not build with the fill cut: {1}", s.definition.name, error));
+            filled->failed = true;  // tried once; drawn without the cut
+        }
+        s.filled = std::move(filled);
+    }
+    return s.filled->failed ? s : *s.filled;
+}
+
 void GlRenderer::Use(GlShader& s) {
     if (_current != &s) {
         glUseProgram(s.id);
@@ -116,7 +135,7 @@ void GlRenderer::ApplyMaterial(GlShader& s, const Material* m, const Color& tint
     Color c = (m ? m->GetColor("_Color") : Color::white) * tint;
     glUniform4f(s.color, c.r, c.g, c.b, c.a);
     glUniform1f(s.alpha, (m && m->HasFloat("_Alpha")) ? m->GetFloat("_Alpha") : 1.0f);
-    glUniform3f(s.fill, -1, 1, 1);
+    if (s.withFill) glUniform3f(s.fill, -1, 1, 1);
     Vec2 st = m ? m->GetTextureScale("_MainTex") : Vec2(1);
     Vec2 off = m ? m->GetTextureOffset("_MainTex") : Vec2(0);
     glUniform4f(s.texST, st.x, st.y, off.x, off.y);

@@ -132,6 +132,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.model = r->transform().localToWorldMatrix();
         Vec4 inView = view.view * item.model * Vec4(0, 0, 0, 1);
         item.distance = inView.z;
+        item.sortDepth = item.distance;
         bool flat = r->kind() != RendererKind::Mesh;
         item.queue =
             m ? m->renderQueue : (flat ? Material::kQueueTransparent : Material::kQueueGeometry);
@@ -153,6 +154,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
                 continue;
             }
             item.nearest = NearestDepth(box, view.view);
+            if (!item.transparent) item.sortDepth = FarthestDepth(box, view.view);
         }
         item.fillsView = false;
         item.hidden = false;
@@ -171,8 +173,10 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.order != b.order) return a.order < b.order;
-        // Opaque near to far saves shading; transparent far to near blends right.
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        // Opaque near to far saves shading (the depth test drops what lies behind); near by the
+        // far side of the box, so a big floor or a room around the camera comes after what stands
+        // in it. Transparent far to near blends right.
+        return a.transparent ? a.distance > b.distance : a.sortDepth < b.sortDepth;
     });
     HideBehindFullViewQuads();
 

@@ -55,6 +55,13 @@ float NearestDepth(const WorldBox& b, const Mat4& view) {
     return depth;
 }
 
+float FarthestDepth(const WorldBox& b, const Mat4& view) {
+    const Vec3 forward(view[0][2], view[1][2], view[2][2]);
+    float depth = glm::dot(forward, b.center) + view[3][2];
+    for (const Vec3& a : b.axes) depth += std::abs(glm::dot(forward, a));
+    return depth;
+}
+
 bool FillsView(const Mesh& mesh, const Mat4& model, const Mat4& view, const Mat4& proj,
                float& farthestDepth) {
     const auto& v = mesh.vertices();

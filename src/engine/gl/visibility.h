@@ -31,6 +31,8 @@ bool HasArea(const WorldBox& box);
 bool MeetsView(const WorldBox& box, const Mat4& viewProj);
 // The nearest view depth (along the camera's forward axis) any point of the box reaches.
 float NearestDepth(const WorldBox& box, const Mat4& view);
+// The farthest view depth any point of the box reaches.
+float FarthestDepth(const WorldBox& box, const Mat4& view);
 // True when mesh is a rectangle of two triangles (a Quad) that faces the camera, lies wholly
 // between the clip planes and covers the whole view; farthestDepth is then the greatest view
 // depth of its corners.

@@ -145,6 +145,37 @@ TEST_F(StageTest, SignalIndicesOutsideTheRowAreRefusedWithTheirLogLine) {
     }
 }
 
+// An opaque sky is drawn after the stage; faded, it blends first of all, under everything else
+// that blends. Other children keep their queues.
+TEST_F(StageTest, AFadedSkyGoesBackToTheBackgroundQueue) {
+    engine::GameObject* obj = world->CreateObject("Dome");
+    Motif::StageDome* dome = nullptr;
+    std::vector<engine::MeshRenderer*> renderers;
+    {
+        engine::World::AwakeBatch batch(*world);  // as a template builds it
+        dome = obj->AddComponent<Motif::StageDome>();
+        for (int queue : {2400, 1010}) {
+            engine::GameObject* child = world->CreateObject("Shell", &obj->transform());
+            auto* r = child->AddComponent<engine::MeshRenderer>();
+            r->material()->renderQueue = queue;
+            renderers.push_back(r);
+            dome->children.push_back(child);
+        }
+    }
+    Frames(1);
+    struct Case {
+        float alpha;
+        int skyQueue, otherQueue;
+    };
+    const Case cases[] = {
+        {0.5f, 1000, 1010}, {0, 1000, 1010}, {1, 2400, 1010}, {0.99f, 1000, 1010}, {1, 2400, 1010}};
+    for (const Case& c : cases) {
+        dome->setAlpha(c.alpha);
+        EXPECT_EQ(renderers[0]->material()->renderQueue, c.skyQueue) << "alpha " << c.alpha;
+        EXPECT_EQ(renderers[1]->material()->renderQueue, c.otherQueue) << "alpha " << c.alpha;
+    }
+}
+
 TEST_F(StageTest, ADomeFadedBeforeItsFirstFrameKeepsItsChildrensColours) {
     engine::GameObject* obj = world->CreateObject("Dome");
     Motif::StageDome* dome = nullptr;
