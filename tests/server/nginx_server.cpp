@@ -159,4 +159,49 @@ std::vector<std::string> NginxServer::AccessLines() const {
     return lines;
 }
 
+namespace {
+
+// One whole HTTP/1.0 exchange with the server, the answer read to its end.
+void FetchOnce(int port, const std::string& path) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+            }
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+std::vector<std::string> NginxServer::SettledAccessLines() {
+    // nginx writes a request's line after its answer has gone out, so a client can be faster
+    // than the log. One worker handles requests in turn: once a marker request's own line is
+    // there, the lines of every request answered before it are too.
+    const std::string marker = "/.settle-" + std::to_string(++_settles);
+    FetchOnce(_port, marker);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> lines;
+    for (;;) {
+        lines = AccessLines();
+        bool seen = false;
+        for (const std::string& line : lines) seen = seen || line.find(marker) != std::string::npos;
+        if (seen || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("/.settle-") != std::string::npos;
+    });
+    return lines;
+}
+
 }  // namespace servertest

@@ -26,6 +26,9 @@ class NginxServer {
     std::string base() const;
     int port() const { return _port; }
     std::vector<std::string> AccessLines() const;
+    // The access log once every request answered so far is in it (with one worker process),
+    // without the marker requests that make sure of it.
+    std::vector<std::string> SettledAccessLines();
 
   private:
     bool TryStart(const std::filesystem::path& contentDir, int workerProcesses, std::string& error);
@@ -33,6 +36,7 @@ class NginxServer {
     std::filesystem::path _prefix;
     pid_t _pid = -1;
     int _port = 0;
+    int _settles = 0;
 };
 
 }  // namespace servertest

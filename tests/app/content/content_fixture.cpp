@@ -108,7 +108,7 @@ void ReferenceServer::Put(const std::string& relativePath, const std::string& by
 
 int ReferenceServer::CountRequests(const std::string& part) {
     std::lock_guard lock(_mutex);
-    const std::vector<std::string> lines = _nginx ? _nginx->AccessLines() : _lines;
+    const std::vector<std::string> lines = _nginx ? _nginx->SettledAccessLines() : _lines;
     int n = 0;
     for (const auto& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
