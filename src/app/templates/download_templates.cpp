@@ -111,14 +111,7 @@ UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject*
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                        float degrees, const std::string& text) {
-    engine::GameObject* o = Child(world, name, parent, at);
-    auto* t = o->AddComponent<engine::TextMesh>();
-    t->fontSize = ::Look::MeshFontSize;
-    t->characterSize = ::Look::CharacterSizeFor(degrees, DISTANCE);
-    t->anchor = engine::TextAnchor::MiddleCenter;
-    t->alignment = engine::TextAlignment::Center;
-    t->color = ::Look::Text;
-    t->text = text;
+    engine::TextMesh* t = TemplateObjects::CentredText(world, name, parent, at, degrees, DISTANCE, text);
     t->sortingOrder = 2;
     return t;
 }

@@ -40,15 +40,7 @@ using TemplateObjects::Child;
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                        float degrees, const std::string& text) {
-    engine::GameObject* o = Child(world, name, parent, at);
-    auto* t = o->AddComponent<engine::TextMesh>();
-    t->fontSize = Look::MeshFontSize;
-    t->characterSize = Look::CharacterSizeFor(degrees, kViewDistance);
-    t->anchor = engine::TextAnchor::MiddleCenter;
-    t->alignment = engine::TextAlignment::Center;
-    t->color = Look::Text;
-    t->text = text;
-    return t;
+    return TemplateObjects::CentredText(world, name, parent, at, degrees, kViewDistance, text);
 }
 
 // A square gaze button on a quad.

@@ -39,14 +39,7 @@ using TemplateObjects::Child;
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float degrees,
                        float distance) {
-    engine::GameObject* o = Child(world, name, parent, at);
-    auto* t = o->AddComponent<engine::TextMesh>();
-    t->fontSize = Look::MeshFontSize;
-    t->characterSize = Look::CharacterSizeFor(degrees, distance);
-    t->anchor = engine::TextAnchor::MiddleCenter;
-    t->alignment = engine::TextAlignment::Center;
-    t->color = Look::Text;
-    return t;
+    return TemplateObjects::CentredText(world, name, parent, at, degrees, distance);
 }
 
 engine::MeshRenderer* Quad(engine::GameObject* o, float size, std::shared_ptr<engine::Texture2D> picture) {
