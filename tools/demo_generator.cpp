@@ -30,6 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr MovieSettings kMovie{1024, 512, 24, 96};  // 4 seconds
+// The branching movie's first section runs long enough for its choice to be taken by gaze: the
+// choice comes at kChoiceSeconds, slides in for 0.5 s, takes a dwell of about a second and
+// switches 2 s after the press, all before the section ends.
+constexpr int kChoiceSectionFrames = 24 * 10;
 constexpr std::string_view kWorkFolder = ".spherecast-demo-work";
 constexpr std::array<Rgb, 5> kAccents{
     {{255, 235, 60}, {255, 120, 200}, {120, 255, 240}, {255, 160, 40}, {200, 140, 255}}};
@@ -55,14 +59,16 @@ std::string StampText(std::int64_t generatedAt) {
 }
 
 Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, MovieLook look,
-               bool stereo = false) {
-    return [&backdrop, &text, file = std::move(file), look = std::move(look), stereo] {
+               bool stereo = false, int frameCount = kMovie.frameCount) {
+    return [&backdrop, &text, file = std::move(file), look = std::move(look), stereo, frameCount] {
         EquirectPainter painter(backdrop, text, look);
-        const double total = static_cast<double>(kMovie.frameCount) / kMovie.framesPerSecond;
+        MovieSettings settings = kMovie;
+        settings.frameCount = frameCount;
+        const double total = static_cast<double>(frameCount) / kMovie.framesPerSecond;
         std::string error;
         if (!stereo) {
             EncodeMovie(
-                file, kMovie,
+                file, settings,
                 [&](int index, Image& frame) {
                     painter.Paint(frame, static_cast<double>(index) / kMovie.framesPerSecond, total);
                 },
@@ -71,7 +77,6 @@ Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, M
         }
         // Top-bottom stereo: the left eye's panorama above the right eye's, as 360 cameras
         // write it, with the metadata that says so.
-        MovieSettings settings = kMovie;
         settings.height = kMovie.height * 2;
         settings.sphericalMetadata = true;
         settings.stereo = StereoMode::TopBottom;
@@ -185,7 +190,8 @@ GeneratorReport GenerateDemoContent(const GeneratorOptions& options) {
             branching = &movie;
             for (int section = 0; section < kSectionCount; ++section) {
                 tasks.push_back(MovieTask(backdrop, text, work / SectionMovieName(movie, section),
-                                          {SectionLabel(section), kAccents[section]}));
+                                          {SectionLabel(section), kAccents[section]}, false,
+                                          section == 0 ? kChoiceSectionFrames : kMovie.frameCount));
                 ++report.sectionMovies;
             }
         } else {

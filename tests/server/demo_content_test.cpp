@@ -237,6 +237,7 @@ TEST_F(DemoContent, ArchiveHoldsTheManifestAndEverySection) {
     EXPECT_FALSE(sections[2].contains("nextIndex"));
 
     TempFolder unpacked;
+    bool first = true;
     for (const json& section : sections) {
         std::string name = section["movie"];
         SCOPED_TRACE(name);
@@ -247,6 +248,12 @@ TEST_F(DemoContent, ArchiveHoldsTheManifestAndEverySection) {
         MovieProbe probe = ProbeMovie(unpacked.path() / name);
         EXPECT_TRUE(probe.opened) << probe.error;
         EXPECT_GT(probe.seconds, sections[0]["seconds"].get<double>());
+        if (first) {
+            // After the choice comes up at 3 s: its 0.5 s slide, a dwell of about a second and
+            // the switch 2 s after the press all fit in the section.
+            EXPECT_GE(probe.seconds, 3.0 + 0.5 + 1.0 + 2.0 + 0.5);
+        }
+        first = false;
     }
     zip_close(archive);
 }

@@ -338,6 +338,7 @@ void MoviePlayer::ShowMenu() {
             if (!_cameraSet) return;
             _pauseCursorState = _cameraSet->cursorEnabled();
             _cameraSet->setCursorEnabled(true);
+            Log::Info("MoviePlayer: pause menu shown");
         });
 }
 
@@ -347,6 +348,7 @@ void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) { ReturnHome(); }
 
 void MoviePlayer::PlayAgain() {
     if (!_showMenu || _leaving) return;
+    Log::Info("MoviePlayer: playing again");
     _showMenu = false;
     if (_cameraSet) {
         if (!_pauseCursorState) _cameraSet->setCursorEnabled(false);

@@ -163,7 +163,10 @@ void VRDisclaimer::FadeIn(float time, FadeCallback callback) {
     const unsigned serial = _fadeSerial;
     VREventPanel::FadeIn(time, [self, serial, callback = std::move(callback)] {
         // A fade-out that began meanwhile has switched the buttons off for good.
-        if (VRDisclaimer* p = self.get(); p && p->_fadeSerial == serial) p->setButtonEnabled(true);
+        if (VRDisclaimer* p = self.get(); p && p->_fadeSerial == serial) {
+            p->setButtonEnabled(true);
+            engine::Log::Info("VRDisclaimer shown");
+        }
         if (callback) callback();
     });
 }
