@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -20,6 +24,17 @@
 #include "main/viewer.h"
 
 namespace {
+
+// Each download, unpack and decoding thread would otherwise get an allocator arena of its own (up
+// to eight per core), and every arena keeps the frame-sized blocks its thread freed: resident
+// memory then grows by megabytes with every movie played, though little of it is in use. Two
+// arenas keep the threads from contending on one lock and the free space shared. A
+// MALLOC_ARENA_MAX in the environment still wins, for measuring.
+void BoundAllocatorArenas() {
+#if defined(__GLIBC__)
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr) mallopt(M_ARENA_MAX, 2);
+#endif
+}
 
 bool MakeFolder(const std::string& path, const char* what) {
     auto made = engine::files::CreateDirectories(path);
@@ -103,6 +118,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BoundAllocatorArenas();
     // First, so a signal arriving during start-up still takes the clean path.
     WatchQuitSignals();
     CommandLine options;

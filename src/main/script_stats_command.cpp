@@ -3,12 +3,16 @@
 // window's frame times since the previous stats (which starts them over):
 //
 //   stats LABEL: objects N components N textures N buffers N programs N framebuffers N
-//     rss_kib N frames N median_ms X p99_ms X worst_ms X over_33ms N
+//     rss_kib N heap_kib N frames N median_ms X p99_ms X worst_ms X over_33ms N
 //
-// (one line). The GL figures leave out the copies of textures and meshes that are gone, which the
+// (one line). heap_kib is what the C library's allocator has handed out and not had back, so a
+// resident size that grows while it stays level is the allocator's free space, not a leak. The GL figures leave out the copies of textures and meshes that are gone, which the
 // renderer drops only every so many frames. A headless run draws nothing and has no real frame times; its line ends after
-// rss_kib with "(headless: no GL objects, no frame times)".
+// heap_kib with "(headless: no GL objects, no frame times)".
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,6 +33,16 @@ long ResidentKiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+// Bytes in use from the C library's allocator in KiB, or -1 where that is not known.
+long HeapInUseKiB() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 // Components of every live object, found from the roots down.
@@ -60,7 +74,7 @@ std::string StatsLine(ScriptContext& context, const std::string& label) {
                       static_cast<long long>(gl.programs), static_cast<long long>(gl.framebuffers));
         line += buf;
     }
-    std::snprintf(buf, sizeof buf, " rss_kib %ld", ResidentKiB());
+    std::snprintf(buf, sizeof buf, " rss_kib %ld heap_kib %ld", ResidentKiB(), HeapInUseKiB());
     line += buf;
     if (window) {
         const FrameTimeSummary f = window->frameTimes().Take();

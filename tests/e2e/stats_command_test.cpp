@@ -60,6 +60,10 @@ TEST_F(StatsCommandRun, HeadlessItCountsTheSceneGraphAndTheResidentMemory) {
     EXPECT_GT(Figure(line, "components"), Figure(line, "objects")) << line;
     // Even a sanitizer build's smallest run holds more than a few MiB.
     EXPECT_GT(Figure(line, "rss_kib"), 4096) << line;
+    // What the allocator has handed out is part of what is resident (a sanitizer's own
+    // allocator may leave it at 0).
+    EXPECT_GE(Figure(line, "heap_kib"), 0) << line;
+    EXPECT_LE(Figure(line, "heap_kib"), Figure(line, "rss_kib")) << line;
     EXPECT_THAT(line, HasSubstr("(headless: no GL objects, no frame times)"));
     EXPECT_FALSE(StatsLine("-").empty()) << "the label may be left out";
 }
