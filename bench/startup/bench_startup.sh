@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up time: whole runs of spherecast that show one frame and quit, headless and in a window,
 # timed with hyperfine beside `glxinfo -B` (a process that opens a GL context and nothing else)
-# on the same X server. Runs under its own Xvfb; prints the medians and the window's ratio to
-# glxinfo.
+# on the same X server. Runs under Xvfb servers of its own, twice: one started as xvfb-run starts
+# it, which resets itself whenever its last client leaves (so every timed run also waits for the
+# reset after the run before), and one with -noreset, as a desktop's X server behaves (it always
+# has other clients). Prints the medians and the window's ratio to glxinfo for each.
 #   bench/startup/bench_startup.sh [BINARY]     (default build/bench/src/main/spherecast)
 # RUNS (default 15) sets the number of timed runs of each command. BEFORE=OTHER_BINARY times that
 # binary's window run in the same hyperfine run too ("window-before"), for before/after figures
-# taken side by side.
+# taken side by side. SERVERS (default "resets noreset") picks the servers.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,9 +17,20 @@ binary="${1:-$root/build/bench/src/main/spherecast}"
 runs="${RUNS:-15}"
 [ -x "$binary" ] || { echo "no binary at $binary (cmake --preset bench && cmake --build --preset bench --target spherecast)" >&2; exit 2; }
 
-# Everything runs on an X server of its own.
-if [ -z "${SPHERECAST_STARTUP_IN_XVFB:-}" ]; then
-  SPHERECAST_STARTUP_IN_XVFB=1 BEFORE="${BEFORE:-}" exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$binary"
+# Every measurement runs on an X server of its own.
+if [ -z "${SPHERECAST_STARTUP_SERVER:-}" ]; then
+  for server in ${SERVERS:-resets noreset}; do
+    case "$server" in
+      resets) extra="" ;;
+      noreset) extra=" -noreset" ;;
+      *) echo "unknown server kind $server (resets, noreset)" >&2; exit 2 ;;
+    esac
+    echo "== X server: $server"
+    SPHERECAST_STARTUP_SERVER="$server" BEFORE="${BEFORE:-}" RUNS="$runs" \
+      xvfb-run -a -s "-screen 0 1280x720x24$extra" "$0" "$binary"
+    echo
+  done
+  exit 0
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 

@@ -1,14 +1,34 @@
 #include "main/frontend.h"
 
+#include <cstdlib>
+
 namespace {
 WindowFrontendFactory& WindowFactory() {
     static WindowFrontendFactory factory;
     return factory;
 }
+
+std::function<void()>& WindowPreparation() {
+    static std::function<void()> prepare;
+    return prepare;
+}
+
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
 }  // namespace
 
-void RegisterWindowFrontend(WindowFrontendFactory factory) {
+void RegisterWindowFrontend(WindowFrontendFactory factory, std::function<void()> prepare) {
     WindowFactory() = std::move(factory);
+    WindowPreparation() = std::move(prepare);
+}
+
+bool PrepareWindowFrontend() {
+    if (!WindowFactory()) return false;
+    if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
+    if (WindowPreparation()) WindowPreparation()();
+    return true;
 }
 
 std::unique_ptr<Frontend> CreateWindowFrontend(const FrontendOptions& options,

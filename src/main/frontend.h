@@ -14,6 +14,11 @@ struct FrontendOptions {
     std::function<void(engine::World&, const std::string&)> onDropFile;
 };
 
+// The clocks of the two kinds: a window runs on the wall clock, a headless run on a fixed 1/60 s
+// step (so scripted runs come out the same every time).
+inline constexpr engine::ClockConfig WINDOW_CLOCK{false, 60};
+inline constexpr engine::ClockConfig HEADLESS_CLOCK{true, 60};
+
 class Frontend {
   public:
     virtual ~Frontend() = default;
@@ -36,6 +41,12 @@ class Frontend {
 using WindowFrontendFactory =
     std::function<std::unique_ptr<Frontend>(const FrontendOptions&, std::string& reason)>;
 
-void RegisterWindowFrontend(WindowFrontendFactory factory);
+// `prepare`, when given, starts work the window's opening will need (on threads of its own) and
+// returns at once.
+void RegisterWindowFrontend(WindowFrontendFactory factory, std::function<void()> prepare = {});
+// True when a window front end is built in and a display is named, so a window is expected to
+// open: its preparation has then started, and the caller may build the application before it
+// creates the front end.
+bool PrepareWindowFrontend();
 // Null with reason filled when no window front end is built in or it fails to open.
 std::unique_ptr<Frontend> CreateWindowFrontend(const FrontendOptions& options, std::string& reason);

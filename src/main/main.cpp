@@ -75,26 +75,25 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     };
     CommandLine withDrop = options;
     withDrop.frontend = frontendOptions;
-    std::unique_ptr<Frontend> frontend = ChooseFrontend(withDrop);
-    bool headless = frontend->headless();
-    engine::Application::setHeadless(headless);
 
+    // When a window is expected, its preparation (the GL driver's loading) runs on a thread while
+    // the application is built here, and the window opens after that.
+    const bool windowExpected = !options.headless && PrepareWindowFrontend();
     AppOptions app;
     app.hostSettingsPath = options.hostSettings;
     app.rig = options.rig;
-    app.headless = headless;
+    app.headless = !windowExpected;
+    engine::Application::setHeadless(app.headless);
 
     int status = 0;
+    std::unique_ptr<Frontend> frontend;  // outlives the world, as the renderer's caches must
     {
-        engine::World world(frontend->clock());
-        ScriptContext context(world, app, frontend.get());
+        engine::World world(windowExpected ? WINDOW_CLOCK : HEADLESS_CLOCK);
+        ScriptContext context(world, app);
         std::optional<ScriptRunner> runner;
         if (script) runner.emplace(std::move(*script), context);
 
-        engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
-                                      engine::Application::version(), frontend->name(),
-                                      RigChoiceName(app.rig)));
-        status = RunFrameLoop(world, *frontend, runner ? &*runner : nullptr, [&] {
+        std::optional<std::string> buildFailure = BuildGuarded([&] {
             if (options.play.empty()) {
                 BuildApplication(world, app);
                 return;
@@ -106,6 +105,20 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             viewer.stereoView = options.stereoView;
             BuildViewer(world, viewer);
         });
+
+        frontend = ChooseFrontend(withDrop);
+        if (frontend->headless() != app.headless) {
+            // The window that was expected did not open (or one opened that was not): no frame
+            // has run yet, so the run simply goes on with the front end's own clock.
+            world.UseClock(frontend->clock());
+            app.headless = frontend->headless();
+            engine::Application::setHeadless(app.headless);
+        }
+        context.SetFrontend(frontend.get());
+        engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
+                                      engine::Application::version(), frontend->name(),
+                                      RigChoiceName(app.rig)));
+        status = RunFrames(world, *frontend, runner ? &*runner : nullptr, std::move(buildFailure));
 #if !defined(__SANITIZE_ADDRESS__)
         ExitNow(*frontend, status);
 #endif

@@ -29,6 +29,9 @@ class ScriptContext {
     engine::World& world() { return _world; }
     const AppOptions& options() const { return _options; }
     Frontend* frontend() const { return _frontend; }
+    // A run that builds the application before its front end exists names it here, before the
+    // first command runs.
+    void SetFrontend(Frontend* frontend) { _frontend = frontend; }
 
     // Ends the run as failed once the current command returns.
     void Fail(std::string reason);

@@ -9,6 +9,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/gl/gl_driver_preload.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/sdl_audio_device.h"
 #include "engine/ui2d/input.h"
@@ -303,7 +304,8 @@ const bool registered =
     (RegisterWindowFrontend(
          [](const FrontendOptions& options, std::string& reason) -> std::unique_ptr<Frontend> {
              return WindowFrontend::Create(options, reason);
-         }),
+         },
+         [] { engine::gl::StartGlDriverPreload(); }),
      true);
 }  // namespace
 

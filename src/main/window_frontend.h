@@ -30,7 +30,7 @@ class WindowFrontend : public Frontend {
     ~WindowFrontend() override;
 
     const char* name() const override { return "window"; }
-    engine::ClockConfig clock() const override { return engine::ClockConfig{false, 60}; }
+    engine::ClockConfig clock() const override { return WINDOW_CLOCK; }
     bool Frame(engine::World& world) override;
     void LeaveForExit() override;
 

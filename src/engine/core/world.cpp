@@ -213,6 +213,13 @@ double World::realtimeSinceStartup() const {
     return SteadySeconds() - _realStart;
 }
 
+bool World::UseClock(ClockConfig clock) {
+    if (_frameCount > 0) return false;
+    _clock = clock;
+    _realStart = SteadySeconds();
+    return true;
+}
+
 void World::AdvanceClock(double realDelta) {
     ++_frameCount;
     if (_clock.fixedStep) {

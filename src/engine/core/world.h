@@ -99,6 +99,9 @@ public:
     double fixedDeltaTime() const { return _fixedDeltaTime; }
     void setFixedDeltaTime(double dt) { _fixedDeltaTime = dt; }
     bool fixedClock() const { return _clock.fixedStep; }
+    // Changes the clock before the first frame (a run built for a window that then could not
+    // open continues on the headless clock). False, and nothing changes, once a frame has run.
+    bool UseClock(ClockConfig clock);
     int targetFrameRate() const { return _targetFrameRate; }
     void setTargetFrameRate(int fps) { _targetFrameRate = fps; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/format.h"
+#include "engine/gl/gl_driver_preload.h"
 
 namespace engine::gl {
 namespace {
@@ -60,6 +61,13 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
     // unless the user names one.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     SkipBusAutolaunch();
+    // The driver loads beside SDL's video start (the display connection and its round trips),
+    // unless the process already started it earlier; the context's own loads below then find it
+    // mapped.
+    StartGlDriverPreload();
+    struct FinishPreload {
+        ~FinishPreload() { FinishGlDriverPreload(); }
+    } finishPreload;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = Fmt("no display for the window: {0}", SDL_GetError());
         return false;

@@ -1,0 +1,125 @@
+#include "engine/gl/gl_driver_preload.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace engine::gl {
+namespace {
+
+constexpr const char* DRIVER_NAME = "swrast_dri.so";
+
+bool IsFile(const std::string& path) {
+    return access(path.c_str(), R_OK) == 0;
+}
+
+std::string Folder(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The folder of a loaded library, from the loader's own record of where it found it.
+std::string LoadedFolder(void* handle) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return Folder(map->l_name);
+}
+
+void LoadAll() {
+    const PreloadEnvironment environment = PreloadEnvironment::FromProcess();
+    std::string mesaFolder;
+    // The handles stay open: the window's context keeps these libraries loaded anyway.
+    for (const PreloadFile& file : ChoosePreloadFiles(environment)) {
+        void* handle = dlopen(file.path.c_str(), file.flags);
+        if (!handle) return;
+        if (file.mesaVendor) mesaFolder = LoadedFolder(handle);
+    }
+    const std::string driver = ChooseDriverFile(environment, mesaFolder);
+    if (!driver.empty()) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
+}  // namespace
+
+PreloadEnvironment PreloadEnvironment::FromProcess() {
+    PreloadEnvironment e;
+    e.vendorName = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+    e.sdlGlDriver = std::getenv("SDL_VIDEO_GL_DRIVER");
+    e.driversPath = std::getenv("LIBGL_DRIVERS_PATH");
+    return e;
+}
+
+std::vector<PreloadFile> ChoosePreloadFiles(const PreloadEnvironment& environment) {
+    if (environment.sdlGlDriver && *environment.sdlGlDriver) return {};
+    std::vector<PreloadFile> files;
+    // SDL opens its GL library local and at once; libglvnd opens vendor libraries lazily.
+    files.push_back({"libGL.so.1", RTLD_NOW | RTLD_LOCAL});
+    if (environment.vendorName && *environment.vendorName &&
+        std::strcmp(environment.vendorName, "mesa") != 0)
+        return files;
+    files.push_back({"libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL, true});
+    return files;
+}
+
+std::string ChooseDriverFile(const PreloadEnvironment& environment,
+                             const std::string& mesaLibraryDir) {
+    std::vector<std::string> folders;
+    if (environment.driversPath && *environment.driversPath) {
+        std::string paths = environment.driversPath;
+        size_t start = 0;
+        while (start <= paths.size()) {
+            size_t colon = paths.find(':', start);
+            if (colon == std::string::npos) colon = paths.size();
+            if (colon > start) folders.push_back(paths.substr(start, colon - start));
+            start = colon + 1;
+        }
+    } else if (!mesaLibraryDir.empty()) {
+        folders.push_back(mesaLibraryDir + "/dri");
+    }
+    // Mesa looks in a folder's "tls" subfolder before the folder itself.
+    for (const std::string& folder : folders) {
+        for (const std::string& candidate :
+             {folder + "/tls/" + DRIVER_NAME, folder + "/" + DRIVER_NAME}) {
+            if (IsFile(candidate)) return candidate;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+struct Preload {
+    std::mutex mutex;
+    std::thread thread;
+    bool started = false;
+    ~Preload() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Preload& ThePreload() {
+    static Preload preload;
+    return preload;
+}
+
+}  // namespace
+
+void StartGlDriverPreload() {
+    Preload& p = ThePreload();
+    std::lock_guard lock(p.mutex);
+    if (p.started) return;
+    p.started = true;
+    p.thread = std::thread(LoadAll);
+}
+
+void FinishGlDriverPreload() {
+    Preload& p = ThePreload();
+    std::lock_guard lock(p.mutex);
+    if (p.thread.joinable()) p.thread.join();
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,113 @@
+// The GL driver preload: which files it picks for which environment, where it finds Mesa's
+// driver, and a real preload on this machine's GL stack.
+#include "engine/gl/gl_driver_preload.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace engine::gl {
+namespace {
+
+void Touch(const std::string& path) {
+    std::ofstream(path) << "not a library";
+}
+
+void MakeFolder(const std::string& path) {
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+}
+
+TEST(GlDriverPreloadTest, FilesFollowTheVendorAndSdlsGlLibrary) {
+    struct Case {
+        const char* name;
+        const char* vendor;
+        const char* sdlDriver;
+        std::vector<std::string> expected;
+        bool mesaLast;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", nullptr, nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"mesa asked for", "mesa", nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"empty vendor", "", nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"another vendor", "nvidia", nullptr, {"libGL.so.1"}, false},
+        {"another GL library for SDL", nullptr, "/opt/gl/libGL.so", {}, false},
+        {"another GL library and vendor", "nvidia", "/opt/gl/libGL.so", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreloadEnvironment environment;
+        environment.vendorName = c.vendor;
+        environment.sdlGlDriver = c.sdlDriver;
+        const std::vector<PreloadFile> files = ChoosePreloadFiles(environment);
+        std::vector<std::string> paths;
+        for (const PreloadFile& f : files) paths.push_back(f.path);
+        EXPECT_EQ(paths, c.expected);
+        if (!files.empty()) {
+            // SDL opens its GL library local: the preload must not make its symbols global.
+            EXPECT_EQ(files.front().flags & RTLD_GLOBAL, 0);
+            EXPECT_EQ(files.back().mesaVendor, c.mesaLast);
+        }
+    }
+}
+
+TEST(GlDriverPreloadTest, DriverIsTheFirstFileMesaWouldFind) {
+    sctest::TempDir dir;
+    const std::string a = dir / "a", b = dir / "b", mesa = dir / "lib";
+    MakeFolder(a);
+    MakeFolder(b);
+    MakeFolder(b + "/tls");
+    MakeFolder(mesa);
+    MakeFolder(mesa + "/dri");
+    Touch(b + "/swrast_dri.so");
+    Touch(mesa + "/dri/swrast_dri.so");
+
+    PreloadEnvironment environment;
+    // No path set: the "dri" folder beside Mesa's vendor library.
+    EXPECT_EQ(ChooseDriverFile(environment, mesa), mesa + "/dri/swrast_dri.so");
+    EXPECT_EQ(ChooseDriverFile(environment, ""), "");
+    EXPECT_EQ(ChooseDriverFile(environment, dir / "nowhere"), "");
+
+    // A path set: its folders in order, Mesa's own folder no longer looked at.
+    std::string path = a + ":" + b;
+    environment.driversPath = path.c_str();
+    EXPECT_EQ(ChooseDriverFile(environment, mesa), b + "/swrast_dri.so");
+    std::string onlyA = a + "::";
+    environment.driversPath = onlyA.c_str();
+    EXPECT_EQ(ChooseDriverFile(environment, mesa), "");
+
+    // The "tls" subfolder comes first, as in Mesa's own search.
+    Touch(b + "/tls/swrast_dri.so");
+    environment.driversPath = path.c_str();
+    EXPECT_EQ(ChooseDriverFile(environment, mesa), b + "/tls/swrast_dri.so");
+}
+
+TEST(GlDriverPreloadTest, LoadsThisMachinesMesaOnceAndFinishesTwice) {
+    PreloadEnvironment environment = PreloadEnvironment::FromProcess();
+    if (!dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
+        if (!dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL))
+            GTEST_SKIP() << "no Mesa on this machine";
+    }
+    if (ChoosePreloadFiles(environment).size() < 2) GTEST_SKIP() << "another GL vendor is set";
+
+    StartGlDriverPreload();
+    StartGlDriverPreload();  // a second start does nothing
+    FinishGlDriverPreload();
+    FinishGlDriverPreload();
+    EXPECT_NE(dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    // The driver itself: some Mesa installation names it on this machine.
+    bool driverLoaded = false;
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/lib/x86_64-linux-gnu/dri",
+                               "/usr/lib64/dri", "/usr/lib/dri"}) {
+        const std::string file = std::string(folder) + "/swrast_dri.so";
+        if (dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD)) driverLoaded = true;
+    }
+    EXPECT_TRUE(driverLoaded);
+}
+
+}  // namespace
+}  // namespace engine::gl
