@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -141,6 +142,8 @@ std::string CheckAddress(const std::string& url) {
     return problem;
 }
 
+void StopWorker();
+
 class Worker {
   public:
     // libcurl is loaded and set up by the thread itself: the first request comes during the
@@ -190,6 +193,11 @@ class Worker {
             }
         }
         if (!multi) return GiveUp(why);
+        // Exit handlers run in the reverse order of their registration: registered after
+        // curl_global_init (and the TLS library's own handler it registers), this one stops
+        // the thread and cleans libcurl up while the TLS library still stands, and the
+        // thread's TLS state is freed when the thread ends.
+        std::atexit(&StopWorker);
 
         gCurl = curl;
         _multi.store(multi, std::memory_order_release);
@@ -368,30 +376,34 @@ class Worker {
     std::thread _thread;  // last: it starts running once everything above is made
 };
 
-// The worker lives from the first request until static destruction at exit. After that, new
-// requests fail at once instead of touching a destroyed worker.
+// The worker lives from the first request until the process exits. After that, new requests
+// fail at once instead of touching a destroyed worker.
 std::mutex gLock;
-Worker* gWorker = nullptr;
-bool gGone = false;
+Worker* gWorker = nullptr;  // owned; guarded by gLock
+bool gGone = false;         // guarded by gLock
 
-struct WorkerOwner {
-    std::unique_ptr<Worker> worker;
-    ~WorkerOwner() {
-        {
-            std::lock_guard lock(gLock);
-            gWorker = nullptr;
-            gGone = true;
-        }
-        worker.reset();
+void StopWorker() {
+    std::unique_ptr<Worker> stopping;
+    {
+        std::lock_guard lock(gLock);
+        stopping.reset(gWorker);
+        gWorker = nullptr;
+        gGone = true;
     }
+    stopping.reset();  // joins the thread outside the lock
+}
+
+// Stops the worker at static destruction when the network thread registered no exit handler
+// of its own (libcurl could not be set up).
+struct StopAtExit {
+    ~StopAtExit() { StopWorker(); }
 };
 
 Worker* AcquireLocked() {
     if (gGone) return nullptr;
     if (!gWorker) {
-        static WorkerOwner owner;
-        owner.worker = std::make_unique<Worker>();
-        gWorker = owner.worker.get();
+        static StopAtExit stopAtExit;
+        gWorker = new Worker();
     }
     return gWorker;
 }
