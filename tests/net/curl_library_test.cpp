@@ -173,6 +173,49 @@ int RequestsWithoutLibcurl() {
     return problem.count;
 }
 
+int HeldStartWaitsForTheRelease() {
+    Problems problem;
+    unsetenv("SPHERECAST_LIBCURL");
+    sctest::HttpServer http;
+    http.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello", "text/plain");
+    });
+    http.Start();
+    WebRequest::HoldNetworkStart();
+    auto r = WebRequest::Get(http.Url("/hello"));
+    r->Send();
+    if (r->isDone()) problem("done while held");
+    if (LibcurlInProcess()) problem("libcurl loaded while held");
+    if (WebRequest::InFlightCount() != 1) problem("not in flight while held");
+    WebRequest::ReleaseNetworkStart();
+    if (!sctest::WaitDone(*r)) problem("request did not finish after the release");
+    if (r->isNetworkError() || r->text() != "hello") problem("request failed: " + r->error());
+    if (!LibcurlInProcess()) problem("libcurl not loaded after the release");
+    return problem.count;
+}
+
+// Checked at exit, after the network thread has stopped (registered before it existed, so run
+// after its own exit handlers).
+std::shared_ptr<WebRequest>* gHeldAtExit = nullptr;
+
+void CheckHeldRequestAtExit() {
+    const WebRequest& r = **gHeldAtExit;
+    if (!r.isDone() || r.error() != "Request aborted" || LibcurlInProcess()) {
+        std::fprintf(stderr, "held request at exit: done %d, error '%s', libcurl loaded %d\n",
+                     r.isDone(), r.error().c_str(), LibcurlInProcess());
+        std::_Exit(1);
+    }
+}
+
+void ExitWhileHeld() {
+    unsetenv("SPHERECAST_LIBCURL");
+    std::atexit(&CheckHeldRequestAtExit);
+    WebRequest::HoldNetworkStart();
+    gHeldAtExit = new std::shared_ptr<WebRequest>(WebRequest::Get("http://127.0.0.1:1/never"));
+    (*gHeldAtExit)->Send();
+    std::exit(0);
+}
+
 // Each case runs in a fresh process (re-executed), where no request has been made yet; the
 // child's exit also joins the network thread.
 struct CurlLibraryDeathTest : ::testing::Test {
@@ -189,6 +232,13 @@ TEST_F(CurlLibraryDeathTest, LibcurlIsLoadedByTheFirstRequestOnly) {
 // network error saying why; the log says it once; the process still exits cleanly.
 TEST_F(CurlLibraryDeathTest, WithoutLibcurlEveryRequestFailsAtOnceAndTheLogSaysWhyOnce) {
     EXPECT_EXIT(std::exit(RequestsWithoutLibcurl()), ::testing::ExitedWithCode(0), "");
+}
+
+// A held start waits for its release; a process that ends while held never loads libcurl and
+// its waiting requests end as aborted.
+TEST_F(CurlLibraryDeathTest, AHeldStartLoadsLibcurlOnlyWhenReleased) {
+    EXPECT_EXIT(std::exit(HeldStartWaitsForTheRelease()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExitWhileHeld(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

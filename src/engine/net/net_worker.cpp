@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -148,15 +149,24 @@ class Worker {
   public:
     // libcurl is loaded and set up by the thread itself: the first request comes during the
     // application's set-up, and loading it there would hold the main thread.
-    Worker() : _thread([this] { Run(); }) {}
+    explicit Worker(bool held) : _held(held), _thread([this] { Run(); }) {}
 
     ~Worker() {
         {
             std::lock_guard lock(_mutex);
             _stopping = true;
         }
+        _released.notify_one();
         Wake();
         _thread.join();
+    }
+
+    void Hold(bool held) {
+        {
+            std::lock_guard lock(_mutex);
+            _held = held;
+        }
+        if (!held) _released.notify_one();
     }
 
     void Submit(std::shared_ptr<Transfer> t) {
@@ -181,6 +191,7 @@ class Worker {
 
   private:
     void Run() {
+        if (!WaitUntilReleased()) return AbortWaiting();
         std::string why;
         const CurlLibrary* curl = LoadCurlLibrary(why);
         CURLM* multi = nullptr;
@@ -206,6 +217,25 @@ class Worker {
         _multi.store(nullptr, std::memory_order_relaxed);
         curl->multi_cleanup(multi);
         curl->global_cleanup();
+    }
+
+    // False when the process stops while the load is still held.
+    bool WaitUntilReleased() {
+        std::unique_lock lock(_mutex);
+        _released.wait(lock, [&] { return !_held || _stopping; });
+        return !_held;
+    }
+
+    // The process ends before libcurl was ever needed: the waiting requests end as aborted,
+    // and any sent later too.
+    void AbortWaiting() {
+        std::vector<std::shared_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(_mutex);
+            _unavailable = "Request aborted";
+            waiting.swap(_pending);
+        }
+        for (auto& t : waiting) FailUnstarted(*t, "Request aborted");
     }
 
     // Without libcurl every request, waiting or yet to come, fails at once; the rest of the
@@ -369,6 +399,8 @@ class Worker {
     std::mutex _mutex;
     std::vector<std::shared_ptr<Transfer>> _pending;  // guarded by _mutex
     bool _stopping = false;                           // guarded by _mutex
+    bool _held = false;                               // guarded by _mutex
+    std::condition_variable _released;                // _held cleared or _stopping set
     std::string _unavailable;  // guarded by _mutex; set once when libcurl cannot be used
     // Published by the worker once libcurl is set up; null before that and when it failed.
     std::atomic<CURLM*> _multi{nullptr};
@@ -381,6 +413,7 @@ class Worker {
 std::mutex gLock;
 Worker* gWorker = nullptr;  // owned; guarded by gLock
 bool gGone = false;         // guarded by gLock
+bool gHeld = false;         // guarded by gLock; handed to a worker made while held
 
 void StopWorker() {
     std::unique_ptr<Worker> stopping;
@@ -403,7 +436,7 @@ Worker* AcquireLocked() {
     if (gGone) return nullptr;
     if (!gWorker) {
         static StopAtExit stopAtExit;
-        gWorker = new Worker();
+        gWorker = new Worker(gHeld);
     }
     return gWorker;
 }
@@ -420,6 +453,12 @@ void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
     } else {
         FailUnstarted(*transfer, "Request aborted");
     }
+}
+
+void NetWorker::HoldStart(bool held) {
+    std::lock_guard lock(gLock);
+    gHeld = held;
+    if (gWorker) gWorker->Hold(held);
 }
 
 void NetWorker::Wake() {

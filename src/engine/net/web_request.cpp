@@ -51,6 +51,10 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
 
 int WebRequest::InFlightCount() { return net::NetWorker::InFlight(); }
 
+void WebRequest::HoldNetworkStart() { net::NetWorker::HoldStart(true); }
+
+void WebRequest::ReleaseNetworkStart() { net::NetWorker::HoldStart(false); }
+
 void WebRequest::setTimeout(double seconds) {
     if (_sent) return;
     _transfer->timeoutMs = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
