@@ -5,6 +5,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
+# The engine uses only libcurl's headers (the library is loaded at run time); tests that talk
+# to curl directly link it.
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)

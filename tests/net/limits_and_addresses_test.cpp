@@ -1,9 +1,11 @@
 // Overall time limits, the in-memory reply cap while a reply arrives, and addresses: characters
 // a URL cannot carry as they are, and credentials kept out of what is logged.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 #include "engine/net/address.h"
 #include "engine/net/web_request.h"
@@ -115,6 +117,49 @@ TEST(Addresses, CharactersAUrlCannotCarryAreEncodedAndTheRestKept) {
               "http://***@127.0.0.1:8/api?x=@");
     EXPECT_EQ(engine::net::RedactAddress("http://127.0.0.1/a@b"), "http://127.0.0.1/a@b");
     EXPECT_EQ(engine::net::RedactAddress("not an address"), "not an address");
+}
+
+TEST(Addresses, FormFieldsKeepOnlyUnreservedCharacters) {
+    struct Case {
+        std::string in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"a b", "a%20b"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "%E6%97%A5%E6%9C%AC"},  // UTF-8 bytes, upper-case hex
+        {"100%", "100%25"},
+        {"%41", "%2541"},  // an escape is encoded again: a value is taken as it is
+        {"/path/x", "%2Fpath%2Fx"},
+        {"a&b=c+d?e#f", "a%26b%3Dc%2Bd%3Fe%23f"},
+        {std::string("\0\x01\n\x7f\xff", 5), "%00%01%0A%7F%FF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::net::EncodeComponent(c.in), c.out) << c.in;
+}
+
+// The form encoding used to come from curl_easy_escape; the system's libcurl still agrees on
+// every byte value.
+TEST(Addresses, FormFieldEncodingMatchesLibcurlOnEveryByte) {
+    void* curl = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!curl) GTEST_SKIP() << "no libcurl.so.4: " << dlerror();
+    using Escape = char* (*)(void*, const char*, int);
+    using Free = void (*)(void*);
+    auto escape = reinterpret_cast<Escape>(dlsym(curl, "curl_easy_escape"));
+    auto release = reinterpret_cast<Free>(dlsym(curl, "curl_free"));
+    ASSERT_TRUE(escape && release);
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        all += one;
+        char* theirs = escape(nullptr, one.data(), 1);
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_EQ(engine::net::EncodeComponent(one), theirs) << "byte " << b;
+        release(theirs);
+    }
+    char* theirs = escape(nullptr, all.data(), static_cast<int>(all.size()));
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(engine::net::EncodeComponent(all), theirs);
+    release(theirs);
 }
 
 TEST(Addresses, APathWithASpaceIsFetchedAndControlCharactersAndCredentialsAreRefused) {

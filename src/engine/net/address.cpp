@@ -15,10 +15,34 @@ bool AllowedAsIs(unsigned char c) {
     return std::isalnum(c) || OTHERS.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+constexpr const char* HEX = "0123456789ABCDEF";
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    out += '%';
+    out += HEX[c >> 4];
+    out += HEX[c & 0x0f];
+}
+
 }  // namespace
 
+std::string EncodeComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            AppendEscaped(out, c);
+        }
+    }
+    return out;
+}
+
 std::string EncodeAddress(std::string_view address) {
-    static const char* HEX = "0123456789ABCDEF";
     std::string out;
     out.reserve(address.size());
     for (size_t i = 0; i < address.size(); ++i) {
@@ -28,9 +52,7 @@ std::string EncodeAddress(std::string_view address) {
         if (c < 0x20 || c == 0x7f || AllowedAsIs(c) || escape) {
             out += static_cast<char>(c);
         } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0x0f];
+            AppendEscaped(out, c);
         }
     }
     return out;

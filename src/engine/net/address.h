@@ -11,6 +11,11 @@ namespace engine::net {
 // escapes stay as they are; control characters stay too, so the address is still refused.
 std::string EncodeAddress(std::string_view address);
 
+// Percent-encodes every byte but the unreserved ones (ASCII letters, digits, '-', '.', '_',
+// '~') as %XX with upper-case hex: a name or value of a form or query, where '&', '=', '/'
+// and '%' must not keep their meaning.
+std::string EncodeComponent(std::string_view text);
+
 // The address with any user name and password replaced by "***", for log lines.
 std::string RedactAddress(std::string_view address);
 

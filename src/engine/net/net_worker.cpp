@@ -1,17 +1,22 @@
 #include "engine/net/net_worker.h"
 
 #include "engine/net/address.h"
+#include "engine/net/curl_library.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace engine::net {
 namespace {
@@ -32,6 +37,10 @@ constexpr size_t MAX_ERROR_BODY_KEPT = 64 * 1024;
 constexpr int POLL_TIMEOUT_MS = 1000;
 
 static_assert(CURL_ERROR_SIZE <= 256, "Transfer::errorBuffer is too small");
+
+// The loaded libcurl: set by the network thread before it publishes its multi handle, and read
+// only by that thread and by those that saw the handle.
+const CurlLibrary* gCurl = nullptr;
 
 // Requests handed to the worker and not yet finished; headless runs pace their frames by it.
 std::atomic<int> gInFlight{0};
@@ -54,9 +63,9 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         t.sawFirstByte = true;
         CURL* easy = static_cast<CURL*>(t.easy);
         long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        gCurl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         curl_off_t length = -1;
-        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        gCurl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length >= 0) t.contentLength.store(length, std::memory_order_relaxed);
         t.discardToFile = t.fd >= 0 && code >= 400;
         if (t.fd < 0) {
@@ -112,59 +121,138 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Addresses with a user name or password are refused: requests never carry credentials.
 std::string CheckAddress(const std::string& url) {
-    CURLU* u = curl_url();
+    CURLU* u = gCurl->url();
     if (!u) return "Out of memory";
     std::string problem;
     const bool control = std::any_of(url.begin(), url.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
     });
-    if (control || curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    if (control || gCurl->url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
         problem = "Malformed address '" + RedactAddress(url) + "'";
     } else {
         char* part = nullptr;
-        if (curl_url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK)
+        if (gCurl->url_get(u, CURLUPART_USER, &part, 0) == CURLUE_OK)
             problem = "Credentials in the address are not sent";
-        curl_free(part);
+        gCurl->free(part);
         part = nullptr;
-        if (curl_url_get(u, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK)
+        if (gCurl->url_get(u, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK)
             problem = "Credentials in the address are not sent";
-        curl_free(part);
+        gCurl->free(part);
     }
-    curl_url_cleanup(u);
+    gCurl->url_cleanup(u);
     return problem;
 }
 
+void StopWorker();
+
 class Worker {
   public:
-    Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        _multi = curl_multi_init();
-        _thread = std::thread([this] { Run(); });
-    }
+    // libcurl is loaded and set up by the thread itself: the first request comes during the
+    // application's set-up, and loading it there would hold the main thread.
+    explicit Worker(bool held) : _held(held), _thread([this] { Run(); }) {}
 
     ~Worker() {
         {
             std::lock_guard lock(_mutex);
             _stopping = true;
         }
-        curl_multi_wakeup(_multi);
+        _released.notify_one();
+        Wake();
         _thread.join();
-        curl_multi_cleanup(_multi);
-        curl_global_cleanup();
+    }
+
+    void Hold(bool held) {
+        {
+            std::lock_guard lock(_mutex);
+            _held = held;
+        }
+        if (!held) _released.notify_one();
     }
 
     void Submit(std::shared_ptr<Transfer> t) {
+        std::string unavailable;
         {
             std::lock_guard lock(_mutex);
-            _pending.push_back(std::move(t));
+            if (_unavailable.empty()) {
+                _pending.push_back(std::move(t));
+            } else {
+                unavailable = _unavailable;
+            }
         }
-        curl_multi_wakeup(_multi);
+        if (!unavailable.empty()) return FailUnstarted(*t, std::move(unavailable));
+        // Before the multi handle exists there is nobody to wake: the thread takes the pending
+        // list only after publishing the handle, so this request is seen either way.
+        Wake();
     }
 
-    void Wake() { curl_multi_wakeup(_multi); }
+    void Wake() {
+        if (CURLM* multi = _multi.load(std::memory_order_acquire)) gCurl->multi_wakeup(multi);
+    }
 
   private:
     void Run() {
+        if (!WaitUntilReleased()) return AbortWaiting();
+        std::string why;
+        const CurlLibrary* curl = LoadCurlLibrary(why);
+        CURLM* multi = nullptr;
+        if (curl) {
+            if (curl->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+                why = "libcurl could not be initialised";
+            } else if (multi = curl->multi_init(); !multi) {
+                curl->global_cleanup();
+                why = "libcurl could not make a multi handle";
+            }
+        }
+        if (!multi) return GiveUp(why);
+        // Exit handlers run in the reverse order of their registration: registered after
+        // curl_global_init (and the TLS library's own handler it registers), this one stops
+        // the thread and cleans libcurl up while the TLS library still stands, and the
+        // thread's TLS state is freed when the thread ends.
+        std::atexit(&StopWorker);
+
+        gCurl = curl;
+        _multi.store(multi, std::memory_order_release);
+        Serve(multi);
+        // Nothing wakes the thread any more: the owner stops it only after the last Submit.
+        _multi.store(nullptr, std::memory_order_relaxed);
+        curl->multi_cleanup(multi);
+        curl->global_cleanup();
+    }
+
+    // False when the process stops while the load is still held.
+    bool WaitUntilReleased() {
+        std::unique_lock lock(_mutex);
+        _released.wait(lock, [&] { return !_held || _stopping; });
+        return !_held;
+    }
+
+    // The process ends before libcurl was ever needed: the waiting requests end as aborted,
+    // and any sent later too.
+    void AbortWaiting() {
+        std::vector<std::shared_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(_mutex);
+            _unavailable = "Request aborted";
+            waiting.swap(_pending);
+        }
+        for (auto& t : waiting) FailUnstarted(*t, "Request aborted");
+    }
+
+    // Without libcurl every request, waiting or yet to come, fails at once; the rest of the
+    // application goes on offline.
+    void GiveUp(const std::string& why) {
+        const std::string error = "Network unavailable: " + why;
+        std::vector<std::shared_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(_mutex);
+            _unavailable = error;
+            waiting.swap(_pending);
+        }
+        Log::Error("network unavailable: " + why);
+        for (auto& t : waiting) FailUnstarted(*t, error);
+    }
+
+    void Serve(CURLM* multi) {
         std::vector<std::shared_ptr<Transfer>> incoming;
         for (;;) {
             bool stopping;
@@ -185,16 +273,16 @@ class Worker {
                 }
             }
             int running = 0;
-            curl_multi_perform(_multi, &running);
+            gCurl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
+            while (CURLMsg* msg = gCurl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = std::find_if(_active.begin(), _active.end(),
                                        [&](const auto& t) { return t->easy == msg->easy_handle; });
                 if (it != _active.end())
                     Finish(static_cast<size_t>(it - _active.begin()), msg->data.result);
             }
-            curl_multi_poll(_multi, nullptr, 0, POLL_TIMEOUT_MS, nullptr);
+            gCurl->multi_poll(multi, nullptr, 0, POLL_TIMEOUT_MS, nullptr);
         }
         // Process exit: whatever still runs ends as aborted.
         while (!_active.empty()) {
@@ -214,7 +302,7 @@ class Worker {
                     *t, "Cannot open file '" + t->filePath + "': " + std::strerror(errno));
             }
         }
-        CURL* e = curl_easy_init();
+        CURL* e = gCurl->easy_init();
         if (!e) {
             CloseFile(*t);
             return FailUnstarted(*t, "Out of memory");
@@ -223,7 +311,7 @@ class Worker {
         Transfer* raw = t.get();
         bool ok = true;
         auto set = [&](CURLoption opt, auto value) {
-            ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK;
+            ok = ok && gCurl->easy_setopt(e, opt, value) == CURLE_OK;
         };
         set(CURLOPT_URL, t->url.c_str());
         set(CURLOPT_PRIVATE, static_cast<void*>(raw));
@@ -253,8 +341,8 @@ class Worker {
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
             set(CURLOPT_POSTFIELDS, t->postBody.c_str());
         }
-        if (!ok || curl_multi_add_handle(_multi, e) != CURLM_OK) {
-            curl_easy_cleanup(e);
+        if (!ok || gCurl->multi_add_handle(Multi(), e) != CURLM_OK) {
+            gCurl->easy_cleanup(e);
             t->easy = nullptr;
             CloseFile(*t);
             return FailUnstarted(*t, "Cannot start the request");
@@ -277,13 +365,13 @@ class Worker {
         _active.pop_back();
 
         CURL* e = static_cast<CURL*>(t->easy);
-        curl_multi_remove_handle(_multi, e);
+        gCurl->multi_remove_handle(Multi(), e);
         long code = 0;
-        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+        gCurl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
         t->responseCode = code;
         if (t->contentLength.load(std::memory_order_relaxed) < 0) {
             curl_off_t length = -1;
-            curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            gCurl->easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             if (length >= 0) t->contentLength.store(length, std::memory_order_relaxed);
         }
         CloseFile(*t);
@@ -297,47 +385,58 @@ class Worker {
         } else if (rc != CURLE_OK) {
             t->networkError = true;
             t->error =
-                t->errorBuffer[0] ? std::string(t->errorBuffer.data()) : curl_easy_strerror(rc);
+                t->errorBuffer[0] ? std::string(t->errorBuffer.data()) : gCurl->easy_strerror(rc);
         } else if (code >= 400) {
             t->error = "HTTP error " + std::to_string(code);
         }
-        curl_easy_cleanup(e);
+        gCurl->easy_cleanup(e);
         t->easy = nullptr;
         Publish(*t);
     }
 
+    CURLM* Multi() const { return _multi.load(std::memory_order_relaxed); }
+
     std::mutex _mutex;
     std::vector<std::shared_ptr<Transfer>> _pending;  // guarded by _mutex
     bool _stopping = false;                           // guarded by _mutex
-    CURLM* _multi = nullptr;
+    bool _held = false;                               // guarded by _mutex
+    std::condition_variable _released;                // _held cleared or _stopping set
+    std::string _unavailable;  // guarded by _mutex; set once when libcurl cannot be used
+    // Published by the worker once libcurl is set up; null before that and when it failed.
+    std::atomic<CURLM*> _multi{nullptr};
     std::vector<std::shared_ptr<Transfer>> _active;  // worker thread only
-    std::thread _thread;
+    std::thread _thread;  // last: it starts running once everything above is made
 };
 
-// The worker lives from the first request until static destruction at exit. After that, new
-// requests fail at once instead of touching a destroyed worker.
+// The worker lives from the first request until the process exits. After that, new requests
+// fail at once instead of touching a destroyed worker.
 std::mutex gLock;
-Worker* gWorker = nullptr;
-bool gGone = false;
+Worker* gWorker = nullptr;  // owned; guarded by gLock
+bool gGone = false;         // guarded by gLock
+bool gHeld = false;         // guarded by gLock; handed to a worker made while held
 
-struct WorkerOwner {
-    std::unique_ptr<Worker> worker;
-    ~WorkerOwner() {
-        {
-            std::lock_guard lock(gLock);
-            gWorker = nullptr;
-            gGone = true;
-        }
-        worker.reset();
+void StopWorker() {
+    std::unique_ptr<Worker> stopping;
+    {
+        std::lock_guard lock(gLock);
+        stopping.reset(gWorker);
+        gWorker = nullptr;
+        gGone = true;
     }
+    stopping.reset();  // joins the thread outside the lock
+}
+
+// Stops the worker at static destruction when the network thread registered no exit handler
+// of its own (libcurl could not be set up).
+struct StopAtExit {
+    ~StopAtExit() { StopWorker(); }
 };
 
 Worker* AcquireLocked() {
     if (gGone) return nullptr;
     if (!gWorker) {
-        static WorkerOwner owner;
-        owner.worker = std::make_unique<Worker>();
-        gWorker = owner.worker.get();
+        static StopAtExit stopAtExit;
+        gWorker = new Worker(gHeld);
     }
     return gWorker;
 }
@@ -354,6 +453,12 @@ void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
     } else {
         FailUnstarted(*transfer, "Request aborted");
     }
+}
+
+void NetWorker::HoldStart(bool held) {
+    std::lock_guard lock(gLock);
+    gHeld = held;
+    if (gWorker) gWorker->Hold(held);
 }
 
 void NetWorker::Wake() {

@@ -15,6 +15,8 @@ class NetWorker {
     static void Wake();
     // Transfers submitted and not yet finished.
     static int InFlight();
+    // While held, the worker does not load libcurl yet; transfers wait in its queue.
+    static void HoldStart(bool held);
 };
 
 }  // namespace engine::net

@@ -1,7 +1,5 @@
 #include "engine/net/web_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 
 #include "engine/net/address.h"
@@ -12,13 +10,6 @@ namespace engine {
 namespace {
 
 const std::string EMPTY;
-
-std::string UrlEncode(const std::string& s) {
-    char* escaped = curl_easy_escape(nullptr, s.data(), static_cast<int>(s.size()));
-    std::string out = escaped ? escaped : "";
-    curl_free(escaped);
-    return out;
-}
 
 }  // namespace
 
@@ -51,14 +42,18 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
     t->post = true;
     for (const auto& [name, value] : fields) {
         if (!t->postBody.empty()) t->postBody += '&';
-        t->postBody += UrlEncode(name);
+        t->postBody += net::EncodeComponent(name);
         t->postBody += '=';
-        t->postBody += UrlEncode(value);
+        t->postBody += net::EncodeComponent(value);
     }
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(t)));
 }
 
 int WebRequest::InFlightCount() { return net::NetWorker::InFlight(); }
+
+void WebRequest::HoldNetworkStart() { net::NetWorker::HoldStart(true); }
+
+void WebRequest::ReleaseNetworkStart() { net::NetWorker::HoldStart(false); }
 
 void WebRequest::setTimeout(double seconds) {
     if (_sent) return;

@@ -70,6 +70,15 @@ class WebRequest {
     // Requests sent and not yet finished, across the process.
     static int InFlightCount();
 
+    // The network thread loads libcurl when the first request starts. Loading a library holds
+    // the process's dynamic loader, which a window's first frame needs too (the GL driver
+    // resolves and compiles there), so a front end may hold the load until its first frame is
+    // shown: HoldNetworkStart before the first request, ReleaseNetworkStart after the frame.
+    // Requests sent meanwhile wait; a process that ends while held never loads libcurl (they
+    // end as aborted). Without a hold, libcurl loads at the first request.
+    static void HoldNetworkStart();
+    static void ReleaseNetworkStart();
+
   private:
     explicit WebRequest(std::shared_ptr<net::Transfer> transfer);
     std::shared_ptr<net::Transfer> _transfer;
