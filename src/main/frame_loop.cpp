@@ -4,6 +4,7 @@
 
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/net/web_request.h"
 #include "main/signal_watch.h"
 
 namespace {
@@ -22,6 +23,10 @@ const char* SignalName(int sig) {
 }  // namespace
 
 std::optional<std::string> BuildGuarded(const std::function<void()>& build) {
+    // The network thread's libcurl load would hold the dynamic loader while the window opens and
+    // draws its first frame (the GL driver loads, resolves and compiles then): it waits for the
+    // first frame. Requests made meanwhile start after it.
+    engine::WebRequest::HoldNetworkStart();
     if (!build) return std::nullopt;
     return engine::Catch([&] { build(); });
 }
@@ -29,6 +34,7 @@ std::optional<std::string> BuildGuarded(const std::function<void()>& build) {
 int RunFrames(engine::World& world, Frontend& frontend, ScriptRunner* runner,
               std::optional<std::string> buildFailure) {
     int status = 0;
+    bool firstFrameShown = false;
     std::optional<std::string> failure = std::move(buildFailure);
     if (!failure) {
         failure = engine::Catch([&] {
@@ -43,10 +49,16 @@ int RunFrames(engine::World& world, Frontend& frontend, ScriptRunner* runner,
                     break;
                 }
                 if (world.quitRequested()) break;
-                if (!frontend.Frame(world)) break;
+                const bool goOn = frontend.Frame(world);
+                if (!firstFrameShown) {
+                    firstFrameShown = true;
+                    engine::WebRequest::ReleaseNetworkStart();
+                }
+                if (!goOn) break;
             }
         });
     }
+    if (!firstFrameShown) engine::WebRequest::ReleaseNetworkStart();
     if (failure) {
         engine::Log::Error(engine::Fmt("the frame loop failed: {0}; quitting", *failure));
         status = EXIT_SCRIPT_FAILED;

@@ -67,8 +67,11 @@ private:
     bool _stopping = false;
 };
 
+std::atomic<bool> g_poolMade{false};
+
 WorkerPool& Pool() {
     static WorkerPool pool(2);
+    g_poolMade.store(true, std::memory_order_release);
     return pool;
 }
 
@@ -76,7 +79,12 @@ WorkerPool& Pool() {
 
 void detail::EnqueueWork(std::function<void()> work) { Pool().Enqueue(std::move(work)); }
 
-void Tasks::WaitIdle() { Pool().WaitIdle(); }
+void Tasks::WaitIdle() {
+    // Nothing was ever queued: there is nothing to wait for, and no reason to start the workers
+    // (a run that quits after its first frame would otherwise make two threads only to end).
+    if (!g_poolMade.load(std::memory_order_acquire)) return;
+    Pool().WaitIdle();
+}
 
 int BackgroundWork::Pending() { return g_pendingWork.load(std::memory_order_acquire); }
 
