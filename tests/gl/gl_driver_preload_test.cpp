@@ -22,34 +22,50 @@ void MakeFolder(const std::string& path) {
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
 }
 
-TEST(GlDriverPreloadTest, FilesFollowTheVendorAndSdlsGlLibrary) {
+TEST(GlDriverPreloadTest, FilesFollowTheContextsApiTheVendorAndSdlsGlLibrary) {
     struct Case {
         const char* name;
-        const char* vendor;
+        const char* forceEgl;
+        const char* glxVendor;
+        const char* eglVendorFiles;
         const char* sdlDriver;
         std::vector<std::string> expected;
         bool mesaLast;
     };
     const std::vector<Case> cases = {
-        {"nothing set", nullptr, nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
-        {"mesa asked for", "mesa", nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
-        {"empty vendor", "", nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
-        {"another vendor", "nvidia", nullptr, {"libGL.so.1"}, false},
-        {"another GL library for SDL", nullptr, "/opt/gl/libGL.so", {}, false},
-        {"another GL library and vendor", "nvidia", "/opt/gl/libGL.so", {}, false},
+        {"nothing set: EGL", nullptr, nullptr, nullptr, nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
+        {"EGL asked for", "1", nullptr, nullptr, nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
+        {"EGL, a GLX vendor named", nullptr, "nvidia", nullptr, nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
+        {"EGL, other EGL vendors named", nullptr, nullptr, "/etc/egl/10_other.json", nullptr,
+         {"libGL.so.1", "libEGL.so.1"}, false},
+        {"GLX", "0", nullptr, nullptr, nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"GLX, mesa named", "0", "mesa", nullptr, nullptr,
+         {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"GLX, empty vendor", "0", "", nullptr, nullptr,
+         {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"GLX, another vendor", "0", "nvidia", nullptr, nullptr, {"libGL.so.1"}, false},
+        {"another GL library for SDL", nullptr, nullptr, nullptr, "/opt/gl/libGL.so", {}, false},
+        {"another GL library, GLX", "0", "nvidia", nullptr, "/opt/gl/libGL.so", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PreloadEnvironment environment;
-        environment.vendorName = c.vendor;
+        environment.forceEgl = c.forceEgl;
+        environment.vendorName = c.glxVendor;
+        environment.eglVendorFiles = c.eglVendorFiles;
         environment.sdlGlDriver = c.sdlDriver;
         const std::vector<PreloadFile> files = ChoosePreloadFiles(environment);
         std::vector<std::string> paths;
         for (const PreloadFile& f : files) paths.push_back(f.path);
         EXPECT_EQ(paths, c.expected);
+        for (const PreloadFile& f : files) {
+            // SDL opens its libraries local: the preload must not make their symbols global.
+            EXPECT_EQ(f.flags & RTLD_GLOBAL, 0) << f.path;
+        }
         if (!files.empty()) {
-            // SDL opens its GL library local: the preload must not make its symbols global.
-            EXPECT_EQ(files.front().flags & RTLD_GLOBAL, 0);
             EXPECT_EQ(files.back().mesaVendor, c.mesaLast);
         }
     }
@@ -88,11 +104,11 @@ TEST(GlDriverPreloadTest, DriverIsTheFirstFileMesaWouldFind) {
 
 TEST(GlDriverPreloadTest, LoadsThisMachinesMesaOnceAndFinishesTwice) {
     PreloadEnvironment environment = PreloadEnvironment::FromProcess();
-    if (!dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
-        if (!dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL))
-            GTEST_SKIP() << "no Mesa on this machine";
-    }
-    if (ChoosePreloadFiles(environment).size() < 2) GTEST_SKIP() << "another GL vendor is set";
+    const std::vector<PreloadFile> files = ChoosePreloadFiles(environment);
+    if (files.empty() || !files.back().mesaVendor) GTEST_SKIP() << "another GL vendor is set";
+    const std::string vendor = files.back().path;
+    if (!dlopen(vendor.c_str(), RTLD_LAZY | RTLD_NOLOAD) && !dlopen(vendor.c_str(), RTLD_LAZY))
+        GTEST_SKIP() << "no Mesa on this machine";
 
     StartGlDriverPreload();
     StartGlDriverPreload();  // a second start does nothing

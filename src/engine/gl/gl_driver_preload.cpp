@@ -48,18 +48,30 @@ void LoadAll() {
 PreloadEnvironment PreloadEnvironment::FromProcess() {
     PreloadEnvironment e;
     e.vendorName = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+    e.eglVendorFiles = std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES");
     e.sdlGlDriver = std::getenv("SDL_VIDEO_GL_DRIVER");
+    e.forceEgl = std::getenv("SDL_VIDEO_X11_FORCE_EGL");
     e.driversPath = std::getenv("LIBGL_DRIVERS_PATH");
     return e;
 }
 
+bool PreloadEnvironment::egl() const {
+    return !(forceEgl && std::strcmp(forceEgl, "0") == 0);
+}
+
 std::vector<PreloadFile> ChoosePreloadFiles(const PreloadEnvironment& environment) {
     if (environment.sdlGlDriver && *environment.sdlGlDriver) return {};
+    auto named = [](const char* value) { return value && *value; };
     std::vector<PreloadFile> files;
-    // SDL opens its GL library local and at once; libglvnd opens vendor libraries lazily.
+    // SDL opens its libraries local and at once; libglvnd opens vendor libraries lazily.
     files.push_back({"libGL.so.1", RTLD_NOW | RTLD_LOCAL});
-    if (environment.vendorName && *environment.vendorName &&
-        std::strcmp(environment.vendorName, "mesa") != 0)
+    if (environment.egl()) {
+        files.push_back({"libEGL.so.1", RTLD_NOW | RTLD_LOCAL});
+        if (named(environment.eglVendorFiles)) return files;
+        files.push_back({"libEGL_mesa.so.0", RTLD_LAZY | RTLD_LOCAL, true});
+        return files;
+    }
+    if (named(environment.vendorName) && std::strcmp(environment.vendorName, "mesa") != 0)
         return files;
     files.push_back({"libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL, true});
     return files;

@@ -12,18 +12,24 @@ namespace engine::gl {
 struct PreloadFile {
     std::string path;  // a soname or an absolute path, as dlopen takes it
     int flags = 0;     // dlopen's flags
-    bool mesaVendor = false;  // Mesa's GLX vendor library, whose folder leads to the drivers
+    bool mesaVendor = false;  // Mesa's vendor library, whose folder leads to the drivers
 };
 
 // What the environment says about the GL stack, so that the choice below can be tested.
 struct PreloadEnvironment {
-    const char* vendorName = nullptr;   // __GLX_VENDOR_LIBRARY_NAME
-    const char* sdlGlDriver = nullptr;  // SDL_VIDEO_GL_DRIVER
-    const char* driversPath = nullptr;  // LIBGL_DRIVERS_PATH (colon-separated)
+    const char* vendorName = nullptr;      // __GLX_VENDOR_LIBRARY_NAME
+    const char* eglVendorFiles = nullptr;  // __EGL_VENDOR_LIBRARY_FILENAMES
+    const char* sdlGlDriver = nullptr;     // SDL_VIDEO_GL_DRIVER
+    const char* forceEgl = nullptr;        // SDL_VIDEO_X11_FORCE_EGL
+    const char* driversPath = nullptr;     // LIBGL_DRIVERS_PATH (colon-separated)
     static PreloadEnvironment FromProcess();
+    // Whether the window's context comes through EGL: the window asks SDL for EGL unless the
+    // user's SDL_VIDEO_X11_FORCE_EGL says "0".
+    bool egl() const;
 };
 
-// The files the thread loads: SDL's GL library, Mesa's GLX vendor library and the first driver
+// The files the thread loads: SDL's GL library, EGL's (when the context comes through EGL),
+// Mesa's EGL or GLX vendor library and the first driver
 // file Mesa itself would find (the software rasteriser's name: Mesa's drivers are one shared
 // file behind many names). `mesaLibraryDir` is the folder of Mesa's vendor library, whose "dri"
 // folder holds the drivers when no path is set. Empty when another GL library or vendor is

@@ -68,6 +68,9 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
     struct FinishPreload {
         ~FinishPreload() { FinishGlDriverPreload(); }
     } finishPreload;
+    // Asked for before SDL's video start, which is when SDL picks its GL functions.
+    const bool askedForEgl = std::getenv("SDL_VIDEO_X11_FORCE_EGL") == nullptr;
+    if (askedForEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = Fmt("no display for the window: {0}", SDL_GetError());
         return false;
@@ -82,27 +85,24 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!_window) {
-        error = Fmt("the window could not be opened: {0}", SDL_GetError());
-        Close();
-        return false;
+    // On X the context comes through EGL unless the user's SDL_VIDEO_X11_FORCE_EGL says
+    // otherwise: SDL's GLX start makes and drops a context of its own first, only to read the
+    // extensions (a third of the window's start on software GL). Where EGL gives no window or
+    // context, the same again through GLX.
+    bool made = MakeWindowAndContext(options, error);
+    bool glx = !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+    if (!made && askedForEgl) {
+        const std::string eglError = error;
+        DropWindowAndContext();
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        made = MakeWindowAndContext(options, error);
+        glx = true;
+        if (!made) error = Fmt("{0} (through EGL: {1})", error, eglError);
     }
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        error = Fmt("no OpenGL 3.3 core context: {0}", SDL_GetError());
-        Close();
-        return false;
-    }
-    SDL_GL_MakeCurrent(_window, _context);
-    if (epoxy_gl_version() < 33) {
-        error = Fmt("OpenGL 3.3 is needed, the driver offers {0}.{1}", epoxy_gl_version() / 10,
-                    epoxy_gl_version() % 10);
+    // Only X offers both; Wayland and SDL's offscreen windows always use EGL.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _contextApi = driver && std::strcmp(driver, "x11") == 0 && glx ? "GLX" : "EGL";
+    if (!made) {
         Close();
         return false;
     }
@@ -112,7 +112,32 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-void GlWindow::Close() {
+bool GlWindow::MakeWindowAndContext(const WindowOptions& options, std::string& error) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!_window) {
+        error = Fmt("the window could not be opened: {0}", SDL_GetError());
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = Fmt("no OpenGL 3.3 core context: {0}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    if (epoxy_gl_version() < 33) {
+        error = Fmt("OpenGL 3.3 is needed, the driver offers {0}.{1}", epoxy_gl_version() / 10,
+                    epoxy_gl_version() % 10);
+        return false;
+    }
+    return true;
+}
+
+void GlWindow::DropWindowAndContext() {
     if (_context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
         _context = nullptr;
@@ -121,6 +146,10 @@ void GlWindow::Close() {
         SDL_DestroyWindow(_window);
         _window = nullptr;
     }
+}
+
+void GlWindow::Close() {
+    DropWindowAndContext();
     if (_ownsVideo) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         _ownsVideo = false;
@@ -145,7 +174,8 @@ std::string GlWindow::Describe() const {
     if (!_context) return "no OpenGL context";
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return Fmt("OpenGL {0} ({1})", version ? version : "?", renderer ? renderer : "?");
+    return Fmt("OpenGL {0} ({1}) through {2}", version ? version : "?", renderer ? renderer : "?",
+               _contextApi);
 }
 
 }  // namespace engine::gl

@@ -35,13 +35,18 @@ class GlWindow {
     void WindowSize(int& width, int& height) const;
     void Swap();
     bool vsync() const { return _vsync; }
-    // "OpenGL 3.3 (Mesa llvmpipe ...)" style description for the log.
+    // "OpenGL 4.5 (Core Profile) Mesa ... (llvmpipe ...) through EGL" style description for the
+    // log: the version, the renderer and the API the context came through (EGL or GLX).
     std::string Describe() const;
 
   private:
+    bool MakeWindowAndContext(const WindowOptions& options, std::string& error);
+    void DropWindowAndContext();
+
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _vsync = false;
+    const char* _contextApi = "";
     bool _ownsVideo = false;
 };
 
