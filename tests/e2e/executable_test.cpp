@@ -146,29 +146,39 @@ TEST_F(ExecutableTest, WaitLogMatchesQuotedTextOncePerLine) {
 }
 
 // A window run is built while its window's driver loads; when the window then cannot open (a
-// display is named but nothing answers there), the run goes on headless on the fixed clock: a
-// 30 s wait is 1800 quick frames, where the wall clock would take 30 s and a clock that never
-// moved would never end.
+// display is named but nothing answers there, or none is named and SDL would only offer a window
+// nobody sees), the run goes on headless on the fixed clock: a 30 s wait is 1800 quick frames,
+// where the wall clock would take 30 s and a clock that never moved would never end.
 TEST_F(ExecutableTest, AWindowThatCannotOpenGoesOnHeadlessOnTheFixedClock) {
+    struct Case {
+        const char* name;
+        const char* display;  // null: not set
+    };
+    const Case cases[] = {{"a display nobody answers at", ":2876"}, {"no display named", nullptr}};
     const char* oldDisplay = std::getenv("DISPLAY");
     const std::string saved = oldDisplay ? oldDisplay : "";
-    setenv("DISPLAY", ":2876", 1);  // no X server listens there
-    setenv("SDL_VIDEODRIVER", "x11", 1);  // and SDL may not fall back to an offscreen window
-    std::vector<std::string> args = Args("wait 30\nquit\n");
-    args.erase(args.begin());  // no --headless: a window is asked for
-    auto run = e2e::Run(e2e::SpherecastBinary(), args, dir.path(), 20);
-    unsetenv("SDL_VIDEODRIVER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.display) {
+            setenv("DISPLAY", c.display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        std::vector<std::string> args = Args("wait 30\nquit\n");
+        args.erase(args.begin());  // no --headless: a window is asked for
+        auto run = e2e::Run(e2e::SpherecastBinary(), args, dir.path(), 20);
+        EXPECT_EQ(run.status, 0) << run.err;  // no ASSERT: DISPLAY is put back below
+        std::string log = Log();
+        EXPECT_THAT(log, HasSubstr("running headless"));
+        EXPECT_THAT(log, HasSubstr("info: spherecast started\n"));
+        EXPECT_THAT(log, HasSubstr(": headless, rig"));
+        EXPECT_THAT(log, HasSubstr("info: quit\n"));
+    }
     if (oldDisplay) {
         setenv("DISPLAY", saved.c_str(), 1);
     } else {
         unsetenv("DISPLAY");
     }
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("running headless"));
-    EXPECT_THAT(log, HasSubstr("info: spherecast started\n"));
-    EXPECT_THAT(log, HasSubstr(": headless, rig"));
-    EXPECT_THAT(log, HasSubstr("info: quit\n"));
 }
 
 TEST_F(ExecutableTest, VersionHelpAndBadUsage) {

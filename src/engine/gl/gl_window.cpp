@@ -76,6 +76,17 @@ bool GlWindow::Open(const WindowOptions& options, std::string& error) {
         return false;
     }
     _ownsVideo = true;
+    // Where no display answers, SDL falls back to windows nobody sees (its offscreen or dummy
+    // driver); the run then goes on headless instead, unless that driver was asked for by name.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || std::strcmp(asked, driver) != 0) {
+            error = Fmt("no display for the window: SDL offers only its {0} driver", driver);
+            Close();
+            return false;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
