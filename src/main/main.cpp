@@ -15,6 +15,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/tasks.h"
+#include "engine/net/web_request.h"
 #include "main/app_entry.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
@@ -125,6 +126,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     }
     frontend->LeaveForExit();
     frontend.reset();
+    engine::WebRequest::StopNetwork();
     return status;
 }
 

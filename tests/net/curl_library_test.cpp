@@ -5,10 +5,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -216,6 +219,35 @@ void ExitWhileHeld() {
     std::exit(0);
 }
 
+// Stopped before the exit: the thread is joined at once, a running request ends as aborted
+// and a later one fails inside Send.
+int StopNetworkEndsEverything() {
+    Problems problem;
+    unsetenv("SPHERECAST_LIBCURL");
+    sctest::HttpServer http;
+    std::atomic<bool> answered{false};
+    http.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 200 && !answered.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("late", "text/plain");
+    });
+    http.Start();
+    auto running = WebRequest::Get(http.Url("/slow"));
+    running->Send();
+    for (int i = 0; i < 500 && !LibcurlInProcess(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WebRequest::StopNetwork();
+    if (!running->isDone()) problem("the running request is not done after the stop");
+    if (running->error() != "Request aborted") problem("running request: " + running->error());
+    auto later = WebRequest::Get(http.Url("/slow"));
+    later->Send();
+    if (!later->isDone() || !later->isNetworkError()) problem("a later request did not fail");
+    if (WebRequest::InFlightCount() != 0) problem("requests still in flight");
+    WebRequest::StopNetwork();  // a second stop does nothing
+    answered = true;
+    return problem.count;
+}
+
 // Each case runs in a fresh process (re-executed), where no request has been made yet; the
 // child's exit also joins the network thread.
 struct CurlLibraryDeathTest : ::testing::Test {
@@ -239,6 +271,11 @@ TEST_F(CurlLibraryDeathTest, WithoutLibcurlEveryRequestFailsAtOnceAndTheLogSaysW
 TEST_F(CurlLibraryDeathTest, AHeldStartLoadsLibcurlOnlyWhenReleased) {
     EXPECT_EXIT(std::exit(HeldStartWaitsForTheRelease()), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(ExitWhileHeld(), ::testing::ExitedWithCode(0), "");
+}
+
+// The end of a run stops the network thread before the exit handlers run.
+TEST_F(CurlLibraryDeathTest, StopNetworkJoinsTheThreadAndLaterRequestsFailAtOnce) {
+    EXPECT_EXIT(std::exit(StopNetworkEndsEverything()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/gl/window_environment.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -188,6 +189,7 @@ bool FontAtlas::Init(std::string& error) {
 
 void FontAtlas::BeginLoad() {
     if (_loaded || _loader.joinable()) return;
+    PrepareWindowEnvironment();  // fontconfig's start reads the environment on the thread
     _loader = std::thread([this] {
         if (!Load(_loadError) && _loadError.empty()) _loadError = "no font could be loaded";
     });

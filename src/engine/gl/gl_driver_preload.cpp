@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/gl/window_environment.h"
+
 namespace engine::gl {
 namespace {
 
@@ -30,15 +32,23 @@ std::string LoadedFolder(void* handle) {
     return Folder(map->l_name);
 }
 
-void LoadAll() {
-    const PreloadEnvironment environment = PreloadEnvironment::FromProcess();
+// What the thread needs, read from the environment on the thread that starts it.
+struct PreloadPlan {
+    std::vector<PreloadFile> files;
+    bool hasDriversPath = false;
+    std::string driversPath;
+};
+
+void LoadAll(const PreloadPlan& plan) {
     std::string mesaFolder;
     // The handles stay open: the window's context keeps these libraries loaded anyway.
-    for (const PreloadFile& file : ChoosePreloadFiles(environment)) {
+    for (const PreloadFile& file : plan.files) {
         void* handle = dlopen(file.path.c_str(), file.flags);
         if (!handle) return;
         if (file.mesaVendor) mesaFolder = LoadedFolder(handle);
     }
+    PreloadEnvironment environment;
+    if (plan.hasDriversPath) environment.driversPath = plan.driversPath.c_str();
     const std::string driver = ChooseDriverFile(environment, mesaFolder);
     if (!driver.empty()) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
 }
@@ -125,7 +135,15 @@ void StartGlDriverPreload() {
     std::lock_guard lock(p.mutex);
     if (p.started) return;
     p.started = true;
-    p.thread = std::thread(LoadAll);
+    PrepareWindowEnvironment();
+    const PreloadEnvironment environment = PreloadEnvironment::FromProcess();
+    PreloadPlan plan;
+    plan.files = ChoosePreloadFiles(environment);
+    if (environment.driversPath) {
+        plan.hasDriversPath = true;
+        plan.driversPath = environment.driversPath;
+    }
+    p.thread = std::thread(LoadAll, std::move(plan));
 }
 
 void FinishGlDriverPreload() {

@@ -455,6 +455,10 @@ void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
     }
 }
 
+void NetWorker::Stop() {
+    StopWorker();
+}
+
 void NetWorker::HoldStart(bool held) {
     std::lock_guard lock(gLock);
     gHeld = held;

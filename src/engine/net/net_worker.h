@@ -17,6 +17,9 @@ class NetWorker {
     static int InFlight();
     // While held, the worker does not load libcurl yet; transfers wait in its queue.
     static void HoldStart(bool held);
+    // Stops and joins the thread now; transfers still running end as aborted, later ones fail
+    // at once (as after the exit's own stop).
+    static void Stop();
 };
 
 }  // namespace engine::net

@@ -55,6 +55,8 @@ void WebRequest::HoldNetworkStart() { net::NetWorker::HoldStart(true); }
 
 void WebRequest::ReleaseNetworkStart() { net::NetWorker::HoldStart(false); }
 
+void WebRequest::StopNetwork() { net::NetWorker::Stop(); }
+
 void WebRequest::setTimeout(double seconds) {
     if (_sent) return;
     _transfer->timeoutMs = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;

@@ -78,6 +78,11 @@ class WebRequest {
     // end as aborted). Without a hold, libcurl loads at the first request.
     static void HoldNetworkStart();
     static void ReleaseNetworkStart();
+    // Stops the network thread for good (requests still running end as aborted, later ones
+    // fail at once). A process that ends through its exit handlers calls it first: a thread
+    // still setting libcurl up when the exit begins would otherwise outlive the TLS library's
+    // own clean-up and leave its per-thread state behind.
+    static void StopNetwork();
 
   private:
     explicit WebRequest(std::shared_ptr<net::Transfer> transfer);
