@@ -29,11 +29,11 @@ struct PreloadEnvironment {
 };
 
 // The files the thread loads: SDL's GL library, EGL's (when the context comes through EGL),
-// Mesa's EGL or GLX vendor library and the first driver
-// file Mesa itself would find (the software rasteriser's name: Mesa's drivers are one shared
-// file behind many names). `mesaLibraryDir` is the folder of Mesa's vendor library, whose "dri"
-// folder holds the drivers when no path is set. Empty when another GL library or vendor is
-// asked for.
+// Mesa's EGL or GLX vendor library, then the first driver file Mesa itself would find (the
+// software rasteriser's name: Mesa's drivers are one shared file behind many names).
+// `mesaLibraryDir` is the folder of Mesa's vendor library, whose "dri" folder holds the drivers
+// when no path is set. Only SDL's libraries when other vendors are named, nothing when SDL is
+// told to use another GL library.
 std::vector<PreloadFile> ChoosePreloadFiles(const PreloadEnvironment& environment);
 std::string ChooseDriverFile(const PreloadEnvironment& environment,
                              const std::string& mesaLibraryDir);
