@@ -16,28 +16,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/free_port.h"
+
 extern char** environ;
 
 namespace servertest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A port that was free a moment ago; nginx cannot report the one it chose itself.
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 bool Accepts(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -81,7 +67,7 @@ NginxServer::NginxServer(const fs::path& contentDir, int workerProcesses) {
 }
 
 bool NginxServer::TryStart(const fs::path& contentDir, int workerProcesses, std::string& error) {
-    _port = FreePort();
+    _port = sctest::FreeLoopbackPort();
     const fs::path conf = _prefix / "nginx.conf";
     const std::string p = _prefix.string();
     {

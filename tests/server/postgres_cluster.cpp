@@ -14,25 +14,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/free_port.h"
+
 namespace servertest {
 namespace {
 
 namespace fs = std::filesystem;
-
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 bool HasPrograms(const fs::path& folder) {
     return ::access((folder / "initdb").c_str(), X_OK) == 0 &&
@@ -141,7 +128,7 @@ bool PostgresCluster::Start(std::string& error) {
     }
     // A port taken between choosing and binding fails the start; another one is tried.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        _port = FreePort();
+        _port = sctest::FreeLoopbackPort();
         const std::string options = "-c listen_addresses=127.0.0.1 -c port=" +
                                     std::to_string(_port) + " -c unix_socket_directories=" +
                                     _folder.string() + " -c fsync=off";

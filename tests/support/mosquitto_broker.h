@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/free_port.h"
 #include "support/test_support.h"
 
 struct mosquitto;
@@ -49,9 +50,6 @@ class MosquittoBroker {
     pid_t _pid = -1;
     std::string _error;
 };
-
-// A free TCP port on 127.0.0.1 (bound and released, so the next bind is very likely to get it).
-int FreeLoopbackPort();
 
 // Publishes over MQTT v5 and waits for the broker's acknowledgement.
 class MqttPublisher {
