@@ -111,4 +111,12 @@ int WaitForServerPort(ChildProcess& server, double seconds) {
     return 0;
 }
 
+std::string FindProgram(const char* program) {
+    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+        const std::string path = std::string(dir) + "/" + program;
+        if (access(path.c_str(), X_OK) == 0) return path;
+    }
+    return "";
+}
+
 }  // namespace e2e

@@ -50,6 +50,10 @@ RunResult Run(const std::string& binary, const std::vector<std::string>& args,
 // did not start within the limit.
 int WaitForServerPort(ChildProcess& server, double seconds);
 
+// The full path of an installed program (looked for in /usr/bin, /bin and /usr/local/bin), or
+// empty when it is not there.
+std::string FindProgram(const char* program);
+
 // The file's text, or empty when missing.
 std::string ReadFile(const std::string& path);
 

@@ -3,7 +3,6 @@
 // window that EGL cannot give comes through GLX.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -18,17 +17,13 @@ using ::testing::HasSubstr;
 
 namespace {
 
-bool HaveXvfbRun() {
-    return access("/usr/bin/xvfb-run", X_OK) == 0;
-}
-
 struct WindowRun {
     std::string log;
     std::shared_ptr<engine::Texture2D> picture;
 };
 
 // The first view (the application straight after its set-up, offline), shot once it is shown.
-WindowRun RunWindow(const sctest::TempDir& dir, const std::string& name,
+WindowRun RunWindow(const sctest::TempDir& dir, const std::string& xvfb, const std::string& name,
                     const std::vector<std::string>& environment) {
     WindowRun result;
     const std::string script = dir / (name + ".txt");
@@ -40,7 +35,7 @@ WindowRun RunWindow(const sctest::TempDir& dir, const std::string& name,
     std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
     for (const std::string& e : environment) args.push_back(e);
     for (const std::string& a :
-         std::vector<std::string>{"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24",
+         std::vector<std::string>{xvfb, "-a", "-s", "-screen 0 1280x720x24",
                                   e2e::SpherecastBinary(), "--script", script, "--data",
                                   dir / (name + "-data"), "--cache", dir / (name + "-cache"),
                                   "--host-settings", sctest::SourceDir() +
@@ -55,13 +50,14 @@ WindowRun RunWindow(const sctest::TempDir& dir, const std::string& name,
 }
 
 TEST(ContextApi, EglByDefaultGlxWhenAskedOrWhenEglFailsAndTheSameFirstView) {
-    if (!HaveXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    const std::string xvfb = e2e::FindProgram("xvfb-run");
+    if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
     sctest::TempDir dir;
-    const WindowRun egl = RunWindow(dir, "egl", {});
-    const WindowRun glx = RunWindow(dir, "glx", {"SDL_VIDEO_X11_FORCE_EGL=0"});
+    const WindowRun egl = RunWindow(dir, xvfb, "egl", {});
+    const WindowRun glx = RunWindow(dir, xvfb, "glx", {"SDL_VIDEO_X11_FORCE_EGL=0"});
     // EGL with no vendor to load gives no window: the same window again through GLX.
     const WindowRun fallback =
-        RunWindow(dir, "fallback", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json"});
+        RunWindow(dir, xvfb, "fallback", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json"});
     if (egl.log.find("running headless") != std::string::npos) GTEST_SKIP() << "no window here";
 
     EXPECT_THAT(egl.log, HasSubstr(") through EGL\n"));

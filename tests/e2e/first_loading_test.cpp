@@ -78,16 +78,8 @@ TEST_F(FirstLoadingRun, ACompleteConfigurationReachesTheMovieMenuInItsOpeningMod
     EXPECT_THAT(log, Not(HasSubstr("Prefabs/SettingWizard")));
 }
 
-std::string Which(const char* program) {
-    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const std::string path = std::string(dir) + "/" + program;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
 TEST_F(FirstLoadingRun, UnderXvfbTheLoadingViewShowsItsProgressRing) {
-    const std::string xvfb = Which("xvfb-run");
+    const std::string xvfb = e2e::FindProgram("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
     const std::string shot = dir / "loading.png", before = dir / "before.png";
     const std::string script = dir / "script.txt";

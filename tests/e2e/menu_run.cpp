@@ -1,22 +1,8 @@
 #include "e2e/menu_run.h"
 
-#include <unistd.h>
-
 #include "engine/core/files.h"
 
 namespace e2e {
-
-namespace {
-
-std::string Which(const char* program) {
-    for (const char* d : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const std::string path = std::string(d) + "/" + program;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
-}  // namespace
 
 void MenuRun::SetUp() {
     const std::string bin = sctest::BinaryDir();
@@ -57,7 +43,7 @@ RunResult MenuRun::RunHeadless(const std::string& script, double seconds) {
 }
 
 RunResult MenuRun::RunUnderXvfb(const std::string& script, double seconds) {
-    const std::string xvfb = Which("xvfb-run");
+    const std::string xvfb = e2e::FindProgram("xvfb-run");
     if (xvfb.empty()) return RunResult{-2, "", "no xvfb-run"};
     EXPECT_TRUE(engine::files::WriteText(dir / "script.txt", script).ok());
     std::vector<std::string> args = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",

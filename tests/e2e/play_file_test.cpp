@@ -41,14 +41,6 @@ demo::FramePainter Plain(demo::Rgb c) {
     return [c](int, demo::Image& f) { f.FillRect(0, 0, f.width(), f.height(), c); };
 }
 
-std::string Which(const char* program) {
-    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const std::string path = std::string(dir) + "/" + program;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
 class PlayFile : public ::testing::Test {
   protected:
     std::string Movie(const std::string& name, demo::MovieSettings settings,
@@ -299,7 +291,7 @@ TEST_F(PlayFile, AFileDroppedOnTheCatalogueOpensThePlayerSceneForIt) {
 class PlayFileOnScreen : public PlayFile {
   protected:
     void SetUp() override {
-        xvfb = Which("xvfb-run");
+        xvfb = e2e::FindProgram("xvfb-run");
         if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
     }
     // Plays the movie until its first picture is up and takes a screenshot; null when no window

@@ -58,16 +58,8 @@ const Quarter& NearestQuarter(const engine::Color& c) {
     return *best;
 }
 
-std::string Which(const char* program) {
-    for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const std::string path = std::string(dir) + "/" + program;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
 TEST(QuadrantView, LookingFrontRightBackAndLeftShowsEachQuarterOfTheDemoMovie) {
-    const std::string xvfb = Which("xvfb-run");
+    const std::string xvfb = e2e::FindProgram("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
     sctest::TempDir dir;
 

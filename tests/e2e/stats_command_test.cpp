@@ -76,16 +76,8 @@ TEST_F(StatsCommandRun, MoreThanOneLabelIsRefusedBeforeTheRun) {
     EXPECT_THAT(run.err, HasSubstr("usage: stats [LABEL]"));
 }
 
-std::string Which(const char* program) {
-    for (const char* d : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        const std::string path = std::string(d) + "/" + program;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return "";
-}
-
 TEST_F(StatsCommandRun, InTheWindowItAddsTheGlObjectsAndTheFrameTimesSinceTheLastStats) {
-    const std::string xvfb = Which("xvfb-run");
+    const std::string xvfb = e2e::FindProgram("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
     std::vector<std::string> args = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb,
                                       "-a", "-s", "-screen 0 1280x720x24",
