@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include "engine/core/tasks.h"
+#include "engine/net/web_request.h"
 
 namespace sctest {
 
@@ -33,8 +37,21 @@ WorldTest::WorldTest() {
 
 WorldTest::~WorldTest() { world.reset(); }
 
+void StepPaced(engine::World& world, std::chrono::steady_clock::time_point& lastFrame) {
+    if (engine::WebRequest::InFlightCount() > 0 || engine::BackgroundWork::Pending() > 0)
+        std::this_thread::sleep_until(lastFrame + std::chrono::microseconds(16667));
+    lastFrame = std::chrono::steady_clock::now();
+    world.Step();
+}
+
 bool WorldTest::StepUntil(const std::function<bool()>& pred, double maxSeconds) {
-    return world->StepUntil(pred, maxSeconds);
+    const double end = world->time() + maxSeconds;
+    auto lastFrame = std::chrono::steady_clock::now();
+    while (!pred()) {
+        if (world->time() >= end) return false;
+        StepPaced(*world, lastFrame);
+    }
+    return true;
 }
 
 }  // namespace sctest

@@ -1,6 +1,7 @@
 #pragma once
 // Shared test helpers: a temporary folder removed afterwards, a fixture with a fresh headless
 // world and a log capture, and paths of the source and build trees.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,12 +30,19 @@ private:
 std::string SourceDir();
 std::string BinaryDir();
 
+// One frame of the world, after a wait that keeps frames to real time (one per 1/60 s at most)
+// while a web request or background work is under way, as a headless run's frames are: a
+// frame-time limit then measures real waiting, not however many frames the CPU managed before a
+// worker got going (the network thread loads libcurl at its first request, for one).
+void StepPaced(engine::World& world, std::chrono::steady_clock::time_point& lastFrame);
+
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest();
     ~WorldTest() override;
 
     // Steps frames until pred holds; fails the test after maxSeconds of frame time.
+    // Steps (paced as StepPaced) until pred holds or maxSeconds of frame time pass.
     bool StepUntil(const std::function<bool()>& pred, double maxSeconds = 10);
     void Frames(int n) { world->RunFrames(n); }
 

@@ -69,10 +69,7 @@ bool MenuTest::Pump(const std::function<bool()>& pred, double wallSeconds) {
     auto lastFrame = std::chrono::steady_clock::now();
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (engine::WebRequest::InFlightCount() > 0 || engine::BackgroundWork::Pending() > 0)
-            std::this_thread::sleep_until(lastFrame + std::chrono::microseconds(16667));
-        lastFrame = std::chrono::steady_clock::now();
-        world->Step();
+        sctest::StepPaced(*world, lastFrame);
     }
     return true;
 }
