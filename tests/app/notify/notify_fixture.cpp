@@ -85,7 +85,7 @@ void NotifyTest::StartApp(Services::PushClientFactory factory) {
     options.languageSetting = TEXTS;
     Services::BuildApplication(*world, options);
     ASSERT_NE(Services::AppMain::Origin(), nullptr);
-    ASSERT_TRUE(world->StepUntil([] { return Services::AppMain::Origin()->startLoading(); }, 10));
+    ASSERT_TRUE(StepUntil([] { return Services::AppMain::Origin()->startLoading(); }, 10));
 }
 
 void NotifyTest::NotificationInit() {
