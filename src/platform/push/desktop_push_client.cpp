@@ -419,13 +419,13 @@ class Supervisor {
     }
 
     void UpdateState() {
-        bool pending = false;
+        bool settled = false;
         {
+            // Under the lock, so a command queued meanwhile is not taken for answered.
             std::lock_guard lock(_core->mutex);
-            pending = !_core->commands.empty();
+            settled = _link == Link::Online && _settledSeq == _sentSeq && _core->commands.empty();
+            _core->settled = settled;
         }
-        const bool settled = _link == Link::Online && _settledSeq == _sentSeq && !pending;
-        _core->settled = settled;
         const bool waiting =
             _pid >= 0 && (_link == Link::Connecting || (_link == Link::Online && !settled));
         if (waiting && !_core->busy) _core->busy.emplace();
