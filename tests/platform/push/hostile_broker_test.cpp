@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -137,15 +138,19 @@ TEST_F(HostileBrokerTest, MessagesForTopicsNeverSubscribedAreDropped) {
     }
 }
 
-// Random bytes after the subscription, each stream from its own seed. The suite runs a few;
-// SPHERECAST_PUSH_STREAMS asks for more (fuzz/stress_push_streams runs them for a minute).
+// Random bytes after the subscription, each stream from its own seed (the first seed plus the
+// connection's number). The suite runs a few; SPHERECAST_PUSH_STREAMS and SPHERECAST_PUSH_SEED
+// ask for others (fuzz/stress_push_streams runs them for a minute).
 TEST_F(HostileBrokerTest, RandomStreamsNeverEndTheApplication) {
     int streams = 8;
+    unsigned seed = 0;
     if (const char* count = std::getenv("SPHERECAST_PUSH_STREAMS")) streams = std::atoi(count);
+    if (const char* first = std::getenv("SPHERECAST_PUSH_SEED"))
+        seed = static_cast<unsigned>(std::strtoul(first, nullptr, 10));
     constexpr size_t STREAM_BYTES = 64 * 1024;
-    FakeMqttBroker broker([streams](int connection) {
+    FakeMqttBroker broker([streams, seed](int connection) {
         if (connection > streams) return Reply{FakeMqttBroker::Publish(WANTED, "marker"), false};
-        std::mt19937 random(static_cast<unsigned>(connection));
+        std::mt19937 random(seed + static_cast<unsigned>(connection));
         std::string bytes(STREAM_BYTES, '\0');
         for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
         return Reply{bytes, true};
@@ -156,6 +161,8 @@ TEST_F(HostileBrokerTest, RandomStreamsNeverEndTheApplication) {
     EXPECT_EQ(broker.connections(), streams + 1);
     for (const auto& m : messages) EXPECT_EQ(m.topic, "/topics/en-us");
     EXPECT_EQ(tokens.size(), 1u);
+    std::printf("push streams: %d random streams, %d ended the MQTT process\n", streams,
+                client->processRestarts());
 }
 
 }  // namespace
