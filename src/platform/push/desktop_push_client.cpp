@@ -205,6 +205,8 @@ class Supervisor {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 0);
+        // Nothing else of this process's (listening sockets, open files) goes along.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
