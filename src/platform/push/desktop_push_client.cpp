@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -86,6 +87,7 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
     std::atomic<int> subacks{0};
     std::atomic<int> restarts{0};
     std::atomic<bool> settled{false};
+    std::vector<double> retryDelays;  // behind the mutex
     // Held while the client waits on the broker (connecting, or requests not yet answered), so
     // headless frames follow real time then; not while it waits to retry a broker that is down.
     // Taken on the main thread as the thread starts, then the client thread's alone.
@@ -364,6 +366,10 @@ class Supervisor {
                 Accepted(f[0]);
                 return;
             case wire::OFFLINE:
+                if (f.size() == 1) {
+                    std::lock_guard lock(_core->mutex);
+                    _core->retryDelays.push_back(std::strtod(f[0].c_str(), nullptr));
+                }
                 _link = Link::Offline;
                 _core->online = false;
                 _core->settled = false;
@@ -605,6 +611,10 @@ int DesktopPushClient::subscribeAcks() const {
 }
 int DesktopPushClient::processRestarts() const {
     return _core->restarts;
+}
+std::vector<double> DesktopPushClient::retryDelays() const {
+    std::lock_guard lock(_core->mutex);
+    return _core->retryDelays;
 }
 bool DesktopPushClient::settled() const {
     return _core->settled;

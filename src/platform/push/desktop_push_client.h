@@ -56,6 +56,8 @@ class DesktopPushClient : public PushClient {
     int subscribeAcks() const;
     // MQTT processes that ended without being asked to.
     int processRestarts() const;
+    // The delay before each reconnection so far, in seconds, before its random spread.
+    std::vector<double> retryDelays() const;
     // Connected, with every subscribe and unsubscribe asked for so far answered by the broker.
     bool settled() const;
 

@@ -14,9 +14,9 @@ double RetryBackoff::Jittered(double delay, double unit) {
     return delay * (1 + JITTER * std::clamp(unit, -1.0, 1.0));
 }
 
-double RetryBackoff::NextWait() {
+double RetryBackoff::Spread(double delay) {
     std::uniform_real_distribution<double> unit(-1, 1);
-    return Jittered(Next(), unit(_random));
+    return Jittered(delay, unit(_random));
 }
 
 }  // namespace platform

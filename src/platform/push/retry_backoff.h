@@ -20,8 +20,10 @@ class RetryBackoff {
 
     // delay spread by unit in [-1, 1]: delay * (1 + JITTER * unit).
     static double Jittered(double delay, double unit);
+    // delay with a random spread.
+    double Spread(double delay);
     // Next() with a random spread.
-    double NextWait();
+    double NextWait() { return Spread(Next()); }
 
   private:
     double _next = FIRST_SECONDS;

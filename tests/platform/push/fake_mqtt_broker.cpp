@@ -103,7 +103,8 @@ int CountFilters(const std::string& body) {
 
 }  // namespace
 
-FakeMqttBroker::FakeMqttBroker(Script script) : _script(std::move(script)) {
+FakeMqttBroker::FakeMqttBroker(Script script, std::function<bool(int)> dropAtOnce)
+    : _script(std::move(script)), _dropAtOnce(std::move(dropAtOnce)) {
     if (pipe(_stop) != 0) return;
     _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
@@ -141,7 +142,8 @@ void FakeMqttBroker::Serve() {
         const int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         ++_connections;
-        Connection(fd, ++number);
+        ++number;
+        if (!_dropAtOnce || !_dropAtOnce(number)) Connection(fd, number);
         close(fd);
     }
 }

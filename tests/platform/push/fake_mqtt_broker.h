@@ -21,7 +21,8 @@ class FakeMqttBroker {
     // script(n) for the n-th connection, counted from 1.
     using Script = std::function<Reply(int connection)>;
 
-    explicit FakeMqttBroker(Script script);
+    // dropAtOnce(n): the n-th connection is closed as soon as it is accepted.
+    explicit FakeMqttBroker(Script script, std::function<bool(int connection)> dropAtOnce = {});
     ~FakeMqttBroker();
     FakeMqttBroker(const FakeMqttBroker&) = delete;
     FakeMqttBroker& operator=(const FakeMqttBroker&) = delete;
@@ -42,6 +43,7 @@ class FakeMqttBroker {
     void Connection(int fd, int number);
 
     Script _script;
+    std::function<bool(int)> _dropAtOnce;
     int _listen = -1;
     int _stop[2] = {-1, -1};
     int _port = 0;

@@ -138,6 +138,22 @@ TEST_F(HostileBrokerTest, MessagesForTopicsNeverSubscribedAreDropped) {
     }
 }
 
+TEST_F(HostileBrokerTest, ReconnectsAfterAQuarterSecondDoublingAndStartsOverAfterAConnect) {
+    // Connections 1 to 4 and 6 are closed before any answer; 5 is accepted, then closed after
+    // the subscription; 7 stays.
+    FakeMqttBroker broker(
+        [](int connection) {
+            if (connection == 5) return Reply{"", true};
+            return Reply{FakeMqttBroker::Publish(WANTED, "marker"), false};
+        },
+        [](int connection) { return connection <= 4 || connection == 6; });
+    MakeClient(broker);
+    ASSERT_TRUE(StepUntilReal([&] { return Received("marker"); }, 30))
+        << "connections: " << broker.connections();
+    EXPECT_EQ(broker.connections(), 7);
+    EXPECT_EQ(client->retryDelays(), (std::vector<double>{0.25, 0.5, 1, 2, 0.25, 0.5}));
+}
+
 // Random bytes after the subscription, each stream from its own seed (the first seed plus the
 // connection's number). The suite runs a few; SPHERECAST_PUSH_STREAMS and SPHERECAST_PUSH_SEED
 // ask for others (fuzz/stress_push_streams runs them for a minute).

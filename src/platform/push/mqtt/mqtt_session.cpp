@@ -294,9 +294,10 @@ class Session {
         _awaiting.clear();
         _unsubscribing.clear();
         _settledSent = false;
-        Send(wire::OFFLINE, {});
+        const double delay = _backoff.Next();
+        Send(wire::OFFLINE, {std::to_string(delay)});
         _nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(_backoff.NextWait()));
+                                          std::chrono::duration<double>(_backoff.Spread(delay)));
     }
 
     void Accepted(bool sessionPresent) {
