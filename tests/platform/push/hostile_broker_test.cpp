@@ -75,6 +75,22 @@ FakeMqttBroker::Script FirstThenMarker(const std::string& bytes) {
     };
 }
 
+// The 8 bytes that abort libmosquitto 2.0.11 (a log call without a client handle, on the
+// unknown property identifier 0x41): only the MQTT process ends, once, and is started again.
+TEST_F(HostileBrokerTest, APubackWhosePropertiesOverrunItEndsOnlyTheMqttProcess) {
+    FakeMqttBroker broker(FirstThenMarker(FakeMqttBroker::Hex("40 06 76 9f 39 d8 64 41")));
+    MakeClient(broker);
+    ASSERT_TRUE(StepUntilReal([&] { return Received("marker"); }, 20))
+        << "connections: " << broker.connections();
+    EXPECT_EQ(broker.connections(), 2);
+    EXPECT_EQ(client->processRestarts(), 1);
+    EXPECT_EQ(client->acceptedConnections(), 2);
+    EXPECT_EQ(tokens.size(), 1u) << "the same install after the restart";
+    EXPECT_TRUE(log.ContainsPart("push: the MQTT connection process ended (signal 6); starting it again"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].topic, "/topics/en-us");
+}
+
 TEST_F(HostileBrokerTest, MalformedPacketsEndNeitherTheApplicationNorThePushClient) {
     struct Case {
         const char* name;

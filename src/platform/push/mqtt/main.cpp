@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s BROKER PREFIX CA_FILE DATA_FOLDER\n", argv[0]);
         return 2;
     }
-    // A write to an application that has gone must fail, not end this process silently; and
-    // a fault here is expected to be survived, so it leaves no core file behind.
+    // A write to an application that has gone must fail, not end this process silently; the
+    // application, not a Ctrl-C at its terminal, decides when this process ends (it asks, or
+    // its socket closes); and a fault here is expected to be survived, so it leaves no core
+    // file behind.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGINT, SIG_IGN);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 
