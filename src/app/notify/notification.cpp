@@ -60,9 +60,28 @@ void Notification::OnTokenReceived(const std::string& token) {
     engine::Log::Info("Received Registration Token: " + Shortened(token));
     _registrationID = token;
     if (!Config::fcmTopics().empty()) {
+        FollowStoredTopics();
         StartRoutine(SendRegistration());
     } else {
         RegisterTopics();
+        FollowStoredTopics();
+    }
+}
+
+void Notification::FollowStoredTopics() {
+    platform::PushClient* client = PushService();
+    if (!client) return;
+    std::vector<std::string> wanted;
+    for (const std::string& topic : Config::fcmTopics()) wanted.push_back(TOPIC_PATH + topic);
+    const std::vector<std::string> held = client->subscriptions();
+    auto contains = [](const std::vector<std::string>& list, const std::string& topic) {
+        return std::find(list.begin(), list.end(), topic) != list.end();
+    };
+    for (const std::string& topic : held) {
+        if (!contains(wanted, topic)) client->Unsubscribe(topic);
+    }
+    for (const std::string& topic : wanted) {
+        if (!contains(held, topic)) client->Subscribe(topic);
     }
 }
 

@@ -36,6 +36,10 @@ class Notification : public engine::Component {
     // reports.
     void RegisterTopics();
     void UpdateInfo();
+    // Makes the push client's subscriptions exactly the topics of config.json: subscribes the
+    // missing ones and unsubscribes every other topic the client still holds (kept from an
+    // earlier run or a broker session). config.json is the one record of what is wanted.
+    void FollowStoredTopics();
     engine::Routine SendRegistration();
 
     // "language-{0}", "region-{0}", "{0}-{1}" for the codes of the language and region.

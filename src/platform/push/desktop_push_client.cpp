@@ -1,61 +1,55 @@
 #include "platform/push/desktop_push_client.h"
 
-#include <mosquitto.h>
-#include <mqtt_protocol.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
-#include <set>
 #include <thread>
 #include <utility>
 
 #include "engine/core/files.h"
-#include "engine/core/tasks.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "platform/push/broker_address.h"
 #include "platform/push/push_topic.h"
+#include "platform/push/push_wire.h"
+#include "platform/push/retry_backoff.h"
+
+extern char** environ;
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int LOOP_TIMEOUT_MS = 50;
-// How long the destructor waits for the thread before leaving it to finish on its own (a
-// connect to an address that never answers can block in the kernel for minutes).
-constexpr auto STOP_WAIT = std::chrono::seconds(3);
+constexpr const char* MQTT_PROGRAM_NAME = "spherecast-mqtt";
+// How long the MQTT process has to leave the broker with a normal disconnect before it is
+// killed, and how long the destructor waits for the thread after that.
+constexpr int QUIT_WAIT_MS = 2000;
+constexpr auto STOP_WAIT = std::chrono::seconds(5);
 constexpr size_t SHORT_TOKEN = 8;
-
-void InitLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
-
-bool ValidToken(std::string_view token) {
-    if (token.size() != DesktopPushClient::TOKEN_LENGTH) return false;
-    return std::all_of(token.begin(), token.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-std::string MakeToken() {
-    std::random_device random;
-    static const char* hex = "0123456789abcdef";
-    std::string token;
-    for (size_t i = 0; i < DesktopPushClient::TOKEN_LENGTH; ++i) token += hex[random() % 16];
-    return token;
-}
+// The MQTT process ends with this status when the settings cannot work (a certificate
+// authority that cannot be read): starting it again would not help.
+constexpr int EXIT_UNUSABLE = 2;
 
 enum class Link { Offline, Connecting, Online };
 
@@ -69,13 +63,19 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
         std::string topic;  // "/topics/{name}"
     };
 
+    Core() : wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Core() {
+        if (wakeFd >= 0) close(wakeFd);
+    }
+
     PushSettings settings;
     std::optional<BrokerAddress> address;
     std::string addressError;
     std::string prefix;
 
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable done;
+    const int wakeFd;
     bool stopping = false;
     bool finished = false;
     std::vector<Command> commands;
@@ -85,7 +85,9 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
     std::atomic<bool> online{false};
     std::atomic<int> connections{0};
     std::atomic<int> subacks{0};
+    std::atomic<int> restarts{0};
     std::atomic<bool> settled{false};
+    std::vector<double> retryDelays;  // behind the mutex
     // Held while the client waits on the broker (connecting, or requests not yet answered), so
     // headless frames follow real time then; not while it waits to retry a broker that is down.
     // Taken on the main thread as the thread starts, then the client thread's alone.
@@ -100,6 +102,11 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
     std::vector<std::string> storedWanted;
     std::vector<std::string> storedLeaving;
 
+    void Wake() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+    }
+
     // Runs fn on the main thread of the client's world, unless the client or the world is gone.
     void Post(std::function<void(Core&)> fn) {
         std::lock_guard lock(mutex);
@@ -113,113 +120,44 @@ struct DesktopPushClient::Core : std::enable_shared_from_this<Core> {
 
 namespace {
 
-// The client thread: owns the libmosquitto handle and the session state.
-class Session {
+// The client thread: keeps the topic sets, runs the MQTT process and starts it again whenever
+// it ends, and turns its frames into the client's state and events.
+class Supervisor {
   public:
-    explicit Session(std::shared_ptr<DesktopPushClient::Core> core) : _core(std::move(core)) {}
+    explicit Supervisor(std::shared_ptr<DesktopPushClient::Core> core) : _core(std::move(core)) {}
 
     void Run() {
-        LoadState();
-        InitLibrary();
-        _mosq = mosquitto_new(_token.c_str(), false, this);
-        if (!_mosq) {
-            engine::Log::Error("push: cannot create the MQTT client");
-            Finish();
-            return;
-        }
-        if (!SetUpCallbacks()) {
-            mosquitto_destroy(_mosq);
-            Finish();
-            return;
-        }
-
+        _wanted = _core->storedWanted;
+        _leaving = _core->storedLeaving;
         while (true) {
             std::vector<DesktopPushClient::Core::Command> commands;
             {
-                std::unique_lock lock(_core->mutex);
+                std::lock_guard lock(_core->mutex);
                 if (_core->stopping) break;
-                if (_link == Link::Offline && _core->commands.empty()) {
-                    // Nothing to send while offline: sleep until the next attempt or new work.
-                    _core->wake.wait_until(lock, _nextAttempt, [this] {
-                        return _core->stopping || !_core->commands.empty();
-                    });
-                    if (_core->stopping) break;
-                }
                 commands.swap(_core->commands);
             }
             if (!commands.empty()) Apply(commands);
-
-            if (_link == Link::Offline) {
-                if (Clock::now() >= _nextAttempt) Connect();
-                if (_link == Link::Offline) _core->busy.reset();
-                continue;
-            }
-            const int rc = mosquitto_loop(_mosq, LOOP_TIMEOUT_MS, 1);
-            if (rc != MOSQ_ERR_SUCCESS && _link != Link::Offline) Lost(rc);
-            if (_renewToken && _link == Link::Offline) RenewToken();
-            {
-                std::lock_guard lock(_core->mutex);
-                _core->settled =
-                    _link == Link::Online && _awaiting.empty() && _core->commands.empty();
-            }
-            const bool waiting = _link == Link::Connecting || (_link == Link::Online && !_core->settled);
-            if (waiting && !_core->busy) _core->busy.emplace();
-            if (!waiting) _core->busy.reset();
-            if (_link == Link::Connecting &&
-                Clock::now() - _connectStarted >
-                    std::chrono::duration<double>(DesktopPushClient::CONNECT_TIMEOUT_SECONDS)) {
-                engine::Log::Warning(engine::Fmt(
-                    "push: the broker {0} did not accept the connection in time; retrying",
-                    _core->address->text()));
-                mosquitto_disconnect(_mosq);
-                Lost(MOSQ_ERR_CONN_LOST);
-            }
+            if (_pid < 0 && !_givenUp && Clock::now() >= _nextStart) Start();
+            UpdateState();
+            Wait();
         }
-
-        if (_link == Link::Online) {
-            // A normal disconnect: the broker keeps the session for the next run. Offline first,
-            // so the disconnect callback does not take it for a lost connection.
-            _link = Link::Offline;
-            mosquitto_disconnect_v5(_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-            for (int i = 0; i < 5 && mosquitto_want_write(_mosq); ++i) mosquitto_loop(_mosq, 10, 1);
-        }
-        mosquitto_destroy(_mosq);
-        Finish();
+        StopProcess();
+        std::lock_guard lock(_core->mutex);
+        _core->busy.reset();
+        _core->finished = true;
+        _core->done.notify_all();
     }
 
   private:
     // --- files in the data folder ---
 
-    std::string TokenPath() const {
-        return engine::files::Join(_core->settings.dataPath, DesktopPushClient::TOKEN_FILE);
-    }
     std::string TopicsPath() const {
         return engine::files::Join(_core->settings.dataPath, DesktopPushClient::TOPICS_FILE);
     }
 
-    void LoadState() {
-        auto stored = engine::files::ReadText(TokenPath());
-        if (stored && ValidToken(stored.value())) {
-            _token = stored.value();
-        } else {
-            NewToken();
-        }
-        _wanted = _core->storedWanted;
-        _leaving = _core->storedLeaving;
-    }
-
-    void NewToken() {
-        _token = MakeToken();
-        engine::files::CreateDirectories(_core->settings.dataPath);
-        auto written = engine::files::WriteAtomic(TokenPath(), _token);
-        if (!written) {
-            engine::Log::Error(engine::Fmt("push: cannot keep the token in {0}: {1}", TokenPath(),
-                                           written.error()));
-        }
-    }
-
     void SaveTopics() {
         nlohmann::json json = {{"subscribed", _wanted}, {"leaving", _leaving}};
+        engine::files::CreateDirectories(_core->settings.dataPath);
         auto written = engine::files::WriteAtomic(TopicsPath(), json.dump(2));
         if (!written) {
             engine::Log::Error(
@@ -227,103 +165,7 @@ class Session {
         }
     }
 
-    // --- connection ---
-
-    bool SetUpTls() {
-        if (!_core->address->tls) return true;
-        // The system's certificate store, plus the host settings' own authority when given;
-        // the peer's certificate and host name are always checked.
-        mosquitto_int_option(_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        const std::string& ca = _core->settings.caFile;
-        if (!ca.empty()) {
-            const int rc = mosquitto_tls_set(_mosq, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
-            if (rc != MOSQ_ERR_SUCCESS) {
-                engine::Log::Error(
-                    engine::Fmt("push: cannot use the certificate authority {0}: {1}", ca,
-                                mosquitto_strerror(rc)));
-                return false;
-            }
-        }
-        mosquitto_tls_opts_set(_mosq, 1, nullptr, nullptr);
-        mosquitto_tls_insecure_set(_mosq, false);
-        return true;
-    }
-
-    void Connect() {
-        mosquitto_property* props = nullptr;
-        mosquitto_property_add_int32(&props, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
-                                     DesktopPushClient::SESSION_EXPIRY_SECONDS);
-        const BrokerAddress& address = *_core->address;
-        // Blocking connect on this thread only; the broker's answer arrives in the loop.
-        const int rc =
-            mosquitto_connect_bind_v5(_mosq, address.host.c_str(), address.port,
-                                      DesktopPushClient::KEEPALIVE_SECONDS, nullptr, props);
-        mosquitto_property_free_all(&props);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            const char* reason =
-                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
-            if (!_outageLogged) {
-                engine::Log::Warning(engine::Fmt("push: cannot reach the broker {0}: {1}; retrying",
-                                                 address.text(), reason));
-                _outageLogged = true;
-            }
-            Retry();
-            return;
-        }
-        _link = Link::Connecting;
-        _connectStarted = Clock::now();
-    }
-
-    void Lost(int rc) {
-        if (!_outageLogged) {
-            // A failed TLS handshake (an untrusted certificate, another host's name) ends here.
-            const char* reason =
-                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
-            engine::Log::Warning(engine::Fmt(
-                _link == Link::Online ? "push: lost the broker {0} ({1}); reconnecting"
-                                      : "push: cannot connect to the broker {0} ({1}); retrying",
-                _core->address->text(), reason));
-            _outageLogged = true;
-        }
-        _link = Link::Offline;
-        _core->online = false;
-        _core->settled = false;
-        _awaiting.clear();
-        Retry();
-    }
-
-    void Retry() {
-        // Doubling back-off with a little jitter, so many installs do not return in step.
-        std::uniform_real_distribution<double> jitter(0.8, 1.2);
-        const double wait = _backoff * jitter(_random);
-        _nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(wait));
-        _backoff = std::min(_backoff * 2, DesktopPushClient::RETRY_MAX_SECONDS);
-    }
-
-    void Accepted(bool sessionPresent) {
-        _link = Link::Online;
-        _core->online = true;
-        _backoff = DesktopPushClient::RETRY_FIRST_SECONDS;
-        _outageLogged = false;
-        ++_core->connections;
-        engine::Log::Info(engine::Fmt("push: connected to {0} as {1}{2}", _core->address->text(),
-                                      DesktopPushClient::ShortToken(_token),
-                                      sessionPresent ? " (session kept)" : ""));
-        // The library does not restore subscriptions: drop what was left while offline, then
-        // subscribe the whole wanted set.
-        for (const std::string& topic : _leaving) SendUnsubscribe(topic);
-        SendSubscribe(_wanted);
-        if (_announced != _token) {
-            _announced = _token;
-            _core->Post([token = _token](DesktopPushClient::Core& core) {
-                core.token = token;
-                if (core.onToken) core.onToken(token);
-            });
-        }
-    }
-
-    // --- subscriptions ---
+    // --- commands ---
 
     void Apply(const std::vector<DesktopPushClient::Core::Command>& commands) {
         for (const auto& command : commands) {
@@ -331,168 +173,289 @@ class Session {
                 std::erase(_leaving, command.topic);
                 if (std::find(_wanted.begin(), _wanted.end(), command.topic) == _wanted.end())
                     _wanted.push_back(command.topic);
-                if (_link == Link::Online) SendSubscribe({command.topic});
             } else {
                 std::erase(_wanted, command.topic);
                 if (std::find(_leaving.begin(), _leaving.end(), command.topic) == _leaving.end())
                     _leaving.push_back(command.topic);
-                if (_link == Link::Online) SendUnsubscribe(command.topic);
             }
+            SendCommand(command.subscribe ? wire::SUBSCRIBE : wire::UNSUBSCRIBE, command.topic);
         }
         SaveTopics();
     }
 
-    void SendSubscribe(const std::vector<std::string>& topics) {
-        if (topics.empty()) return;
-        std::vector<std::string> mqtt;
-        for (const std::string& topic : topics) {
-            if (auto mapped = MqttTopic(_core->prefix, topic)) mqtt.push_back(std::move(*mapped));
-        }
-        std::vector<char*> pointers;
-        for (std::string& topic : mqtt) pointers.push_back(topic.data());
-        int mid = 0;
-        // Retained messages only for a subscription the session did not hold yet, so a
-        // resubscription after a reconnect does not deliver them again.
-        const int rc = mosquitto_subscribe_multiple(_mosq, &mid, static_cast<int>(pointers.size()),
-                                                    pointers.data(), DesktopPushClient::QOS,
-                                                    MQTT_SUB_OPT_SEND_RETAIN_NEW, nullptr);
-        if (rc == MOSQ_ERR_SUCCESS) {
-            _awaiting.insert(mid);
-        } else {
-            engine::Log::Warning(
-                engine::Fmt("push: cannot subscribe yet ({0}); will on the next connection",
-                            mosquitto_strerror(rc)));
-        }
+    void SendCommand(char type, const std::string& topic) {
+        if (_socket < 0) return;
+        _sentSeq = std::to_string(++_seq);
+        _out += wire::Encode(type, {_sentSeq, topic});
     }
 
-    void SendUnsubscribe(const std::string& topic) {
-        auto mapped = MqttTopic(_core->prefix, topic);
-        if (!mapped) return;
-        int mid = 0;
-        if (mosquitto_unsubscribe_v5(_mosq, &mid, mapped->c_str(), nullptr) == MOSQ_ERR_SUCCESS) {
-            _unsubscribing[mid] = topic;
-            _awaiting.insert(mid);
-        }
-    }
+    // --- the MQTT process ---
 
-    // --- libmosquitto callbacks (on this thread, inside mosquitto_loop) ---
-
-    static void OnConnect(mosquitto*, void* self, int rc, int flags, const mosquitto_property*) {
-        auto* session = static_cast<Session*>(self);
-        if (rc == 0) {
-            session->Accepted((flags & 1) != 0);
+    void Start() {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            Ended(engine::Fmt("no socket: {0}", std::strerror(errno)), false);
             return;
         }
-        if (!session->_outageLogged) {
-            engine::Log::Warning(engine::Fmt("push: the broker {0} refused the connection: {1}",
-                                             session->_core->address->text(),
-                                             mosquitto_reason_string(rc)));
-            session->_outageLogged = true;
+        const std::string program = DesktopPushClient::MqttProgram();
+        const std::string ca = _core->settings.caFile;
+        std::vector<std::string> args = {program, _core->settings.broker, _core->prefix, ca,
+                                         _core->settings.dataPath};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 0);
+        // Nothing else of this process's (listening sockets, open files) goes along.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            Ended(engine::Fmt("cannot start {0}: {1}", program, std::strerror(rc)), false);
+            return;
         }
-        // The broker will not take this token as a client id: a new one is made once the loop
-        // has returned, and the application then receives it as a changed token.
-        if (rc == MQTT_RC_CLIENTID_NOT_VALID) session->_renewToken = true;
+        _pid = pid;
+        _socket = fds[0];
+        fcntl(_socket, F_SETFL, fcntl(_socket, F_GETFL) | O_NONBLOCK);
+        _reader = wire::Reader();
+        _link = Link::Connecting;
+        _seq = 0;
+        _sentSeq = "0";
+        _settledSeq.clear();
+        // The process starts with nothing: hand it the whole state.
+        for (const std::string& topic : _leaving) SendCommand(wire::UNSUBSCRIBE, topic);
+        for (const std::string& topic : _wanted) SendCommand(wire::SUBSCRIBE, topic);
     }
 
-    static void OnDisconnect(mosquitto*, void* self, int rc, const mosquitto_property*) {
-        auto* session = static_cast<Session*>(self);
-        if (session->_link != Link::Offline) session->Lost(rc == 0 ? MOSQ_ERR_CONN_LOST : rc);
+    // The process ended (or could not start). It is started again after the back-off, unless
+    // it said the settings cannot work.
+    void Ended(const std::string& why, bool unusable) {
+        _link = Link::Offline;
+        _core->online = false;
+        _core->settled = false;
+        if (unusable) {
+            _givenUp = true;
+            return;
+        }
+        ++_core->restarts;
+        if (!_outageLogged) {
+            engine::Log::Warning(
+                engine::Fmt("push: the MQTT connection process ended ({0}); starting it again", why));
+            _outageLogged = true;
+        }
+        _nextStart = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(_backoff.NextWait()));
     }
 
-    static void OnMessage(mosquitto*, void* self, const mosquitto_message* message,
-                          const mosquitto_property* props) {
-        auto* session = static_cast<Session*>(self);
-        PushMessage push;
-        push.topic = AppTopic(session->_core->prefix, message->topic ? message->topic : "");
-        if (message->payload && message->payloadlen > 0)
-            push.data.assign(static_cast<const char*>(message->payload),
-                             static_cast<size_t>(message->payloadlen));
-        bool skipFirst = false;
-        for (const mosquitto_property* p = props; p;) {
-            char* name = nullptr;
-            char* value = nullptr;
-            p = mosquitto_property_read_string_pair(p, MQTT_PROP_USER_PROPERTY, &name, &value,
-                                                    skipFirst);
-            skipFirst = true;
-            if (p && name && value && push.from.empty() && std::string_view(name) == "from")
-                push.from = value;
-            std::free(name);
-            std::free(value);
+    // Reaps the process after its socket closed.
+    void Reap() {
+        close(_socket);
+        _socket = -1;
+        _out.clear();
+        int status = 0;
+        while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (push.from.empty()) push.from = push.topic;
-        session->_core->Post([push = std::move(push)](DesktopPushClient::Core& core) {
-            if (core.onMessage) core.onMessage(push);
+        _pid = -1;
+        if (WIFSIGNALED(status)) {
+            Ended(engine::Fmt("signal {0}", WTERMSIG(status)), false);
+        } else {
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            Ended(engine::Fmt("status {0}", code), code == EXIT_UNUSABLE);
+        }
+    }
+
+    void StopProcess() {
+        if (_pid < 0) return;
+        _out += wire::Encode(wire::QUIT, {});
+        // Give it the time for a normal disconnect; its socket closes when it has ended.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(QUIT_WAIT_MS);
+        bool closed = false;
+        while (!closed && Clock::now() < deadline) {
+            Flush();
+            pollfd fd{_socket, static_cast<short>(POLLIN | (_out.empty() ? 0 : POLLOUT)), 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (poll(&fd, 1, static_cast<int>(std::max<long long>(1, left.count()))) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(_socket, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) closed = true;
+        }
+        if (!closed) kill(_pid, SIGKILL);
+        close(_socket);
+        _socket = -1;
+        int status = 0;
+        while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        _pid = -1;
+    }
+
+    // --- the socket ---
+
+    void Wait() {
+        pollfd fds[2] = {{_core->wakeFd, POLLIN, 0}, {-1, 0, 0}};
+        int count = 1;
+        int timeout = -1;
+        if (_socket >= 0) {
+            fds[1] = {_socket, static_cast<short>(POLLIN | (_out.empty() ? 0 : POLLOUT)), 0};
+            count = 2;
+        } else if (!_givenUp) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(_nextStart - Clock::now());
+            timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
+        }
+        if (poll(fds, count, timeout) <= 0) return;
+        if (fds[0].revents & POLLIN) {
+            uint64_t value = 0;
+            [[maybe_unused]] const ssize_t n = read(_core->wakeFd, &value, sizeof value);
+        }
+        if (count == 2 && fds[1].revents & POLLOUT) Flush();
+        if (count == 2 && fds[1].revents & (POLLIN | POLLHUP | POLLERR)) Receive();
+    }
+
+    void Flush() {
+        while (!_out.empty()) {
+            const ssize_t n = send(_socket, _out.data(), _out.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;  // full for now, or gone: the read side finds out
+            _out.erase(0, static_cast<size_t>(n));
+        }
+    }
+
+    void Receive() {
+        char buffer[65536];
+        while (_socket >= 0) {
+            const ssize_t n = read(_socket, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) return;
+            if (n <= 0) {
+                Reap();
+                return;
+            }
+            _reader.Append(buffer, static_cast<size_t>(n));
+            while (auto frame = _reader.Next()) Handle(*frame);
+            if (_reader.broken()) {
+                engine::Log::Warning("push: the MQTT connection process sent a broken frame");
+                kill(_pid, SIGKILL);
+                Reap();
+                return;
+            }
+        }
+    }
+
+    void Handle(const wire::Frame& frame) {
+        const auto& f = frame.fields;
+        switch (frame.type) {
+            case wire::LOG:
+                if (f.size() != 2) return;
+                if (f[0] == "E") {
+                    engine::Log::Error(f[1]);
+                } else if (f[0] == "W") {
+                    engine::Log::Warning(f[1]);
+                } else {
+                    engine::Log::Info(f[1]);
+                }
+                return;
+            case wire::CONNECTING:
+                _link = Link::Connecting;
+                return;
+            case wire::ACCEPTED:
+                if (f.size() != 2) return;
+                Accepted(f[0]);
+                return;
+            case wire::OFFLINE:
+                if (f.size() == 1) {
+                    std::lock_guard lock(_core->mutex);
+                    _core->retryDelays.push_back(std::strtod(f[0].c_str(), nullptr));
+                }
+                _link = Link::Offline;
+                _core->online = false;
+                _core->settled = false;
+                _settledSeq.clear();
+                return;
+            case wire::SUBACK:
+                ++_core->subacks;
+                return;
+            case wire::LEFT:
+                if (f.size() != 1) return;
+                if (std::find(_leaving.begin(), _leaving.end(), f[0]) != _leaving.end()) {
+                    std::erase(_leaving, f[0]);
+                    SaveTopics();
+                }
+                return;
+            case wire::MESSAGE:
+                if (f.size() != 3) return;
+                Message(PushMessage{f[0], f[1], f[2]});
+                return;
+            case wire::SETTLED:
+                if (f.size() != 1) return;
+                _settledSeq = f[0];
+                return;
+            default:
+                return;
+        }
+    }
+
+    void Accepted(const std::string& token) {
+        _link = Link::Online;
+        _core->online = true;
+        _backoff.Reset();
+        _outageLogged = false;
+        _settledSeq.clear();
+        ++_core->connections;
+        if (_announced != token) {
+            _announced = token;
+            _core->Post([token](DesktopPushClient::Core& core) {
+                core.token = token;
+                if (core.onToken) core.onToken(token);
+            });
+        }
+    }
+
+    void Message(PushMessage message) {
+        // Checked against the wanted set once more on the main thread: the application may
+        // have let the topic go after the message left the broker.
+        _core->Post([message = std::move(message)](DesktopPushClient::Core& core) {
+            if (!core.onMessage) return;
+            if (std::find(core.wanted.begin(), core.wanted.end(), message.topic) ==
+                core.wanted.end())
+                return;
+            core.onMessage(message);
         });
     }
 
-    static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
-                            const mosquitto_property*) {
-        auto* session = static_cast<Session*>(self);
-        session->_awaiting.erase(mid);
-        for (int i = 0; i < count; ++i) {
-            if (granted[i] >= 0x80) {
-                engine::Log::Warning(engine::Fmt("push: the broker refused a subscription: {0}",
-                                                 mosquitto_reason_string(granted[i])));
-            }
+    void UpdateState() {
+        bool settled = false;
+        {
+            // Under the lock, so a command queued meanwhile is not taken for answered.
+            std::lock_guard lock(_core->mutex);
+            settled = _link == Link::Online && _settledSeq == _sentSeq && _core->commands.empty();
+            _core->settled = settled;
         }
-        ++session->_core->subacks;
-        engine::Log::Info(engine::Fmt("push: the broker confirmed {0} subscription(s)", count));
-    }
-
-    static void OnUnsubscribe(mosquitto*, void* self, int mid, const mosquitto_property*) {
-        auto* session = static_cast<Session*>(self);
-        session->_awaiting.erase(mid);
-        auto found = session->_unsubscribing.find(mid);
-        if (found == session->_unsubscribing.end()) return;
-        const std::string topic = found->second;
-        session->_unsubscribing.erase(found);
-        // Confirmed gone (unless subscribed again since, which took it off the list already).
-        if (std::find(session->_leaving.begin(), session->_leaving.end(), topic) !=
-            session->_leaving.end()) {
-            std::erase(session->_leaving, topic);
-            session->SaveTopics();
-        }
-    }
-
-    void RenewToken() {
-        _renewToken = false;
-        NewToken();
-        mosquitto_reinitialise(_mosq, _token.c_str(), false, this);
-        SetUpCallbacks();
-    }
-
-    bool SetUpCallbacks() {
-        mosquitto_int_option(_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-        mosquitto_connect_v5_callback_set(_mosq, &Session::OnConnect);
-        mosquitto_disconnect_v5_callback_set(_mosq, &Session::OnDisconnect);
-        mosquitto_message_v5_callback_set(_mosq, &Session::OnMessage);
-        mosquitto_subscribe_v5_callback_set(_mosq, &Session::OnSubscribe);
-        mosquitto_unsubscribe_v5_callback_set(_mosq, &Session::OnUnsubscribe);
-        return SetUpTls();
-    }
-
-    void Finish() {
-        std::lock_guard lock(_core->mutex);
-        _core->busy.reset();
-        _core->finished = true;
-        _core->wake.notify_all();
+        const bool waiting =
+            _pid >= 0 && (_link == Link::Connecting || (_link == Link::Online && !settled));
+        if (waiting && !_core->busy) _core->busy.emplace();
+        if (!waiting) _core->busy.reset();
     }
 
     std::shared_ptr<DesktopPushClient::Core> _core;
-    mosquitto* _mosq = nullptr;
-    std::string _token;
-    std::string _announced;  // the token last handed to the main thread
     std::vector<std::string> _wanted;
     std::vector<std::string> _leaving;  // unsubscribed, not yet confirmed by the broker
-    std::map<int, std::string> _unsubscribing;
-    std::set<int> _awaiting;  // subscribe and unsubscribe requests the broker has not answered
+    pid_t _pid = -1;
+    int _socket = -1;
+    std::string _out;  // frames not yet written to the process
+    wire::Reader _reader;
+    long long _seq = 0;
+    std::string _sentSeq = "0";  // the last command handed to this process
+    std::string _settledSeq;     // the last command it reported answered
     Link _link = Link::Offline;
-    double _backoff = DesktopPushClient::RETRY_FIRST_SECONDS;
-    Clock::time_point _nextAttempt = Clock::now();
-    Clock::time_point _connectStarted;
+    std::string _announced;  // the token last handed to the main thread
+    RetryBackoff _backoff;
+    Clock::time_point _nextStart = Clock::now();
     bool _outageLogged = false;
-    bool _renewToken = false;
-    std::minstd_rand _random{std::random_device{}()};
+    bool _givenUp = false;
 };
 
 }  // namespace
@@ -546,16 +509,16 @@ DesktopPushClient::~DesktopPushClient() {
     std::unique_lock lock(_core->mutex);
     _core->stopping = true;
     _core->world = nullptr;
-    _core->wake.notify_all();
+    _core->Wake();
     if (!_core->thread.joinable()) return;
-    const bool done = _core->wake.wait_for(lock, STOP_WAIT, [this] { return _core->finished; });
+    const bool done = _core->done.wait_for(lock, STOP_WAIT, [this] { return _core->finished; });
     std::thread thread = std::move(_core->thread);
     lock.unlock();
     if (done) {
         thread.join();
     } else {
         // The thread holds its own share of the state and posts nowhere now.
-        engine::Log::Warning("push: the client thread is still connecting; leaving it behind");
+        engine::Log::Warning("push: the client thread is still stopping; leaving it behind");
         thread.detach();
     }
 }
@@ -584,7 +547,7 @@ void DesktopPushClient::EnsureStarted() {
         });
     }
     _core->busy.emplace();
-    _core->thread = std::thread([core = _core] { Session(core).Run(); });
+    _core->thread = std::thread([core = _core] { Supervisor(core).Run(); });
 }
 
 void DesktopPushClient::SetTokenReceived(TokenHandler handler) {
@@ -614,7 +577,7 @@ bool DesktopPushClient::Subscribe(const std::string& topic) {
     std::lock_guard lock(_core->mutex);
     _core->commands.push_back({true, topic});
     _core->settled = false;
-    _core->wake.notify_all();
+    _core->Wake();
     return true;
 }
 
@@ -629,7 +592,7 @@ bool DesktopPushClient::Unsubscribe(const std::string& topic) {
     std::lock_guard lock(_core->mutex);
     _core->commands.push_back({false, topic});
     _core->settled = false;
-    _core->wake.notify_all();
+    _core->Wake();
     return true;
 }
 
@@ -646,6 +609,13 @@ int DesktopPushClient::acceptedConnections() const {
 int DesktopPushClient::subscribeAcks() const {
     return _core->subacks;
 }
+int DesktopPushClient::processRestarts() const {
+    return _core->restarts;
+}
+std::vector<double> DesktopPushClient::retryDelays() const {
+    std::lock_guard lock(_core->mutex);
+    return _core->retryDelays;
+}
 bool DesktopPushClient::settled() const {
     return _core->settled;
 }
@@ -653,6 +623,20 @@ bool DesktopPushClient::settled() const {
 std::string DesktopPushClient::ShortToken(std::string_view token) {
     if (token.size() <= SHORT_TOKEN) return std::string(token.substr(0, token.size() / 2)) + "...";
     return std::string(token.substr(0, SHORT_TOKEN)) + "...";
+}
+
+std::string DesktopPushClient::MqttProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        const std::string beside =
+            engine::files::Join(std::filesystem::path(std::string(self, static_cast<size_t>(n)))
+                                    .parent_path()
+                                    .string(),
+                                MQTT_PROGRAM_NAME);
+        if (access(beside.c_str(), X_OK) == 0) return beside;
+    }
+    return SPHERECAST_MQTT_PROGRAM;
 }
 
 }  // namespace platform

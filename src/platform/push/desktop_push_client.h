@@ -1,19 +1,22 @@
 #pragma once
 // The desktop push client: MQTT v5 through libmosquitto to the broker named in the host
-// settings. One thread of its own holds the connection; its events are posted to the main
-// thread, and the main thread only queues subscribe and unsubscribe, so a broker that is slow,
-// down or silent never costs a frame anything.
+// settings. The connection lives in a process of its own (spherecast-mqtt, mqtt/mqtt_session.h),
+// watched by a thread of this client: whatever the network sends can at worst end that
+// process, which the client then starts again. Events are posted to the main thread, and the
+// main thread only queues subscribe and unsubscribe, so a broker that is slow, down, silent or
+// hostile never costs a frame anything.
 //
 // - The token is a random identifier made once per install and kept in the data folder
 //   ("push_token"); it is the MQTT client id, so the broker keeps one persistent session per
-//   install (clean start off, session expiry SESSION_EXPIRY_SECONDS) and holds QoS 1 messages
-//   while the install is away.
+//   install (clean start off, session expiry 7 days) and holds QoS 1 messages while the
+//   install is away.
 // - The wanted subscriptions are kept in the data folder too ("push_topics.json"). On every
-//   (re)connect the client unsubscribes what was dropped while offline and subscribes the whole
-//   wanted set itself (the library does not), QoS 1, keepalive KEEPALIVE_SECONDS.
-// - Lost or refused connections are retried with a doubling back-off between
-//   RETRY_FIRST_SECONDS and RETRY_MAX_SECONDS.
-// - A message's sender is its "from" user property, or else its topic.
+//   (re)connect the unsubscriptions made while offline are sent and the whole wanted set is
+//   subscribed again (the library does not), QoS 1. The application decides what is wanted:
+//   it sets the whole set on every token event.
+// - Lost or refused connections, and an MQTT process that ended, are retried with RetryBackoff.
+// - Only messages for a wanted topic reach the application. A message's sender is its "from"
+//   user property, or else its topic.
 // - The token is a credential: log lines show it shortened (ShortToken).
 #include <memory>
 #include <string>
@@ -26,13 +29,6 @@ namespace platform {
 
 class DesktopPushClient : public PushClient {
   public:
-    static constexpr int KEEPALIVE_SECONDS = 10;
-    static constexpr int QOS = 1;
-    static constexpr unsigned SESSION_EXPIRY_SECONDS = 7 * 24 * 3600;
-    static constexpr double RETRY_FIRST_SECONDS = 0.25;
-    static constexpr double RETRY_MAX_SECONDS = 5;
-    // A connection that is not accepted within this time is dropped and tried again.
-    static constexpr double CONNECT_TIMEOUT_SECONDS = 10;
     static constexpr const char* TOKEN_FILE = "push_token";
     static constexpr const char* TOPICS_FILE = "push_topics.json";
     static constexpr size_t TOKEN_LENGTH = 32;
@@ -58,11 +54,17 @@ class DesktopPushClient : public PushClient {
     int acceptedConnections() const;
     // Subscription acknowledgements received so far (each SUBACK counts once).
     int subscribeAcks() const;
+    // MQTT processes that ended without being asked to.
+    int processRestarts() const;
+    // The delay before each reconnection so far, in seconds, before its random spread.
+    std::vector<double> retryDelays() const;
     // Connected, with every subscribe and unsubscribe asked for so far answered by the broker.
     bool settled() const;
 
     // The first characters of a token followed by "...", for log lines.
     static std::string ShortToken(std::string_view token);
+    // The MQTT program: beside the running executable, or else the one this build made.
+    static std::string MqttProgram();
 
     // The state shared with the client thread (defined in the .cpp).
     struct Core;

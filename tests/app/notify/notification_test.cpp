@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -109,7 +110,7 @@ TEST_F(NotifyTest, FirstTokenWithoutStoredTopicsSubscribesWritesConfigThenReport
     }));
 }
 
-TEST_F(NotifyTest, FirstTokenWithStoredTopicsReportsAtOnceWithoutSubscribing) {
+TEST_F(NotifyTest, FirstTokenWithStoredTopicsReportsAtOnceWithoutRegisteringThemAgain) {
     WriteHostSettings(true);
     WriteConfig(US_TOPICS);
     StartApp();
@@ -119,7 +120,95 @@ TEST_F(NotifyTest, FirstTokenWithStoredTopicsReportsAtOnceWithoutSubscribing) {
     ASSERT_TRUE(StepUntilReal([&] { return RegistrationOf(uid).has_value(); }));
     EXPECT_EQ(RegistrationOf(uid)->rid, ReadToken());
     EXPECT_EQ(LogIndex("WriteJSON"), -1) << "topics are not registered again";
-    EXPECT_TRUE(Services::PushService()->subscriptions().empty());
+    // The client held nothing yet: it now holds the stored topics.
+    EXPECT_EQ(
+        Services::PushService()->subscriptions(),
+        (std::vector<std::string>{"/topics/language-en", "/topics/region-us", "/topics/en-us"}));
+}
+
+// config.json's topics are the one record of what the device wants; the client's own file
+// (push_topics.json) may be missing, unreadable or out of date, and the broker's session may be
+// gone or hold old topics. After the token event the client holds exactly config.json's topics,
+// and only their messages are logged.
+TEST_F(NotifyTest, OnTheTokenEventTheSubscriptionsBecomeExactlyConfigTopics) {
+    const std::string spanishOther =
+        R"({"subscribed": ["/topics/language-es", "/topics/region-other", "/topics/es-other"],
+            "leaving": []})";
+    struct Case {
+        const char* name;
+        std::vector<std::string> configTopics;
+        int lang, region;                      // the configured setting
+        std::optional<std::string> clientFile;  // push_topics.json; nothing: no such file
+        std::vector<std::string> wanted;        // the topics the device must end up with
+        std::vector<std::string> unwanted;      // topics whose messages must not be logged
+    };
+    const std::vector<std::string> zhUs = {"language-zh", "region-us", "zh-us"};
+    const Case cases[] = {
+        {"client file missing, broker session gone", US_TOPICS, 1, 0, std::nullopt, US_TOPICS,
+         {"es-other"}},
+        {"client file corrupt, broker session gone", US_TOPICS, 1, 0,
+         std::string(R"({"subscribed": ["/topics/en-us")"), US_TOPICS, {"es-other"}},
+        {"config topics lost, client file from an earlier Spanish, Other", {}, 0, 0,
+         spanishOther, zhUs, {"language-es", "region-other", "es-other"}},
+        {"client file with an extra topic", US_TOPICS, 1, 0,
+         std::string(R"({"subscribed": ["/topics/language-en", "/topics/region-us",
+                         "/topics/en-us", "/topics/es-other"], "leaving": []})"),
+         US_TOPICS, {"es-other"}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        // A new install each time: a new token, so a session of its own at the broker.
+        std::filesystem::remove(data / "spherecast/push_token");
+        std::filesystem::remove(data / "spherecast/push_topics.json");
+        if (c.clientFile) {
+            ASSERT_TRUE(
+                engine::files::WriteText(data / "spherecast/push_topics.json", *c.clientFile));
+        }
+        WriteHostSettings(true);
+        WriteConfig(c.configTopics, 2, c.lang, c.region);
+        StartApp();
+        NotificationInit();
+        auto* client = static_cast<platform::DesktopPushClient*>(Services::PushService());
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(StepUntilReal([&] {
+            return LogIndex("Received Registration Token") >= 0 && client->settled();
+        })) << ::testing::PrintToString(log.Texts());
+
+        std::vector<std::string> expected;
+        for (const std::string& topic : c.wanted) expected.push_back("/topics/" + topic);
+        EXPECT_EQ(client->subscriptions(), expected);
+        EXPECT_EQ(StoredTopics(ReadConfig()), c.wanted);
+        // The broker confirmed every topic left: the client's file keeps none of them.
+        auto file = nlohmann::json::parse(
+            engine::files::ReadText(data / "spherecast/push_topics.json").value(), nullptr, false);
+        ASSERT_TRUE(file.is_object());
+        EXPECT_EQ(file["subscribed"].get<std::vector<std::string>>(), expected);
+        EXPECT_TRUE(file["leaving"].empty()) << file.dump();
+
+        // Unwanted topics first, then the wanted ones, from one publisher (so in that order).
+        sctest::MqttPublisher publisher(broker.port());
+        const std::string tag = "r" + std::to_string(round) + "-";
+        for (const std::string& topic : c.unwanted)
+            ASSERT_TRUE(publisher.Publish("test/topics/" + topic, "old", tag + topic));
+        for (const std::string& topic : c.wanted)
+            ASSERT_TRUE(publisher.Publish("test/topics/" + topic, "new", tag + topic));
+        EXPECT_TRUE(StepUntilReal([&] {
+            for (const std::string& topic : c.wanted)
+                if (!log.Contains("Received a new message from: " + tag + topic)) return false;
+            return true;
+        }));
+        for (const std::string& topic : c.unwanted)
+            EXPECT_FALSE(log.Contains("Received a new message from: " + tag + topic)) << topic;
+
+        // The next case starts its own application in a world of its own.
+        world.reset();
+        Services::ResetNotification();
+        world = std::make_unique<engine::World>();
+        engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
+        log.Clear();
+    }
 }
 
 TEST_F(NotifyTest, RegionChangeMovesTheTopicsAndReportsAgain) {

@@ -65,11 +65,14 @@ void NotifyTest::WriteHostSettings(bool withBroker,
     ASSERT_TRUE(engine::files::WriteText(hostSettings, json));
 }
 
-void NotifyTest::WriteConfig(const std::vector<std::string>& topics, int notifyState) {
+void NotifyTest::WriteConfig(const std::vector<std::string>& topics, int notifyState, int lang,
+                             int region) {
     std::string list;
     for (const std::string& topic : topics) list += (list.empty() ? "\"" : ", \"") + topic + "\"";
     const std::string json =
-        "{\"version\": 1, \"lang\": 1, \"region\": 0, \"lens\": 0, "
+        "{\"version\": 1, \"lang\": " + std::to_string(lang) +
+        ", \"region\": " + std::to_string(region) +
+        ", \"lens\": 0, "
         "\"notifyState\": " +
         std::to_string(notifyState) +
         ", \"notifUserID\": \"\", \"notifRegisterID\": \"\", \"fcmTopics\": [" + list + "]}";

@@ -34,8 +34,10 @@ class NotifyTest : public sctest::WorldTest {
     // registerAddress replaces the server's registration address.
     void WriteHostSettings(bool withBroker,
                            const std::optional<std::string>& registerAddress = std::nullopt);
-    // A config.json with English, North America, a lens, the notify state and these topics.
-    void WriteConfig(const std::vector<std::string>& topics, int notifyState = 2);
+    // A config.json with English, North America (or the given language and region numbers), a
+    // lens, the notify state and these topics.
+    void WriteConfig(const std::vector<std::string>& topics, int notifyState = 2, int lang = 1,
+                     int region = 0);
     // Builds the root with the given push client factory (the MQTT client by default) and runs
     // it until the application has started (the service check has answered).
     void StartApp(Services::PushClientFactory factory = nullptr);
