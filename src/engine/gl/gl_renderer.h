@@ -87,6 +87,7 @@ class GlRenderer {
         int queue;
         int order;
         bool transparent;
+        bool blends;     // transparent, or what it draws may carry alpha
         bool fillsView;  // an opaque quad over the whole view
         bool hidden;     // wholly behind such a quad
         float nearest;   // view depth of its nearest point (-inf when unknown)
@@ -112,8 +113,8 @@ class GlRenderer {
     void HideBehindFullViewQuads();
     void SetLights(World& world, const Vec3& cameraPos, int eye);
     void DrawItem(const Item& item, const View& view);
-    // The look a material asks for, its program built on first use; unknown names and looks
-    // that do not build (each logged once) and no material draw unlit.
+    // The look a material asks for (ApplyMaterial builds the program a draw needs); unknown
+    // names and looks that did not build (each logged once) and no material draw unlit.
     GlShader& ShaderFor(const Material* material);
     // What the look declares (blending, opacity) without building its program.
     const ShaderDefinition& LookFor(const Material* material);
@@ -121,6 +122,9 @@ class GlRenderer {
     GlShader* FindShader(const std::string& name);
     // Builds s when it has not been tried; false when it does not build (logged once).
     bool EnsureBuilt(GlShader& s);
+    // The look's program for one key, built on first use; null when it does not build (the
+    // look is then marked failed, logged once).
+    GlShader* Variant(GlShader& look, uint32_t key);
     // The text look and the lens program, built on first use; false when they do not build.
     bool EnsureTextShader();
     bool EnsureLens();
@@ -166,7 +170,7 @@ class GlRenderer {
     ShaderMap _registeredShaders;
     uint64_t _libraryRevision = 0;
     GlShader _textShader;
-    GlShader* _unlitShader = nullptr;
+    GlShader* _unlitShader = nullptr;  // its program for key 0 is built at the start
     GlShader* _current = nullptr;
     PassLights _passLights;
     Mat4 _canvasProj{1};
@@ -175,6 +179,7 @@ class GlRenderer {
     LensProgram _lens;
     bool _lensFailed = false;
     GLuint _lensVao = 0;
+    GLuint _lensVbo = 0;  // the lens outline's fan
     std::unique_ptr<GlResources> _resources;
     FontAtlas _fonts;
     EyeTarget _eyes[2];
@@ -182,6 +187,10 @@ class GlRenderer {
     int64_t _frames = 0;
 
     std::vector<Item> _items;  // reused every frame
+    // One draw's property values, resolved before its program is picked.
+    std::vector<float> _floatValues;
+    std::vector<Color> _colorValues;
+    std::vector<GLuint> _textureIds;
     std::vector<Camera*> _cameras;
     std::vector<Canvas*> _canvases;
     std::vector<Vertex> _vertices;

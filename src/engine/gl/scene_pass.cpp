@@ -159,6 +159,16 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.fillsView = false;
         item.hidden = false;
         item.farthest = 0;
+        // An opaque draw of a look that covers what it lies on, with no picture that could carry
+        // alpha and no vertex colours, gives alpha 1 everywhere: blending it would change
+        // nothing but cost a read of every pixel it covers.
+        item.blends = item.transparent || !look.fillsWhenOpaque || r->kind() != RendererKind::Mesh;
+        if (!item.blends) {
+            const auto& mesh = static_cast<MeshRenderer&>(*r).mesh;
+            const Texture2D* picture = m ? m->mainTexture().get() : nullptr;
+            item.blends = (mesh && !mesh->colors().empty()) ||
+                          (picture && picture->format() == TextureFormat::RGBA8);
+        }
         // Fully opaque, blended or not (at alpha 1 a blend replaces what was there).
         if (opacity >= 1.0f && look.fillsWhenOpaque && !look.alwaysBlends &&
             (!m || !m->mainTexture()) && r->kind() == RendererKind::Mesh) {
@@ -187,10 +197,16 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glFrontFace(GL_CW);  // the engine's front faces wind clockwise as seen
     glCullFace(GL_BACK);
+    bool blending = true;
     for (const Item& item : _items) {
         glDepthMask(item.transparent ? GL_FALSE : GL_TRUE);
+        if (item.blends != blending) {
+            blending = item.blends;
+            blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        }
         DrawItem(item, view);
     }
+    if (!blending) glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
 }
