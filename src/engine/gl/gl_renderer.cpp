@@ -54,7 +54,7 @@ ResourceCounts GlRenderer::resourceCounts() const {
     ResourceCounts c;
     if (!_ready) return c;
     c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0);
-    c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 2;
+    c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 3;
     auto built = [](const GlShader& look) {
         int64_t n = look.id != 0 ? 1 : 0;
         for (const auto& [key, program] : look.variants) n += program->id != 0 ? 1 : 0;
@@ -162,6 +162,7 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     glViewport(0, 0, width, height);
+    _depthCleared = false;  // what the target's depth holds is from another frame
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -177,24 +178,6 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
         view.height =
             std::max(1, static_cast<int>(std::lround(std::clamp(vp.height, 0.0f, 1.0f) * height)));
         glViewport(view.x, view.y, view.width, view.height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(view.x, view.y, view.width, view.height);
-        glDepthMask(GL_TRUE);
-        switch (camera->clearFlags) {
-            case CameraClearFlags::Skybox:
-            case CameraClearFlags::SolidColor: {
-                const Color& bg = camera->backgroundColor;
-                glClearColor(bg.r, bg.g, bg.b, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                break;
-            }
-            case CameraClearFlags::Depth:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClearFlags::Nothing:
-                break;
-        }
-        glDisable(GL_SCISSOR_TEST);
 
         view.view = camera->worldToCameraMatrix();
         view.position = camera->transform().position();
@@ -214,6 +197,35 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
         ++_stats.cameras;
         DrawScene(world, *camera, view);
     }
+}
+
+void GlRenderer::ClearView(const Camera& camera, const View& view, bool depth) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+    glDepthMask(GL_TRUE);
+    GLbitfield bits = 0;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            const Color& bg = camera.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            bits = GL_COLOR_BUFFER_BIT;
+            _depthCleared = false;
+            break;
+        }
+        case CameraClearFlags::Depth:
+            _depthCleared = false;
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    // A view that tests no depth leaves it as it is; the next one that does clears it first.
+    if (depth && !_depthCleared) {
+        bits |= GL_DEPTH_BUFFER_BIT;
+        _depthCleared = true;
+    }
+    if (bits) glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::EnsureEye(EyeTarget& eye, int width, int height) {

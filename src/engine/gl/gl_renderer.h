@@ -43,6 +43,7 @@ struct FrameStats {
     int cameras = 0;
     int eyes = 1;
     int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
+    int depthTested = 0;  // views drawn with a depth buffer (the others needed none)
     uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 
@@ -50,7 +51,7 @@ struct FrameStats {
 // where they were.
 struct ResourceCounts {
     int64_t textures = 0;      // uploaded textures, the white one, the font atlas, eye targets
-    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair
+    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair, the lens fan
     int64_t programs = 0;      // linked shader programs
     int64_t framebuffers = 0;  // eye targets of the stereo view
 };
@@ -108,6 +109,8 @@ class GlRenderer {
     void DrawCameras(World& world, int width, int height, const RenderOutput& output, int eye,
                      const Vec2& tanMin, const Vec2& tanMax);
     void DrawScene(World& world, Camera& camera, const View& view);
+    // Clears the view as its camera says, the depth only when the view tests it.
+    void ClearView(const Camera& camera, const View& view, bool depth);
     // The renderer's box in the world; false when it has none (text, no mesh).
     static bool LocalBox(Renderer& r, WorldBox& box, const Mat4& model);
     void HideBehindFullViewQuads();
@@ -185,6 +188,9 @@ class GlRenderer {
     EyeTarget _eyes[2];
     FrameStats _stats;
     int64_t _frames = 0;
+    // The target's depth holds this frame's draws (or a clear): false until a view that tests
+    // depth clears it.
+    bool _depthCleared = false;
 
     std::vector<Item> _items;  // reused every frame
     // One draw's property values, resolved before its program is picked.
