@@ -9,6 +9,7 @@
 #include "app/content/movie_list_loader.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/menu/stage_manager.h"
 #include "app/player/movie_player.h"
 #include "app/player/player_rig.h"
 #include "app/templates/app_shaders.h"
@@ -129,7 +130,9 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
         engine::Log::Error(engine::Fmt("cannot play {0}: nothing to play it in", path));
         return;
     }
-    // The catalogue run: the player scene takes the file as --play would.
+    // The catalogue run: the player scene takes the file as --play would, without the stage (a
+    // pick from the menu unloads it too): nothing of it may stand in front of the movie.
+    if (Motif::StageManager* stage = Motif::StageManager::Origin()) stage->Unload();
     Scene::SceneManager::ChangeScene(Scene::SceneName::MoviePlayer, [path](Interface::IScene* scene) {
         if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path, std::nullopt);
     });

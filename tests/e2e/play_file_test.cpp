@@ -284,7 +284,12 @@ TEST_F(PlayFile, AFileDroppedOnTheCatalogueOpensThePlayerSceneForIt) {
                                             "\nwait-scene MoviePlayer 30\n"
                                             "wait-log \"the movie is over\" 30\n")});
     ASSERT_EQ(run.status, 0) << run.err << Log();
-    EXPECT_THAT(Log(), HasSubstr("MoviePlayer: showing " + movie + " (256x128) on the sphere"));
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("MoviePlayer: showing " + movie + " (256x128) on the sphere"));
+    // As a pick from the menu does: nothing of the stage stands in front of the movie.
+    const size_t unloaded = log.find("Stage unloaded");
+    ASSERT_NE(unloaded, std::string::npos);
+    EXPECT_LT(unloaded, log.find("MoviePlayer: showing"));
 }
 
 // Under Xvfb with the two-lens view: the left half of the window is the left eye's.

@@ -1,6 +1,7 @@
 // The renderer on a test scene: coloured objects, lighting and emission, a faded sprite over an
 // opaque quad, a thumbnail's frame, text in English and Chinese, a 2D button over the 3D view,
 // the video sphere's YUV planes, and the stereo view's two eye images.
+#include <cmath>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -281,6 +282,57 @@ TEST_F(RenderScene, StereoShowsTwoEyeImagesInsideTheLenses) {
     EXPECT_EQ(renderer->stats().eyes, 1);
     EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 255, 255}, 3));
     EXPECT_TRUE(Near(At(static_cast<int>(lensLeft) - 60, HEIGHT / 2), BACKGROUND, 3));
+}
+
+// Inside each lens the eye image reaches exactly as far as the lens bends the screen's rays
+// into it; outside stays black. Worked out here from the viewer of the docs' table (k1 0.34,
+// k2 0.55, 0.064 m between the lenses, 0.039 m from screen to lens, 60 degrees each side, a
+// 0.110 x 0.062 m screen) for every pixel of a white world: only pixels next to the edge may
+// differ.
+TEST_F(RenderScene, StereoLensesShowTheEyeImageExactlyAsFarAsTheLensReaches) {
+    camera->backgroundColor = Color::white;
+    Frames(1);
+    RenderOutput out;
+    out.stereo = true;
+    out.eyeTextureScale = 1;
+    Draw(out);
+    const float k1 = 0.34f, k2 = 0.55f, s2l = 0.039f, w = 0.110f, h = 0.062f, ipd = 0.064f;
+    auto bend = [&](float metres) {
+        const float t = metres / s2l;
+        return t * (1 + k1 * t * t + k2 * t * t * t * t);
+    };
+    const float limit = std::tan(60.0f * 3.14159265f / 180.0f);
+    const float lensX = w * 0.5f - ipd * 0.5f;  // left lens, from the screen's left edge
+    const float tanMinX = std::max(bend(-lensX), -limit);
+    const float tanMaxX = std::min(bend(w * 0.5f - lensX), limit);
+    const float tanY = std::min(bend(h * 0.5f), limit);
+    int wrong = 0, white = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH / 2; ++x) {
+            // The pixel's centre, from the lower left, relative to the left lens.
+            const float mx = (static_cast<float>(x) + 0.5f) * w / WIDTH - lensX;
+            const float my = (static_cast<float>(HEIGHT - 1 - y) + 0.5f) * h / HEIGHT - h * 0.5f;
+            auto seen = [&](float dx, float dy) {
+                const float tx = (mx + dx) / s2l, ty = (my + dy) / s2l;
+                const float r2 = tx * tx + ty * ty;
+                const float f = 1 + k1 * r2 + k2 * r2 * r2;
+                return tx * f >= tanMinX && tx * f <= tanMaxX && std::fabs(ty * f) <= tanY;
+            };
+            const bool inside = seen(0, 0);
+            // Pixels whose neighbours fall on the other side are the edge.
+            const float px = w / WIDTH, py = h / HEIGHT;
+            const bool edge = seen(px, 0) != inside || seen(-px, 0) != inside ||
+                              seen(0, py) != inside || seen(0, -py) != inside;
+            if (edge) continue;
+            const Pixel got = At(x, y);
+            const bool isWhite = Near(got, {255, 255, 255}, 8);
+            const bool isBlack = Near(got, {0, 0, 0}, 8);
+            white += isWhite ? 1 : 0;
+            if (inside ? !isWhite : !isBlack) ++wrong;
+        }
+    }
+    EXPECT_GT(white, WIDTH * HEIGHT / 8) << "the eye image is there";
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

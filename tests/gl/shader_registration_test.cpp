@@ -218,3 +218,90 @@ vec4 Shade(vec4 base) { return vec4(0.0, 1.0, 1.0, 1.0); }
 }
 
 }  // namespace
+
+namespace {
+
+// "_Pick" (three steps) chooses red, green or blue; "_Glow" adds white when it is not 0. Each is
+// initialised into a `const`, which compiles only where the program sees a constant: a program
+// per key, with no branch left for the rasteriser to run on both sides.
+const char* PICK_BODY = R"(
+vec4 Shade(vec4 base) {
+    const float pick = _Pick;
+    const bool glow = _Glow_On;
+    const bool pattern = _Pattern_Bound;
+    vec4 c = pick < 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : pick < 1.5 ? vec4(0.0, 1.0, 0.0, 1.0)
+                                                               : vec4(0.0, 0.0, 1.0, 1.0);
+    if (glow) c.rgb += vec3(_Glow);
+    if (pattern) c *= texture(_Pattern, vUV);
+    return c;
+}
+)";
+
+TEST_F(ShaderRegistration, SteppedFloatsSwitchesAndBoundTexturesEachPickAProgram) {
+    ShaderDefinition pick;
+    pick.name = "Test/Pick";
+    pick.source = PICK_BODY;
+    pick.properties = {ShaderProperty::Float("_Pick", 0).AsSteps(3),
+                       ShaderProperty::Float("_Glow", 0).AsSwitch(),
+                       ShaderProperty::Texture("_Pattern")};
+    ASSERT_TRUE(ShaderLibrary::Register(pick));
+    auto m = Quad("Test/Pick");
+    Frames(1);
+    struct Case {
+        float pick;
+        float glow;
+        bool pattern;
+        Pixel expected;
+        int64_t programs;  // beside the unlit one built at the start
+    };
+    const std::vector<Case> cases = {
+        {0, 0, false, {255, 0, 0}, 1},
+        {1, 0, false, {0, 255, 0}, 2},
+        {2, 0, false, {0, 0, 255}, 3},
+        {1.2f, 0, false, {0, 255, 0}, 3},  // rounded to its step: no new program
+        {7, 0, false, {0, 0, 255}, 3},     // held to the last step
+        {-3, 0, false, {255, 0, 0}, 3},    // and to the first
+        {0, 1, false, {255, 255, 255}, 4},
+        {0, 0.25f, false, {255, 64, 64}, 4},  // the switch's value stays a uniform
+        {2, 0, true, {0, 0, 0}, 5},           // a black pattern
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pick " << c.pick << " glow " << c.glow);
+        m->SetFloat("_Pick", c.pick);
+        m->SetFloat("_Glow", c.glow);
+        m->SetTexture("_Pattern", c.pattern ? Texture2D::Create(2, 2, Color::black) : nullptr);
+        Draw();
+        EXPECT_TRUE(Near(AtWorld(LEFT), c.expected, 3));
+        EXPECT_EQ(renderer->resourceCounts().programs, 1 + c.programs);
+    }
+}
+
+TEST(ShaderLibraryVariants, OnlyFloatsPickProgramsAndTheirNumberIsBounded) {
+    struct Case {
+        const char* what;
+        std::vector<ShaderProperty> properties;
+        bool registered;
+    };
+    const std::vector<Case> cases = {
+        {"a stepped float and a switch", {ShaderProperty::Float("_A", 0).AsSteps(4),
+                                          ShaderProperty::Float("_B", 0).AsSwitch()}, true},
+        {"a colour cannot switch", {ShaderProperty::Colour("_C", Color::white).AsSwitch()}, false},
+        {"a texture cannot step", {ShaderProperty::Texture("_T").AsSteps(2)}, false},
+        {"one step is no choice", {ShaderProperty::Float("_A", 0).AsSteps(1)}, false},
+        {"too many programs", {ShaderProperty::Float("_A", 0).AsSteps(300),
+                               ShaderProperty::Float("_B", 0).AsSteps(300)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShaderDefinition d;
+        d.name = "Test/Variants";
+        d.source = "vec4 Shade(vec4 base) { return base; }";
+        d.properties = c.properties;
+        engine::LogCapture log;
+        EXPECT_EQ(ShaderLibrary::Register(d), c.registered);
+        EXPECT_EQ(log.ContainsPart("shader Test/Variants is not registered"), !c.registered);
+        ShaderLibrary::Clear();
+    }
+}
+
+}  // namespace

@@ -93,7 +93,10 @@ void StageManager::Arrived(engine::GameObject* obj) {
 }
 
 void StageManager::Unload() {
-    if (Stage* stage = _stage.get()) world().Destroy(&stage->gameObject());
+    if (Stage* stage = _stage.get()) {
+        world().Destroy(&stage->gameObject());
+        engine::Log::Info("Stage unloaded");
+    }
     _stage.Reset();
     // Meshes, textures and materials are shared and go with their last user; the renderer drops
     // its copies of them on its own.

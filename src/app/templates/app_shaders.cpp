@@ -19,13 +19,14 @@ vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 // showroom reflection (dark floor, bright band at the horizon) for paint and glass, and
 // "_EmissionColor" through "_EmissionMap" when it has one. The diffuse light and the highlight
 // share one walk over the lights: the floor and the turntable fill much of the view, so every
-// fragment's work counts on a software rasteriser.
+// fragment's work counts on a software rasteriser. "_Specular" and the emission map's presence
+// pick programs, so matte parts skip the highlight and the reflection altogether.
 const char* STAGE_BODY = R"(
 vec4 Shade(vec4 base) {
     vec4 t = MainTex(vUV) * base;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorldPos);
-    bool specular = _Specular > 0.0;
+    bool specular = _Specular_On;
     vec3 light = uAmbient;
     vec3 shine = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
@@ -107,7 +108,8 @@ vec4 Shade(vec4 base) {
 
 // The planes go up as the decoder gives them: Y and either U and V or interleaved UV. A stereo
 // movie ("_Layout" 1 top-bottom, 2 side-by-side) gives each eye its own half, the left eye's on
-// top or on the left; a mono view shows the left eye's. "_MainTex"'s offset and scale turn the
+// top or on the left; a mono view shows the left eye's. The planes bound and the layout pick
+// programs: each draw samples its three planes (or two) and nothing else. "_MainTex"'s offset and scale turn the
 // decoder's rows upright first, so v = 0 is the picture's top row.
 const char* VIDEO_SPHERE_BODY = R"(
 vec4 Shade(vec4 base) {
@@ -148,7 +150,7 @@ void RegisterShaders() {
         Look(ShaderNames::STAGE, STAGE_BODY,
              {ShaderProperty::Float("_Glossiness", 0.5f),
               ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
-              ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0),
+              ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0).AsSwitch(),
               ShaderProperty::Float("_Shininess", 48)});
     stage.fillsWhenOpaque = true;
     ShaderLibrary::Register(std::move(stage));
@@ -170,11 +172,13 @@ void RegisterShaders() {
         Look(ShaderNames::DOME, DOME_BODY, {ShaderProperty::Float("_SubAlpha", 1)});
     dome.opacityFloats = {"_SubAlpha"};  // the dome's twinkle fades it through "_SubAlpha" alone
     ShaderLibrary::Register(std::move(dome));
-    ShaderLibrary::Register(
+    ShaderDefinition video =
         Look(ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
              {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
               ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
-              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0)}));
+              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3)});
+    video.fillsWhenOpaque = true;  // the planes carry no alpha
+    ShaderLibrary::Register(std::move(video));
 }
 
 }  // namespace Services

@@ -24,9 +24,10 @@ using engine::Vec3;
 
 // The sphere is well beyond the menu (3 m) and the choice (4 m), so both stand in front of it.
 constexpr float kSphereRadius = 20;
-// Enough segments that straight lines in the picture do not wave.
-constexpr int kSphereSegments = 128;
-constexpr int kSphereRings = 64;
+// Enough segments that straight lines in a 4K picture wave by less than a texel (0.65 at most),
+// and no more: every triangle costs vertex work, clipping and binning in every view.
+constexpr int kSphereSegments = 96;
+constexpr int kSphereRings = 48;
 // Menu and choice stand a little below eye height, where gaze rests most easily.
 constexpr float kMenuDistance = 3;
 constexpr float kMenuHeight = -0.3f;

@@ -37,6 +37,8 @@ inline uint64_t IssuedCalls() { return detail::issuedCalls; }
 #define glBlendFuncSeparate(...) SC_GL_COUNTED(glBlendFuncSeparate, __VA_ARGS__)
 #undef glBufferData
 #define glBufferData(...) SC_GL_COUNTED(glBufferData, __VA_ARGS__)
+#undef glBufferSubData
+#define glBufferSubData(...) SC_GL_COUNTED(glBufferSubData, __VA_ARGS__)
 #undef glCheckFramebufferStatus
 #define glCheckFramebufferStatus(...) SC_GL_COUNTED(glCheckFramebufferStatus, __VA_ARGS__)
 #undef glClear

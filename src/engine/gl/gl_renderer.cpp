@@ -1,11 +1,13 @@
 #include "engine/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/gl/lens_outline.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_registry.h"
 #include "engine/ui2d/screen.h"
@@ -44,6 +46,7 @@ GlRenderer::~GlRenderer() {
         if (e.depth) glDeleteRenderbuffers(1, &e.depth);
     }
     glDeleteVertexArrays(1, &_lensVao);
+    glDeleteBuffers(1, &_lensVbo);
     glDeleteProgram(_lens.id);
 }
 
@@ -51,14 +54,20 @@ ResourceCounts GlRenderer::resourceCounts() const {
     ResourceCounts c;
     if (!_ready) return c;
     c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0);
-    c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 2;
-    auto programs = [](const ShaderMap& map) {
-        int64_t n = 0;
-        for (const auto& [name, shader] : map) n += shader->id != 0 ? 1 : 0;
+    c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 3;
+    auto built = [](const GlShader& look) {
+        int64_t n = look.id != 0 ? 1 : 0;
+        for (const auto& [key, program] : look.variants) n += program->id != 0 ? 1 : 0;
         return n;
     };
-    c.programs = programs(_builtinShaders) + programs(_registeredShaders) +
-                 (_textShader.id != 0 ? 1 : 0) + (_lens.id != 0 ? 1 : 0);
+    auto programs = [&](const ShaderMap& map) {
+        int64_t n = 0;
+        for (const auto& [name, shader] : map)
+            n += built(*shader) + (shader->filled ? built(*shader->filled) : 0);
+        return n;
+    };
+    c.programs = programs(_builtinShaders) + programs(_registeredShaders) + built(_textShader) +
+                 (_lens.id != 0 ? 1 : 0);
     for (const EyeTarget& e : _eyes) {
         c.textures += e.color != 0 ? 1 : 0;
         c.framebuffers += e.fbo != 0 ? 1 : 0;
@@ -75,9 +84,22 @@ bool GlRenderer::Init(std::string& error) {
         _builtinShaders.emplace(shader->definition.name, std::move(shader));
     }
     _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
-    if (!BuildShader(*_unlitShader, error)) return false;
+    auto unlit = std::make_unique<GlShader>();
+    unlit->definition = _unlitShader->definition;
+    unlit->variant = 0;  // its only key
+    if (!BuildShader(*unlit, error)) return false;
+    _unlitShader->variants.emplace_back(0, std::move(unlit));
     _textShader.definition = TextShaderDefinition();
+    _textShader.usesVariants = false;
     glGenVertexArrays(1, &_lensVao);
+    glGenBuffers(1, &_lensVbo);
+    glBindVertexArray(_lensVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _lensVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Vec2) * (LensOutline::kPoints + 2), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     _resources = std::make_unique<GlResources>();
     // Under way since the constructor, unless it already ended; text waits for them.
     _fonts.BeginLoad();
@@ -140,6 +162,7 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     glViewport(0, 0, width, height);
+    _depthCleared = false;  // what the target's depth holds is from another frame
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -155,24 +178,6 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
         view.height =
             std::max(1, static_cast<int>(std::lround(std::clamp(vp.height, 0.0f, 1.0f) * height)));
         glViewport(view.x, view.y, view.width, view.height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(view.x, view.y, view.width, view.height);
-        glDepthMask(GL_TRUE);
-        switch (camera->clearFlags) {
-            case CameraClearFlags::Skybox:
-            case CameraClearFlags::SolidColor: {
-                const Color& bg = camera->backgroundColor;
-                glClearColor(bg.r, bg.g, bg.b, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                break;
-            }
-            case CameraClearFlags::Depth:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClearFlags::Nothing:
-                break;
-        }
-        glDisable(GL_SCISSOR_TEST);
 
         view.view = camera->worldToCameraMatrix();
         view.position = camera->transform().position();
@@ -192,6 +197,35 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
         ++_stats.cameras;
         DrawScene(world, *camera, view);
     }
+}
+
+void GlRenderer::ClearView(const Camera& camera, const View& view, bool depth) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+    glDepthMask(GL_TRUE);
+    GLbitfield bits = 0;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            const Color& bg = camera.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            bits = GL_COLOR_BUFFER_BIT;
+            _depthCleared = false;
+            break;
+        }
+        case CameraClearFlags::Depth:
+            _depthCleared = false;
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    // A view that tests no depth leaves it as it is; the next one that does clears it first.
+    if (depth && !_depthCleared) {
+        bits |= GL_DEPTH_BUFFER_BIT;
+        _depthCleared = true;
+    }
+    if (bits) glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::EnsureEye(EyeTarget& eye, int width, int height) {
@@ -231,7 +265,9 @@ void GlRenderer::LensPass(int width, int height, const RenderOutput& output, con
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(_lens.id);
     glBindVertexArray(_lensVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _lensVbo);
     int half = width / 2;
+    const float s2l = v.screenToLensDistance > 0 ? v.screenToLensDistance : 0.039f;
     Vec2 mpp{v.screenWidth / static_cast<float>(width),
              v.screenHeight / static_cast<float>(height)};
     float lensX = v.screenWidth * 0.5f - v.interLensDistance * 0.5f;
@@ -253,10 +289,31 @@ void GlRenderer::LensPass(int width, int height, const RenderOutput& output, con
         Vec2 hi = eye == 0 ? tanMax : Vec2(-tanMin.x, tanMax.y);
         glUniform2f(_lens.tanMin, lo.x, lo.y);
         glUniform2f(_lens.tanMax, hi.x, hi.y);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        // Only inside the outline: the rim around it stays as the clear left it, black.
+        const LensOutline outline = OutlineOf(lo, hi, v.k1, v.k2);
+        std::array<Vec2, LensOutline::kPoints + 2> clip;
+        int count = 0;
+        if (outline.valid) {
+            for (const Vec2& t : outline.fan) {
+                const Vec2 pixel = (Vec2(cx, v.screenHeight * 0.5f) + t * s2l) / mpp;
+                clip[count++] = {pixel.x / static_cast<float>(w) * 2 - 1,
+                                 pixel.y / static_cast<float>(height) * 2 - 1};
+            }
+        } else {
+            clip = {};
+            clip[0] = {-1, -1};
+            clip[1] = {1, -1};
+            clip[2] = {1, 1};
+            clip[3] = {-1, 1};
+            count = 4;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(Vec2) * count),
+                        clip.data());
+        glDrawArrays(GL_TRIANGLE_FAN, 0, count);
         ++_stats.drawCalls;
     }
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glViewport(0, 0, width, height);
 }
 

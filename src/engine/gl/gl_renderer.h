@@ -43,6 +43,7 @@ struct FrameStats {
     int cameras = 0;
     int eyes = 1;
     int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
+    int depthTested = 0;  // views drawn with a depth buffer (the others needed none)
     uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 
@@ -50,7 +51,7 @@ struct FrameStats {
 // where they were.
 struct ResourceCounts {
     int64_t textures = 0;      // uploaded textures, the white one, the font atlas, eye targets
-    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair
+    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair, the lens fan
     int64_t programs = 0;      // linked shader programs
     int64_t framebuffers = 0;  // eye targets of the stereo view
 };
@@ -87,6 +88,7 @@ class GlRenderer {
         int queue;
         int order;
         bool transparent;
+        bool blends;     // transparent, or what it draws may carry alpha
         bool fillsView;  // an opaque quad over the whole view
         bool hidden;     // wholly behind such a quad
         float nearest;   // view depth of its nearest point (-inf when unknown)
@@ -107,13 +109,15 @@ class GlRenderer {
     void DrawCameras(World& world, int width, int height, const RenderOutput& output, int eye,
                      const Vec2& tanMin, const Vec2& tanMax);
     void DrawScene(World& world, Camera& camera, const View& view);
+    // Clears the view as its camera says, the depth only when the view tests it.
+    void ClearView(const Camera& camera, const View& view, bool depth);
     // The renderer's box in the world; false when it has none (text, no mesh).
     static bool LocalBox(Renderer& r, WorldBox& box, const Mat4& model);
     void HideBehindFullViewQuads();
     void SetLights(World& world, const Vec3& cameraPos, int eye);
     void DrawItem(const Item& item, const View& view);
-    // The look a material asks for, its program built on first use; unknown names and looks
-    // that do not build (each logged once) and no material draw unlit.
+    // The look a material asks for (ApplyMaterial builds the program a draw needs); unknown
+    // names and looks that did not build (each logged once) and no material draw unlit.
     GlShader& ShaderFor(const Material* material);
     // What the look declares (blending, opacity) without building its program.
     const ShaderDefinition& LookFor(const Material* material);
@@ -121,6 +125,9 @@ class GlRenderer {
     GlShader* FindShader(const std::string& name);
     // Builds s when it has not been tried; false when it does not build (logged once).
     bool EnsureBuilt(GlShader& s);
+    // The look's program for one key, built on first use; null when it does not build (the
+    // look is then marked failed, logged once).
+    GlShader* Variant(GlShader& look, uint32_t key);
     // The text look and the lens program, built on first use; false when they do not build.
     bool EnsureTextShader();
     bool EnsureLens();
@@ -166,7 +173,7 @@ class GlRenderer {
     ShaderMap _registeredShaders;
     uint64_t _libraryRevision = 0;
     GlShader _textShader;
-    GlShader* _unlitShader = nullptr;
+    GlShader* _unlitShader = nullptr;  // its program for key 0 is built at the start
     GlShader* _current = nullptr;
     PassLights _passLights;
     Mat4 _canvasProj{1};
@@ -175,13 +182,21 @@ class GlRenderer {
     LensProgram _lens;
     bool _lensFailed = false;
     GLuint _lensVao = 0;
+    GLuint _lensVbo = 0;  // the lens outline's fan
     std::unique_ptr<GlResources> _resources;
     FontAtlas _fonts;
     EyeTarget _eyes[2];
     FrameStats _stats;
     int64_t _frames = 0;
+    // The target's depth holds this frame's draws (or a clear): false until a view that tests
+    // depth clears it.
+    bool _depthCleared = false;
 
     std::vector<Item> _items;  // reused every frame
+    // One draw's property values, resolved before its program is picked.
+    std::vector<float> _floatValues;
+    std::vector<Color> _colorValues;
+    std::vector<GLuint> _textureIds;
     std::vector<Camera*> _cameras;
     std::vector<Canvas*> _canvases;
     std::vector<Vertex> _vertices;

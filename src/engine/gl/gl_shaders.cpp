@@ -1,5 +1,7 @@
 #include "engine/gl/gl_shaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine::gl {
@@ -27,7 +29,9 @@ void main() {
 )";
 
 // Everything a look's Shade body may use; the body and the declarations of its properties follow.
-const char* SCENE_FS_PRELUDE = R"(#version 330 core
+// `uHasTex` (a uniform, or a constant of the program's key) comes first.
+const char* SCENE_FS_VERSION = "#version 330 core\n";
+const char* SCENE_FS_PRELUDE = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -36,7 +40,6 @@ out vec4 fragColor;
 uniform vec4 uColor;
 uniform float uAlpha;
 uniform sampler2D uMainTex;
-uniform bool uHasTex;
 uniform vec4 uTexST;
 uniform vec3 uAmbient;
 uniform float uReflection;
@@ -147,14 +150,16 @@ const char* TEXT_BODY = R"(
 vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
 )";
 
+// The outline the lens shows its eye image in (LensOutline), in clip space of the eye's half.
 const char* LENS_VS = R"(#version 330 core
-const vec2 CORNERS[4] = vec2[](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-void main() { gl_Position = vec4(CORNERS[gl_VertexID], 0.0, 1.0); }
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
 
 // For each screen pixel: where it sits relative to the lens (tangent of the angle from the lens
 // axis), where the lens bends that ray for the eye, and so which pixel of the eye image belongs
-// there. What the eye image does not cover stays black, as inside a viewer.
+// there. What the eye image does not cover stays black, as inside a viewer: the outline leaves
+// out nearly all of it (the clear made it black), the test here the thin margin along it.
 const char* LENS_FS = R"(#version 330 core
 uniform sampler2D uEyeTex;
 uniform vec4 uViewport;       // x, y, width, height in pixels
@@ -259,22 +264,65 @@ ShaderDefinition TextShaderDefinition() {
     return text;
 }
 
-bool BuildShader(GlShader& s, std::string& error) {
-    const ShaderDefinition& d = s.definition;
-    std::string fs = SCENE_FS_PRELUDE;
-    for (const ShaderProperty& p : d.properties) {
+uint32_t StepOf(float value, int steps) {
+    if (steps <= 1 || !(value > 0)) return 0;  // NaN too
+    return static_cast<uint32_t>(std::min(std::lround(std::min(value, 1e6f)), long(steps - 1)));
+}
+
+namespace {
+
+const char* Bool(bool b) { return b ? "true" : "false"; }
+
+// The declarations of the look's properties; with a key, what picks programs is a constant.
+std::string Declarations(const GlShader& s) {
+    const bool keyed = s.variant >= 0;
+    uint32_t key = keyed ? static_cast<uint32_t>(s.variant) : 0;
+    auto digit = [&](uint32_t radix) {
+        uint32_t d = key % radix;
+        key /= radix;
+        return d;
+    };
+    std::string out;
+    // A draw without a picture binds a white one, so a keyed program always samples it: one
+    // texture read, where a branch on a uniform would run both sides anyway.
+    out += keyed ? "const bool uHasTex = true;\n" : "uniform bool uHasTex;\n";
+    for (const ShaderProperty& p : s.definition.properties) {
         switch (p.type) {
             case ShaderProperty::Type::Float:
-                fs += "uniform float " + p.name + ";\n";
+                if (keyed && p.steps > 0) {
+                    out += "const float " + p.name + " = " + std::to_string(digit(p.steps)) + ".0;\n";
+                } else {
+                    out += "uniform float " + p.name + ";\n";
+                }
+                if (p.switches) {
+                    out += keyed ? "const bool " + p.name + "_On = " + Bool(digit(2) != 0) + ";\n"
+                                 : "#define " + p.name + "_On (" + p.name + " != 0.0)\n";
+                }
                 break;
             case ShaderProperty::Type::Color:
-                fs += "uniform vec4 " + p.name + ";\n";
+                out += "uniform vec4 " + p.name + ";\n";
                 break;
             case ShaderProperty::Type::Texture:
-                fs += "uniform sampler2D " + p.name + ";\nuniform bool " + p.name + "_Bound;\n";
+                out += "uniform sampler2D " + p.name + ";\n";
+                out += keyed ? "const bool " + p.name + "_Bound = " + Bool(digit(2) != 0) + ";\n"
+                             : "uniform bool " + p.name + "_Bound;\n";
                 break;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+bool BuildShader(GlShader& s, std::string& error) {
+    const ShaderDefinition& d = s.definition;
+    std::string declarations = Declarations(s);
+    // uHasTex first: the prelude's MainTex reads it.
+    const size_t hasTexEnd = declarations.find('\n') + 1;
+    std::string fs = SCENE_FS_VERSION;
+    fs += declarations.substr(0, hasTexEnd);
+    fs += SCENE_FS_PRELUDE;
+    fs += declarations.substr(hasTexEnd);
     fs += "#line 1\n";
     fs += d.source;
     fs += s.withFill ? FILLED_FS_MAIN : SCENE_FS_MAIN;

@@ -5,8 +5,10 @@
 // draw first needs it: compiling is most of a software GL's first frame.
 #include "engine/gl/gl_calls.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/shader_library.h"
@@ -32,6 +34,12 @@ struct GlShader {
     // runs both sides of a branch, so the cut is a program of its own, built on first use.
     bool withFill = false;
     std::unique_ptr<GlShader> filled;
+    // The program key (ShaderVariantKey) this one was built for; -1: every branch decided by
+    // uniforms (the text look, and the fallback the renderer's start builds).
+    int64_t variant = -1;
+    // A look's entry draws through the programs built for each key in use.
+    bool usesVariants = true;
+    std::vector<std::pair<uint32_t, std::unique_ptr<GlShader>>> variants;
 
     GlShader() = default;
     GlShader(const GlShader&) = delete;
@@ -39,9 +47,27 @@ struct GlShader {
     ~GlShader();
 };
 
-// Compiles and links shader.definition (with the fill cut when shader.withFill); false with
-// error (the GLSL log) when it does not build.
+// Compiles and links shader.definition (with the fill cut when shader.withFill, and the
+// constants of shader.variant); false with error (the GLSL log) when it does not build.
 bool BuildShader(GlShader& shader, std::string& error);
+
+// Builds the key of one draw's program, slot by slot in the order of the definition: each
+// texture property (bound or not), switch (zero or not) and stepped float (its step).
+class ShaderVariantKey {
+  public:
+    void Add(uint32_t digit, uint32_t radix) {
+        _key += digit * _scale;
+        _scale *= radix;
+    }
+    uint32_t value() const { return _key; }
+
+  private:
+    uint32_t _key = 0;
+    uint32_t _scale = 1;
+};
+
+// A stepped float's step: its value rounded and held to 0..steps-1.
+uint32_t StepOf(float value, int steps);
 
 // The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).
 std::vector<ShaderDefinition> BuiltinShaderDefinitions();

@@ -19,8 +19,7 @@ void GlRenderer::SyncShaders() {
     for (auto it = _registeredShaders.begin(); it != _registeredShaders.end();) {
         const ShaderDefinition* d = ShaderLibrary::Find(it->first);
         if (!d || !(*d == it->second->definition)) {
-            if (_current == it->second.get() || _current == it->second->filled.get())
-                _current = nullptr;
+            _current = nullptr;  // it may be one of the programs dropped here
             it = _registeredShaders.erase(it);
         } else {
             ++it;
@@ -45,6 +44,28 @@ bool GlRenderer::EnsureBuilt(GlShader& s) {
     return false;
 }
 
+GlShader* GlRenderer::Variant(GlShader& look, uint32_t key) {
+    if (!look.usesVariants) return EnsureBuilt(look) ? &look : nullptr;
+    for (auto& [k, program] : look.variants)
+        if (k == key) return program->failed ? nullptr : program.get();
+    auto program = std::make_unique<GlShader>();
+    program->definition = look.definition;
+    program->withFill = look.withFill;
+    program->variant = key;
+    std::string error;
+    _current = nullptr;  // building switches programs
+    if (!BuildShader(*program, error)) {
+        program->failed = true;
+        // A body that does not build for one key is broken for all: the look draws unlit.
+        look.failed = true;
+        Log::Error(Fmt(look.withFill ? "shader {0} does not build with the fill cut: {1}"
+                                     : "shader {0} does not build; drawn unlit: {1}",
+                       look.definition.name, error));
+    }
+    look.variants.emplace_back(key, std::move(program));
+    return look.variants.back().second->failed ? nullptr : look.variants.back().second.get();
+}
+
 GlShader* GlRenderer::FindShader(const std::string& name) {
     if (auto it = _registeredShaders.find(std::string_view(name)); it != _registeredShaders.end())
         if (!it->second->failed) return it->second.get();
@@ -64,10 +85,7 @@ const ShaderDefinition& GlRenderer::LookFor(const Material* material) {
 GlShader& GlRenderer::ShaderFor(const Material* material) {
     if (!material) return *_unlitShader;
     GlShader* s = FindShader(material->shader());
-    if (!s) return *_unlitShader;
-    if (EnsureBuilt(*s)) return *s;
-    FindShader(material->shader());  // from now on a name without a look: said once
-    return *_unlitShader;
+    return s ? *s : *_unlitShader;
 }
 
 bool GlRenderer::EnsureTextShader() {
@@ -92,21 +110,13 @@ bool GlRenderer::EnsureLens() {
 }
 
 GlShader& GlRenderer::FilledVariant(GlShader& s) {
-    if (s.withFill) return s;
+    if (s.withFill || !s.usesVariants) return s;
     if (!s.filled) {
-        auto filled = std::make_unique<GlShader>();
-        filled->definition = s.definition;
-        filled->withFill = true;
-        std::string error;
-        _current = nullptr;  // building switches programs
-        if (!BuildShader(*filled, error)) {
-            Log::Error(
-                Fmt("shader {0} does not build with the fill cut: {1}", s.definition.name, error));
-            filled->failed = true;  // tried once; drawn without the cut
-        }
-        s.filled = std::move(filled);
+        s.filled = std::make_unique<GlShader>();
+        s.filled->definition = s.definition;
+        s.filled->withFill = true;
     }
-    return s.filled->failed ? s : *s.filled;
+    return s.filled->failed ? s : *s.filled;  // a cut that does not build: drawn without it
 }
 
 void GlRenderer::Use(GlShader& s) {
@@ -129,8 +139,55 @@ void GlRenderer::Use(GlShader& s) {
     s.passStamp = _passStamp;
 }
 
-void GlRenderer::ApplyMaterial(GlShader& s, const Material* m, const Color& tint,
+void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& tint,
                                GLuint texOverride, bool overrideTex) {
+    // Every texture is resolved (uploads bind on unit 0) and every value read before the
+    // program is picked: what is bound and the stepped and switching floats choose it.
+    glActiveTexture(GL_TEXTURE0);
+    const std::vector<ShaderProperty>& props = look.definition.properties;
+    _floatValues.resize(props.size());
+    _colorValues.resize(props.size());
+    _textureIds.resize(props.size());
+    for (size_t i = 0; i < props.size(); ++i) {
+        const ShaderProperty& p = props[i];
+        const bool keywordOn = p.keyword.empty() || (m && m->IsKeywordEnabled(p.keyword));
+        switch (p.type) {
+            case ShaderProperty::Type::Float:
+                _floatValues[i] =
+                    (keywordOn && m && m->HasFloat(p.name)) ? m->GetFloat(p.name) : p.defaultFloat;
+                break;
+            case ShaderProperty::Type::Color:
+                _colorValues[i] =
+                    (keywordOn && m && m->HasColor(p.name)) ? m->GetColor(p.name) : p.defaultColor;
+                break;
+            case ShaderProperty::Type::Texture:
+                _textureIds[i] = (keywordOn && m) ? _resources->Texture(m->GetTexture(p.name)) : 0;
+                break;
+        }
+    }
+    const GLuint tex = overrideTex ? texOverride : (m ? _resources->Texture(m->mainTexture()) : 0);
+
+    ShaderVariantKey key;
+    for (size_t i = 0; i < props.size(); ++i) {
+        const ShaderProperty& p = props[i];
+        if (p.type == ShaderProperty::Type::Texture) key.Add(_textureIds[i] ? 1 : 0, 2);
+        if (p.type != ShaderProperty::Type::Float) continue;
+        if (p.steps > 0)
+            key.Add(StepOf(_floatValues[i], p.steps), static_cast<uint32_t>(p.steps));
+        if (p.switches) key.Add(_floatValues[i] != 0 ? 1 : 0, 2);
+    }
+    GlShader* program = Variant(look, key.value());
+    const bool ownProperties = program != nullptr;
+    if (!program) {
+        // The look does not build: unlit, which has no properties of its own; from now on its
+        // name is one without a look (said once).
+        FindShader(look.definition.name);
+        GlShader& unlit = look.withFill ? FilledVariant(*_unlitShader) : *_unlitShader;
+        program = Variant(unlit, 0);
+        if (!program) program = _unlitShader->variants.front().second.get();  // built at the start
+    }
+    GlShader& s = *program;
+
     Use(s);
     Color c = (m ? m->GetColor("_Color") : Color::white) * tint;
     glUniform4f(s.color, c.r, c.g, c.b, c.a);
@@ -140,54 +197,40 @@ void GlRenderer::ApplyMaterial(GlShader& s, const Material* m, const Color& tint
     Vec2 off = m ? m->GetTextureOffset("_MainTex") : Vec2(0);
     glUniform4f(s.texST, st.x, st.y, off.x, off.y);
 
-    // Uploads bind on unit 0; the units are filled once every texture is up.
-    glActiveTexture(GL_TEXTURE0);
-    const std::vector<ShaderProperty>& props = s.definition.properties;
-    bool anyTexture = false;
-    for (size_t i = 0; i < props.size(); ++i) {
-        const ShaderProperty& p = props[i];
-        const bool keywordOn = p.keyword.empty() || (m && m->IsKeywordEnabled(p.keyword));
-        switch (p.type) {
-            case ShaderProperty::Type::Float: {
-                float v =
-                    (keywordOn && m && m->HasFloat(p.name)) ? m->GetFloat(p.name) : p.defaultFloat;
-                glUniform1f(s.locations[i], v);
-                break;
+    if (ownProperties) {
+        bool anyTexture = false;
+        for (size_t i = 0; i < props.size(); ++i) {
+            // A constant of the program's key has no uniform.
+            if (s.locations[i] < 0 && props[i].type != ShaderProperty::Type::Texture) continue;
+            switch (props[i].type) {
+                case ShaderProperty::Type::Float:
+                    glUniform1f(s.locations[i], _floatValues[i]);
+                    break;
+                case ShaderProperty::Type::Color: {
+                    const Color& v = _colorValues[i];
+                    glUniform4f(s.locations[i], v.r, v.g, v.b, v.a);
+                    break;
+                }
+                case ShaderProperty::Type::Texture:
+                    anyTexture = true;
+                    break;
             }
-            case ShaderProperty::Type::Color: {
-                Color v =
-                    (keywordOn && m && m->HasColor(p.name)) ? m->GetColor(p.name) : p.defaultColor;
-                glUniform4f(s.locations[i], v.r, v.g, v.b, v.a);
-                break;
+        }
+        if (anyTexture) {
+            for (size_t i = 0; i < props.size(); ++i) {
+                if (props[i].type != ShaderProperty::Type::Texture) continue;
+                const GLuint id = _textureIds[i];
+                // A texture the program does not read (not bound in its key) needs no unit.
+                if (!id && s.variant >= 0) continue;
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + s.units[i]));
+                glBindTexture(GL_TEXTURE_2D, id ? id : _resources->white());
+                if (s.boundFlags[i] >= 0) glUniform1i(s.boundFlags[i], id ? 1 : 0);
             }
-            case ShaderProperty::Type::Texture:
-                anyTexture = true;
-                break;
+            glActiveTexture(GL_TEXTURE0);
         }
     }
-    if (anyTexture) {
-        // Resolved first, bound after: an upload binds on the active unit.
-        GLuint ids[ShaderLibrary::kMaxTextures] = {};
-        int n = 0;
-        for (size_t i = 0; i < props.size(); ++i) {
-            if (props[i].type != ShaderProperty::Type::Texture) continue;
-            const bool keywordOn =
-                props[i].keyword.empty() || (m && m->IsKeywordEnabled(props[i].keyword));
-            ids[n++] = (keywordOn && m) ? _resources->Texture(m->GetTexture(props[i].name)) : 0;
-        }
-        n = 0;
-        for (size_t i = 0; i < props.size(); ++i) {
-            if (props[i].type != ShaderProperty::Type::Texture) continue;
-            GLuint id = ids[n++];
-            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + s.units[i]));
-            glBindTexture(GL_TEXTURE_2D, id ? id : _resources->white());
-            glUniform1i(s.boundFlags[i], id ? 1 : 0);
-        }
-        glActiveTexture(GL_TEXTURE0);
-    }
-    GLuint tex = overrideTex ? texOverride : (m ? _resources->Texture(m->mainTexture()) : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : _resources->white());
-    glUniform1i(s.hasTex, tex ? 1 : 0);
+    if (s.hasTex >= 0) glUniform1i(s.hasTex, tex ? 1 : 0);  // programs without a key
 }
 
 void GlRenderer::SetModel(const Mat4& model, const Mat4& viewProj) {

@@ -159,6 +159,16 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         item.fillsView = false;
         item.hidden = false;
         item.farthest = 0;
+        // An opaque draw of a look that covers what it lies on, with no picture that could carry
+        // alpha and no vertex colours, gives alpha 1 everywhere: blending it would change
+        // nothing but cost a read of every pixel it covers.
+        item.blends = item.transparent || !look.fillsWhenOpaque || r->kind() != RendererKind::Mesh;
+        if (!item.blends) {
+            const auto& mesh = static_cast<MeshRenderer&>(*r).mesh;
+            const Texture2D* picture = m ? m->mainTexture().get() : nullptr;
+            item.blends = (mesh && !mesh->colors().empty()) ||
+                          (picture && picture->format() == TextureFormat::RGBA8);
+        }
         // Fully opaque, blended or not (at alpha 1 a blend replaces what was there).
         if (opacity >= 1.0f && look.fillsWhenOpaque && !look.alwaysBlends &&
             (!m || !m->mainTexture()) && r->kind() == RendererKind::Mesh) {
@@ -180,17 +190,43 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
     });
     HideBehindFullViewQuads();
 
+    // Depth is for opaque draws that can hide one another or what follows them. A lone opaque
+    // background draw that cannot cover itself (the movie sphere, a sky) lies behind everything
+    // else by its queue, and transparent draws write no depth: such a view needs none at all.
+    int opaque = 0;
+    const Item* lone = nullptr;
+    for (const Item& item : _items) {
+        if (item.transparent) continue;
+        ++opaque;
+        lone = &item;
+    }
+    bool depth = opaque > 1;
+    if (opaque == 1) {
+        const auto* mesh = lone->renderer->kind() == RendererKind::Mesh
+                               ? static_cast<MeshRenderer*>(lone->renderer)->mesh.get()
+                               : nullptr;
+        depth = lone->queue >= Material::kQueueGeometry || !mesh || !mesh->convex();
+    }
+    ClearView(camera, view, depth);
+    _stats.depthTested += depth ? 1 : 0;
+
     SetLights(world, view.position, view.eye);
-    glEnable(GL_DEPTH_TEST);
+    depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glFrontFace(GL_CW);  // the engine's front faces wind clockwise as seen
     glCullFace(GL_BACK);
+    bool blending = true;
     for (const Item& item : _items) {
-        glDepthMask(item.transparent ? GL_FALSE : GL_TRUE);
+        glDepthMask(item.transparent || !depth ? GL_FALSE : GL_TRUE);
+        if (item.blends != blending) {
+            blending = item.blends;
+            blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        }
         DrawItem(item, view);
     }
+    if (!blending) glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
 }

@@ -20,7 +20,7 @@ void Bounds::Encapsulate(const Vec3& p) {
 void Mesh::setVertices(std::vector<Vec3> v) {
     _vertices = std::move(v);
     RecalculateBounds();
-    Touch();
+    Reshaped();
 }
 void Mesh::setNormals(std::vector<Vec3> n) {
     _normals = std::move(n);
@@ -47,7 +47,7 @@ void Mesh::setIndices(std::vector<uint32_t> idx) {
     }
     idx.resize(out);
     _indices = std::move(idx);
-    Touch();
+    Reshaped();
 }
 
 void Mesh::Clear() {
@@ -57,7 +57,7 @@ void Mesh::Clear() {
     _colors.clear();
     _indices.clear();
     _bounds = {};
-    Touch();
+    Reshaped();
 }
 
 void Mesh::RecalculateBounds() {
@@ -110,6 +110,10 @@ std::shared_ptr<Mesh> Build(std::string name, std::vector<Vec3> v, std::vector<V
     m->setIndices(std::move(idx));
     return m;
 }
+std::shared_ptr<Mesh> Convex(std::shared_ptr<Mesh> m) {
+    m->MarkConvex();
+    return m;
+}
 // Appends the triangle wound clockwise as seen from the side its vertex normals point to
 // ((b - a) x (c - a) along the normal). Triangles collapsed at a pole are left out.
 void PushFacing(std::vector<uint32_t>& idx, const std::vector<Vec3>& v, const std::vector<Vec3>& n,
@@ -131,7 +135,7 @@ std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
     std::vector<Vec2> uv{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     std::vector<uint32_t> idx;
     PushQuad(idx, 0, 1, 2, 3);
-    return Build("Quad", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Convex(Build("Quad", std::move(v), std::move(n), std::move(uv), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Cube(float size) {
@@ -159,7 +163,7 @@ std::shared_ptr<Mesh> Mesh::Cube(float size) {
         uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         PushQuad(idx, base, base + 1, base + 2, base + 3);
     }
-    return Build("Cube", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Convex(Build("Cube", std::move(v), std::move(n), std::move(uv), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int cells) {
@@ -183,7 +187,7 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int cells) {
             PushQuad(idx, a, a + row, a + row + 1, a + 1);
         }
     }
-    return Build("Plane", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Convex(Build("Plane", std::move(v), std::move(n), std::move(uv), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool insideOut) {
@@ -216,8 +220,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool i
             PushFacing(idx, v, n, a, d, c);
         }
     }
-    return Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv),
-                 std::move(idx));
+    return Convex(Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv),
+                 std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {
@@ -234,7 +238,7 @@ std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {
     }
     for (int s = 0; s < segments; ++s)
         idx.insert(idx.end(), {0u, uint32_t(s + 1), uint32_t(s + 2)});
-    return Build("Disc", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Convex(Build("Disc", std::move(v), std::move(n), std::move(uv), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius, int segments) {
@@ -257,7 +261,7 @@ std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius, int segme
         // Seen from -z the angle runs clockwise: inner0, outer0, outer1, inner1 is clockwise.
         PushQuad(idx, i0, o0, o1, i1);
     }
-    return Build("Ring", std::move(v), std::move(n), std::move(uv), std::move(idx));
+    return Convex(Build("Ring", std::move(v), std::move(n), std::move(uv), std::move(idx)));
 }
 
 }  // namespace engine

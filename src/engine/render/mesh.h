@@ -47,6 +47,11 @@ class Mesh {
     // Smooth normals from the triangles.
     void RecalculateNormals();
     uint64_t revision() const { return _revision; }
+    // No two of its front faces ever cover the same pixel (a flat shape, or a closed convex one
+    // with its back faces culled), so it needs no depth test against itself. The builders of such
+    // shapes say so; new positions or indices take it back.
+    bool convex() const { return _convex; }
+    void MarkConvex() { _convex = true; }
 
     // --- builders ---
     // A w x h rectangle in the XY plane, centred, facing -z (towards a camera looking down +z).
@@ -68,6 +73,10 @@ class Mesh {
 
   private:
     void Touch() { ++_revision; }
+    void Reshaped() {
+        _convex = false;
+        Touch();
+    }
 
     std::vector<Vec3> _vertices;
     std::vector<Vec3> _normals;
@@ -76,6 +85,7 @@ class Mesh {
     std::vector<uint32_t> _indices;
     Bounds _bounds;
     uint64_t _revision = 1;
+    bool _convex = false;
 };
 
 }  // namespace engine

@@ -57,6 +57,29 @@ ShaderProperty ShaderProperty::WithKeyword(std::string keywordName) const {
     return p;
 }
 
+ShaderProperty ShaderProperty::AsSteps(int count) const {
+    ShaderProperty p = *this;
+    p.steps = count;
+    return p;
+}
+
+ShaderProperty ShaderProperty::AsSwitch() const {
+    ShaderProperty p = *this;
+    p.switches = true;
+    return p;
+}
+
+uint32_t ShaderVariantCount(const ShaderDefinition& definition) {
+    uint64_t n = 1;
+    for (const ShaderProperty& p : definition.properties) {
+        if (p.type == ShaderProperty::Type::Texture) n *= 2;
+        if (p.switches) n *= 2;
+        if (p.steps > 0) n *= static_cast<uint64_t>(p.steps);
+        if (n > ShaderLibrary::kMaxVariants) return ShaderLibrary::kMaxVariants + 1;
+    }
+    return static_cast<uint32_t>(n);
+}
+
 bool ShaderLibrary::Register(ShaderDefinition definition) {
     if (definition.name.empty()) {
         Log::Warning("a shader without a name is not registered");
@@ -71,6 +94,18 @@ bool ShaderLibrary::Register(ShaderDefinition definition) {
             return false;
         }
         if (p.type == ShaderProperty::Type::Texture) ++textures;
+        if ((p.steps != 0 || p.switches) &&
+            (p.type != ShaderProperty::Type::Float || p.steps < 0 || p.steps == 1)) {
+            Log::Warning(Fmt("shader {0} is not registered: {1} cannot pick programs",
+                             definition.name, p.name));
+            return false;
+        }
+    }
+    if (ShaderVariantCount(definition) > kMaxVariants) {
+        Log::Warning(Fmt("shader {0} is not registered: its textures, steps and switches make "
+                         "more than {1} programs",
+                         definition.name, kMaxVariants));
+        return false;
     }
     if (textures > kMaxTextures) {
         Log::Warning(Fmt("shader {0} is not registered: more than {1} textures", definition.name,

@@ -16,8 +16,14 @@
 //   vec3 YuvToRgb(float y, float u, float v)        BT.709 limited range, u and v around 0.5
 //   vec2 uEye                    x: the eye being drawn (0 left, 1 right), y: 1 in a stereo pair
 // and each registered property under its own name: float -> `uniform float _Name;`, colour ->
-// `uniform vec4 _Name;`, texture -> `uniform sampler2D _Name;` plus `uniform bool _Name_Bound;`
-// (false while the material has no such texture, or it cannot be uploaded).
+// `uniform vec4 _Name;`, texture -> `uniform sampler2D _Name;` plus `bool _Name_Bound` (false
+// while the material has no such texture, or it cannot be uploaded).
+//
+// A software rasteriser runs both sides of a branch on a uniform, so the GL side builds one
+// program per combination in use of what decides a look's branches, each seeing it as a
+// constant: each texture's `_Name_Bound`, the value of
+// a float marked `AsSteps(n)` (`const float _Name`, rounded to 0..n-1) and, for a float marked
+// `AsSwitch()`, `bool _Name_On` (its value is not 0; the uniform stays).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,11 +42,17 @@ struct ShaderProperty {
     Color defaultColor = Color::white;
     // When set, the material's value counts only while it has this keyword on; else the default.
     std::string keyword;
+    // Floats only: above 0, the value picks one of this many programs (see above).
+    int steps = 0;
+    // Floats only: zero and non-zero pick programs (see above).
+    bool switches = false;
 
     static ShaderProperty Float(std::string name, float defaultValue);
     static ShaderProperty Colour(std::string name, const Color& defaultValue);
     static ShaderProperty Texture(std::string name);
     ShaderProperty WithKeyword(std::string keywordName) const;
+    ShaderProperty AsSteps(int count) const;
+    ShaderProperty AsSwitch() const;
 
     bool operator==(const ShaderProperty&) const = default;
 };
@@ -67,11 +79,14 @@ class ShaderLibrary {
   public:
     // At most this many texture properties per shader (texture units 1.. beside "_MainTex").
     static constexpr int kMaxTextures = 7;
+    // At most this many programs per look from its textures, steps and switches.
+    static constexpr uint32_t kMaxVariants = 1u << 16;
 
     // Adds the definition, or replaces the one of the same name. False, with a warning that
     // names the shader, when the name is empty or a property cannot be a uniform name
     // (letters, digits and '_', not starting with a digit or "gl_", no "__", not "_Color",
-    // "_Alpha" or "_MainTex", which every shader has anyway), or there are too many textures.
+    // "_Alpha" or "_MainTex", which every shader has anyway), there are too many textures, or
+    // steps and switches on something but a float, or too many programs.
     static bool Register(ShaderDefinition definition);
     // Null when nobody registered that name.
     static const ShaderDefinition* Find(std::string_view name);
@@ -81,6 +96,10 @@ class ShaderLibrary {
     // Forgets every registration (tests).
     static void Clear();
 };
+
+// How many programs the look can need: 2 per texture and switch x each float's steps (above
+// kMaxVariants: kMaxVariants + 1).
+uint32_t ShaderVariantCount(const ShaderDefinition& definition);
 
 }  // namespace engine
 

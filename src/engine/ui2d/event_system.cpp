@@ -77,14 +77,16 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Update() {
-    // Modules may enable or disable others while processing; walk a copy of the live ones.
-    std::vector<Ref<Component>> live;
-    live.reserve(_modules.size());
+    // Modules may enable or disable others while processing; walk a copy of the live ones, in a
+    // buffer kept from frame to frame.
+    std::vector<Ref<Component>> live = std::move(_liveModules);
+    live.clear();
     for (BaseInputModule* m : _modules) live.emplace_back(m);
     for (auto& ref : live) {
         auto* m = static_cast<BaseInputModule*>(ref.get());
         if (m && m->isActiveAndEnabled()) m->Process();
     }
+    _liveModules = std::move(live);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* selected) {

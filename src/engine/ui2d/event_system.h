@@ -65,6 +65,7 @@ class EventSystem : public Component {
     Ref<GameObject> _selected;
     bool _selecting = false;
     std::vector<BaseInputModule*> _modules;
+    std::vector<Ref<Component>> _liveModules;  // Update's copy, reused
     std::vector<BaseRaycaster*> _raycasters;
 };
 
