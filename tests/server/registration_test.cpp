@@ -137,11 +137,11 @@ TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
         {"uid=d&rid=t%00oken", "", 400},
         // Bytes that are not UTF-8 text: PostgreSQL would refuse them, so SQLite must too.
         {"uid=m%AD2&rid=t", "", 400},
-        {"uid=d&rid=%C0%AF", "", 400},              // an overlong "/"
-        {"uid=d&provider=%ED%A0%80", "", 400},      // a surrogate
-        {"uid=d&region=%F4%90%80%80", "", 400},     // past U+10FFFF
-        {"uid=d&lang=%E2%82", "", 400},             // cut short
-        {"uid=d&x%FF=1", "", 400},                  // in a key
+        {"uid=d&rid=%C0%AF", "", 400},           // an overlong "/"
+        {"uid=d&provider=%ED%A0%80", "", 400},   // a surrogate
+        {"uid=d&region=%F4%90%80%80", "", 400},  // past U+10FFFF
+        {"uid=d&lang=%E2%82", "", 400},          // cut short
+        {"uid=d&x%FF=1", "", 400},               // in a key
         {"{\"uid\":\"d\"}", "application/json", 415},
         {"--b\r\nContent-Disposition: form-data; name=\"uid\"\r\n\r\nd\r\n--b--\r\n",
          "multipart/form-data; boundary=b", 415},
@@ -161,8 +161,9 @@ TEST(ServerRegistration, StoresUtf8TextAsSent) {
     TempFolder temp;
     RunningServer server(OptionsFor(temp.path()));
     const std::string url = server.base() + "api/register";
-    EXPECT_EQ(Post(url, "uid=d%C3%A9vice&provider=%E2%82%AC&rid=%F0%9F%9A%97%F4%8F%BF%BF"
-                        "&lang=zh&region=%E5%8F%B0")
+    EXPECT_EQ(Post(url,
+                   "uid=d%C3%A9vice&provider=%E2%82%AC&rid=%F0%9F%9A%97%F4%8F%BF%BF"
+                   "&lang=zh&region=%E5%8F%B0")
                   .status,
               200);
     std::vector<Row> rows = ReadRows(server.server().databaseFile());

@@ -233,7 +233,8 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const 
     auto manifest = Models::ReadCustomMovieManifest(text.value(), path);
     // A manifest without sections has nothing to play.
     if (!manifest || manifest->sections.empty()) {
-        engine::Log::Error(engine::Fmt("Faield decode manifest json {0}", engine::Excerpt(text.value())));
+        engine::Log::Error(
+            engine::Fmt("Faield decode manifest json {0}", engine::Excerpt(text.value())));
         return std::nullopt;
     }
     for (const Models::Section& section : manifest->sections) {
@@ -243,12 +244,14 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const 
             return std::nullopt;
         }
         if (!IsContainedRelativePath(section.movie)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} leaves the movie folder", engine::Excerpt(section.movie)));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} leaves the movie folder", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         const std::string moviePath = engine::files::Join(dir, section.movie);
         if (!engine::files::FileExists(moviePath)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} is missing", engine::Excerpt(section.movie)));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} is missing", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         engine::Log::Info(engine::Fmt("Checked file '{0}'", moviePath));

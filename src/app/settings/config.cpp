@@ -120,8 +120,10 @@ engine::Result<Models::ConfigData> ReadConfigText(std::string_view text, const s
     Models::ConfigData data;
     engine::json::Reader reader(cursor);
     reader.ReadFields(data);
-    if (cursor.failed() || !cursor.AtEnd()) return Result::Fail(engine::json::UnreadableReason(text));
-    for (const std::string& warning : reader.warnings()) engine::Log::Warning(path + ": " + warning);
+    if (cursor.failed() || !cursor.AtEnd())
+        return Result::Fail(engine::json::UnreadableReason(text));
+    for (const std::string& warning : reader.warnings())
+        engine::Log::Warning(path + ": " + warning);
     damaged = !reader.warnings().empty();
     return data;
 }
@@ -153,9 +155,10 @@ void Config::ReadJSON() {
         // was dropped can still be looked at. It holds the push identifiers: the owner's alone.
         const std::string bad = _configPath + BAD_CONFIG_SUFFIX;
         auto kept = engine::files::WriteAtomic(bad, text.value(), 0600);
-        engine::Log::Error(engine::Fmt("{0} has values that cannot be used; the others are kept, "
-                                       "the file as it was is kept as {1}",
-                                       _configPath, kept ? bad : "(could not be kept: " + kept.error() + ")"));
+        engine::Log::Error(
+            engine::Fmt("{0} has values that cannot be used; the others are kept, "
+                        "the file as it was is kept as {1}",
+                        _configPath, kept ? bad : "(could not be kept: " + kept.error() + ")"));
     }
     engine::Log::Info(engine::Fmt("ReadJSON {0} {1}", _config.lang, _config.region));
 }
@@ -179,8 +182,8 @@ bool Config::CheckEnums() {
     bool known = KeepKnown(_config.lang, -1, 3, Types::LanguageType::None, _configPath, "lang");
     known &= KeepKnown(_config.region, -1, 1, Types::RegionType::None, _configPath, "region");
     known &= KeepKnown(_config.lens, -1, 1, Types::LensType::None, _configPath, "lens");
-    known &= KeepKnown(_config.notifyState, 0, 2, Types::ActiveState::None, _configPath,
-                       "notifyState");
+    known &=
+        KeepKnown(_config.notifyState, 0, 2, Types::ActiveState::None, _configPath, "notifyState");
     return known;
 }
 

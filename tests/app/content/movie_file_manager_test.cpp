@@ -333,7 +333,7 @@ TEST_F(StoreTest, AStoreThatCannotBeReadNeverCostsAMovie) {
 TEST_F(StoreTest, AStoreOfTheWrongShapeNeverCostsAMovie) {
     struct Case {
         const char* text;
-        const char* why;  // part of the logged reason
+        const char* why;        // part of the logged reason
         const char* keptThumb;  // clip02.mp4's thumbnail when its entry was readable
     } cases[] = {
         {R"({"movie_file": "clip01.mp4"})", "'movie_file' should be an array but is string", ""},

@@ -25,7 +25,8 @@ void SettingWizardBase::OnEnable() {
     _asked.clear();
     for (int i = 0; i < steps; ++i) {
         auto* panel = StepPanel(i);
-        auto* companion = panel ? panel->gameObject().GetComponent<SettingPanelCompanion>() : nullptr;
+        auto* companion =
+            panel ? panel->gameObject().GetComponent<SettingPanelCompanion>() : nullptr;
         if (!companion || !companion->hasAnswer()) _asked.push_back(i);
     }
     for (int i = 0; i < steps; ++i) {
