@@ -26,11 +26,7 @@ TEST(Format, ExcerptsAreShortOneLineAndWholeCharacters) {
         {"a large text", std::string(50u * 1024u * 1024u, 'm'), 10,
          "mmmmmmmmmm... (52428800 bytes)"},
         {"line breaks escaped", "{\n\t\"a\": 1\r\n}", 80, "{\\n\\t\"a\": 1\\r\\n}"},
-        {"other control bytes escaped",
-         std::string("a\x01"
-                     "b\x7f",
-                     4),
-         80, "a\\x01b\\x7F"},
+        {"other control bytes escaped", std::string{'a', '\x01', 'b', '\x7f'}, 80, "a\\x01b\\x7F"},
         // "é" is two bytes: a cut inside it keeps neither.
         {"cut at a character", "ab\xC3\xA9z", 3, "ab... (5 bytes)"},
         {"a character that fits", "ab\xC3\xA9z", 4, "ab\xC3\xA9... (5 bytes)"},
