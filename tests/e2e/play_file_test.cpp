@@ -180,6 +180,41 @@ TEST_F(PlayFile, AFileThatCannotBePlayedEndsWithOneLineNamingItAndStatusOne) {
     }
 }
 
+// A branching folder whose manifest is broken: standard error gets the one line, and the log
+// quotes no more than a short piece of the manifest, however long it is.
+TEST_F(PlayFile, ABrokenManifestEndsWithOneLineAndTheLogQuotesLittleOfIt) {
+    const std::string filler(2 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        std::string manifest;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"long-garbage", "{\"type\": \"tallowby2018\", \"sections\": " + filler,
+         "the branching movie's manifest.json is broken"},
+        {"sections-mistyped", "{\"type\": \"tallowby2018\", \"sections\": \"" + filler + "\"}",
+         "the branching movie's manifest.json is broken"},
+        {"long-missing-section",
+         "{\"type\": \"tallowby2018\", \"sections\": [{\"seconds\": 1, \"movie\": \"" + filler +
+             ".mp4\"}]}",
+         "the branching movie's manifest.json is broken or names a missing section"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(engine::files::WriteText(folder + "/manifest.json", c.manifest).ok());
+        auto run = Headless({"--play", folder});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + folder + ": " + c.reason));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 2000);
+        const std::string log = Log();
+        EXPECT_LT(log.size(), 16u * 1024u) << log.substr(0, 2000);
+        EXPECT_THAT(log, Not(HasSubstr(std::string(200, 'x'))));
+        ExpectCatalogueFoldersUntouched();
+    }
+}
+
 // An installed copy of the binary finds the movie module beside itself; without it the run
 // says so in its one line, and never crashes.
 TEST_F(PlayFile, ACopyOfTheBinaryPlaysWithTheMovieModuleBesideItAndSaysSoWithout) {

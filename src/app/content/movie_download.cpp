@@ -233,22 +233,25 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const 
     auto manifest = Models::ReadCustomMovieManifest(text.value(), path);
     // A manifest without sections has nothing to play.
     if (!manifest || manifest->sections.empty()) {
-        engine::Log::Error(engine::Fmt("Faield decode manifest json {0}", text.value()));
+        engine::Log::Error(
+            engine::Fmt("Faield decode manifest json {0}", engine::Excerpt(text.value())));
         return std::nullopt;
     }
     for (const Models::Section& section : manifest->sections) {
-        engine::Log::Info(engine::Fmt("s.movie {0}", section.movie));
+        engine::Log::Info(engine::Fmt("s.movie {0}", engine::Excerpt(section.movie)));
         if (section.movie.empty()) {
             engine::Log::Error(engine::Fmt("s.movie {0} is null", section.movie));
             return std::nullopt;
         }
         if (!IsContainedRelativePath(section.movie)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} leaves the movie folder", section.movie));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} leaves the movie folder", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         const std::string moviePath = engine::files::Join(dir, section.movie);
         if (!engine::files::FileExists(moviePath)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} is missing", section.movie));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} is missing", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         engine::Log::Info(engine::Fmt("Checked file '{0}'", moviePath));

@@ -166,6 +166,24 @@ TEST_F(MovieMenuTest, ANetworkErrorWithoutAnyCatalogueShowsTheMessageAndAnEmptyM
     EXPECT_TRUE(Stage()->stageMenu()->enabledSetting()) << "the settings can still be reached";
 }
 
+// The first opening shows the menu 6 s after the catalogue has come (here as a network error,
+// whose message box marks the moment): 1 s, the light, 2 s, the stage opens, 3 s. The stage
+// and the list are there at once, so only the opening's own waits count.
+TEST_F(MovieMenuTest, TheFirstOpeningShowsTheMenuSixSecondsAfterTheCatalogue) {
+    contenttest::TrickServer trick;
+    ServeCatalogue(trick, [](int) { return Reply{503, ""}; }, server.contentDir());
+    trick.Start();
+    StartApp(trick.base());
+    ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }));
+    const double ready = world->time();
+    Scene::MovieMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    RunTo(ready + 6.0 - 0.05);
+    EXPECT_FALSE(menu->menuShown());
+    RunTo(ready + 6.0 + 0.05);
+    EXPECT_TRUE(menu->menuShown());
+}
+
 TEST_F(MovieMenuTest, AVersionErrorStopsAtTheUpgradeMessageAndShowsItOnEveryResume) {
     contenttest::TrickServer trick;
     std::atomic<int> calls{0};

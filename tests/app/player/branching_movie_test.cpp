@@ -64,6 +64,7 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_TRUE(rig->cursorEnabled());
 
     Button("LeftButton")->TargetPress();
+    const double pressedAt = world->time();
     EXPECT_TRUE(choice->choiceTaken());
     EXPECT_TRUE(player->pauseCancel());
     EXPECT_FALSE(Collider("LeftButton"));
@@ -78,6 +79,9 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_FALSE(player->showMenu());
     EXPECT_EQ(SectionOnShow(), 0);
     ASSERT_TRUE(StepUntil([&] { return choice->currentSection() == 1; }, 3));
+    // The switch comes on the first frame 2 s after the press, not earlier, not a frame later.
+    EXPECT_GE(world->time() - pressedAt, 2.0 - 1e-6);
+    EXPECT_LT(world->time() - pressedAt, 2.0 + 1.0 / 60);
     EXPECT_FALSE(player->pauseCancel());
     Frames(1);  // the next section's first picture is on show one frame after the switch
     EXPECT_EQ(SectionOnShow(), 1);
@@ -134,7 +138,8 @@ TEST_F(BranchingTest, ASectionThatEndsDuringTheSlideLeavesNoLiveChoice) {
 }
 
 TEST_F(BranchingTest, ChoicesThatDoNotNameTwoSectionsEndTheMovie) {
-    for (const char* next : {"[1]", "[1, 9]", "[-1, 2]", "[1, 2, 0]"}) {
+    // Three sections: 3 is the first index past them.
+    for (const char* next : {"[1]", "[1, 9]", "[-1, 2]", "[1, 2, 0]", "[1, 3]", "[3, 2]"}) {
         SCOPED_TRACE(next);
         const int before = MenuCalls();
         StartBranching(0.1f, 6, next);
@@ -143,6 +148,16 @@ TEST_F(BranchingTest, ChoicesThatDoNotNameTwoSectionsEndTheMovie) {
         EXPECT_TRUE(log.ContainsPart("nextIndex is not two sections"));
         log.Clear();
     }
+}
+
+// Section 0 is a section like any other: a choice may lead back to it, and it plays again.
+TEST_F(BranchingTest, AChoiceMayLeadBackToTheFirstSection) {
+    platform::HeadPose::SetYawPitch(0, 0);  // the gaze straight ahead picks nextIndex[0]
+    StartBranching(0.1f, 6, "[0, 2]");
+    ASSERT_TRUE(StepUntil([&] { return log.Count("MoviePlayer: section 0 s0.mp4") == 2; }, 4));
+    EXPECT_FALSE(log.ContainsPart("nextIndex is not two sections"));
+    EXPECT_EQ(choice->currentSection(), 0);
+    EXPECT_EQ(MenuCalls(), 0);
 }
 
 TEST_F(BranchingTest, ASectionThatCannotBeDecodedLiftsTheSwitchFilterAndKeepsTheMenu) {

@@ -78,6 +78,51 @@ TEST_F(PlayerTest, HomeLeavesOnceAndNothingPlaysAgain) {
     EXPECT_EQ(MenuCalls(), 1);
 }
 
+// Home and the end each fade to black over 0.5 s and then leave; whichever comes second, while
+// the first one's fade runs, changes nothing: one departure, 0.5 s after the first.
+TEST_F(PlayerTest, HomeOrTheEndDuringTheOtherOnesFadeLeavesOnce) {
+    enum class First { End, Home };
+    enum class Then { Home, End };
+    struct Case {
+        const char* what;
+        First first;
+        Then then;
+    } cases[] = {
+        {"the end, then home", First::End, Then::Home},
+        {"home, then home again", First::Home, Then::Home},
+        {"home, then the end", First::Home, Then::End},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = MenuCalls();
+        StartPlain(std::string("mid-fade-") + (c.then == Then::End ? "end" : "home") + ".mp4", 6);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return player->progressSeconds() > 0; }, 2));
+        double firstAt = 0;
+        if (c.first == First::End) {
+            ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));
+        } else {
+            Button("BtnHome")->TargetPress();  // as the pause menu's home does
+        }
+        firstAt = world->time();
+        ASSERT_TRUE(player->leaving());
+        Frames(10);  // a sixth of a second into the fade
+        if (c.then == Then::Home) {
+            Button("BtnHome")->TargetPress();
+        } else {
+            // The movie runs on to its end (0.3 s) while the view fades.
+            player->mediaPlayer->Play();
+            ASSERT_TRUE(StepUntil([&] { return !player->mediaPlayer->isPlaying(); }, 0.3));
+            EXPECT_FALSE(player->stoped()) << "the end of a movie that is being left is no end";
+        }
+        ASSERT_TRUE(StepUntil([&] { return MenuCalls() == before + 1; }, 2));
+        EXPECT_GE(world->time() - firstAt, 0.5 - 1e-6);
+        EXPECT_LT(world->time() - firstAt, 0.5 + 1.5 / 60);
+        Frames(90);
+        EXPECT_EQ(MenuCalls(), before + 1);
+    }
+}
+
 TEST_F(PlayerTest, AResumeDuringTheEndFadeDoesNotPlayTheMovieAgain) {
     StartPlain("again.mp4", 6);
     ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));

@@ -22,7 +22,9 @@ class DeletePageTest : public SettingsTest {
     // Opens the settings with count stored movies and goes to the delete page.
     UI::SettingPanelDelete* OpenDeletePage(int count, int missingThumb = -1) {
         StartRoot();
+        if (HasFatalFailure()) return nullptr;
         Seed(count, missingThumb);
+        if (HasFatalFailure()) return nullptr;
         view = Open();
         if (!view) return nullptr;
         EXPECT_EQ(Touch(Find("MenuDelete")), Find("MenuDelete"));

@@ -19,6 +19,7 @@
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/settings/vr_setting_panel.h"
 #include "app/ui/wizard/vr_setting_wizard.h"
+#include "engine/core/files.h"
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/graphic.h"
@@ -283,6 +284,70 @@ TEST_F(WizardTest, AMessageOverTheWizardStaysOnTopAndTakesTheTouch) {
         << "the canvas draws the wizard first, the dialog over it";
     EXPECT_EQ(Touch(ok), ok);
 }
+
+// A config.json that lost some values (the rest were kept) brings the user back here: only the
+// steps whose settings were lost are asked, in order, with the same timings; with nothing lost
+// but the notify state, nothing is asked and Result comes at once.
+struct LostCase {
+    const char* name;
+    const char* config;
+    std::vector<int> asked;
+    LanguageType lang;
+    RegionType region;
+    LensType lens;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class WizardAfterLoss : public WizardTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(WizardAfterLoss, OnlyTheSettingsThatWereLostAreAskedAgain) {
+    const LostCase& c = GetParam();
+    ASSERT_TRUE(engine::files::WriteText(data / "config.json", c.config).ok());
+    const double opened = Enter(false);
+    ASSERT_TRUE(touch);
+    EXPECT_EQ(touch->asked(), c.asked);
+    for (int i = 0; i < 3; ++i) {
+        const bool first = !c.asked.empty() && i == c.asked.front();
+        EXPECT_EQ(Step(i)->gameObject().activeSelf(), first) << "step " << i;
+    }
+    if (c.asked.empty()) {
+        ASSERT_TRUE(StepUntil([&] { return results == 1; }, 1));
+        EXPECT_TRUE(log.Contains("SettingWizard: every setting is known; nothing to ask"));
+    } else {
+        StepTo(opened + 0.5 - FRAME);
+        EXPECT_FALSE(Step(c.asked.front())->buttonEnabled());
+        StepTo(opened + 0.5);
+        EXPECT_TRUE(Step(c.asked.front())->buttonEnabled());
+        for (size_t k = 0; k < c.asked.size(); ++k) {
+            Settle();
+            EXPECT_EQ(touch->current(), static_cast<int>(k));
+            EXPECT_EQ(BackShown(), k > 0) << "back from the second step asked on";
+            Answer(c.asked[k], 1);
+        }
+        ASSERT_TRUE(StepUntil([&] { return results == 1; }, 2));
+    }
+    ASSERT_TRUE(StepUntil([] { return Scene::SceneManager::currentName() == "TutorialSMP"; }, 5));
+    StepFor(1);
+    EXPECT_EQ(results, 1);
+    // What was kept stays; what was asked holds the answer (button 1 of each step).
+    EXPECT_EQ(Config::language(), c.lang);
+    EXPECT_EQ(Config::region(), c.region);
+    EXPECT_EQ(Config::lens(), c.lens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, WizardAfterLoss,
+    ::testing::Values(
+        LostCase{"RegionLost", R"({"version": 1, "lang": 2, "region": "us", "lens": 0, "notifyState": 2})",
+                 {1}, LanguageType::Spanish, RegionType::Other, LensType::Mono},
+        LostCase{"LanguageAndLensLost",
+                 R"({"version": 1, "lang": "es", "region": 0, "lens": 7, "notifyState": 2})", {0, 2},
+                 LanguageType::TraditionalChinese, RegionType::NorthAmerica, LensType::Multi},
+        LostCase{"OnlyTheNotifyStateLost",
+                 R"({"version": 1, "lang": 2, "region": 0, "lens": 1, "notifyState": "on"})", {},
+                 LanguageType::Spanish, RegionType::NorthAmerica, LensType::Multi}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- VR ---
 

@@ -117,6 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const auto& info) { return "Page" + std::to_string(info.param.page); });
 
+// The last page's title fades in over 1 s, linearly, from the moment the page comes up.
+TEST_F(TutorialTest, TheLastPagesTitleFadesInOverOneSecond) {
+    OpenScene();
+    UI::Tutorial* view = TouchView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitShown(*view));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Press(view->next.get()));
+        ASSERT_TRUE(StepUntil([&] { return view->buttonEnabled(); }, 5)) << "page " << i + 1;
+    }
+    ASSERT_TRUE(Press(view->next.get()));
+    ASSERT_TRUE(StepUntil([&] { return view->lastTitle->enabled(); }, 5));
+    const double shownAt = world->time();
+    EXPECT_LT(view->lastTitle->color.a, 0.05f);
+    StepTo(shownAt + 0.5);
+    EXPECT_NEAR(view->lastTitle->color.a, 0.5f, 0.02f);
+    StepTo(shownAt + 0.9);
+    EXPECT_NEAR(view->lastTitle->color.a, 0.9f, 0.02f);
+    StepTo(shownAt + 1.0 + 1.0 / 60);
+    EXPECT_NEAR(view->lastTitle->color.a, 1.0f, EPS);
+}
+
 TEST_F(TutorialTest, APageChangeFadesOutInAQuarterSecondAndTakesNoPressesUntilTheNextPageIsIn) {
     OpenScene();
     UI::Tutorial* view = TouchView();

@@ -57,7 +57,16 @@ class SettingsWindow : public windowtest::AppWindowTest {
         if (!Services::BuildApplication(*world, options)) return false;
         auto* app = Services::AppMain::Origin();
         // A fresh start goes through the loading view into the wizard; the settings open from there.
-        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) return false;
+        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) {
+            ADD_FAILURE() << "the wizard never opened";
+            return false;
+        }
+        // The store is read and reconciled on a worker; it exists from the first frame that
+        // finds that work done.
+        if (!FramesUntil([] { return Services::MovieFileManager::instance() != nullptr; })) {
+            ADD_FAILURE() << "the movie store was never made";
+            return false;
+        }
         auto* loader = Services::MovieListLoader::instance();
         auto* store = Services::MovieFileManager::instance();
         if (!loader || !store) return false;
