@@ -47,22 +47,51 @@ private:
     engine::Subscription _sub;
 };
 
-TEST_F(MovieFaultsTest, AMovieCutShortEndsWithAnErrorInsteadOfFreezing) {
+TEST_F(MovieFaultsTest, AMovieCutShortPlaysToTheCutAndEndsWithAnError) {
     struct Case {
         const char* name;
         bool sound;
     };
     const Case cases[] = {{"pictures.mp4", false}, {"sound.mp4", true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The index comes first, so the half that is left still opens and plays.
         std::string full = Movie(std::string("full-") + c.name, c.sound, {"-movflags", "+faststart"});
         std::string cut = dir / c.name;
         ASSERT_TRUE(sctest::CutFile(full, cut, 0.5));
         events.clear();
         auto* player = MakePlayer();
         player->OpenMedia(cut);
-        bool over = StepUntil([&] { return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0; }, 8);
-        EXPECT_TRUE(over) << c.name << " position " << player->positionMs();
-        printf("%s: events %zu err '%s' pos %lld\n", c.name, events.size(), player->lastError().c_str(), (long long)player->positionMs());
+        int64_t lastShown = -1;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                if (player->picture()) lastShown = player->picture()->ptsMs;
+                return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0;
+            },
+            8))
+            << "still playing at " << player->positionMs() << " ms";
+        EXPECT_GE(lastShown, 500) << "the pictures before the cut are shown";
+        EXPECT_LT(lastShown, 3000);
+        EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 0);
+        EXPECT_EQ(Count(MediaPlayerEvent::Error), 1);
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_FALSE(player->lastError().empty());
+        EXPECT_TRUE(log.ContainsPart("media player: ")) << "the error is logged";
+    }
+}
+
+TEST_F(MovieFaultsTest, AWholeMovieFinishesWithoutAnError) {
+    for (bool sound : {false, true}) {
+        SCOPED_TRACE(sound);
+        events.clear();
+        auto* player = MakePlayer();
+        player->OpenMedia(Movie(sound ? "whole-sound.mp4" : "whole.mp4", sound));
+        ASSERT_TRUE(StepUntil(
+            [&] { return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0; }, 8));
+        EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 1);
+        EXPECT_EQ(Count(MediaPlayerEvent::Error), 0) << player->lastError();
+        ASSERT_NE(player->picture(), nullptr);
+        EXPECT_EQ(player->picture()->ptsMs, 3950);  // the last of 80 pictures at 20 a second
     }
 }
 

@@ -40,6 +40,9 @@ bool IsPlanar420(int format) {
 constexpr int kMaxBadPackets = 64;
 // Video packets read ahead while the sound needs feeding and the picture queue is full.
 constexpr size_t kMaxQueuedPackets = 512;
+// Pictures that stop this much before the video's declared length mean a file cut short; less
+// is the last picture's own length and rounding of the declared one.
+constexpr int64_t kCutShortMs = 500;
 
 class FfmpegFile final : public MediaFile {
 public:
@@ -94,6 +97,8 @@ private:
     bool _flushing = false;
     int _badPackets = 0;
     int64_t _pictures = 0;
+    int64_t _lastPictureMs = 0;
+    int64_t _videoEndMs = 0;  // the video stream's declared length; 0 when it does not say
     bool _fileEnded = false;
     std::deque<AVPacket*> _videoPackets;
     // Sound, when the file has it and the host wants it.
@@ -149,6 +154,9 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     _frame = av_frame_alloc();
     _timeBase = stream->time_base;
     _startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        _videoEndMs = av_rescale_q(stream->duration, _timeBase, AVRational{1, 1000});
+    }
 
     _info.width = _codec->width;
     _info.height = _codec->height;
@@ -276,6 +284,11 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
     };
     auto ended = [&] {
         if (_pictures == 0) return fail("the file holds no picture that can be decoded");
+        // The data stops well before the length the file declares: it was cut short.
+        if (_videoEndMs > 0 && _lastPictureMs + kCutShortMs < _videoEndMs) {
+            return fail("the file breaks off at " + std::to_string(_lastPictureMs) + " ms of " +
+                        std::to_string(_videoEndMs) + " ms");
+        }
         return DecodeResult::Ended;
     };
     while (true) {
@@ -290,6 +303,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
             picture = MakePicture(ms);
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
+            _lastPictureMs = std::max(_lastPictureMs, ms);
             return DecodeResult::Picture;
         }
         if (r == AVERROR_EOF) return ended();
