@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -43,6 +44,9 @@ constexpr size_t kMaxQueuedPackets = 512;
 // Pictures that stop this much before the video's declared length mean a file cut short; less
 // is the last picture's own length and rounding of the declared one.
 constexpr int64_t kCutShortMs = 500;
+// Sound within this much of its stamp is played as it comes; further off, the gap is filled with
+// silence or the overlap cut, so the sound is heard at its stamp.
+constexpr double kSoundSlackMs = 10;
 
 class FfmpegFile final : public MediaFile {
 public:
@@ -81,6 +85,8 @@ private:
     }
     void OpenAudio(const AVCodec* decoder);
     void DecodeAudio();
+    // Writes frames of silence, counted like sound; false when the host cut the wait short.
+    bool WriteSilence(int64_t frames);
     std::shared_ptr<Picture> MakePicture(int64_t ms);
 
     MediaHost& _host;
@@ -109,6 +115,11 @@ private:
     int _audioStream = -1;
     AVRational _audioTimeBase{1, 1000};
     std::vector<float> _audioSamples;
+    std::vector<float> _silence;
+    // The sound's own clock: the file time (ms) heard at the first frame written since the open
+    // or the last seek, and the device frames written since then, silence included.
+    double _soundOriginMs = 0;
+    int64_t _soundFrames = 0;
 };
 
 bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) {
@@ -218,38 +229,73 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
     for (AVPacket* p : _videoPackets) av_packet_free(&p);
     _videoPackets.clear();
     if (_audio) avcodec_flush_buffers(_audio);
-    if (_audioOut) _host.ClearSound();
+    if (_audioOut) {
+        _host.ClearSound();
+        swr_init(_resampler);  // drops what it held of the sound before the seek
+    }
+    _soundOriginMs = static_cast<double>(ms);
+    _soundFrames = 0;
     _flushing = false;
     _fileEnded = false;
     _skipBeforeMs = ms;
     return true;
 }
 
+bool FfmpegFile::WriteSilence(int64_t frames) {
+    const auto channels = static_cast<size_t>(_host.channels());
+    constexpr int64_t kChunk = 4096;
+    _silence.assign(static_cast<size_t>(kChunk) * channels, 0.0f);
+    while (frames > 0) {
+        const int64_t n = std::min(frames, kChunk);
+        if (!_host.WriteSound(_silence.data(), static_cast<size_t>(n))) return false;
+        _soundFrames += n;
+        frames -= n;
+    }
+    return true;
+}
+
 void FfmpegFile::DecodeAudio() {
     if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
-    const int channels = _host.channels();
+    const auto channels = static_cast<size_t>(_host.channels());
+    const double rate = _host.sampleRate();
+    const double startMs = static_cast<double>(_startPts) * av_q2d(_timeBase) * 1000.0;
+    // Stamps and the count of frames written may disagree by rounding and the resampler's
+    // delay; only a larger difference is a hole to fill or an overlap to cut.
+    const auto tolerance = static_cast<int64_t>(rate * kSoundSlackMs / 1000.0);
     while (avcodec_receive_frame(_audio, _audioFrame) == 0) {
-        int64_t pts = _audioFrame->best_effort_timestamp;
-        int64_t ms = pts == AV_NOPTS_VALUE
-                         ? 0
-                         : av_rescale_q(pts, _audioTimeBase, AVRational{1, 1000}) -
-                               av_rescale_q(_startPts, _timeBase, AVRational{1, 1000});
-        if (ms < _skipBeforeMs) {
-            av_frame_unref(_audioFrame);
-            continue;
-        }
-        int room = swr_get_out_samples(_resampler, _audioFrame->nb_samples);
+        const int64_t pts = _audioFrame->best_effort_timestamp;
+        const int inFrames = _audioFrame->nb_samples;
+        int room = swr_get_out_samples(_resampler, inFrames);
         if (room <= 0) {
             av_frame_unref(_audioFrame);
             continue;
         }
-        _audioSamples.resize(static_cast<size_t>(room) * static_cast<size_t>(channels));
+        _audioSamples.resize(static_cast<size_t>(room) * channels);
         auto* out = reinterpret_cast<uint8_t*>(_audioSamples.data());
-        int got = swr_convert(_resampler, &out, room,
-                              const_cast<const uint8_t**>(_audioFrame->extended_data),
-                              _audioFrame->nb_samples);
+        const int got = swr_convert(_resampler, &out, room,
+                                    const_cast<const uint8_t**>(_audioFrame->extended_data),
+                                    inFrames);
         av_frame_unref(_audioFrame);
-        if (got > 0 && !_host.WriteSound(_audioSamples.data(), static_cast<size_t>(got))) return;
+        if (got <= 0) continue;
+        // Where the first of these samples belongs, counted in device frames from the moment
+        // the clock started (the start of the file, or the point sought to).
+        int64_t skip = 0;
+        if (pts != AV_NOPTS_VALUE) {
+            const double ms = static_cast<double>(pts) * av_q2d(_audioTimeBase) * 1000.0 - startMs;
+            const auto due = static_cast<int64_t>(std::llround((ms - _soundOriginMs) * rate / 1000.0));
+            if (due > _soundFrames + tolerance) {
+                // Sound that starts late or a hole in the track: silence until its time.
+                if (!WriteSilence(due - _soundFrames)) return;
+            } else if (due < _soundFrames - tolerance) {
+                // Sound before the start, or overlapping what was written: cut it.
+                skip = std::min<int64_t>(_soundFrames - due, got);
+            }
+        }
+        if (skip >= got) continue;
+        const float* first = _audioSamples.data() + static_cast<size_t>(skip) * channels;
+        const auto count = static_cast<size_t>(got - skip);
+        if (!_host.WriteSound(first, count)) return;
+        _soundFrames += static_cast<int64_t>(count);
     }
 }
 
