@@ -85,17 +85,33 @@ TEST_F(MovieFaultsTest, AMovieCutShortPlaysToTheCutAndEndsWithAnError) {
 }
 
 TEST_F(MovieFaultsTest, AWholeMovieFinishesWithoutAnError) {
-    for (bool sound : {false, true}) {
-        SCOPED_TRACE(sound);
+    std::string error;
+    // A slide show: one picture a second, the last one up from 2 s to the end at 3 s.
+    const std::string slides = dir / "slides.mp4";
+    ASSERT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=1:duration=3",
+                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", slides},
+                                  error))
+        << error;
+    struct Case {
+        std::string path;
+        int64_t lastMs;
+    };
+    const std::vector<Case> cases = {
+        {Movie("whole.mp4", false), 3950},  // the last of 80 pictures at 20 a second
+        {Movie("whole-sound.mp4", true), 3950},
+        {slides, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         events.clear();
         auto* player = MakePlayer();
-        player->OpenMedia(Movie(sound ? "whole-sound.mp4" : "whole.mp4", sound));
+        player->OpenMedia(c.path);
         ASSERT_TRUE(StepUntil(
             [&] { return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0; }, 8));
         EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 1);
         EXPECT_EQ(Count(MediaPlayerEvent::Error), 0) << player->lastError();
         ASSERT_NE(player->picture(), nullptr);
-        EXPECT_EQ(player->picture()->ptsMs, 3950);  // the last of 80 pictures at 20 a second
+        EXPECT_EQ(player->picture()->ptsMs, c.lastMs);
     }
 }
 

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
+#include <libavutil/version.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -103,7 +104,7 @@ private:
     bool _flushing = false;
     int _badPackets = 0;
     int64_t _pictures = 0;
-    int64_t _lastPictureMs = 0;
+    int64_t _lastPictureMs = 0;  // where the latest picture so far ends
     int64_t _videoEndMs = 0;  // the video stream's declared length; 0 when it does not say
     bool _fileEnded = false;
     std::deque<AVPacket*> _videoPackets;
@@ -346,10 +347,18 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
                 av_frame_unref(_frame);
                 continue;
             }
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+            const int64_t length = _frame->duration;
+#else
+            const int64_t length = _frame->pkt_duration;
+#endif
+            // A last picture may be meant to stay up for long (a still at the end).
+            const int64_t endMs =
+                ms + (length > 0 ? av_rescale_q(length, _timeBase, AVRational{1, 1000}) : 0);
             picture = MakePicture(ms);
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
-            _lastPictureMs = std::max(_lastPictureMs, ms);
+            _lastPictureMs = std::max(_lastPictureMs, endMs);
             return DecodeResult::Picture;
         }
         if (r == AVERROR_EOF) return ended();
