@@ -193,6 +193,15 @@ TEST_F(SoundStampsTest, SoundIsHeardAtItsStampsAcrossLateStartsAndHoles) {
                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", hole},
                                   error))
         << error;
+    // The tone starts 3 s in: more silence than the device's stream holds at once.
+    const std::string later = dir / "later.mp4";
+    ASSERT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20:duration=4",
+                                   "-itsoffset", "3", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:duration=1:sample_rate=48000", "-map", "0:v",
+                                   "-map", "1:a", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                                   "aac", later},
+                                  error))
+        << error;
     struct Onset {
         int stampMs;
         bool quiet;  // the sound falls silent there (else it sets in)
@@ -204,6 +213,7 @@ TEST_F(SoundStampsTest, SoundIsHeardAtItsStampsAcrossLateStartsAndHoles) {
     const std::vector<Case> cases = {
         {late, {{976, false}}},
         {hole, {{0, false}, {1000, true}, {1500, false}}},
+        {later, {{3000, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -211,7 +221,7 @@ TEST_F(SoundStampsTest, SoundIsHeardAtItsStampsAcrossLateStartsAndHoles) {
         player->OpenMedia(c.path);
         ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }, 5));
         ASSERT_TRUE(player->soundClockMs().has_value());
-        const std::vector<bool> loud = Listen(player, 2.0);
+        const std::vector<bool> loud = Listen(player, c.onsets.back().stampMs / 1000.0 + 0.5);
         int from = 0;
         for (const Onset& o : c.onsets) {
             // Heard no more than 15 ms before its stamp and no more than 45 ms after it.

@@ -70,8 +70,8 @@ public:
     bool Seek(int64_t ms, std::string& error) override;
     DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) override;
     bool SoundHungry() const override {
-        return _audioOut && !_fileEnded && _videoPackets.size() < kMaxQueuedPackets &&
-               _host.bufferedFrames() < static_cast<size_t>(_host.sampleRate() / 2);
+        if (!_audioOut || !SoundLow()) return false;
+        return SoundPending() || (!_fileEnded && _videoPackets.size() < kMaxQueuedPackets);
     }
     int ReadAhead(std::string& error) override;
 
@@ -86,8 +86,14 @@ private:
     }
     void OpenAudio(const AVCodec* decoder);
     void DecodeAudio();
-    // Writes frames of silence, counted like sound; false when the host cut the wait short.
-    bool WriteSilence(int64_t frames);
+    // Less than half a second of sound is waiting in the device's stream.
+    bool SoundLow() const {
+        return _host.bufferedFrames() < static_cast<size_t>(_host.sampleRate() / 2);
+    }
+    bool SoundPending() const { return _pendingSilence > 0 || !_pendingSound.empty(); }
+    // Writes what waits (silence, then the sound after it) while the stream runs low, so a long
+    // silence never holds the decoding thread (and the pictures) until the device has played it.
+    void FeedPending();
     std::shared_ptr<Picture> MakePicture(int64_t ms);
 
     MediaHost& _host;
@@ -120,7 +126,9 @@ private:
     // The sound's own clock: the file time (ms) heard at the first frame written since the open
     // or the last seek, and the device frames written since then, silence included.
     double _soundOriginMs = 0;
-    int64_t _soundFrames = 0;
+    int64_t _soundFrames = 0;  // written or waiting below
+    int64_t _pendingSilence = 0;
+    std::deque<std::vector<float>> _pendingSound;
 };
 
 bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) {
@@ -236,23 +244,29 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
     }
     _soundOriginMs = static_cast<double>(ms);
     _soundFrames = 0;
+    _pendingSilence = 0;
+    _pendingSound.clear();
     _flushing = false;
     _fileEnded = false;
     _skipBeforeMs = ms;
     return true;
 }
 
-bool FfmpegFile::WriteSilence(int64_t frames) {
+void FfmpegFile::FeedPending() {
     const auto channels = static_cast<size_t>(_host.channels());
     constexpr int64_t kChunk = 4096;
-    _silence.assign(static_cast<size_t>(kChunk) * channels, 0.0f);
-    while (frames > 0) {
-        const int64_t n = std::min(frames, kChunk);
-        if (!_host.WriteSound(_silence.data(), static_cast<size_t>(n))) return false;
-        _soundFrames += n;
-        frames -= n;
+    while (SoundPending() && SoundLow()) {
+        if (_pendingSilence > 0) {
+            const int64_t n = std::min(_pendingSilence, kChunk);
+            _silence.assign(static_cast<size_t>(n) * channels, 0.0f);
+            if (!_host.WriteSound(_silence.data(), static_cast<size_t>(n))) return;
+            _pendingSilence -= n;
+            continue;
+        }
+        const std::vector<float>& block = _pendingSound.front();
+        if (!_host.WriteSound(block.data(), block.size() / channels)) return;
+        _pendingSound.pop_front();
     }
-    return true;
 }
 
 void FfmpegFile::DecodeAudio() {
@@ -286,7 +300,8 @@ void FfmpegFile::DecodeAudio() {
             const auto due = static_cast<int64_t>(std::llround((ms - _soundOriginMs) * rate / 1000.0));
             if (due > _soundFrames + tolerance) {
                 // Sound that starts late or a hole in the track: silence until its time.
-                if (!WriteSilence(due - _soundFrames)) return;
+                _pendingSilence += due - _soundFrames;
+                _soundFrames = due;
             } else if (due < _soundFrames - tolerance) {
                 // Sound before the start, or overlapping what was written: cut it.
                 skip = std::min<int64_t>(_soundFrames - due, got);
@@ -295,12 +310,18 @@ void FfmpegFile::DecodeAudio() {
         if (skip >= got) continue;
         const float* first = _audioSamples.data() + static_cast<size_t>(skip) * channels;
         const auto count = static_cast<size_t>(got - skip);
-        if (!_host.WriteSound(first, count)) return;
         _soundFrames += static_cast<int64_t>(count);
+        if (SoundPending()) {
+            _pendingSound.emplace_back(first, first + count * channels);  // after the silence
+            FeedPending();
+        } else if (!_host.WriteSound(first, count)) {
+            return;
+        }
     }
 }
 
 int FfmpegFile::ReadAhead(std::string& error) {
+    if (_audioOut) FeedPending();
     int r = av_read_frame(_format, _packet);
     if (r < 0) {
         if (_host.Obsolete()) return -1;
