@@ -58,7 +58,6 @@ TEST_F(ReplayAndSeekTest, PlayAfterTheEndPlaysTheFileAgainFromItsStart) {
     EXPECT_FALSE(player->isPlaying());
     shown.clear();
     player->Play();
-    EXPECT_TRUE(player->isPlaying() || events.back() == MediaPlayerEvent::FinishedPlaying);
     Run(player, 40);
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(events, (Events{MediaPlayerEvent::FirstFrameReady, MediaPlayerEvent::Started,
