@@ -326,6 +326,22 @@ TEST_F(LaunchTest, ADownloadThatFindsNoMovieTurnsBackAndALateAcceptNeverOpensThe
     EXPECT_FALSE(std::filesystem::exists(MovieFolder() + "/missing.mp4"));
 }
 
+TEST_F(LaunchTest, ADownloadThatIsNoMovieTurnsBackWithTheNetworkError) {
+    // A portal's sign-in page answered with 200 in place of the movie.
+    server.Put("movie/portal.mp4", "<!DOCTYPE html><html><body><p>Sign in first.</p></body></html>\n");
+    PutCatalogue({PlainEntry("portal")});
+    StartApp();
+    ASSERT_TRUE(WaitForMenu());
+    const std::string storeBefore = Store();
+    Press("portal");
+    ASSERT_TRUE(Pump([&] { return Menu()->launchFailed(); }, 30));
+    EXPECT_TRUE(log.ContainsPart("Error : not a playable movie"));
+    ExpectTheWayBack();
+    EXPECT_FALSE(InPlayer());
+    EXPECT_FALSE(std::filesystem::exists(MovieFolder() + "/portal.mp4"));
+    EXPECT_EQ(Store(), storeBefore) << "nothing is recorded";
+}
+
 TEST_F(LaunchTest, AnAcceptDuringTheFailuresFadeIsIgnored) {
     contenttest::TrickServer trick;
     std::atomic<bool> open{false};

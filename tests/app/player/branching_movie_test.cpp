@@ -160,17 +160,17 @@ TEST_F(BranchingTest, AChoiceMayLeadBackToTheFirstSection) {
     EXPECT_EQ(MenuCalls(), 0);
 }
 
-TEST_F(BranchingTest, ASectionThatCannotBeDecodedLiftsTheSwitchFilterAndKeepsTheMenu) {
+TEST_F(BranchingTest, ASectionThatCannotBeDecodedEndsTheMovieAsItsEndDoes) {
     StartBranching(0.1f, 6);
     std::ofstream(MovieFolder() + "/branch/s1.mp4", std::ios::trunc) << "not a movie at all";
     std::ofstream(MovieFolder() + "/branch/s2.mp4", std::ios::trunc) << "not a movie at all";
     ASSERT_TRUE(StepUntil([&] { return choice->currentSection() != 0; }, 4));
-    Frames(5);
-    EXPECT_EQ(rig->filterColor().a, 0.0f);  // not left black over everything
-    Shake();
-    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
-    Button("BtnHome")->TargetPress();
+    ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 2)) << "never left waiting on it";
+    EXPECT_TRUE(log.ContainsPart("cannot be played on: "));
+    EXPECT_EQ(ScreenColor(), engine::Color(0, 0, 0, 1));
     ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+    EXPECT_EQ(rig->filterColor().a, 1.0f);
+    EXPECT_EQ(Scene::SceneManager::currentName(), "MovieMenu");
 }
 
 TEST_F(BranchingTest, AManifestThatCannotBeLoadedPlaysNothingButHomeStillWorks) {

@@ -3,6 +3,9 @@
 // missing file.
 #include "player_fixture.h"
 
+#include "engine/core/files.h"
+#include "support/media_fixtures.h"
+
 namespace playertest {
 namespace {
 
@@ -158,15 +161,39 @@ TEST_F(PlayerTest, PauseCancelIgnoresTheVideoMenu) {
     EXPECT_TRUE(player->showMenu());
 }
 
-TEST_F(PlayerTest, AMissingMovieClearsTheFilterAndKeepsPauseAndHomeWorking) {
-    rig->setFilterColor(Color(0, 0, 0, 1));
-    StartWithoutFile(PlainEntry("nothere.mp4"));
-    Frames(5);
-    EXPECT_EQ(rig->filterColor().a, 0.0f);
-    Shake();
-    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
-    Button("BtnHome")->TargetPress();
-    ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+TEST_F(PlayerTest, AMovieThatCannotGoOnEndsBlackFadesOutAndReturnsToTheMenu) {
+    // A file that breaks off half way (its index is at the front, so it opens and plays).
+    WriteMovie(MovieFolder() + "/whole.mp4", 40);
+    ASSERT_TRUE(sctest::CutFile(MovieFolder() + "/whole.mp4", MovieFolder() + "/cut.mp4", 0.5));
+    ASSERT_TRUE(engine::files::WriteText(MovieFolder() + "/text.mp4", "stored").ok());
+    struct Case {
+        const char* file;
+        bool showsPictures;
+    };
+    const Case cases[] = {{"nothere.mp4", false}, {"text.mp4", false}, {"cut.mp4", true}};
+    int menuCalls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.Clear();
+        rig->setFilterColor(Color(0, 0, 0, 1));
+        Start(PlainEntry(c.file));
+        ASSERT_NE(player, nullptr);
+        bool pictures = false;
+        ASSERT_TRUE(StepUntil([&] {
+            pictures = pictures || player->progressSeconds() > 0;
+            return player->stoped();
+        }, 5)) << "the movie never ends";
+        EXPECT_EQ(pictures, c.showsPictures);
+        EXPECT_TRUE(log.ContainsPart(std::string("MoviePlayer: ") + MovieFolder() + "/" + c.file +
+                                     " cannot be played on: "));
+        EXPECT_EQ(ScreenColor(), Color(0, 0, 0, 1)) << "never a white sphere";
+        EXPECT_TRUE(player->leaving());
+        // The view fades to black over 0.5 s, then the menu opens, told it is back from a movie.
+        ASSERT_TRUE(StepUntil([&] { return MenuCalls() == menuCalls + 1; }, 2));
+        ++menuCalls;
+        EXPECT_EQ(rig->filterColor(), Color(0, 0, 0, 1));
+        EXPECT_EQ(Scene::SceneManager::currentName(), "MovieMenu");
+    }
 }
 
 TEST_F(PlayerTest, WithoutARigNothingHappens) {
