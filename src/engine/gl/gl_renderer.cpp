@@ -50,7 +50,8 @@ GlRenderer::~GlRenderer() {
 ResourceCounts GlRenderer::resourceCounts() const {
     ResourceCounts c;
     if (!_ready) return c;
-    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0);
+    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0) +
+                 (_fonts.colorTextureMade() ? 1 : 0);
     c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 2;
     auto programs = [](const ShaderMap& map) {
         int64_t n = 0;
@@ -58,7 +59,8 @@ ResourceCounts GlRenderer::resourceCounts() const {
         return n;
     };
     c.programs = programs(_builtinShaders) + programs(_registeredShaders) +
-                 (_textShader.id != 0 ? 1 : 0) + (_lens.id != 0 ? 1 : 0);
+                 (_textShader.id != 0 ? 1 : 0) + (_colorTextShader.id != 0 ? 1 : 0) +
+                 (_lens.id != 0 ? 1 : 0);
     for (const EyeTarget& e : _eyes) {
         c.textures += e.color != 0 ? 1 : 0;
         c.framebuffers += e.fbo != 0 ? 1 : 0;
@@ -77,6 +79,7 @@ bool GlRenderer::Init(std::string& error) {
     _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
     if (!BuildShader(*_unlitShader, error)) return false;
     _textShader.definition = TextShaderDefinition();
+    _colorTextShader.definition = ColorTextShaderDefinition();
     glGenVertexArrays(1, &_lensVao);
     _resources = std::make_unique<GlResources>();
     // Under way since the constructor, unless it already ended; text waits for them.

@@ -147,6 +147,13 @@ const char* TEXT_BODY = R"(
 vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
 )";
 
+const char* COLOR_TEXT_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 t = texture(uMainTex, vUV);
+    return vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a * base.a);
+}
+)";
+
 const char* LENS_VS = R"(#version 330 core
 const vec2 CORNERS[4] = vec2[](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
 void main() { gl_Position = vec4(CORNERS[gl_VertexID], 0.0, 1.0); }
@@ -256,6 +263,13 @@ ShaderDefinition TextShaderDefinition() {
     ShaderDefinition text;
     text.name = "text";
     text.source = TEXT_BODY;
+    return text;
+}
+
+ShaderDefinition ColorTextShaderDefinition() {
+    ShaderDefinition text;
+    text.name = "colour text";
+    text.source = COLOR_TEXT_BODY;
     return text;
 }
 

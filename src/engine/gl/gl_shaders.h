@@ -43,9 +43,11 @@ struct GlShader {
 // error (the GLSL log) when it does not build.
 bool BuildShader(GlShader& shader, std::string& error);
 
-// The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).
+// The renderer's own looks (BuiltinShaders), the text look (the atlas holds coverage) and the
+// colour glyph look (the colour page holds premultiplied RGBA; only the text's alpha applies).
 std::vector<ShaderDefinition> BuiltinShaderDefinitions();
 ShaderDefinition TextShaderDefinition();
+ShaderDefinition ColorTextShaderDefinition();
 
 struct LensProgram {
     GLuint id = 0;
