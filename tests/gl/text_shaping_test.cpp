@@ -207,6 +207,24 @@ TEST_F(TextShaping, RightToLeftTextStartsAtTheRight) {
     EXPECT_NEAR(byX.back().max.x, word.size.x, 0.1f);
 }
 
+TEST_F(TextShaping, WrappedRightToLeftTextStartsOnTheTopLine) {
+    // "shalom olam" in two lines: the first word on top, each line read from the right.
+    const std::string first = "\u05E9\u05DC\u05D5\u05DD", second = "\u05E2\u05D5\u05DC\u05DD";
+    gl::TextLayout wrapped, top, bottom;
+    fonts.Layout(first + " " + second, 1.0f, 1.5f, gl::HAlign::Right, Width(first) + 0.01f,
+                 wrapped);
+    fonts.Layout(first, 1.0f, 1.5f, gl::HAlign::Right, 0, top);
+    fonts.Layout(second, 1.0f, 1.5f, gl::HAlign::Right, 0, bottom);
+    ASSERT_EQ(wrapped.quads.size(), 8u);
+    EXPECT_NEAR(wrapped.size.y, 1.0f + 1.5f, 1e-5);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(wrapped.quads[i].min.x, top.quads[i].min.x) << "top line, glyph " << i;
+        EXPECT_FLOAT_EQ(wrapped.quads[i + 4].min.x, bottom.quads[i].min.x)
+            << "bottom line, glyph " << i;
+        EXPECT_NEAR(wrapped.quads[i + 4].min.y, bottom.quads[i].min.y - 1.5f, 1e-5);
+    }
+}
+
 TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
     struct Cut {
         const char* name;

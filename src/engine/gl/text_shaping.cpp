@@ -29,7 +29,6 @@ bool ClosesPhrase(uint32_t cp) {
         case 0xFF09: case 0xFF3D: case 0xFF5D:  // ）］｝
         case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009: case 0x300B:  // 」』】〕〉》
         case 0x30FC: case 0x30FB: case 0x2026:  // ー・…
-        case 0x60C: case 0x61B: case 0x61F: case 0x6D4:  // Arabic comma, semicolon, question mark, full stop
             return true;
         default:
             return false;
