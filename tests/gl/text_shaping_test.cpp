@@ -311,4 +311,20 @@ TEST_F(TextShaping, AParagraphIsShapedOnceAndKept) {
     EXPECT_EQ(fonts.paragraphsShaped(), before + 2) << "laid out again from what was kept";
 }
 
+TEST_F(TextShaping, KeptParagraphsAreDroppedLongestUnusedFirst) {
+    gl::TextLayout l;
+    fonts.Layout("first", 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+    for (int i = 0; i < 1100; ++i) {
+        fonts.Layout("line " + std::to_string(i), 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+        if (i % 100 == 0) fonts.Layout("kept in use", 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+    }
+    uint64_t shaped = fonts.paragraphsShaped();
+    fonts.Layout("kept in use", 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+    fonts.Layout("line 1099", 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+    EXPECT_EQ(fonts.paragraphsShaped(), shaped) << "recent paragraphs stay";
+    fonts.Layout("first", 1.0f, 1.0f, gl::HAlign::Left, 0, l);
+    EXPECT_EQ(fonts.paragraphsShaped(), shaped + 1) << "the oldest was dropped and is shaped again";
+    ASSERT_EQ(l.quads.size(), 5u);
+}
+
 }  // namespace
