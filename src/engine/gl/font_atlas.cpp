@@ -168,13 +168,11 @@ bool FontAtlas::Load(std::string& error) {
     for (const std::string& file : files) {
         auto font = std::make_unique<FontFace>();
         font->file = file;
-        if (!ReadWhole(file, font->data)) continue;
-        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->data.data()),
-                                         static_cast<unsigned>(font->data.size()),
-                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-        font->face = hb_face_create(blob, 0);
-        hb_blob_destroy(blob);
-        font->font = hb_font_create(font->face);
+        // Mapped first (HarfBuzz maps the file): the emoji font is eleven megabytes of
+        // bitmaps of which a text uses a few, so it stays mapped; outline fonts are read whole.
+        hb_blob_t* mapped = hb_blob_create_from_file(file.c_str());
+        font->face = hb_face_create(mapped, 0);
+        hb_blob_destroy(mapped);
         auto hasTable = [&](hb_tag_t tag) {
             hb_blob_t* table = hb_face_reference_table(font->face, tag);
             const bool has = hb_blob_get_length(table) > 0;
@@ -183,6 +181,26 @@ bool FontAtlas::Load(std::string& error) {
         };
         const bool outlines = hasTable(HB_TAG('g', 'l', 'y', 'f')) || hasTable(HB_TAG('C', 'F', 'F', ' '));
         const bool colour = hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'));
+        if (colour && !_fonts.empty()) {
+            unsigned length = 0;
+            hb_blob_t* own = hb_face_reference_blob(font->face);
+            font->bytes = reinterpret_cast<const uint8_t*>(hb_blob_get_data(own, &length));
+            font->size = length;
+            hb_blob_destroy(own);  // the face holds the mapping as long as it lives
+        } else {
+            hb_face_destroy(font->face);
+            font->face = nullptr;
+            if (!ReadWhole(file, font->data)) continue;
+            font->bytes = font->data.data();
+            font->size = font->data.size();
+            hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->bytes),
+                                             static_cast<unsigned>(font->size),
+                                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+            font->face = hb_face_create(blob, 0);
+            hb_blob_destroy(blob);
+        }
+        if (font->size == 0) continue;
+        font->font = hb_font_create(font->face);
         if (colour && !_fonts.empty()) {
             if (!LoadColorFont(*font)) {
                 Log::Warning(Fmt("the colour font {0} could not be read; emoji show as text", file));
@@ -219,8 +237,8 @@ bool FontAtlas::LoadColorFont(FontFace& font) {
         _freetype = library;
     }
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(static_cast<FT_Library>(_freetype), font.data.data(),
-                           static_cast<FT_Long>(font.data.size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(static_cast<FT_Library>(_freetype), font.bytes,
+                           static_cast<FT_Long>(font.size), 0, &face) != 0)
         return false;
     font.colorFace = face;
     font.color = true;

@@ -2,6 +2,7 @@
 // One loaded font file as the text code sees it: its bytes, HarfBuzz's view for shaping, and
 // what draws its glyphs: stb_truetype for outline fonts (coverage), FreeType for colour bitmap
 // fonts (emoji).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ struct FontFace {
     bool Has(uint32_t cp) const;
 
     std::string file;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;     // outline fonts: the file, read whole
+    const uint8_t* bytes = nullptr;  // the file's bytes: data, or the face's mapping of it
+    size_t size = 0;
     stbtt_fontinfo info{};  // outline fonts only
     float scale = 1;        // atlas pixels per font unit: the font's ascent to descent is 48 pixels
     hb_face_t* face = nullptr;
