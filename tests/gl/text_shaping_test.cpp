@@ -121,6 +121,7 @@ TEST_F(TextShaping, ClustersTakeTheirFontDirectionAndVisualPlace) {
          {3, 2, 1, 0}, "DejaVuSans.ttf"},
         {"an emoji in latin", "go \U0001F3AC now", 8, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7},
          "DejaVuSans.ttf"},
+        {"a character no font has", "\U0010FFFD", 1, 0, 0, {0}, "DejaVuSans.ttf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,8 @@ TEST_F(TextShaping, SequencesMeasureAsTheGlyphTheyBecome) {
         {"a flag as wide as a grin", "\U0001F1EF\U0001F1F5", GRIN},
         {"a mark adds no width", "x\u0301", "x"},
         {"points add no width", "\u05E9\u05B8\u05C1", "\u05E9"},
+        {"a character no font has is the replacement mark", "a\U0010FFFDb", "a\uFFFDb"},
+        {"so is a malformed byte", "a\xFF" "b", "a\uFFFDb"},
     };
     const float grin = Width(GRIN);
     EXPECT_GT(grin, 0.8f) << "an emoji is about a line high";

@@ -298,24 +298,18 @@ void TextShaper::ShapeRun(uint32_t first, uint32_t end, uint16_t fontIndex, hb_s
         ShapedCluster& c = out.clusters[first + g];
         c.firstGlyph = static_cast<uint32_t>(out.glyphs.size());
         c.advance = 0;
-        bool missing = false;
         for (uint32_t j = from; j < _order[g]; ++j) {
-            missing = missing || _runGlyphs[j].id == 0;
-            out.glyphs.push_back(_runGlyphs[j]);
-            c.advance += _runGlyphs[j].advance;
+            // A character no font has shows as the replacement mark.
+            out.glyphs.push_back(_runGlyphs[j].id != 0 ? _runGlyphs[j] : Replacement(fonts));
+            c.advance += out.glyphs.back().advance;
         }
         c.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - c.firstGlyph;
         from = _order[g];
-        if (missing) Substitute(c, fonts, out);
     }
 }
 
-// A cluster no font could draw shows as one replacement mark.
-void TextShaper::Substitute(ShapedCluster& c, const std::vector<std::unique_ptr<FontFace>>& fonts,
-                            ShapedParagraph& out) {
-    out.glyphs.resize(c.firstGlyph);
-    c.glyphCount = 0;
-    c.advance = 0;
+// U+FFFD from the first outline font that has it, else '?'.
+ShapedGlyph TextShaper::Replacement(const std::vector<std::unique_ptr<FontFace>>& fonts) const {
     for (uint32_t mark : {REPLACEMENT, static_cast<uint32_t>('?')}) {
         for (size_t f = 0; f < fonts.size(); ++f) {
             const FontFace& font = *fonts[f];
@@ -325,12 +319,10 @@ void TextShaper::Substitute(ShapedCluster& c, const std::vector<std::unique_ptr<
             g.id = id;
             g.font = static_cast<uint16_t>(f);
             g.advance = static_cast<float>(hb_font_get_glyph_h_advance(font.font, id)) * font.scale;
-            out.glyphs.push_back(g);
-            c.glyphCount = 1;
-            c.advance = g.advance;
-            return;
+            return g;
         }
     }
+    return ShapedGlyph{};
 }
 
 void ReorderLine(const ShapedParagraph& p, uint32_t first, uint32_t end,

@@ -48,8 +48,8 @@ class TextShaper {
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    // Shapes paragraph (tabs count as spaces, carriage returns as nothing) with fonts; clusters
-    // no font has show as U+FFFD (or '?').
+    // Shapes paragraph (tabs count as spaces, carriage returns as nothing) with fonts;
+    // characters no font has show as U+FFFD (or '?').
     void Shape(std::string_view paragraph, const std::vector<std::unique_ptr<FontFace>>& fonts,
                ShapedParagraph& out);
 
@@ -57,8 +57,7 @@ class TextShaper {
     void ShapeRun(uint32_t firstCluster, uint32_t endCluster, uint16_t font, hb_script_t script,
                   const std::vector<std::unique_ptr<FontFace>>& fonts, ShapedParagraph& out);
     uint16_t FontFor(uint32_t cluster, const std::vector<std::unique_ptr<FontFace>>& fonts) const;
-    void Substitute(ShapedCluster& c, const std::vector<std::unique_ptr<FontFace>>& fonts,
-                    ShapedParagraph& out);
+    ShapedGlyph Replacement(const std::vector<std::unique_ptr<FontFace>>& fonts) const;
 
     hb_buffer_t* _buffer = nullptr;
     // Scratch, kept between calls.
