@@ -205,11 +205,11 @@ void TextShaper::Shape(std::string_view paragraph,
         const uint32_t first = _starts[g];
         const uint32_t end = g + 1 < clusters ? _starts[g + 1] : n;
         ShapedCluster& c = out.clusters[g];
-        c.byteStart = _bytes[first];
+        c.byteStart = g == 0 ? 0 : _bytes[first];  // carriage returns go with the cluster before
         c.byteEnd = _bytes[end];
         c.level = static_cast<uint8_t>(std::max<int>(0, _levels[first]));
         out.maxLevel = std::max(out.maxLevel, c.level);
-        c.space = _cps[first] == ' ';
+        c.space = _cps[first] == ' ' && end - first == 1;  // a space with a mark shows
         c.breakBefore = g > 0 && BreakBetween(_cps[first - 1], _cps[first]);
     }
 
