@@ -407,6 +407,7 @@ def text_layout():
     put(t, "broken_controls.txt", b"\x05\x00\x01\t\r\n\r\n \x7f\xc2\x85\xe2\x80\xa8")
     put(t, "broken_lone_marks.txt", "\x00\u200D\u200D\uFE0F\U0001F3FB\U0001F1E6\u0301")
     put(t, "broken_leading_cr.txt", "\x01\r\u200F\u20E3 \u05D0\r\n\r")
+    put(t, "mark_after_isolate.txt", "\x03\U0001F600\u0627 \u2068\u064EW")
     put(t, "long_word.txt", "\x01" + "m" * 300 + " " + "\u05E9" * 200)
 
 

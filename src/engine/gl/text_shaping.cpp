@@ -304,6 +304,9 @@ void TextShaper::ShapeRun(uint32_t first, uint32_t end, uint16_t fontIndex, hb_s
             c.advance += out.glyphs.back().advance;
         }
         c.glyphCount = static_cast<uint32_t>(out.glyphs.size()) - c.firstGlyph;
+        // A space that took more than its own glyph (HarfBuzz merges a mark after a format
+        // character into the cluster before) is drawn and holds the line like any other.
+        c.space = c.space && c.glyphCount <= 1;
         from = _order[g];
     }
 }
