@@ -387,9 +387,33 @@ def script():
     put(t, "broken_crlf_and_blanks.txt", "pause\r\n\r\n\tresume\t\r\nquit \r")
 
 
+def text_layout():
+    """The first byte picks the wrap width (its value mod 8, times 0.75 lines)."""
+    t = "text_layout"
+    family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+    put(t, "latin.txt", "\x03The movies may show driving scenes filmed by professionals.")
+    put(t, "chinese.txt", "\x02驾驶或操作车辆时，请勿使用本应用。")
+    put(t, "hebrew.txt", "\x02\u05E1\u05E8\u05D8\u05D9\u05DD \u05D7\u05D3\u05E9\u05D9\u05DD 2027")
+    put(t, "arabic.txt", "\x02\u0623\u0641\u0644\u0627\u0645 \u062C\u062F\u064A\u062F\u0629 (123)")
+    put(t, "mixed_directions.txt",
+        "\x04abc \u05E9\u05DC\u05D5\u05DD 123 \u0645\u0631\u062D\u0628\u0627 def\n"
+        "\u202Eoverride\u202C \u2067isolate\u2069 [\u05D0]")
+    put(t, "emoji.txt", "\x01" + family * 3 + " \U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7 "
+        "\U0001F44D\U0001F3FD 1\uFE0F\u20E3 \u2764\uFE0F \u2764\uFE0E \U0001F3F4\U000E0067"
+        "\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F")
+    put(t, "marks.txt", "\x01x\u0301\u0302\u0303 \u0301 a\u200Db \u1100\u1161\u11A8 "
+        "\u0915\u093F \u05E9\u05B8\u05C1")
+    put(t, "broken_invalid_utf8.txt", b"\x02a\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98")
+    put(t, "broken_controls.txt", b"\x05\x00\x01\t\r\n\r\n \x7f\xc2\x85\xe2\x80\xa8")
+    put(t, "broken_lone_marks.txt", "\x00\u200D\u200D\uFE0F\U0001F3FB\U0001F1E6\u0301")
+    put(t, "broken_leading_cr.txt", "\x01\r\u200F\u20E3 \u05D0\r\n\r")
+    put(t, "mark_after_isolate.txt", "\x03\U0001F600\u0627 \u2068\u064EW")
+    put(t, "long_word.txt", "\x01" + "m" * 300 + " " + "\u05E9" * 200)
+
+
 def main():
     for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips, unzip_entries, script):
+              file_naming, zips, unzip_entries, script, text_layout):
         f()
     return 0
 

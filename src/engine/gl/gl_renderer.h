@@ -130,6 +130,10 @@ class GlRenderer {
     GlShader* Variant(GlShader& look, uint32_t key);
     // The text look and the lens program, built on first use; false when they do not build.
     bool EnsureTextShader();
+    bool EnsureColorTextShader();
+    // Draws a text's colour glyphs (emoji), moved by shift, after its coverage glyphs.
+    void DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift, const Material* m,
+                         const Color& tint, const Mat4& model, const Mat4& viewProj);
     bool EnsureLens();
     // Takes up registrations since the last frame: changed and unregistered looks are dropped
     // (a changed one is built again when next drawn), new ones wait for their first draw.
@@ -173,6 +177,7 @@ class GlRenderer {
     ShaderMap _registeredShaders;
     uint64_t _libraryRevision = 0;
     GlShader _textShader;
+    GlShader _colorTextShader;
     GlShader* _unlitShader = nullptr;  // its program for key 0 is built at the start
     GlShader* _current = nullptr;
     PassLights _passLights;

@@ -150,6 +150,13 @@ const char* TEXT_BODY = R"(
 vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
 )";
 
+const char* COLOR_TEXT_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 t = texture(uMainTex, vUV);
+    return vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a * base.a);
+}
+)";
+
 // The outline the lens shows its eye image in (LensOutline), in clip space of the eye's half.
 const char* LENS_VS = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -261,6 +268,13 @@ ShaderDefinition TextShaderDefinition() {
     ShaderDefinition text;
     text.name = "text";
     text.source = TEXT_BODY;
+    return text;
+}
+
+ShaderDefinition ColorTextShaderDefinition() {
+    ShaderDefinition text;
+    text.name = "colour text";
+    text.source = COLOR_TEXT_BODY;
     return text;
 }
 

@@ -69,9 +69,11 @@ class ShaderVariantKey {
 // A stepped float's step: its value rounded and held to 0..steps-1.
 uint32_t StepOf(float value, int steps);
 
-// The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).
+// The renderer's own looks (BuiltinShaders), the text look (the atlas holds coverage) and the
+// colour glyph look (the colour page holds premultiplied RGBA; only the text's alpha applies).
 std::vector<ShaderDefinition> BuiltinShaderDefinitions();
 ShaderDefinition TextShaderDefinition();
+ShaderDefinition ColorTextShaderDefinition();
 
 struct LensProgram {
     GLuint id = 0;

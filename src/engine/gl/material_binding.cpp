@@ -99,6 +99,33 @@ bool GlRenderer::EnsureTextShader() {
     return false;
 }
 
+bool GlRenderer::EnsureColorTextShader() {
+    if (_colorTextShader.id) return true;
+    if (_colorTextShader.failed) return false;
+    std::string error;
+    _current = nullptr;
+    if (BuildShader(_colorTextShader, error)) return true;
+    _colorTextShader.failed = true;
+    Log::Error(Fmt("the colour text program does not build; emoji are not drawn: {0}", error));
+    return false;
+}
+
+void GlRenderer::DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift,
+                                 const Material* m, const Color& tint, const Mat4& model,
+                                 const Mat4& viewProj) {
+    if (quads.empty() || !EnsureColorTextShader()) return;
+    _vertices.clear();
+    _indices.clear();
+    for (const GlyphQuad& q : quads)
+        QuadVertices(q.min + shift, q.max + shift, q.uvMin, q.uvMax, Color::white);
+    ApplyMaterial(_colorTextShader, m, tint, 0, true);
+    glActiveTexture(GL_TEXTURE0);
+    _fonts.BindColor();
+    SetModel(model, viewProj);
+    _resources->DrawStream(_vertices, _indices);
+    ++_stats.drawCalls;
+}
+
 bool GlRenderer::EnsureLens() {
     if (_lens.id) return true;
     if (_lensFailed) return false;
