@@ -1,6 +1,7 @@
 // spherecast-publish: turns a folder of 360 movies and its description into a content folder for
 // spherecast-server; "init" writes a description to edit, "check" looks over a content folder.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +97,8 @@ int PublishFolder(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The application's checks give their reasons as log lines; the tool reports them itself.
     engine::Log::SetConsole(false);
+    // Past a file size limit a write fails with an error, which is reported, not a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "init") return Init(argc - 1, argv + 1);
     if (mode == "check") return Check(argc - 1, argv + 1);
