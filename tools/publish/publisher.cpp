@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -65,7 +66,9 @@ struct MoviePlan {
     const MovieDescription* movie = nullptr;
     std::vector<SourceFile> files;  // the plain movie, or the sections in order
     bool probe = false;
-    std::shared_ptr<engine::video::Picture> picture;  // for its thumbnails
+    // The view its thumbnails show, before their texts; the movie's picture itself is not kept
+    // (a 4K picture is 12 MB, times a hundred movies).
+    std::optional<demo::Image> view;
     engine::video::VideoInfo info;
     std::string manifest;  // a branching movie's manifest.json
 };
@@ -358,6 +361,16 @@ class Run {
                 const MoviePlan& plan = _plans[items[i].movie];
                 const double at = items[i].file == 0 ? plan.movie->thumbTime : 0;
                 probes[i] = ProbeMovie(plan.files[items[i].file].path.string(), at);
+                if (items[i].file == 0 && probes[i].ok()) {
+                    ViewSettings view;
+                    view.width = demo::kThumbnailWidth;
+                    view.height = demo::kThumbnailHeight;
+                    view.headingDegrees = plan.movie->heading;
+                    view.spherical = ShownOnTheSphere(probes[i].info);
+                    view.stereo = probes[i].info.stereo;
+                    _plans[items[i].movie].view = RenderView(*probes[i].picture, view);
+                }
+                probes[i].picture.reset();
                 progress.Step();
                 return std::string();
             });
@@ -395,7 +408,6 @@ class Run {
                     _report.warnings.push_back(shown + ": thumb_time is past the end; the thumbnail shows the first picture");
                 }
                 plan.info = probe.info;
-                plan.picture = std::move(probe.picture);
             }
         }
         return true;
@@ -442,13 +454,7 @@ class Run {
                 break;
             }
             case Job::Kind::RenderThumb: {
-                ViewSettings view;
-                view.width = demo::kThumbnailWidth;
-                view.height = demo::kThumbnailHeight;
-                view.headingDegrees = plan.movie->heading;
-                view.spherical = ShownOnTheSphere(plan.info);
-                view.stereo = plan.info.stereo;
-                demo::Image image = RenderView(*plan.picture, view);
+                demo::Image image = *plan.view;
                 const std::string title = plan.movie->TitleFor(job.language);
                 demo::ThumbnailContent content{title, demo::CategoryNameFor(plan.movie->categoryId, job.language),
                                                demo::CategoryColour(plan.movie->categoryId), 0, plan.movie->branching()};
