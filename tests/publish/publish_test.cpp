@@ -15,6 +15,7 @@
 #include "engine/render/texture2d.h"
 #include "platform/unzip/zipper.h"
 #include "publish/publish_fixture.h"
+#include "tools/png_writer.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -249,6 +250,42 @@ TEST_F(Publishing, ASecondRunWithNothingChangedWritesNothingAndAChangeRemakesOnl
     EXPECT_FALSE(fs::exists(Content() + "/movie/dune.mp4"));
     EXPECT_FALSE(fs::exists(Content() + "/thumb/dune_en.png"));
     EXPECT_EQ(pubtest::Snapshot(Content()).at("movie/summit.mp4"), first.at("movie/summit.mp4"));
+}
+
+TEST_F(Publishing, AGivenThumbnailIsUsedAsItIsForItsLanguagesAndTheOthersAreDrawn) {
+    pubtest::MakeMovie(Source() + "/lake.mp4");
+    pubtest::MakeMovie(Source() + "/pier.mp4");
+    std::string error;
+    ASSERT_TRUE(demo::WritePng(Source() + "/everywhere.png", demo::Image(64, 36, {200, 10, 10}), error)) << error;
+    ASSERT_TRUE(demo::WritePng(Source() + "/english.png", demo::Image(64, 36, {10, 10, 200}), error)) << error;
+    Describe("[[movie]]\nid = \"lake\"\nthumb = \"everywhere.png\"\n"
+             "[[movie]]\nid = \"pier\"\n[movie.thumb]\nen = \"english.png\"\n");
+    auto run = Publish();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("3 thumbnails drawn"));  // the pier in zh, es and sc
+    struct Case {
+        const char* language;
+        const char* lake;
+        const char* pier;
+    };
+    const Case cases[] = {
+        {"en", "thumb/lake.png", "thumb/pier_en.png"},
+        {"zh", "thumb/lake.png", "thumb/pier_zh.png"},
+        {"es", "thumb/lake.png", "thumb/pier_es.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto list = nlohmann::json::parse(Catalogue(c.language, "us"))["movie_list"];
+        for (const auto& e : list) {
+            EXPECT_EQ(e["thumb"], e["movie"] == "movie/lake.mp4" ? c.lake : c.pier);
+        }
+    }
+    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/lake.png"), e2e::ReadFile(Source() + "/everywhere.png"));
+    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/pier_en.png"), e2e::ReadFile(Source() + "/english.png"));
+    // Drawn from the movie: blue straight ahead.
+    const Rgb ahead = Pixel(Content() + "/thumb/pier_es.png", 256, 150);
+    EXPECT_GT(ahead.b, 180);
+    EXPECT_LT(ahead.r, 80);
 }
 
 TEST_F(Publishing, AMovieWithoutATableGetsDefaultsAndAWarning) {

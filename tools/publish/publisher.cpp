@@ -71,6 +71,7 @@ struct MoviePlan {
     std::optional<demo::Image> view;
     engine::video::VideoInfo info;
     std::string manifest;  // a branching movie's manifest.json
+    std::map<std::string, std::string> thumbs;  // the thumbnail of each language
 };
 
 std::string ErrorText(const std::error_code& ec) { return ec.message(); }
@@ -195,7 +196,6 @@ std::string NameProblem(const std::vector<Job>& jobs) {
             return job.rel + ": the application cannot store a file of this name";
         }
         if (auto [it, added] = paths.emplace(Folded(job.rel), job.rel); !added) {
-            if (job.kind == Job::Kind::CopyThumb && it->second == job.rel) continue;  // one picture for every language
             return job.rel + " is made twice (also as " + it->second + ")";
         }
         std::string why;
@@ -312,6 +312,11 @@ class Run {
                     job.kind = Job::Kind::CopyThumb;
                     job.rel = "thumb/" + movie.id + (perLanguage ? "_" + language : "") + LowerExtension(name);
                     job.recipe = "copy|" + job.source.fingerprint;
+                    // One picture for every language is one file.
+                    const bool made = std::any_of(plan.thumbs.begin(), plan.thumbs.end(),
+                                                  [&](const auto& t) { return t.second == job.rel; });
+                    plan.thumbs[language] = job.rel;
+                    if (made) continue;
                 } else {
                     job.kind = Job::Kind::RenderThumb;
                     job.rel = "thumb/" + movie.id + "_" + language + ".png";
@@ -321,6 +326,7 @@ class Run {
                            << demo::CategoryNameFor(movie.categoryId, language) << "|" << movie.categoryId << "|"
                            << movie.branching() << "|" << fonts;
                     job.recipe = Digest(recipe.str());
+                    plan.thumbs[language] = job.rel;
                 }
                 _jobs.push_back(std::move(job));
             }
@@ -523,15 +529,16 @@ class Run {
 
     bool Catalogues() {
         std::vector<PublishedMovie> movies(_plans.size());
-        for (std::size_t i = 0; i < _plans.size(); ++i) movies[i].movie = _plans[i].movie;
+        for (std::size_t i = 0; i < _plans.size(); ++i) {
+            movies[i].movie = _plans[i].movie;
+            movies[i].thumbs = _plans[i].thumbs;
+        }
         for (const Job& job : _jobs) {
             PublishedMovie& m = movies[job.movie];
             if (job.kind == Job::Kind::CopyMovie || job.kind == Job::Kind::Archive) {
                 m.file = job.rel;
                 std::int64_t modified = 0;
                 Stat((job.staged ? _work : _options.out) / job.rel, m.size, modified);
-            } else if (job.kind == Job::Kind::CopyThumb || job.kind == Job::Kind::RenderThumb) {
-                m.thumbs[job.language] = job.rel;
             }
         }
         for (std::string_view language : kLanguages) {
