@@ -288,6 +288,22 @@ TEST_F(Publishing, AGivenThumbnailIsUsedAsItIsForItsLanguagesAndTheOthersAreDraw
     EXPECT_LT(ahead.r, 80);
 }
 
+TEST_F(Publishing, ALongRunShowsAProgressBarOnATerminalOnly) {
+    pubtest::MakeMovie(Source() + "/bay.mp4");
+    const std::string script = e2e::FindProgram("script");
+    if (script.empty()) GTEST_SKIP() << "no script(1) to give the run a terminal";
+    // script(1) runs the command on a pseudo-terminal and copies what it shows.
+    auto run = e2e::Run(script, {"-qec", pubtest::PublishBinary() + " " + Source() + " --out " + Content(), "/dev/null"},
+                        dir.path(), 300);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("publishing ["));
+    EXPECT_THAT(run.out, HasSubstr("] 5/5"));  // four thumbnails and the movie
+    fs::remove_all(Content());
+    auto plain = Publish();
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_THAT(plain.err, Not(HasSubstr("publishing [")));
+}
+
 TEST_F(Publishing, AMovieWithoutATableGetsDefaultsAndAWarning) {
     pubtest::MakeMovie(Source() + "/night_drive.mp4");
     auto run = Publish();
@@ -336,6 +352,12 @@ TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWa
     ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/notes.mp4", "These are notes, not a movie.\n").ok());
     ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/thumb.png", "not a picture").ok());
     fs::create_symlink(dir / "outside.mp4", Source() + "/bad/escape.mp4");
+    // A movie in a codec no decoder knows: the sample entry's code renamed.
+    std::string movie = e2e::ReadFile(Source() + "/dune.mp4");
+    for (const char* code : {"avc1", "mp4v"}) {
+        for (size_t at = movie.find(code); at != std::string::npos; at = movie.find(code, at)) movie.replace(at, 4, "zzzz");
+    }
+    ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/unknown_codec.mp4", movie).ok());
     const std::string good = kThreeMovies;
     struct Case {
         const char* name;
@@ -347,6 +369,8 @@ TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWa
         {"duplicate", good + "[[movie]]\nid = \"summit\"\n", "the id \"summit\" is used twice"},
         {"missing movie", good + "[[movie]]\nid = \"gone\"\n", "source/gone.mp4: no such file"},
         {"text file", good + "[[movie]]\nid = \"notes\"\nfile = \"bad/notes.mp4\"\n", "source/bad/notes.mp4: not a movie the application plays"},
+        {"unknown codec", good + "[[movie]]\nid = \"odd\"\nfile = \"bad/unknown_codec.mp4\"\n",
+         "source/bad/unknown_codec.mp4: not a movie the application plays (has no video that can be decoded)"},
         {"link outside", good + "[[movie]]\nid = \"escape\"\nfile = \"bad/escape.mp4\"\n", "source/bad/escape.mp4: a link to"},
         {"path outside", good + "[[movie]]\nid = \"up\"\nfile = \"../outside.mp4\"\n", "leaves the source folder"},
         {"bad thumbnail", good + "[[movie]]\nid = \"t\"\nfile = \"dune.mp4\"\nthumb = \"bad/thumb.png\"\n",
