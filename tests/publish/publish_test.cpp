@@ -395,6 +395,15 @@ TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWa
     }
 }
 
+TEST_F(Publishing, TheSourceFolderIsNeverItsOwnContentFolder) {
+    pubtest::MakeMovie(Source() + "/dune.mp4");
+    const auto before = pubtest::Snapshot(Source());
+    auto run = e2e::Run(pubtest::PublishBinary(), {Source(), "--out", Source() + "/."}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("the content folder cannot be the source folder itself"));
+    EXPECT_EQ(pubtest::Snapshot(Source()), before);
+}
+
 TEST_F(Publishing, AWriteThatFailsNamesTheFileAndLeavesTheOldContentAsItWas) {
     MakeThreeMovies();
     ASSERT_EQ(Publish().status, 0);

@@ -261,6 +261,11 @@ class Run {
             Fail(_options.source.string() + ": " + ErrorText(ec));
             return false;
         }
+        if (fs::equivalent(_options.source, _options.out, ec)) {
+            Fail(_options.out.string() + ": the content folder cannot be the source folder itself");
+            return false;
+        }
+        ec.clear();
         std::string fonts;
         for (const demo::FontFile& f : demo::FindFontFiles()) fonts += f.path.string() + "#" + std::to_string(f.faceIndex) + ";";
         _plans.reserve(_description.movies.size());
