@@ -219,7 +219,8 @@ TEST_F(Publishing, ASecondRunWithNothingChangedWritesNothingAndAChangeRemakesOnl
     const auto first = pubtest::Snapshot(Content());
     ASSERT_GT(first.size(), 20u);
 
-    auto again = Publish();
+    // The same folder named with a trailing "/".
+    auto again = e2e::Run(pubtest::PublishBinary(), {Source() + "/", "--out", Content() + "/"}, dir.path(), 300);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_THAT(again.out, HasSubstr("0 files written"));
     EXPECT_THAT(again.out, HasSubstr("0 movie files probed, 0 thumbnails drawn"));
@@ -408,12 +409,14 @@ TEST_F(Publishing, AWriteThatFailsNamesTheFileAndLeavesTheOldContentAsItWas) {
     MakeThreeMovies();
     ASSERT_EQ(Publish().status, 0);
     const auto before = pubtest::Snapshot(Content());
+    const std::string prlimit = e2e::FindProgram("prlimit");
+    if (prlimit.empty()) GTEST_SKIP() << "no prlimit(1) to limit the run's file sizes";
     // A new movie larger than the files the run may write: as on a full disk, its copy or its
     // thumbnail fails.
     pubtest::MakeMovie(Source() + "/big.mp4", {1024, 512, 48, false});
     ASSERT_GT(fs::file_size(Source() + "/big.mp4"), 5000u);
     Describe(std::string(kThreeMovies) + "[[movie]]\nid = \"big\"\n");
-    auto run = e2e::Run("/usr/bin/prlimit", {"--fsize=5000", pubtest::PublishBinary(), Source(), "--out", Content()},
+    auto run = e2e::Run(prlimit, {"--fsize=5000", pubtest::PublishBinary(), Source(), "--out", Content()},
                         dir.path(), 300);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_THAT(run.err, testing::ContainsRegex("content/(movie/big.mp4|thumb/big_[a-z]+.png): cannot write"));

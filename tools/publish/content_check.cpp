@@ -15,16 +15,12 @@
 #include "tools/parallel_tasks.h"
 #include "tools/publish/archive_check.h"
 #include "tools/publish/movie_probe.h"
+#include "tools/publish/source_files.h"
 
 namespace publish {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Folded(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // A path a catalogue names, as a file inside the content folder; empty when it cannot be one.
 std::string Inside(const fs::path& content, const std::string& rel) {
@@ -48,8 +44,9 @@ int CheckReport::faults() const {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CheckRow& r) { return !r.ok; }));
 }
 
-CheckReport CheckContent(const fs::path& content, unsigned threads) {
+CheckReport CheckContent(const fs::path& given, unsigned threads) {
     CheckReport report;
+    const fs::path content = FolderPath(fs::absolute(given));
     std::error_code ec;
     const fs::path folder = content / "catalogue";
     std::vector<fs::path> catalogues;

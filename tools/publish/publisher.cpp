@@ -395,8 +395,7 @@ class Run {
                 if (!verdict.manifest) return shown + ": " + verdict.error;
                 break;
             }
-            case Job::Kind::Catalogue:
-                if (!demo::WriteFileAtomically(target, job.text, error)) return shown + ": cannot write: " + error;
+            case Job::Kind::Catalogue:  // written by Catalogues()
                 break;
         }
         return {};
@@ -476,8 +475,12 @@ class Run {
                 job.keep = ReadAll(_options.out / job.rel, ok) == job.text && ok;
                 if (!job.keep) {
                     if (!MakeWorkFolder()) return false;
-                    if (std::string error = Make(job, demo::TextRenderer({})); !error.empty()) {
-                        Fail(error);
+                    const fs::path target = _work / job.rel;
+                    std::error_code made;
+                    fs::create_directories(target.parent_path(), made);
+                    std::string error;
+                    if (!demo::WriteFileAtomically(target, job.text, error)) {
+                        Fail((_options.out / job.rel).string() + ": cannot write: " + error);
                         return false;
                     }
                     job.staged = true;
@@ -551,7 +554,11 @@ class Run {
 
 }  // namespace
 
-PublishReport Publish(const PublishOptions& options) {
+PublishReport Publish(const PublishOptions& given) {
+    // "content/" and "content" are one folder, and the work folder goes beside it, not in it.
+    PublishOptions options = given;
+    options.out = FolderPath(given.out);
+    options.source = FolderPath(given.source);
     Run run(options);
     return run.Go();
 }

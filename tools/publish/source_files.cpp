@@ -90,4 +90,10 @@ bool ResolveSource(const fs::path& source, const fs::path& canonicalSource, cons
     return true;
 }
 
+fs::path FolderPath(const fs::path& folder) {
+    fs::path path = folder.lexically_normal();
+    if (path.has_filename() || !path.has_parent_path()) return path;
+    return path.parent_path();
+}
+
 }  // namespace publish

@@ -26,6 +26,8 @@ std::string ErrorText(const std::error_code& ec);
 std::string ReadAll(const std::filesystem::path& file, bool& ok);
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
 std::string Folded(std::string text);
+// A folder's path without a trailing separator ("content/" -> "content"), as given otherwise.
+std::filesystem::path FolderPath(const std::filesystem::path& folder);
 // The extension in lower case, with its dot.
 std::string LowerExtension(const std::string& name);
 
