@@ -3,7 +3,9 @@
 // that leaves the old content folder as it was.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -92,6 +94,9 @@ TEST_F(Publishing, EachLanguageAndRegionGetsItsCatalogueNewestFirst) {
     MakeThreeMovies();
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
+    // What was found in each movie, as the player's decoder sees it.
+    EXPECT_THAT(run.out, HasSubstr("summit.mp4: 256x256, 1.0 s, 360 (spherical metadata), top-bottom stereo, no sound"));
+    EXPECT_THAT(run.out, HasSubstr("fork/left.mp4: 256x128, 1.0 s, 360 (2:1 picture), no sound"));
     struct Case {
         const char* language;
         const char* region;
@@ -341,6 +346,7 @@ TEST_F(Publishing, AFlatMovieIsWarnedAsStretchedOverTheSphere) {
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("flat.mp4: a flat picture (320x180, not 2:1, no spherical metadata)"));
+    EXPECT_THAT(run.out, HasSubstr("flat.mp4: 320x180, 1.0 s, flat, no sound"));
 }
 
 TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWas) {
@@ -403,6 +409,21 @@ TEST_F(Publishing, TheSourceFolderIsNeverItsOwnContentFolder) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("the content folder cannot be the source folder itself"));
     EXPECT_EQ(pubtest::Snapshot(Source()), before);
+}
+
+TEST_F(Publishing, OneRunAtATimeWritesAContentFolder) {
+    pubtest::MakeMovie(Source() + "/dune.mp4");
+    // Another run holds the folder beside which the content folder and the work folder live.
+    const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    auto refused = Publish();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("content: another spherecast-publish is writing it"));
+    EXPECT_FALSE(fs::exists(Content()));
+    close(held);
+    auto run = Publish();
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST_F(Publishing, AWriteThatFailsNamesTheFileAndLeavesTheOldContentAsItWas) {

@@ -85,6 +85,7 @@ int PublishFolder(int argc, char** argv) {
         std::cerr << "spherecast-publish: " << report.error << "\n";
         return 1;
     }
+    for (const std::string& p : report.probes) std::cout << p << "\n";
     std::cout << "published " << report.movies << " movies in " << report.catalogues << " catalogues to " << out << ": "
               << report.written << " files written, " << report.kept << " unchanged, " << report.removed
               << " removed (" << report.probed << " movie files probed, " << report.rendered

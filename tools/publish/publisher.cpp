@@ -1,6 +1,9 @@
 #include "tools/publish/publisher.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -139,6 +142,7 @@ class Run {
     }
 
     PublishReport Go() {
+        if (!Lock()) return _report;
         auto described = ReadDescription(_options.source, _options.now);
         if (!described.description) return Fail(described.error);
         _description = std::move(*described.description);
@@ -158,9 +162,28 @@ class Run {
     ~Run() {
         std::error_code ec;
         if (!_work.empty()) fs::remove_all(_work, ec);
+        if (_lock >= 0) close(_lock);
     }
 
   private:
+    // One run at a time per content folder: the lock is on the folder that holds it (and its
+    // work folder), released when the run ends, however it ends.
+    bool Lock() {
+        const fs::path parent = fs::absolute(_options.out).parent_path();
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        _lock = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_lock < 0) {
+            Fail(parent.string() + ": " + std::strerror(errno));
+            return false;
+        }
+        if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
+            Fail(_options.out.string() + ": another spherecast-publish is writing it (or a folder beside it)");
+            return false;
+        }
+        return true;
+    }
+
     PublishReport Fail(std::string error) {
         _report.ok = false;
         _report.error = std::move(error);
@@ -311,6 +334,7 @@ class Run {
                 Fail(shown + ": " + probe.error);
                 return false;
             }
+            _report.probes.push_back(shown + ": " + Describe(probe.info));
             if (!ShownOnTheSphere(probe.info)) {
                 _report.warnings.push_back(shown + ": a flat picture (" + std::to_string(probe.info.width) + "x" +
                                            std::to_string(probe.info.height) +
@@ -548,6 +572,7 @@ class Run {
     std::vector<Job> _jobs;
     PublishRecord _record;
     fs::path _work;
+    int _lock = -1;
     std::atomic<int> _rendered{0};
     PublishReport _report;
 };

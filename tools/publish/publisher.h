@@ -20,6 +20,7 @@ struct PublishReport {
     bool ok = false;
     std::string error;  // one line naming the file at fault
     std::vector<std::string> warnings;
+    std::vector<std::string> probes;  // each movie file opened: "FILE: 3840x1920, 60.0 s, ..."
     int movies = 0;
     int catalogues = 0;
     int written = 0;   // files made or replaced
