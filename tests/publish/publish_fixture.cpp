@@ -15,13 +15,13 @@ namespace pubtest {
 
 namespace fs = std::filesystem;
 
-void MakeMovie(const std::string& path, const MovieSpec& spec) {
+void MakeMovie(const std::string& path, const MovieShape& shape) {
     demo::MovieSettings settings;
-    settings.width = spec.width;
-    settings.height = spec.topBottom ? spec.height * 2 : spec.height;
-    settings.frameCount = spec.frames;
-    settings.sphericalMetadata = spec.topBottom;
-    settings.stereo = spec.topBottom ? demo::StereoMode::TopBottom : demo::StereoMode::Mono;
+    settings.width = shape.width;
+    settings.height = shape.topBottom ? shape.height * 2 : shape.height;
+    settings.frameCount = shape.frames;
+    settings.sphericalMetadata = shape.topBottom;
+    settings.stereo = shape.topBottom ? demo::StereoMode::TopBottom : demo::StereoMode::Mono;
     av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are noise here
     std::string error;
     const bool ok = demo::EncodeMovie(

@@ -12,7 +12,7 @@
 
 namespace pubtest {
 
-struct MovieSpec {
+struct MovieShape {
     int width = 256;
     int height = 128;
     int frames = 24;  // at 24 per second
@@ -21,7 +21,7 @@ struct MovieSpec {
 
 // Encodes a small movie whose picture shows where it looks: the centre column (straight ahead)
 // blue, the quarter to the right green, the edges (behind) red, the quarter to the left amber.
-void MakeMovie(const std::string& path, const MovieSpec& spec = {});
+void MakeMovie(const std::string& path, const MovieShape& shape = {});
 
 // A file's size, modification time and inode, to see whether a run touched it.
 struct FileState {
