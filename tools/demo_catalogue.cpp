@@ -186,6 +186,39 @@ std::string CatalogueJson(std::string_view language, std::string_view region,
     return list.dump(2) + "\n";
 }
 
+std::string PublishDescription(std::int64_t generatedAt) {
+    auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    std::string out = "# The demo movies, for spherecast-publish with the demo folder as the source.\n";
+    for (const DemoMovie& movie : DemoMovies()) {
+        out += "\n[[movie]]\nid = " + quoted(movie.slug) + "\n";
+        if (!movie.branching) out += "file = " + quoted(MoviePath(movie)) + "\n";
+        out += std::string("category = ") + (movie.categoryId == kFun ? "\"fun\"" : "\"clearward\"") + "\n";
+        out += "date = " + std::to_string(generatedAt - movie.ageDays * kSecondsPerDay) + "\n";
+        out += std::string("disclaimer = ") + (movie.disclaimer ? "true" : "false") + "\n";
+        out += "[movie.title]\n";
+        for (std::string_view language : kLanguages) {
+            out += std::string(language) + " = " + quoted(TitleFor(movie, language)) + "\n";
+        }
+        out += "[movie.thumb]\n";
+        for (std::string_view language : kLanguages) {
+            out += std::string(language) + " = " + quoted(ThumbPath(movie, language)) + "\n";
+        }
+        if (!movie.branching) continue;
+        for (int section = 0; section < kSectionCount; ++section) {
+            out += "[[movie.section]]\nfile = " + quoted("sections/" + SectionMovieName(movie, section)) + "\n";
+            if (section == 0) out += "choice_at = " + std::to_string(kChoiceSeconds) + "\nnext = [1, 2]\n";
+        }
+    }
+    return out;
+}
+
 std::string ManifestJson(const DemoMovie& branching) {
     nlohmann::ordered_json manifest;
     manifest["type"] = kBranchingType;

@@ -49,6 +49,11 @@ std::string CataloguePath(std::string_view language, std::string_view region);
 std::string CatalogueJson(std::string_view language, std::string_view region,
                           std::int64_t generatedAt);
 
+// A description for spherecast-publish of the demo folder as its source: every movie with its
+// titles, category, date and disclaimer, the painted thumbnails used as they are, and the
+// branching movie's sections as sections/<name> (unpacked from its archive beside them).
+std::string PublishDescription(std::int64_t generatedAt);
+
 // manifest.json of the branching movie: section 0 offers the choice of sections 1 and 2 after
 // kChoiceSeconds; sections 1 and 2 end the movie.
 std::string ManifestJson(const DemoMovie& branching);

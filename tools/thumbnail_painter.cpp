@@ -89,33 +89,37 @@ Rgb CategoryColour(int categoryId) {
     return {128, 128, 128};
 }
 
-Image PaintThumbnail(const TextRenderer& text, const ThumbnailContent& content) {
-    Image image(kThumbnailWidth, kThumbnailHeight);
-    PaintLandscape(image, content.categoryColour, content.seed);
-
+void DrawThumbnailCaption(Image& image, const TextRenderer& text, const ThumbnailContent& content) {
+    const int width = image.width();
     AlphaMask category = text.Render(content.categoryName, 24);
     image.FillRect(0, kMargin - 6, category.width + 2 * kMargin, category.height + 12,
                    Shade(content.categoryColour, 0.45f));
     DrawMask(image, category, kMargin, kMargin, kWhite);
 
     AlphaMask badge = text.Render("360°", 26);
-    int badgeLeft = kThumbnailWidth - badge.width - kMargin;
+    int badgeLeft = width - badge.width - kMargin;
     image.FillRect(badgeLeft - 8, kMargin - 6, badge.width + 16, badge.height + 12, kShadow);
     DrawMask(image, badge, badgeLeft, kMargin, kWhite);
     if (content.branching) {
         AlphaMask choice = text.Render("A / B", 24);
         int top = kMargin + badge.height + 16;
-        int left = kThumbnailWidth - choice.width - kMargin;
+        int left = width - choice.width - kMargin;
         image.FillRect(left - 8, top - 6, choice.width + 16, choice.height + 12, kWhite);
         DrawMask(image, choice, left, top, kShadow);
     }
 
-    std::vector<AlphaMask> lines = FitTitle(text, content.title, kThumbnailWidth - 2 * kMargin);
-    int y = kThumbnailHeight - kMargin;
+    std::vector<AlphaMask> lines = FitTitle(text, content.title, width - 2 * kMargin);
+    int y = image.height() - kMargin;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         y -= line->height;
-        DrawShadowed(image, *line, (kThumbnailWidth - line->width) / 2, y);
+        DrawShadowed(image, *line, (width - line->width) / 2, y);
     }
+}
+
+Image PaintThumbnail(const TextRenderer& text, const ThumbnailContent& content) {
+    Image image(kThumbnailWidth, kThumbnailHeight);
+    PaintLandscape(image, content.categoryColour, content.seed);
+    DrawThumbnailCaption(image, text, content);
     return image;
 }
 
