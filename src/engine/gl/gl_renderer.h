@@ -142,8 +142,10 @@ class GlRenderer {
     void SyncShaders();
     void Use(GlShader& shader);
     // Selects shader and sets the material's properties on it (tint multiplies "_Color").
+    // solid: the draw gives alpha 1 everywhere (Item::blends is false), so its program drops
+    // nothing, which lets the rasteriser test depth before it shades.
     void ApplyMaterial(GlShader& shader, const Material* material, const Color& tint,
-                       GLuint mainTexOverride, bool overrideTex);
+                       GLuint mainTexOverride, bool overrideTex, bool solid = false);
     void DrawCanvases(World& world, int width, int height);
     void DrawGraphic(Graphic& g, float scale);
     void DrawGraphicsOf(GameObject& obj, float scale);

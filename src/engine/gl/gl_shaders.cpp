@@ -125,6 +125,14 @@ void main() {
 }
 )";
 
+const char* SOLID_FS_MAIN = R"(
+void main() {
+    vec4 c = Shade(uColor * vColor);
+    c.a *= uAlpha;
+    fragColor = c;
+}
+)";
+
 const char* FILLED_FS_MAIN = R"(
 void main() {
     ApplyFill();
@@ -290,7 +298,7 @@ const char* Bool(bool b) { return b ? "true" : "false"; }
 // The declarations of the look's properties; with a key, what picks programs is a constant.
 std::string Declarations(const GlShader& s) {
     const bool keyed = s.variant >= 0;
-    uint32_t key = keyed ? static_cast<uint32_t>(s.variant) : 0;
+    uint32_t key = keyed ? static_cast<uint32_t>(s.variant) & ~kSolidVariant : 0;
     auto digit = [&](uint32_t radix) {
         uint32_t d = key % radix;
         key /= radix;
@@ -339,7 +347,8 @@ bool BuildShader(GlShader& s, std::string& error) {
     fs += declarations.substr(hasTexEnd);
     fs += "#line 1\n";
     fs += d.source;
-    fs += s.withFill ? FILLED_FS_MAIN : SCENE_FS_MAIN;
+    const bool solid = s.variant >= 0 && (static_cast<uint32_t>(s.variant) & kSolidVariant);
+    fs += s.withFill ? FILLED_FS_MAIN : solid ? SOLID_FS_MAIN : SCENE_FS_MAIN;
     s.id = Link(SCENE_VS, fs.c_str(), error);
     if (!s.id) return false;
     auto u = [&](const std::string& n) { return glGetUniformLocation(s.id, n.c_str()); };

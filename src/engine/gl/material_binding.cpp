@@ -167,7 +167,7 @@ void GlRenderer::Use(GlShader& s) {
 }
 
 void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& tint,
-                               GLuint texOverride, bool overrideTex) {
+                               GLuint texOverride, bool overrideTex, bool solid) {
     // Every texture is resolved (uploads bind on unit 0) and every value read before the
     // program is picked: what is bound and the stepped and switching floats choose it.
     glActiveTexture(GL_TEXTURE0);
@@ -203,7 +203,7 @@ void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& t
             key.Add(StepOf(_floatValues[i], p.steps), static_cast<uint32_t>(p.steps));
         if (p.switches) key.Add(_floatValues[i] != 0 ? 1 : 0, 2);
     }
-    GlShader* program = Variant(look, key.value());
+    GlShader* program = Variant(look, key.value() | (solid ? kSolidVariant : 0));
     const bool ownProperties = program != nullptr;
     if (!program) {
         // The look does not build: unlit, which has no properties of its own; from now on its
