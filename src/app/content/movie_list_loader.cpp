@@ -1,5 +1,6 @@
 #include "app/content/movie_list_loader.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/content/movie_file_manager.h"
 #include "app/content/records/file_naming.h"
 #include "app/settings/language.h"
 #include "engine/core/files.h"
@@ -96,6 +98,10 @@ void MovieListLoader::OnDestroy() {
     if (InstanceSlot* slot = world().services().Find<InstanceSlot>(); slot && slot->loader.Is(this))
         slot->loader.Reset();
     if (_downloadRequest) _downloadRequest->Abort();
+}
+
+void MovieListLoader::Update() {
+    _thumbnails.Pump();
 }
 
 void MovieListLoader::instanceInit(const Settings& settings) {
@@ -327,64 +333,92 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 }
 
 engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCallback callback) {
-    // The names are made here; whether the files are there is asked on a worker (a catalogue
-    // holds hundreds of thumbnails, each a stat), and the frame that finds the answer fetches.
+    // Only the first page is waited for: the six newest entries (the movie list's first page
+    // holds them). The rest are fetched as the list shows them.
     struct Wanted {
         std::string path;
         std::string address;
     };
-    std::vector<Wanted> wanted;
-    wanted.reserve(list.movieList().size());
+    std::vector<const Models::MovieParams*> newest;
+    newest.reserve(list.movieList().size());
     for (const Models::MovieParams& entry : list.movieList()) {
-        auto path = ThumbFilePath(entry);
-        if (!path) {
+        if (!ThumbFilePath(entry)) {
             engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
             continue;
         }
-        wanted.push_back({std::move(*path), _settings.cmsHost + entry.thumb});
+        newest.push_back(&entry);
     }
-    auto missing = engine::Tasks::Run([wanted = std::move(wanted)]() mutable {
-        // An existing thumbnail is never fetched again; only complete files get this name.
-        // Entries sharing a thumbnail fetch it once.
+    const size_t first = std::min(FIRST_PAGE_THUMBNAILS, newest.size());
+    std::partial_sort(newest.begin(), newest.begin() + static_cast<std::ptrdiff_t>(first), newest.end(),
+                      [](const Models::MovieParams* a, const Models::MovieParams* b) {
+                          return a->date != b->date ? a->date > b->date : a->id < b->id;
+                      });
+    std::vector<Wanted> wanted;
+    for (size_t i = 0; i < first; ++i)
+        wanted.push_back({*ThumbFilePath(*newest[i]), _settings.cmsHost + newest[i]->thumb});
+
+    // The stored movies' thumbnails stay when the folder is trimmed: the delete page shows them.
+    std::unordered_set<std::string> kept;
+    if (MovieFileManager* store = MovieFileManager::instance()) {
+        for (const auto& file : store->fileList()) {
+            if (auto path = GetThumbPath(file.thumb)) kept.insert(std::move(*path));
+        }
+    }
+    _thumbnails.Keep(std::move(kept));
+    _thumbnails.setTimeLimit(THUMBNAIL_TIME_LIMIT_SECONDS);
+
+    // Whether the files are there is asked on a worker, which also lists the folder once for
+    // its bound in bytes.
+    struct Checked {
         std::vector<Wanted> absent;
+        std::unique_ptr<ThumbnailFetcher::Ledger> ledger;
+    };
+    const bool readFolder = !_folderRead;
+    _folderRead = true;
+    auto missing = engine::Tasks::Run([wanted = std::move(wanted), readFolder, folder = thumbDirPath()]() mutable {
+        // An existing thumbnail is not fetched again; only complete files get this name.
+        // Entries sharing a thumbnail fetch it once.
+        auto checked = std::make_shared<Checked>();
         std::unordered_set<std::string> seen;
         for (Wanted& w : wanted) {
             if (!seen.insert(w.path).second || engine::files::FileExists(w.path)) continue;
-            absent.push_back(std::move(w));
+            checked->absent.push_back(std::move(w));
         }
-        return absent;
+        if (readFolder) checked->ledger = ThumbnailFetcher::ReadFolder(folder);
+        return checked;
     });
     co_await missing;
-    std::vector<Wanted> toFetch;
-    if (missing.result()) toFetch = *missing.result();
+    std::shared_ptr<Checked> checked;
+    if (missing.result()) checked = *missing.result();
     else engine::Log::Error(missing.error());
-    for (const Wanted& thumb : toFetch) {
-        const std::string& address = thumb.address;
-        const std::string& path = thumb.path;
-        // An in-memory request with an overall limit, so one dripping or stalled thumbnail
-        // cannot hold up the catalogue for good.
-        auto request = engine::WebRequest::Get(address);
-        request->setTimeout(THUMBNAIL_TIME_LIMIT_SECONDS);
-        request->Send();
-        co_await *request;
-        if (request->isNetworkError() || request->isHttpError()) {
-            engine::Log::Warning(engine::Fmt("{0} : {1}", engine::net::RedactAddress(address),
-                                             RequestError(*request)));
-            continue;
+    if (checked && checked->ledger) _thumbnails.Adopt(std::move(checked->ledger));
+
+    auto remaining = std::make_shared<size_t>(checked ? checked->absent.size() : 0);
+    if (checked) {
+        for (Wanted& thumb : checked->absent) {
+            _thumbnails.Fetch({std::move(thumb.path), std::move(thumb.address)},
+                              [remaining](bool) { --*remaining; }, true);
         }
-        // Written beside the final name and renamed into place, on a worker.
-        auto write = engine::Tasks::Run(
-            [target = path, request] { return engine::files::WriteAtomic(target, request->text()); });
-        co_await write;
-        if (!write.result() || !*write.result()) {
-            engine::Log::Error(write.result() ? write.result()->error() : write.error());
-            continue;
-        }
-        engine::Log::Info(engine::Fmt("{0} : {1}", path, request->text().size()));
     }
+    // A plain pointer into the frame's own counter: a predicate that owns captures trips GCC 12.
+    const size_t* left = remaining.get();
+    co_await engine::Until{[left] { return *left == 0; }};
     _lastLoadList = std::move(list);
     _loaded = true;
     callback(Types::LoadState::Success);
+}
+
+void MovieListLoader::FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done, bool urgent) {
+    auto path = ThumbFilePath(entry);
+    if (!path) {
+        if (done) done(false);
+        return;
+    }
+    _thumbnails.Fetch({std::move(*path), _settings.cmsHost + entry.thumb}, std::move(done), urgent);
+}
+
+void MovieListLoader::ThumbnailUsed(const Models::MovieParams& entry) {
+    if (auto path = ThumbFilePath(entry)) _thumbnails.Used(*path);
 }
 
 }  // namespace Services
