@@ -35,7 +35,9 @@ std::unique_ptr<ThumbnailFetcher::Ledger> ThumbnailFetcher::ReadFolder(const std
         if (fileEc) continue;
         const auto written = it->last_write_time(fileEc);
         const int64_t stamp =
-            fileEc ? 0 : std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count();
+            fileEc ? 0
+                   : std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch())
+                         .count();
         const std::string path = engine::files::Join(folder, name);
         ledger->files[path] = {static_cast<int64_t>(size), stamp};
         ledger->bytes += static_cast<int64_t>(size);
@@ -127,11 +129,12 @@ void ThumbnailFetcher::Pump() {
         if (!job.write.valid()) {
             if (job.request->isDone()) {
                 if (job.request->isNetworkError() || job.request->isHttpError()) {
-                    const std::string why = job.request->error().empty()
-                                                ? engine::Fmt("HTTP {0}", job.request->responseCode())
-                                                : job.request->error();
-                    engine::Log::Warning(
-                        engine::Fmt("{0} : {1}", engine::net::RedactAddress(job.wanted.address), why));
+                    const std::string why =
+                        job.request->error().empty()
+                            ? engine::Fmt("HTTP {0}", job.request->responseCode())
+                            : job.request->error();
+                    engine::Log::Warning(engine::Fmt(
+                        "{0} : {1}", engine::net::RedactAddress(job.wanted.address), why));
                     end = true;
                 } else {
                     // Written beside the final name and renamed into place, on a worker.
@@ -200,10 +203,12 @@ void ThumbnailFetcher::Trim() {
         victims.push_back(std::move(path));
     }
     // The spared keep their place at the old end.
-    for (auto it = spared.rbegin(); it != spared.rend(); ++it) _ledger->order.push_front(std::move(*it));
+    for (auto it = spared.rbegin(); it != spared.rend(); ++it)
+        _ledger->order.push_front(std::move(*it));
     if (victims.empty()) return;
-    engine::Log::Info(engine::Fmt("thumbnail cache: {0} thumbnails removed to stay within {1} bytes",
-                                  victims.size(), _cacheBytes));
+    engine::Log::Info(
+        engine::Fmt("thumbnail cache: {0} thumbnails removed to stay within {1} bytes",
+                    victims.size(), _cacheBytes));
     engine::Tasks::Run([victims = std::move(victims)] {
         for (const std::string& path : victims) engine::files::DeleteFile(path);
     });

@@ -24,7 +24,8 @@ struct ThumbServer::Impl {
 ThumbServer::ThumbServer(const std::string& folder) : _impl(std::make_unique<Impl>()) {
     Impl* impl = _impl.get();
     impl->folder = folder;
-    impl->http.Get(R"(/thumbs/(\w+)\.png)", [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->http.Get(R"(/thumbs/(\w+)\.png)", [impl](const httplib::Request& req,
+                                                   httplib::Response& res) {
         const std::string name = req.matches[1].str();
         {
             std::lock_guard lock(impl->mutex);
@@ -33,7 +34,8 @@ ThumbServer::ThumbServer(const std::string& folder) : _impl(std::make_unique<Imp
         const std::string path = impl->folder + "/" + name + ".png";
         const auto seed = static_cast<uint8_t>(std::hash<std::string>{}(name));
         std::string error;
-        if (!demo::WritePng(path, demo::Image(64, 32, {seed, static_cast<uint8_t>(255 - seed), 128}), error)) {
+        if (!demo::WritePng(
+                path, demo::Image(64, 32, {seed, static_cast<uint8_t>(255 - seed), 128}), error)) {
             res.status = 500;
             return;
         }
@@ -50,7 +52,9 @@ ThumbServer::~ThumbServer() {
     _impl->thread.join();
 }
 
-std::string ThumbServer::base() const { return "http://127.0.0.1:" + std::to_string(_impl->port) + "/"; }
+std::string ThumbServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(_impl->port) + "/";
+}
 
 std::map<std::string, int> ThumbServer::Hits() {
     std::lock_guard lock(_impl->mutex);

@@ -3,7 +3,8 @@
 namespace UI {
 
 int64_t ThumbnailTextures::Bytes(const engine::Texture2D& texture) {
-    return static_cast<int64_t>(texture.width()) * texture.height() * engine::BytesPerPixel(texture.format());
+    return static_cast<int64_t>(texture.width()) * texture.height() *
+           engine::BytesPerPixel(texture.format());
 }
 
 void ThumbnailTextures::setCapacity(int64_t bytes) {
