@@ -4,7 +4,8 @@
 //   drop (the moment the menu logs "movie list shown"), with an empty thumbnail folder.
 //   shown_s is the wall time (goal < 3 s, the 1 s drop included); longest_step_ms and
 //   longest_step_cpu_ms the longest World::Step meanwhile (goal <= 2 ms); fetched the
-//   thumbnails the server was asked for by then; thumb_dir_MB what the folder holds.
+//   thumbnails the server was asked for by then; thumb_dir_MB what the folder holds;
+//   list_build_cpu_ms the main-thread CPU time of building the list from the catalogue.
 // - BM_PagingThrough1000Movies: the list pages through all 167 pages of a 1,000-movie catalogue
 //   (each page's pictures fetched, decoded and shown before the next press); heap_start_MB is the
 //   heap in use once the first page shows, heap_peak_MB the most in use at any step after it
@@ -228,6 +229,7 @@ void BM_MenuShownWith10000Movies(benchmark::State& state) {
     Pacer pacer;
     int fetched = 0;
     int64_t folder = 0;
+    double buildCpu = 0;
     int run = 0;
     for (auto _ : state) {
         const fs::path dir = BenchDir() / ("menu_run_" + std::to_string(run++));
@@ -240,8 +242,10 @@ void BM_MenuShownWith10000Movies(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         loader->LoadList(
             [&](Types::LoadState) {
+                const double c0 = ThreadCpuMs();
                 list->InitMenuObjects(loader);
                 list->DropMenuAnimation([&shown] { shown = true; });
+                buildCpu = std::max(buildCpu, ThreadCpuMs() - c0);
             },
             true);
         if (!pacer.Run(
@@ -262,6 +266,7 @@ void BM_MenuShownWith10000Movies(benchmark::State& state) {
     state.counters["longest_step_ms"] = pacer.longest;
     state.counters["longest_step_cpu_ms"] = pacer.longestCpu;
     state.counters["fetched"] = fetched;
+    state.counters["list_build_cpu_ms"] = buildCpu;
     state.counters["thumb_dir_MB"] = static_cast<double>(folder) / 1e6;
 }
 BENCHMARK(BM_MenuShownWith10000Movies)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -223,6 +223,7 @@ void MovieListLoader::LoadList(LoadCallback callback, bool loadThumbnail) {
 
 engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThumbnail) {
     _lastLoadList = Models::MovieList{};
+    _newestFirst.reset();
     _loaded = false;
 
     const std::string languageCode = Language::GetCode(_settings.language);
@@ -333,30 +334,6 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 }
 
 engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCallback callback) {
-    // Only the first page is waited for: the six newest entries (the movie list's first page
-    // holds them). The rest are fetched as the list shows them.
-    struct Wanted {
-        std::string path;
-        std::string address;
-    };
-    std::vector<const Models::MovieParams*> newest;
-    newest.reserve(list.movieList().size());
-    for (const Models::MovieParams& entry : list.movieList()) {
-        if (!ThumbFilePath(entry)) {
-            engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
-            continue;
-        }
-        newest.push_back(&entry);
-    }
-    const size_t first = std::min(FIRST_PAGE_THUMBNAILS, newest.size());
-    std::partial_sort(newest.begin(), newest.begin() + static_cast<std::ptrdiff_t>(first), newest.end(),
-                      [](const Models::MovieParams* a, const Models::MovieParams* b) {
-                          return a->date != b->date ? a->date > b->date : a->id < b->id;
-                      });
-    std::vector<Wanted> wanted;
-    for (size_t i = 0; i < first; ++i)
-        wanted.push_back({*ThumbFilePath(*newest[i]), _settings.cmsHost + newest[i]->thumb});
-
     // The stored movies' thumbnails stay when the folder is trimmed: the delete page shows them.
     std::unordered_set<std::string> kept;
     if (MovieFileManager* store = MovieFileManager::instance()) {
@@ -367,45 +344,74 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
     _thumbnails.Keep(std::move(kept));
     _thumbnails.setTimeLimit(THUMBNAIL_TIME_LIMIT_SECONDS);
 
-    // Whether the files are there is asked on a worker, which also lists the folder once for
-    // its bound in bytes.
+    // A catalogue holds thousands of entries: their names, the newest-first order and whether
+    // the first page's files are there are made on a worker (which also lists the folder once,
+    // for its bound in bytes) while the routine waits; the frame only starts the fetches.
+    // Only the first page is waited for: the six newest entries, which the movie list's first
+    // page holds. The rest are fetched as the list shows them.
     struct Checked {
-        std::vector<Wanted> absent;
+        std::vector<ThumbnailFetcher::Wanted> absent;
         std::unique_ptr<ThumbnailFetcher::Ledger> ledger;
+        std::shared_ptr<std::vector<Models::MovieParams>> newestFirst;
     };
     const bool readFolder = !_folderRead;
     _folderRead = true;
-    auto missing = engine::Tasks::Run([wanted = std::move(wanted), readFolder, folder = thumbDirPath()]() mutable {
-        // An existing thumbnail is not fetched again; only complete files get this name.
-        // Entries sharing a thumbnail fetch it once.
+    auto held = std::make_shared<Models::MovieList>(std::move(list));
+    auto check = engine::Tasks::Run([held, readFolder, folder = thumbDirPath(), host = _settings.cmsHost] {
         auto checked = std::make_shared<Checked>();
+        const auto& entries = held->movieList();
+        checked->newestFirst = std::make_shared<std::vector<Models::MovieParams>>(NewestFirst(entries));
         std::unordered_set<std::string> seen;
-        for (Wanted& w : wanted) {
-            if (!seen.insert(w.path).second || engine::files::FileExists(w.path)) continue;
-            checked->absent.push_back(std::move(w));
+        for (const Models::MovieParams& entry : entries) {
+            auto name = Models::ThumbFileName(entry);
+            if (!name || !Models::SafeJoin(folder, *name))
+                engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
+        }
+        size_t taken = 0;
+        for (const Models::MovieParams& entry : *checked->newestFirst) {
+            if (taken++ == FIRST_PAGE_THUMBNAILS) break;
+            auto name = Models::ThumbFileName(entry);
+            auto path = name ? Models::SafeJoin(folder, *name) : std::nullopt;
+            if (!path) continue;  // refused above; the list shows its stand-in
+            // An existing thumbnail is not fetched again; only complete files get this name.
+            // Entries sharing a thumbnail fetch it once.
+            if (!seen.insert(*path).second || engine::files::FileExists(*path)) continue;
+            checked->absent.push_back({std::move(*path), host + entry.thumb});
         }
         if (readFolder) checked->ledger = ThumbnailFetcher::ReadFolder(folder);
         return checked;
     });
-    co_await missing;
+    co_await check;
     std::shared_ptr<Checked> checked;
-    if (missing.result()) checked = *missing.result();
-    else engine::Log::Error(missing.error());
+    if (check.result()) checked = *check.result();
+    else engine::Log::Error(check.error());
     if (checked && checked->ledger) _thumbnails.Adopt(std::move(checked->ledger));
 
     auto remaining = std::make_shared<size_t>(checked ? checked->absent.size() : 0);
     if (checked) {
-        for (Wanted& thumb : checked->absent) {
-            _thumbnails.Fetch({std::move(thumb.path), std::move(thumb.address)},
-                              [remaining](bool) { --*remaining; }, true);
-        }
+        for (ThumbnailFetcher::Wanted& thumb : checked->absent)
+            _thumbnails.Fetch(std::move(thumb), [remaining](bool) { --*remaining; }, true);
     }
     // A plain pointer into the frame's own counter: a predicate that owns captures trips GCC 12.
     const size_t* left = remaining.get();
     co_await engine::Until{[left] { return *left == 0; }};
-    _lastLoadList = std::move(list);
+    _lastLoadList = std::move(*held);
+    _newestFirst = checked ? std::move(checked->newestFirst) : nullptr;
     _loaded = true;
     callback(Types::LoadState::Success);
+}
+
+std::vector<Models::MovieParams> MovieListLoader::NewestFirst(const std::vector<Models::MovieParams>& entries) {
+    // The order is made on indices and the entries copied once into it: moving whole entries
+    // about while sorting costs far more for a large catalogue.
+    std::vector<uint32_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&entries](uint32_t a, uint32_t b) { return entries[a].date > entries[b].date; });
+    std::vector<Models::MovieParams> out;
+    out.reserve(entries.size());
+    for (uint32_t i : order) out.push_back(entries[i]);
+    return out;
 }
 
 void MovieListLoader::FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done, bool urgent) {

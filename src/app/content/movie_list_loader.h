@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/content/records/movie_list.h"
@@ -77,6 +78,10 @@ class MovieListLoader : public engine::Component {
     // Starts a load; the callback is called once when it ends.
     void LoadList(LoadCallback callback, bool loadThumbnail);
     const Models::MovieList& lastLoadList() const { return _lastLoadList; }
+    // lastLoadList's entries newest first (entries of equal date in catalogue order), made on a
+    // worker by the load; null when nothing is loaded.
+    std::shared_ptr<const std::vector<Models::MovieParams>> newestFirst() const { return _newestFirst; }
+    static std::vector<Models::MovieParams> NewestFirst(const std::vector<Models::MovieParams>& entries);
     bool loaded() const { return _loaded; }
     void ChangeLanguage(Types::LanguageType language);
     void ChangeResion(Types::RegionType region);
@@ -151,6 +156,7 @@ class MovieListLoader : public engine::Component {
 
     Settings _settings;
     Models::MovieList _lastLoadList;
+    std::shared_ptr<const std::vector<Models::MovieParams>> _newestFirst;
     bool _loaded = false;
     std::shared_ptr<engine::WebRequest> _downloadRequest;
     bool _unpacking = false;

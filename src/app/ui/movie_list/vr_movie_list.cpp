@@ -53,9 +53,14 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
     if (!loader || !loader->loaded()) {
         engine::Log::Warning("MovieListLoader is uninited");
         _hasMovieParamList = false;
-        _movieParamList.clear();
+        _entries.reset();
     } else {
-        _movieParamList = MovieListPages::NewestFirst(loader->lastLoadList().movieList());
+        // The load made the newest-first copy on a worker; a catalogue of thousands of movies
+        // would take the frame several milliseconds to copy and sort.
+        _entries = loader->newestFirst();
+        if (!_entries)
+            _entries = std::make_shared<const std::vector<Models::MovieParams>>(
+                MovieListPages::NewestFirst(loader->lastLoadList().movieList()));
         _hasMovieParamList = true;
     }
     for (MovieListCategoryID c :
@@ -66,7 +71,7 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
             engine::Log::Warning("_movieParamList is uninited");
             continue;
         }
-        pages = MovieListPages::MakeSortedMovieList(_movieParamList, c);
+        pages = MovieListPages::MakeSortedMovieList(movieParamList(), c);
     }
 
     // A rebuilt list starts from a clean page under a new parent.
@@ -171,7 +176,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
         engine::Log::Error("Not get component UI.Objectchildrenren from MoviePanel");
         return false;
     }
-    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(_movieParamList.size())) {
+    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size())) {
         engine::Log::Error("Not movie param list");
         return false;
     }
@@ -179,7 +184,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
         engine::Log::Error("Not get component UI.VRButton from MoviePanel");
         return false;
     }
-    const Models::MovieParams& entry = _movieParamList[static_cast<size_t>(index)];
+    const Models::MovieParams& entry = movieParamList()[static_cast<size_t>(index)];
     button->setColliderEnabled(false);
     button->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, &VRMovieList::PressMovie));
     button->setIndex(index);
@@ -230,7 +235,7 @@ std::shared_ptr<engine::Texture2D> VRMovieList::StandIn() {
 }
 
 std::shared_ptr<engine::Texture2D> VRMovieList::ThumbnailFor(int index, bool urgent) {
-    const Models::MovieParams& entry = _movieParamList[static_cast<size_t>(index)];
+    const Models::MovieParams& entry = movieParamList()[static_cast<size_t>(index)];
     std::optional<std::string> path = ThumbPathOf(entry);
     if (!path) {
         engine::Log::Warning(engine::Fmt("thumbnail of \"{0}\" is missing", entry.thumbPath()));
@@ -276,7 +281,7 @@ void VRMovieList::Update() {
         }
         const Decoded decoded = loading.decode.result() ? *loading.decode.result() : Decoded{true, nullptr};
         const int index = loading.index;
-        const bool known = _hasMovieParamList && index >= 0 && index < static_cast<int>(_movieParamList.size());
+        const bool known = _hasMovieParamList && index >= 0 && index < static_cast<int>(movieParamList().size());
         Services::MovieListLoader* loader = _listLoader.get();
         if (decoded.missing && !loading.fetched && loader && known) {
             // Not in the folder: fetched first, before the neighbours when it is on the page shown.
@@ -286,7 +291,7 @@ void VRMovieList::Update() {
                                             [&](const Thumb& t) { return t.thumbPath == it->first; });
             engine::Ref<VRMovieList> self(this);
             loader->FetchThumbnail(
-                _movieParamList[static_cast<size_t>(index)],
+                movieParamList()[static_cast<size_t>(index)],
                 [self, path = it->first, index](bool fetched) {
                     VRMovieList* list = self.get();
                     if (!list) return;
@@ -307,7 +312,7 @@ void VRMovieList::Update() {
         if (decoded.missing) {
             if (known)
                 engine::Log::Warning(engine::Fmt("thumbnail of \"{0}\" is missing",
-                                                 _movieParamList[static_cast<size_t>(index)].thumbPath()));
+                                                 movieParamList()[static_cast<size_t>(index)].thumbPath()));
         } else if (!decoded.texture) {
             engine::Log::Warning(engine::Fmt("thumbnail \"{0}\" holds no picture", it->first));
         } else {
@@ -335,8 +340,8 @@ void VRMovieList::HoldPages(MovieListCategoryID category, int page) {
     for (int p : {page, page - 1, page + 1}) {
         if (p < 0 || p >= static_cast<int>(pages->size())) continue;
         for (int index : (*pages)[static_cast<size_t>(p)]) {
-            if (index < 0 || index >= static_cast<int>(_movieParamList.size())) continue;
-            auto path = ThumbPathOf(_movieParamList[static_cast<size_t>(index)]);
+            if (index < 0 || index >= static_cast<int>(movieParamList().size())) continue;
+            auto path = ThumbPathOf(movieParamList()[static_cast<size_t>(index)]);
             if (!path) continue;
             held.insert(*path);
             if (p != page) neighbours.emplace_back(index, std::move(*path));
@@ -440,7 +445,7 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
     const bool onPage = ownButton && pages && _pageCurrent >= 0 && _pageCurrent < static_cast<int>(pages->size()) &&
                         std::ranges::find((*pages)[static_cast<size_t>(_pageCurrent)], index) !=
                             (*pages)[static_cast<size_t>(_pageCurrent)].end();
-    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(_movieParamList.size()) || !onPage) {
+    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size()) || !onPage) {
         engine::Log::Warning(engine::Fmt("Press : {0} is not on the page; ignored", index));
         return;
     }
@@ -449,7 +454,7 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
         return;
     }
     engine::Log::Info(engine::Fmt("Press : {0}", index));
-    if (_pressedHandler) _pressedHandler(_movieParamList[static_cast<size_t>(index)]);
+    if (_pressedHandler) _pressedHandler(movieParamList()[static_cast<size_t>(index)]);
 }
 
 }  // namespace UI

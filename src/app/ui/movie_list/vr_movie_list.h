@@ -85,7 +85,10 @@ class VRMovieList : public engine::Component {
     int pageCurrent() const { return _pageCurrent; }
     size_t pageCount(Types::MovieListCategoryID category) const;
     bool hasMovieParamList() const { return _hasMovieParamList; }
-    const std::vector<Models::MovieParams>& movieParamList() const { return _movieParamList; }
+    const std::vector<Models::MovieParams>& movieParamList() const {
+        static const std::vector<Models::MovieParams> kNone;
+        return _entries ? *_entries : kNone;
+    }
     const std::vector<engine::Ref<VRButton>>& menuBtnList() const { return _menuBtnList; }
     engine::GameObject* menuParent() const { return _menuParent.get(); }
     engine::GameObject* menuPanels() const { return _menuPanels.get(); }
@@ -168,7 +171,8 @@ class VRMovieList : public engine::Component {
     const std::vector<MovieListPages::Page>* Pages(Types::MovieListCategoryID category) const;
 
     engine::Ref<Services::MovieListLoader> _listLoader;
-    std::vector<Models::MovieParams> _movieParamList;
+    // The catalogue's entries newest first, shared with the loader that made them.
+    std::shared_ptr<const std::vector<Models::MovieParams>> _entries;
     bool _hasMovieParamList = false;
     std::array<std::vector<MovieListPages::Page>, 3> _categorySortList;
     Types::MovieListCategoryID _activeCategory = Types::MovieListCategoryID::All;
