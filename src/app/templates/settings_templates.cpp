@@ -84,13 +84,11 @@ class VRMenuResult : public engine::Component, public ISettingMenuResult {
 
 void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     auto* del = page->AddComponent<SettingPanelDelete>();
-    // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
-    // The frame is scaled and the row inside it is not, so a page's move of 1992 units and the
-    // buttons' spacing of 332 are in the same frame and every page lands where the first did.
-    engine::GameObject* frame = Art::Element(world, "ButtonsFrame", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
-    frame->transform().setLocalScale({0.92f, 0.92f, 1});
-    engine::GameObject* row = Art::Element(world, "Buttons", frame, {1992, THUMB_SIZE.y});
+    engine::GameObject* row = Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
     del->buttons = row;
+    // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
+    // The page change moves the row by one page of its own units, so the scale carries over.
+    row->transform().setLocalScale({0.92f, 0.92f, 1});
     // Six to a page across 1992 units: the first at the row's left end.
     const float firstX = -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
     engine::GameObject* thumb = Art::Element(world, "Thumb", row, THUMB_SIZE);

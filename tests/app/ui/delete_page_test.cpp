@@ -125,7 +125,8 @@ TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
     EXPECT_FALSE(Visible(del->buttonList()[0]));
     DeleteAt(6);
     ASSERT_TRUE(StepUntil([&] { return del->page() == 0; }, 3));
-    EXPECT_FLOAT_EQ(row->transform().localPosition().x, rowX + 1992);
+    // One page back: 1992 units of the row's own, which is drawn at 0.92.
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, rowX + 1992 * 0.92f);
     EXPECT_EQ(StoredMovies().size(), 6u);
     EXPECT_FALSE(engine::files::FileExists(MoviePath("clip06.mp4")));
     for (auto* b : del->buttonList()) EXPECT_TRUE(Visible(b));
@@ -284,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, DeletePagePlacesTest,
                          ::testing::Values(PlacesCase{7, {0, 1}},
                                            PlacesCase{100, {0, 1, 15, 16}}));  // 16: the last page, four movies
 
-// The page change takes 0.5 s and moves the row one page (1992 units) to the left; a deleted
-// button drops 300 units.
+// The page change takes 0.5 s and moves the row one page (1992 units of its own, drawn at 0.92)
+// to the left; a deleted button drops 300 units.
 TEST_F(DeletePageTest, APageChangeTakesHalfASecondAndADeletedButtonDropsThreeHundredUnits) {
     auto* del = OpenDeletePage(7);
     ASSERT_NE(del, nullptr);
@@ -295,11 +296,12 @@ TEST_F(DeletePageTest, APageChangeTakesHalfASecondAndADeletedButtonDropsThreeHun
     del->PageAnimation(+1);
     StepTo(start + 0.45);
     EXPECT_EQ(del->page(), 0) << "still changing at 0.45 s";
-    EXPECT_GT(row->transform().localPosition().x, x0 - 1992);
-    EXPECT_LT(row->transform().localPosition().x, x0 - 1900);
+    const float page = 1992 * 0.92f;
+    EXPECT_GT(row->transform().localPosition().x, x0 - page);
+    EXPECT_LT(row->transform().localPosition().x, x0 - page + 100);
     StepTo(start + 0.55);
     EXPECT_EQ(del->page(), 1) << "done by 0.55 s";
-    EXPECT_FLOAT_EQ(row->transform().localPosition().x, x0 - 1992);
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, x0 - page);
 
     engine::Button* seventh = del->buttonList()[6];
     const float y0 = seventh->gameObject().transform().localPosition().y;

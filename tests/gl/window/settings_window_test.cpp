@@ -118,8 +118,7 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     auto del = Capture("settings-touch-delete");
     ASSERT_TRUE(del);
     // Six thumbnails in the row just above the middle (the third one's picture is the stand-in).
-    const float row = world->FindObject("ButtonsFrame")->transform().localScale().x *
-                      world->FindObject("Buttons")->transform().localScale().x;
+    const float row = world->FindObject("Buttons")->transform().localScale().x;
     auto litAt = [&](const engine::Texture2D& shot, int place) {
         return shot.GetPixel(cx + static_cast<int>((-830 + 332 * place) * row * scale), cy + static_cast<int>(20 * scale)).r > 0.5f;
     };

@@ -16,7 +16,7 @@ namespace UI {
 
 class ThumbnailTextures {
   public:
-    // About 30 thumbnails of 512 x 256: five pages besides the three held.
+    // About 28 thumbnails of 512 x 288: some five pages besides the three held.
     static constexpr int64_t DEFAULT_BYTES = int64_t{16} << 20;
 
     explicit ThumbnailTextures(int64_t capacityBytes = DEFAULT_BYTES) : _capacity(capacityBytes) {}
