@@ -87,6 +87,7 @@ void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     engine::GameObject* row = Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
     del->buttons = row;
     // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
+    // The page change moves the row by one page of its own units, so the scale carries over.
     row->transform().setLocalScale({0.92f, 0.92f, 1});
     // Six to a page across 1992 units: the first at the row's left end.
     const float firstX = -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
