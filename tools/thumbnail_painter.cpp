@@ -12,7 +12,7 @@ namespace {
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kShadow{10, 12, 20};
 constexpr int kMargin = 16;
-constexpr int kBadgeSize = 56;
+constexpr int kBadgeSize = 68;
 
 void PaintLandscape(Image& image, Rgb colour, int seed) {
     const int width = image.width();
