@@ -162,8 +162,8 @@ TEST_F(DemoContent, RegionsShowDifferentNewestMovies) {
                               std::back_inserter(shared));
         EXPECT_LE(shared.size(), 3U);
     }
-    // The tour's journey in the United States catalogue stays as it was: the movie with a
-    // disclaimer and the branching movie are there, and in the other region too.
+    // Both keep what the tour and the journeys press: the movie with a disclaimer and the
+    // branching movie.
     for (const std::string& region : kRegions) {
         SCOPED_TRACE(region);
         json list = Catalogue("en", region);
@@ -218,7 +218,7 @@ TEST_F(DemoContent, ThumbnailsArePictures) {
         EXPECT_GT(colours.size(), 20U);  // drawn, not a flat fill
         stbi_image_free(pixels);
     }
-    // 13 movies shared by both regions or in the United States only, 3 in the other region
+    // 13 movies shared by both regions or in the other region only, 3 in the United States
     // only, and the branching one.
     EXPECT_EQ(seen.size(), 17U * kLanguages.size());
 }

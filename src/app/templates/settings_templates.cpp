@@ -23,6 +23,7 @@
 #include <tuple>
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/delete/delete_hint.h"
+#include "app/ui/panels/table_text.h"
 #include "app/ui/delete/setting_panel_delete.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/vr_panel.h"
@@ -131,6 +132,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
     Art::AddImage(backdrop, Art::NightBackdrop(480, 270))->raycastTarget = false;
     engine::GameObject* mark = Art::Element(world, "Wordmark", root, {900, 50}, {0, 470});
     Art::AddLabel(mark, "S E T T I N G S", Look::CaptionUnits, Look::TextSecondary);
+    UI::FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;
     grid.centre = {0, -20};
@@ -222,6 +224,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
                                                   {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
                                                   VR_DISTANCE + 0.2f, Look::TextSecondary);
+    FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};

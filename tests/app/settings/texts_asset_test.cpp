@@ -24,9 +24,10 @@ TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
                                                  {"download", 2},
                                                  // the words of the views
                                                  {"dialog_buttons", 2},       {"stage_labels", 4},
-                                                 {"settings_menu", 5},        {"wizard_region", 2},
+                                                 {"settings_menu", 6},        {"wizard_region", 2},
                                                  {"wizard_lens", 2},          {"region_names", 2},
-                                                 {"lens_names", 2},           {"delete_page", 3}};
+                                                 {"lens_names", 2},           {"delete_page", 3},
+                                                 {"category_labels", 2}};
     std::map<std::string, std::map<std::string, int>> seen;  // lang -> id -> count
     for (const auto& block : data.value().data) {
         for (const auto& t : block.block) {
