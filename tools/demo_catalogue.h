@@ -12,6 +12,12 @@ namespace demo {
 inline constexpr std::array<std::string_view, 4> kLanguages{"zh", "en", "es", "sc"};
 inline constexpr std::array<std::string_view, 2> kRegions{"us", "other"};
 
+// Region bits of DemoMovie::regions: the two catalogues share most titles, but each has a few of
+// its own, so a change of region shows in the menu's first page.
+inline constexpr unsigned kRegionUs = 1;
+inline constexpr unsigned kRegionOther = 2;
+inline constexpr unsigned kEveryRegion = kRegionUs | kRegionOther;
+
 inline constexpr int kClearward = 1;
 inline constexpr int kFun = 2;
 inline constexpr std::string_view kBranchingType = "tallowby2018";
@@ -28,7 +34,12 @@ struct DemoMovie {
     std::array<std::string_view, 4> titles;
     // A top-bottom stereo movie with spherical metadata (each eye's picture 1024 x 512).
     bool stereo = false;
+    // The regions whose catalogue lists it (bits of kRegionUs and kRegionOther).
+    unsigned regions = kEveryRegion;
 };
+
+// Whether the catalogue of region lists movie.
+bool InRegion(const DemoMovie& movie, std::string_view region);
 
 // The plain movies, then the one branching movie.
 std::span<const DemoMovie> DemoMovies();

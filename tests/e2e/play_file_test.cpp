@@ -390,8 +390,13 @@ TEST_F(PlayFileOnScreen, EachEyeSeesItsHalfOfAStereoMovie) {
     }
 }
 
+// The night room around a flat movie's screen: dark and blue, neither black nor the movie.
+bool DimRoom(const engine::Color& c) {
+    return c.r < 0.25f && c.g < 0.25f && c.b < 0.3f && c.b > c.r && c.r + c.g + c.b > 0.02f;
+}
+
 TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
-    // A panorama fills the view; a flat 16:9 movie stands ahead with black around it.
+    // A panorama fills the view; a flat 16:9 movie stands ahead in a dim night room.
     const std::string pano = Movie("pano.mp4", {512, 256, 24, 96}, Plain(kGreen));
     auto panoPic = Shot(pano, {}, "pano.png");
     if (!panoPic) GTEST_SKIP() << "no window under Xvfb here";
@@ -405,7 +410,7 @@ TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
     const engine::Color middle = flatPic->GetPixel(flatPic->width() / 2, flatPic->height() / 2);
     EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
     const engine::Color corner = flatPic->GetPixel(10, 10);
-    EXPECT_TRUE(Near(corner, {0, 0, 0})) << Text(corner);
+    EXPECT_TRUE(DimRoom(corner)) << Text(corner);
 }
 
 TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
@@ -431,7 +436,7 @@ TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
     const engine::Color middle = pic->GetPixel(pic->width() / 2, pic->height() / 2);
     const engine::Color corner = pic->GetPixel(10, 10);
     EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
-    EXPECT_TRUE(Near(corner, {0, 0, 0})) << "the sphere went with the first movie: " << Text(corner);
+    EXPECT_TRUE(DimRoom(corner)) << "the sphere went with the first movie: " << Text(corner);
 }
 
 }  // namespace

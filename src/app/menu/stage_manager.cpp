@@ -157,6 +157,10 @@ UI::VRPanel* StageManager::labelTutorial() const {
     Stage* s = _stage.get();
     return s ? s->labelTutorial.get() : nullptr;
 }
+UI::VRPanel* StageManager::labelPlaneta() const {
+    Stage* s = _stage.get();
+    return s ? s->labelPlaneta.get() : nullptr;
+}
 UI::VRPanel* StageManager::labelResetCamera() const {
     Stage* s = _stage.get();
     return s ? s->labelResetRotate.get() : nullptr;

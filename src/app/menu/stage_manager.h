@@ -49,6 +49,7 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     UI::VRPanel* labelSetting() const;
     UI::VRPanel* labelTutorial() const;
     UI::VRPanel* labelResetCamera() const;
+    UI::VRPanel* labelPlaneta() const;
     StageMenu* stageMenu() const;
     // The same, for the tutorial, which switches the stage's buttons through the interface.
     StageMenu* stageMenu() override { return static_cast<const StageManager*>(this)->stageMenu(); }

@@ -86,6 +86,30 @@ TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
     EXPECT_LT(Alpha(del->btnPrev.get()), 0.5f) << "a disabled page button is drawn dim";
 }
 
+// The caption says how to delete while movies are stored and that none are once the store is
+// empty, whether it was empty on arrival or the last movie was just deleted.
+class DeletePageCaption : public DeletePageTest {
+  protected:
+    void Check(int stored, int deleted, bool noneBefore, bool noneAfter) {
+        const std::string hint = "Click a movie to delete it from this device";
+        const std::string none = "No movies are stored on this device. Movies you watch appear here.";
+        auto* del = OpenDeletePage(stored);
+        ASSERT_NE(del, nullptr);
+        engine::GameObject* caption = del->gameObject().FindChild("Caption");
+        ASSERT_NE(caption, nullptr);
+        auto* text = caption->GetComponent<engine::Text>();
+        world->Step();
+        EXPECT_EQ(text->text, noneBefore ? none : hint);
+        for (int i = 0; i < deleted; ++i) DeleteAt(0);
+        world->Step();
+        EXPECT_EQ(text->text, noneAfter ? none : hint);
+    }
+};
+
+TEST_F(DeletePageCaption, NoMovieOnArrival) { Check(0, 0, true, true); }
+TEST_F(DeletePageCaption, TheLastMovieDeleted) { Check(1, 1, false, true); }
+TEST_F(DeletePageCaption, OneOfTwoDeleted) { Check(2, 1, false, false); }
+
 TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeventhIn) {
     auto* del = OpenDeletePage(7);
     ASSERT_NE(del, nullptr);

@@ -349,6 +349,48 @@ INSTANTIATE_TEST_SUITE_P(
                  LanguageType::Spanish, RegionType::NorthAmerica, LensType::Multi}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The steps after the language speak the language chosen, and so does the dialog, which lives
+// for the whole run.
+TEST_F(WizardTest, TheStepsAfterTheLanguageAndTheDialogSpeakTheLanguageChosen) {
+    struct Case {
+        int button;  // on the language step: 0 Simplified, 1 Traditional, 2 English, 3 Spanish
+        const char* regionTitle;
+        const char* otherRegion;
+        const char* ok;
+        const char* cancel;
+    };
+    const std::vector<Case> cases = {
+        {3, "¿Dónde estás?", "Otras regiones", "Aceptar", "Cancelar"},
+        {0, "您在哪里？", "其他地区", "确定", "取消"},
+        {1, "您在哪裡？", "其他地區", "確定", "取消"},
+        {2, "Where are you?", "Other regions", "OK", "Cancel"},
+    };
+    Enter(false);
+    Settle();
+    auto text = [](engine::GameObject* o, const char* child) {
+        engine::GameObject* c = o->FindChild(child);
+        engine::Text* t = c ? c->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.regionTitle);
+        Answer(0, c.button);
+        Settle();
+        ASSERT_EQ(wizard->current(), 1);
+        engine::GameObject* region = &Step(1)->gameObject();
+        EXPECT_EQ(text(region, "Title"), c.regionTitle);
+        EXPECT_EQ(text(region, "Other/Label"), c.otherRegion);
+        engine::GameObject* dialog = world->FindObject("Dialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(text(dialog, "OK/OKLabel"), c.ok);
+        EXPECT_EQ(text(dialog, "Cancel/CancelLabel"), c.cancel);
+        // Back to the language step for the next case.
+        touch->btnBack->Press();
+        Settle();
+        ASSERT_EQ(wizard->current(), 0);
+    }
+}
+
 // --- VR ---
 
 TEST_F(WizardTest, VRAsksForTheLensToo) {
