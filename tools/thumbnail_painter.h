@@ -21,8 +21,8 @@ struct ThumbnailContent {
 // one for a branching movie) and the title, shrunk or broken into two lines to fit.
 Image PaintThumbnail(const TextRenderer& text, const ThumbnailContent& content);
 
-// The texts of a thumbnail over a picture already painted: the category's name, the "360°"
-// badge (and "A / B" for a branching movie) and the title along the bottom. The seed is unused.
+// The texts of a thumbnail over a picture already painted: the "360°" badge (and "A / B" for a
+// branching movie) and the title along the bottom. The seed is unused.
 void DrawThumbnailCaption(Image& image, const TextRenderer& text, const ThumbnailContent& content);
 
 // The application's colour of a category (Clearward blue, Fun green).

@@ -404,8 +404,8 @@ class Run {
             case Job::Kind::RenderThumb: {
                 demo::Image image = *plan.view;
                 const std::string title = plan.movie->TitleFor(job.language);
-                demo::ThumbnailContent content{title, demo::CategoryNameFor(plan.movie->categoryId, job.language),
-                                               demo::CategoryColour(plan.movie->categoryId), 0, plan.movie->branching()};
+                demo::ThumbnailContent content{title, demo::CategoryColour(plan.movie->categoryId), 0,
+                                               plan.movie->branching()};
                 demo::DrawThumbnailCaption(image, text, content);
                 if (!demo::WritePng(target, image, error)) return shown + ": cannot write: " + error;
                 break;
