@@ -411,9 +411,44 @@ def text_layout():
     put(t, "long_word.txt", "\x01" + "m" * 300 + " " + "\u05E9" * 200)
 
 
+def server_request():
+    t = "server_request"
+    # Heads (first byte 0).
+    put(t, "head_get.txt", b"\x00GET /api/movie_list?language=en&region=us HTTP/1.1\r\n"
+        b"Host: 127.0.0.1\r\nRange: bytes=0-99\r\nConnection: close\r\n\r\n")
+    put(t, "head_post_length.txt", b"\x00POST /api/register HTTP/1.1\r\nContent-Length: 12\r\n"
+        b"Content-Type: application/x-www-form-urlencoded\r\n\r\nuid=m%C3%A92")
+    put(t, "head_post_chunked.txt", b"\x00POST /api/register HTTP/1.1\r\nTransfer-Encoding: chunked"
+        b"\r\nExpect: 100-continue\r\n\r\n")
+    put(t, "head_http10.txt", b"\x00GET /movie/a.mp4 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n")
+    put(t, "broken_head_smuggle.txt", b"\x00POST / HTTP/1.1\r\nContent-Length: 3\r\n"
+        b"Transfer-Encoding: chunked\r\n\r\n")
+    put(t, "broken_head_folded.txt", b"\x00GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n")
+    put(t, "broken_head_escape.txt", b"\x00GET /%zz%00/../x HTTP/1.1\r\n\r\n")
+    put(t, "broken_head_version.txt", b"\x00GET / HTTP/2.0\r\n\r\n")
+    put(t, "broken_head_bare_lf.txt", b"\x00GET / HTTP/1.1\nHost: x\n\n")
+    put(t, "broken_head_many_fields.txt", b"\x00GET / HTTP/1.1\r\n" + b"A: b\r\n" * 120 + b"\r\n")
+    # Ranges (first byte 1): 8 bytes of size, then the header.
+    size = (1000).to_bytes(8, "little")
+    for name, header in (("range_plain", b"bytes=0-99"), ("range_open", b"bytes=500-"),
+                         ("range_suffix", b"bytes=-100"), ("range_past_end", b"bytes=2000-3000"),
+                         ("range_backwards", b"bytes=9-3"), ("range_several", b"bytes=0-1,5-9"),
+                         ("range_unit", b"items=0-1"), ("range_huge", b"bytes=99999999999999999999999-"),
+                         ("range_spaces", b"  BYTES= 3 - 4 ")):
+        put(t, name + ".txt", b"\x01" + size + header)
+    put(t, "range_empty_file.txt", b"\x01" + (0).to_bytes(8, "little") + b"bytes=0-")
+    # Chunked bodies (first byte 2): 2 bytes of limit, 1 byte of piece size, then the body.
+    limit = (64).to_bytes(2, "little")
+    put(t, "chunked_two.txt", b"\x02" + limit + b"\x03" + b"4\r\nWiki\r\n5;ext=1\r\npedia\r\n0\r\n\r\n")
+    put(t, "chunked_trailer.txt", b"\x02" + limit + b"\x01" + b"3\r\nabc\r\n0\r\nX-T: 1\r\n\r\nGET")
+    put(t, "broken_chunked_too_large.txt", b"\x02" + limit + b"\x05" + b"ff\r\n" + b"x" * 255 + b"\r\n0\r\n\r\n")
+    put(t, "broken_chunked_size.txt", b"\x02" + limit + b"\x02" + b"fffffffffffffffffffff\r\n")
+    put(t, "broken_chunked_no_crlf.txt", b"\x02" + limit + b"\x04" + b"2\r\nabX0\r\n\r\n")
+
+
 def main():
     for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips, unzip_entries, script, text_layout):
+              file_naming, zips, unzip_entries, script, text_layout, server_request):
         f()
     return 0
 
