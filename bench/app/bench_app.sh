@@ -6,7 +6,9 @@
 # scale 2 and the lens pass). Each run measures, in the same window and output, frames that draw
 # a world with nothing in it (the empty frame), then the menu, then the player, with the
 # frame-cost script command; the figures are process CPU and GL calls per frame and their ratios
-# to the empty frame. Prints the medians over the runs as a table.
+# to the empty frame. After each run, player_limit plays the same movie as one textured draw in
+# the same window and output (the limit a player's frame can reach), and the player's CPU per
+# frame is set against it. Prints the medians over the runs as tables.
 #   bench/app/bench_app.sh [BUILD]     (default build/bench)
 # RUNS (default 5) runs of each mode; FRAMES (default 60) frames per measurement of the empty frame
 # and the menu, PLAYER_FRAMES (default 20) of the player: the demo movies last 4 s, and a dropped
@@ -20,10 +22,11 @@ runs="${RUNS:-5}"
 frames="${FRAMES:-60}"
 player_frames="${PLAYER_FRAMES:-20}"
 app="$build/src/main/spherecast"
+limit="$build/bench/app/player_limit"
 server="$build/server/spherecast-server"
 generator="$build/tools/spherecast-demo-content"
-for b in "$app" "$server" "$generator"; do
-  [ -x "$b" ] || { echo "missing $b (cmake --preset bench && cmake --build --preset bench --target spherecast spherecast-server spherecast-demo-content)" >&2; exit 2; }
+for b in "$app" "$server" "$generator" "$limit"; do
+  [ -x "$b" ] || { echo "missing $b (cmake --preset bench && cmake --build --preset bench --target spherecast spherecast-server spherecast-demo-content player_limit)" >&2; exit 2; }
 done
 
 if [ -z "${SPHERECAST_APP_BENCH_IN_XVFB:-}" ]; then
@@ -86,6 +89,8 @@ for mode in mono stereo; do
       exit 1
     fi
     grep "frame cost" "$dir/log.txt" | sed "s/^/$mode $run /" >>"$results"
+    # The limit: the same movie as one textured draw, in the same window and output.
+    "$limit" "$movie" "$player_frames" "$mode" | sed "s/^/$mode $run /" >>"$results"
   done
 done
 
@@ -95,7 +100,13 @@ rows = {}
 pattern = re.compile(r"^(\w+) (\d+) .*frame cost( \(empty\))?: \d+ frames, per frame ([\d.]+) ms CPU, "
                      r"([\d.]+) ms wall, ([\d.]+) GL calls, ([\d.]+) draws")
 order = ["empty", "menu", "player"]
+limits = {}
+limit_pattern = re.compile(r"^(\w+) (\d+) limit frame cost: \d+ frames, per frame ([\d.]+) ms CPU")
 for line in open(sys.argv[1]):
+    m = limit_pattern.match(line)
+    if m:
+        limits[(m.group(1), int(m.group(2)))] = float(m.group(3))
+        continue
     m = pattern.match(line)
     if not m:
         continue
@@ -118,4 +129,16 @@ for mode in ["mono", "stereo"]:
         cpu_ratio = statistics.median(r[i][0] / r[0][0] for r in runs)
         call_ratio = statistics.median(r[i][2] / r[0][2] for r in runs)
         print(f"| {mode} | {moment} | {cpu:.2f} ms | {wall:.2f} ms | {calls:.0f} | {draws:.0f} | {cpu_ratio:.2f} | {call_ratio:.1f} |")
+print()
+print("| mode | player CPU per frame | limit CPU per frame | player / limit |")
+print("| --- | --- | --- | --- |")
+for mode in ["mono", "stereo"]:
+    pairs = [(v[2][0], limits[(m, r)]) for (m, r), v in sorted(rows.items())
+             if m == mode and len(v) == 3 and (m, r) in limits]
+    if not pairs:
+        continue
+    player = statistics.median(p for p, _ in pairs)
+    limit = statistics.median(l for _, l in pairs)
+    ratio = statistics.median(p / l for p, l in pairs)
+    print(f"| {mode} | {player:.2f} ms | {limit:.2f} ms | {ratio:.2f} |")
 PY

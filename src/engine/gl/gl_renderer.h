@@ -44,6 +44,7 @@ struct FrameStats {
     int eyes = 1;
     int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
     int depthTested = 0;  // views drawn with a depth buffer (the others needed none)
+    int64_t meshTriangles = 0;  // triangles of meshes sent to GL (runs out of view left out)
     uint64_t glCalls = 0;  // GL calls the frame's Render issued
 };
 

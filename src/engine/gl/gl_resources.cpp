@@ -1,5 +1,7 @@
 #include "engine/gl/gl_resources.h"
 
+#include <algorithm>
+
 #include <cstddef>
 
 #include "engine/render/mesh.h"
@@ -155,6 +157,36 @@ GLuint GlResources::Texture(const std::shared_ptr<Texture2D>& texture) {
     return e.id;
 }
 
+namespace {
+
+// Below this many triangles a mesh is drawn whole: testing its parts would cost more than the
+// triangles they save.
+constexpr size_t CHUNKED_FROM_TRIANGLES = 1024;
+constexpr size_t TRIANGLES_PER_CHUNK = 128;
+
+void MakeChunks(const engine::Mesh& mesh, std::vector<GpuMesh::Chunk>& chunks) {
+    chunks.clear();
+    const auto& idx = mesh.indices();
+    const auto& v = mesh.vertices();
+    if (mesh.triangleCount() < CHUNKED_FROM_TRIANGLES) return;
+    for (size_t first = 0; first < idx.size(); first += TRIANGLES_PER_CHUNK * 3) {
+        const size_t end = std::min(idx.size(), first + TRIANGLES_PER_CHUNK * 3);
+        GpuMesh::Chunk c;
+        c.first = static_cast<GLsizei>(first);
+        c.count = static_cast<GLsizei>(end - first);
+        Vec3 lo = v[idx[first]], hi = lo;
+        for (size_t i = first; i < end; ++i) {
+            lo = glm::min(lo, v[idx[i]]);
+            hi = glm::max(hi, v[idx[i]]);
+        }
+        c.bounds.center = (lo + hi) * 0.5f;
+        c.bounds.extents = (hi - lo) * 0.5f;
+        chunks.push_back(c);
+    }
+}
+
+}  // namespace
+
 const GpuMesh* GlResources::Mesh(const std::shared_ptr<engine::Mesh>& mesh) {
     if (!mesh || mesh->indices().empty() || mesh->vertices().empty()) return nullptr;
     MeshEntry& e = _meshes[mesh.get()];
@@ -194,6 +226,7 @@ const GpuMesh* GlResources::Mesh(const std::shared_ptr<engine::Mesh>& mesh) {
                      mesh->indices().data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         e.gpu.indexCount = static_cast<GLsizei>(mesh->indices().size());
+        MakeChunks(*mesh, e.gpu.chunks);
         e.revision = mesh->revision();
         e.source = mesh;
     }

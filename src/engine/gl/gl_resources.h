@@ -13,6 +13,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/render/color.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 class Texture2D;
@@ -36,6 +37,14 @@ struct TextureStats {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // A large mesh also goes in runs of consecutive triangles, each with its own box, so a view
+    // that sees only part of it (the movie sphere from inside) draws only the runs it meets.
+    struct Chunk {
+        Bounds bounds;
+        GLsizei first = 0;  // first index
+        GLsizei count = 0;  // indices
+    };
+    std::vector<Chunk> chunks;  // empty: drawn whole
 };
 
 class GlResources {

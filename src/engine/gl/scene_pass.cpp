@@ -256,7 +256,30 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
             SetModel(item.model, viewProj);
             glEnable(GL_CULL_FACE);
             glBindVertexArray(gpu->vao);
-            glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (gpu->chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+                _stats.meshTriangles += gpu->indexCount / 3;
+            } else {
+                // Only the runs of triangles the view meets, neighbours drawn together.
+                GLsizei first = 0, count = 0;
+                auto flush = [&] {
+                    if (count == 0) return;
+                    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) *
+                                                                 sizeof(uint32_t)));
+                    _stats.meshTriangles += count / 3;
+                    count = 0;
+                };
+                for (const GpuMesh::Chunk& c : gpu->chunks) {
+                    if (!MeetsView(BoxOf(c.bounds, item.model), viewProj)) {
+                        flush();
+                        continue;
+                    }
+                    if (count == 0) first = c.first;
+                    count += c.count;
+                }
+                flush();
+            }
             glBindVertexArray(0);
             ++_stats.drawCalls;
             return;

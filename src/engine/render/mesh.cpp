@@ -212,12 +212,20 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool i
         }
     }
     const uint32_t row = static_cast<uint32_t>(segments + 1);
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < segments; ++s) {
-            uint32_t a = r * row + s;  // upper left
-            uint32_t b = a + 1, c = a + row, d = c + 1;
-            PushFacing(idx, v, n, a, b, d);
-            PushFacing(idx, v, n, a, d, c);
+    // Patch by patch of 8 x 8 cells, so consecutive triangles lie close together: a renderer
+    // that draws a large mesh in runs (and leaves out the runs out of view) then leaves out most
+    // of a sphere seen from inside.
+    constexpr int PATCH = 8;
+    for (int pr = 0; pr < rings; pr += PATCH) {
+        for (int ps = 0; ps < segments; ps += PATCH) {
+            for (int r = pr; r < std::min(rings, pr + PATCH); ++r) {
+                for (int s = ps; s < std::min(segments, ps + PATCH); ++s) {
+                    uint32_t a = r * row + s;  // upper left
+                    uint32_t b = a + 1, c = a + row, d = c + 1;
+                    PushFacing(idx, v, n, a, b, d);
+                    PushFacing(idx, v, n, a, d, c);
+                }
+            }
         }
     }
     return Convex(Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv),
