@@ -239,6 +239,13 @@ std::string PublishDescription(std::int64_t generatedAt) {
         out += std::string("category = ") + (movie.categoryId == kFun ? "\"fun\"" : "\"clearward\"") + "\n";
         out += "date = " + std::to_string(generatedAt - movie.ageDays * kSecondsPerDay) + "\n";
         out += std::string("disclaimer = ") + (movie.disclaimer ? "true" : "false") + "\n";
+        // The regions' catalogues differ as the generator's own do.
+        std::string regions;
+        for (std::string_view region : {"us", "other"}) {
+            if (!InRegion(movie, region)) continue;
+            regions += (regions.empty() ? "" : ", ") + quoted(region);
+        }
+        out += "regions = [" + regions + "]\n";
         out += "[movie.title]\n";
         for (std::string_view language : kLanguages) {
             out += std::string(language) + " = " + quoted(TitleFor(movie, language)) + "\n";

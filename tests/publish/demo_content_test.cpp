@@ -1,0 +1,50 @@
+// The demo's content as scripts/demo builds it: the generator paints and describes its movies,
+// the branching movie's sections are unpacked beside them, and spherecast-publish makes the
+// folder. Each published catalogue lists the generator's own movies, in its order, region by
+// region (the regions differ).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "publish/publish_fixture.h"
+
+namespace {
+
+std::vector<std::string> Titles(const std::string& path) {
+    std::vector<std::string> out;
+    const auto list = nlohmann::json::parse(e2e::ReadFile(path));
+    for (const auto& entry : list["movie_list"]) out.push_back(entry["title"].get<std::string>());
+    return out;
+}
+
+class DemoContent : public pubtest::PublishTest {};
+
+TEST_F(DemoContent, ThePublishedCataloguesAreTheGeneratorsOwnRegionByRegion) {
+    const std::string painted = dir / "painted";
+    auto made = e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content",
+                         {"--out", painted, "--describe", painted + "/publish.toml"}, dir.path(), 300);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string unzip = e2e::FindProgram("unzip");
+    if (unzip.empty()) GTEST_SKIP() << "no unzip to unpack the branching movie's sections";
+    auto unpacked = e2e::Run(unzip, {"-q", "-o", painted + "/archive/crossroads.zip", "-x",
+                                     "manifest.json", "-d", painted + "/sections"},
+                             dir.path());
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+    auto published = e2e::Run(pubtest::PublishBinary(), {painted, "--out", Content()}, dir.path(), 600);
+    ASSERT_EQ(published.status, 0) << published.err;
+    for (const char* language : {"zh", "en", "es", "sc"}) {
+        for (const char* region : {"us", "other"}) {
+            SCOPED_TRACE(std::string(language) + "/" + region);
+            const std::string name = std::string("/catalogue/movie_list_") + language + "_" + region + ".json";
+            EXPECT_EQ(Titles(Content() + name), Titles(painted + name));
+        }
+    }
+    EXPECT_NE(Titles(Content() + "/catalogue/movie_list_en_us.json"),
+              Titles(Content() + "/catalogue/movie_list_en_other.json"));
+}
+
+}  // namespace
