@@ -1,12 +1,15 @@
 // The demo's content as scripts/demo builds it: the generator paints and describes its movies,
 // the branching movie's sections are unpacked beside them, and spherecast-publish makes the
-// folder. Each published catalogue lists the generator's own movies, in its order, region by
-// region (the regions differ).
+// folder. Each published catalogue lists the generator's own movies with their dates (the app
+// orders them by date), region by region (the regions differ).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/child_process.h"
@@ -14,16 +17,19 @@
 
 namespace {
 
-std::vector<std::string> Titles(const std::string& path) {
-    std::vector<std::string> out;
+// Title and date of every entry, sorted.
+std::vector<std::pair<std::string, std::int64_t>> Titles(const std::string& path) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
     const auto list = nlohmann::json::parse(e2e::ReadFile(path));
-    for (const auto& entry : list["movie_list"]) out.push_back(entry["title"].get<std::string>());
+    for (const auto& entry : list["movie_list"])
+        out.emplace_back(entry["title"].get<std::string>(), entry["date"].get<std::int64_t>());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
-class DemoContent : public pubtest::PublishTest {};
+class DemoPublishing : public pubtest::PublishTest {};
 
-TEST_F(DemoContent, ThePublishedCataloguesAreTheGeneratorsOwnRegionByRegion) {
+TEST_F(DemoPublishing, ThePublishedCataloguesAreTheGeneratorsOwnRegionByRegion) {
     const std::string painted = dir / "painted";
     auto made = e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content",
                          {"--out", painted, "--describe", painted + "/publish.toml"}, dir.path(), 300);
