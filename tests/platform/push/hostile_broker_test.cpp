@@ -1,7 +1,11 @@
 // The desktop push client against a broker that sends what it should not: malformed packets,
 // random bytes, and messages for topics the client never asked for. Whatever comes, the
 // application goes on, the client comes back, and only the wanted topics' messages reach it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "fake_mqtt_broker.h"
 #include "platform/push/desktop_push_client.h"
 #include "support/test_support.h"
@@ -195,6 +200,45 @@ TEST_F(HostileBrokerTest, RandomStreamsNeverEndTheApplication) {
     EXPECT_EQ(tokens.size(), 1u);
     std::printf("push streams: %d random streams, %d ended the MQTT process\n", streams,
                 client->processRestarts());
+}
+
+// A broker that takes the connection and never answers it: the log says so in words (not the
+// MQTT library's "Unknown error."), and the client keeps trying.
+TEST_F(HostileBrokerTest, ABrokerThatNeverAnswersIsSaidToBeSilent) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    const std::string address = "mqtt://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+
+    engine::LogCapture log;
+    platform::PushSettings settings;
+    settings.broker = address;
+    settings.topicPrefix = "test/topics";
+    settings.dataPath = data.path();
+    client = std::make_unique<platform::DesktopPushClient>(settings);
+    ASSERT_TRUE(client->Subscribe("/topics/en-us"));
+    // The connection is accepted by the kernel's backlog and then nothing comes back.
+    const auto lines = [&] {
+        std::string all;
+        for (const std::string& line : log.Texts()) all += line + "\n";
+        return all;
+    };
+    EXPECT_TRUE(StepUntilReal(
+        [&] {
+            return log.ContainsPart("(the broker stopped answering); retrying") ||
+                   log.ContainsPart("did not accept the connection in time; retrying");
+        },
+        30))
+        << lines();
+    EXPECT_FALSE(log.ContainsPart("Unknown error")) << lines();
+    client.reset();
+    close(listener);
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What went wrong, in words: the library has none for some of its codes ("Unknown error."),
+// among them the one for a broker that took the connection and then said nothing.
+std::string Reason(int rc) {
+    if (rc == MOSQ_ERR_ERRNO) return std::strerror(errno);
+    if (rc == MOSQ_ERR_KEEPALIVE) return "the broker stopped answering";
+    const char* text = mosquitto_strerror(rc);
+    if (!text || std::string_view(text).starts_with("Unknown"))
+        return "error " + std::to_string(rc) + " of the MQTT library";
+    return text;
+}
+
 constexpr int LOOP_TIMEOUT_MS = 50;
 constexpr int KEEPALIVE_SECONDS = 10;
 constexpr int QOS = 1;
@@ -261,8 +272,7 @@ class Session {
                                                  KEEPALIVE_SECONDS, nullptr, props);
         mosquitto_property_free_all(&props);
         if (rc != MOSQ_ERR_SUCCESS) {
-            const char* reason =
-                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+            const std::string reason = Reason(rc);
             if (!_outageLogged) {
                 Log('W', engine::Fmt("push: cannot reach the broker {0}: {1}; retrying",
                                      _address->text(), reason));
@@ -278,8 +288,7 @@ class Session {
     void Lost(int rc) {
         if (!_outageLogged) {
             // A failed TLS handshake (an untrusted certificate, another host's name) ends here.
-            const char* reason =
-                rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+            const std::string reason = Reason(rc);
             Log('W', engine::Fmt(_link == Link::Online
                                      ? "push: lost the broker {0} ({1}); reconnecting"
                                      : "push: cannot connect to the broker {0} ({1}); retrying",
@@ -334,7 +343,7 @@ class Session {
             _awaiting.insert(mid);
         } else {
             Log('W', engine::Fmt("push: cannot subscribe yet ({0}); will on the next connection",
-                                 mosquitto_strerror(rc)));
+                                 Reason(rc)));
         }
     }
 
