@@ -7,11 +7,36 @@
 
 #include "engine/core/world.h"
 
+// The movie keys of the viewer (the window maps its keyboard onto these).
+enum class PlayerKey {
+    PlayPause,
+    Back5,
+    Forward5,
+    Back10,
+    Forward10,
+    Back30,
+    Forward30,
+    VolumeUp,
+    VolumeDown,
+    Mute,
+    Recentre,
+    Next,
+    Previous,
+    ToStart,
+    ToEnd,
+};
+
 struct FrontendOptions {
     bool fullscreen = false;
     bool mouseLook = false;
     // A file dropped onto the window.
     std::function<void(engine::World&, const std::string&)> onDropFile;
+    // Once the sound device is open, or known not to open: a movie opened from then on plays
+    // its sound through it. Headless runs have no device to wait for and never call it.
+    std::function<void(engine::World&)> onAudioSettled;
+    // The viewer's keys; when set, the arrow keys seek and set the volume instead of turning
+    // the head (the mouse turns it).
+    std::function<void(engine::World&, PlayerKey)> onPlayerKey;
 };
 
 // The clocks of the two kinds: a window runs on the wall clock, a headless run on a fixed 1/60 s

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/format.h"
@@ -33,6 +34,35 @@ std::string F12Name() {
     char buf[64];
     std::strftime(buf, sizeof buf, "spherecast-%Y%m%d-%H%M%S.png", &tm);
     return buf;
+}
+
+// The viewer's keys. Seeking and the volume follow a held key (its repeats); the toggles take
+// one press each.
+std::optional<PlayerKey> PlayerKeyFor(SDL_Keycode key, bool shift, bool repeat) {
+    std::optional<PlayerKey> held;
+    switch (key) {
+        case SDLK_LEFT: held = shift ? PlayerKey::Back30 : PlayerKey::Back5; break;
+        case SDLK_RIGHT: held = shift ? PlayerKey::Forward30 : PlayerKey::Forward5; break;
+        case SDLK_j: held = PlayerKey::Back10; break;
+        case SDLK_l: held = PlayerKey::Forward10; break;
+        case SDLK_UP: held = PlayerKey::VolumeUp; break;
+        case SDLK_DOWN: held = PlayerKey::VolumeDown; break;
+        default: break;
+    }
+    if (held) return held;
+    // A held toggle key acts once (its repeats then fall to the window's own keys, which
+    // ignore repeats).
+    if (repeat) return std::nullopt;
+    switch (key) {
+        case SDLK_SPACE: case SDLK_k: return PlayerKey::PlayPause;
+        case SDLK_m: return PlayerKey::Mute;
+        case SDLK_r: return PlayerKey::Recentre;
+        case SDLK_n: return PlayerKey::Next;
+        case SDLK_p: return PlayerKey::Previous;
+        case SDLK_HOME: return PlayerKey::ToStart;
+        case SDLK_END: return PlayerKey::ToEnd;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -65,15 +95,50 @@ void WindowFrontend::LeaveForExit() {
     _audioOpener.AbandonForExit();
 }
 
-void WindowFrontend::PollAudio() {
+bool WindowFrontend::PollAudio() {
     std::unique_ptr<engine::gl::SdlAudioDevice> device;
     std::string error;
-    if (!_audioOpener.Poll(device, error)) return;
+    if (!_audioOpener.Poll(device, error)) return false;
     if (device) {
         engine::AudioDevice::SetCurrent(std::move(device));
         _audio = true;
     } else {
         engine::Log::Info(engine::Fmt("{0}; sounds are not played", error));
+    }
+    return true;
+}
+
+bool WindowFrontend::fullscreen() const {
+    SDL_Window* w = _window.sdlWindow();
+    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void WindowFrontend::SetFullscreen(bool on) {
+    SDL_Window* w = _window.sdlWindow();
+    if (!w || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::Log::Warning(engine::Fmt("cannot change to {0}: {1}", on ? "full screen" : "a window",
+                                         SDL_GetError()));
+        return;
+    }
+    engine::Log::Info(on ? "window: full screen" : "window: windowed");
+}
+
+void WindowFrontend::PauseForWindow(engine::World& world) {
+    _arrowLeft = _arrowRight = _arrowUp = _arrowDown = false;
+    if (!world.paused()) {
+        world.SetPaused(true);
+        _pausedByWindow = true;
+        engine::Log::Info("window: left; paused");
+    }
+}
+
+void WindowFrontend::ResumeForWindow(engine::World& world) {
+    // Only undo our own pause: a script's pause stays.
+    if (_pausedByWindow) {
+        world.SetPaused(false);
+        _pausedByWindow = false;
+        engine::Log::Info("window: back; resumed");
     }
 }
 
@@ -125,20 +190,14 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        _arrowLeft = _arrowRight = _arrowUp = _arrowDown = false;
-                        if (!world.paused()) {
-                            world.SetPaused(true);
-                            _pausedByWindow = true;
-                        }
+                        PauseForWindow(world);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        // Only undo our own pause: a script's pause stays.
-                        if (_pausedByWindow) {
-                            world.SetPaused(false);
-                            _pausedByWindow = false;
-                        }
+                        ResumeForWindow(world);
                         break;
                     default:
                         break;
@@ -147,10 +206,27 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
+                const bool viewerKeys = static_cast<bool>(_options.onPlayerKey);
+                if (down && viewerKeys) {
+                    const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                    if (auto key = PlayerKeyFor(e.key.keysym.sym, shift, e.key.repeat != 0)) {
+                        _options.onPlayerKey(world, *key);
+                        break;
+                    }
+                }
                 if (down && e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
-                        if (down) quit = true;
+                        // Full screen is left first; the window's Esc quits.
+                        if (down && fullscreen()) {
+                            SetFullscreen(false);
+                        } else if (down) {
+                            quit = true;
+                        }
+                        break;
+                    case SDLK_f:
+                    case SDLK_F11:
+                        if (down) SetFullscreen(!fullscreen());
                         break;
                     case SDLK_F12:
                         if (down) RequestScreenshot(F12Name());
@@ -165,17 +241,18 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                     case SDLK_LCTRL:
                         engine::Input::SetButton("Fire1", down);
                         break;
+                    // In the viewer they are movie keys (above); a key-up must not turn the head.
                     case SDLK_LEFT:
-                        _arrowLeft = down;
+                        _arrowLeft = down && !viewerKeys;
                         break;
                     case SDLK_RIGHT:
-                        _arrowRight = down;
+                        _arrowRight = down && !viewerKeys;
                         break;
                     case SDLK_UP:
-                        _arrowUp = down;
+                        _arrowUp = down && !viewerKeys;
                         break;
                     case SDLK_DOWN:
-                        _arrowDown = down;
+                        _arrowDown = down && !viewerKeys;
                         break;
                     default:
                         break;
@@ -230,7 +307,7 @@ bool WindowFrontend::Frame(engine::World& world) {
 
     _frameCost.BeginFrame();
 
-    PollAudio();
+    if (PollAudio() && _options.onAudioSettled) _options.onAudioSettled(world);
     engine::Input::BeginFrame();
     bool quit = false;
     HandleEvents(world, quit);

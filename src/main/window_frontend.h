@@ -6,8 +6,10 @@
 // Input: left mouse button = the primary pointer (2D touches, the head-mounted touch pad) and
 // "Fire1"; mouse movement with the right button held (always with --mouse-look) and the arrow
 // keys turn the head; A/D = the "Horizontal" axis; Return/Space = "Submit"; S = shake;
-// F12 = screenshot; a file dropped onto the window is played (FrontendOptions::onDropFile); Esc or closing the window = quit. Minimising or losing focus pauses the
-// application; restoring it resumes.
+// F12 = screenshot; F/F11 = full screen; a file dropped onto the window is played
+// (FrontendOptions::onDropFile); Esc leaves full screen, else quits, as closing the window does.
+// In the viewer (FrontendOptions::onPlayerKey) the movie keys go there instead and the arrows
+// seek. Hiding, minimising or losing focus pauses the application; coming back resumes it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,13 @@ class WindowFrontend : public Frontend {
     void HandleEvents(engine::World& world, bool& quit);
     void TurnHead(float dYaw, float dPitch);
     void TakeScreenshot(const std::string& path, int width, int height);
-    // Installs the sound device once its open on the side has finished.
-    void PollAudio();
+    // Installs the sound device once its open on the side has finished; true on that frame.
+    bool PollAudio();
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+    // Hiding, minimising or leaving the window pauses the application; coming back resumes it.
+    void PauseForWindow(engine::World& world);
+    void ResumeForWindow(engine::World& world);
 
     engine::gl::GlWindow _window;
     engine::gl::GlRenderer _renderer;
