@@ -21,6 +21,7 @@
 #include "main/frame_loop.h"
 #include "main/headless_frontend.h"
 #include "main/playlist.h"
+#include "main/resume_store.h"
 #include "main/script_runner.h"
 #include "main/signal_watch.h"
 #include "main/viewer.h"
@@ -110,6 +111,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             viewerOptions.layout = ParseLayout(options.layout);
             viewerOptions.headMountedRig = options.rig == RigChoice::Hmd;
             viewerOptions.stereoView = options.stereoView;
+            viewerOptions.positionsFile = ResumeStore::DefaultPath();
             BuildViewer(world, viewerOptions);
         });
 
@@ -128,6 +130,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
                                       engine::Application::version(), frontend->name(),
                                       RigChoiceName(app.rig)));
         status = RunFrames(world, *frontend, runner ? &*runner : nullptr, std::move(buildFailure));
+        if (viewer) ViewerQuit(world);
 #if !defined(__SANITIZE_ADDRESS__)
         ExitNow(*frontend, status);
 #endif

@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/video/media_module_loader.h"
+#include "main/resume_store.h"
 #include "platform/vr/head_pose.h"
 
 namespace {
@@ -44,7 +45,22 @@ struct ViewerSession {
     bool muted = false;
     engine::Ref<engine::GameObject> player;
     bool lastNoted = false;  // "N" on the last file said so once
+    // The file on show when it is a plain movie file (a branching folder's sections are not
+    // resumed), and where each file was left.
+    std::string currentFile;
+    std::optional<ResumeStore> positions;
 };
+
+// Keeps where the file on show was left, or forgets it when it was seen to its end.
+void NotePosition(ViewerSession& session) {
+    if (!session.positions || session.currentFile.empty() || !session.player) return;
+    auto* player = session.player->GetComponent<Scene::MoviePlayer>();
+    auto* media = player && player->mediaPlayer ? player->mediaPlayer.get() : nullptr;
+    if (!media || media->durationMs() <= 0) return;
+    if (session.positions->Note(session.currentFile, media->positionMs(), media->durationMs())) {
+        session.positions->Save();
+    }
+}
 
 ViewerSession* Session(engine::World& world) { return world.services().Find<ViewerSession>(); }
 
@@ -67,8 +83,11 @@ void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why);
 
 void StartPlayer(engine::World& world, ViewerSession& session, const std::string& path,
                  std::optional<engine::video::StereoLayout> layout, bool paused) {
+    NotePosition(session);
     if (session.player) world.Destroy(session.player.get());
     session.player = nullptr;
+    std::error_code ec;
+    session.currentFile = std::filesystem::is_directory(path, ec) ? std::string() : path;
     engine::GameObject* go = engine::Templates::Instantiate("Prefabs/MoviePlayer");
     auto* player = go ? go->GetComponent<Scene::MoviePlayer>() : nullptr;
     if (!player) {
@@ -89,7 +108,17 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
         engine::Log::Info(engine::Fmt("playing {0}", path));
     }
     player->PlayFile(path, layout);
-    if (paused) player->SetUserPaused(true);
+    if (paused) {
+        player->SetUserPaused(true);
+        return;
+    }
+    std::optional<int64_t> left =
+        session.positions && !session.currentFile.empty() ? session.positions->Find(session.currentFile) : std::nullopt;
+    if (left && player->mediaPlayer) {
+        // The open has not run yet: it starts there.
+        player->mediaPlayer->SeekTo(*left);
+        engine::Log::Info(engine::Fmt("viewer: resumed at {0} (Home goes to the start)", ClockText(*left)));
+    }
 }
 
 // Opens the listed file at index, or the first one after it (before it, going back) that is
@@ -235,6 +264,14 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
     auto& session = world.services().Get<ViewerSession>();
     session.items = options.playlist;
     session.layout = options.layout;
+    if (!options.positionsFile.empty()) {
+        session.positions.emplace(options.positionsFile);
+        session.positions->Load();
+    }
+}
+
+void ViewerQuit(engine::World& world) {
+    if (auto* session = Session(world)) NotePosition(*session);
 }
 
 void ViewerAudioSettled(engine::World& world) {

@@ -16,6 +16,8 @@ struct ViewerOptions {
     std::optional<engine::video::StereoLayout> layout;
     bool headMountedRig = false;
     bool stereoView = false;  // the smartphone rig's two-lens view
+    // Where each file was left (ResumeStore); empty keeps nothing.
+    std::string positionsFile;
 };
 
 // "mono", "top-bottom", "side-by-side"; nullopt for anything else (and for empty).
@@ -31,6 +33,8 @@ std::string ProbeMovie(const std::string& path);
 void BuildViewer(engine::World& world, const ViewerOptions& options);
 // The sound device is open (or will not be): the viewer may open its movie.
 void ViewerAudioSettled(engine::World& world);
+// The run ends: where the file on show was left is kept.
+void ViewerQuit(engine::World& world);
 // A movie key pressed in the viewer's window.
 void ViewerKey(engine::World& world, PlayerKey key);
 

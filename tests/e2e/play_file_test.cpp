@@ -150,6 +150,33 @@ TEST_F(PlayFile, AThousandArgumentsOfWhichOneIsAMovieSayEachMissingOneAndPlayIt)
     EXPECT_THAT(Log(), HasSubstr("the movie is over; quitting"));
 }
 
+TEST_F(PlayFile, AFileLeftPastItsFirstMinuteResumesThereAndOneSeenToItsEndStartsOver) {
+    // Two hundred seconds at two pictures a second.
+    const std::string movie = Movie("long.mp4", {128, 64, 2, 400}, Plain(kGreen));
+    const std::string state = dir / "state";
+    auto run = [&](const std::string& script) {
+        std::vector<std::string> args{"XDG_STATE_HOME=" + state, e2e::SpherecastBinary(), "--headless", movie,
+                                      "--script", Script(script)};
+        for (const std::string& a : Args({})) args.push_back(a);
+        return e2e::Run("/usr/bin/env", args, dir.path());
+    };
+    auto first = run("wait-log \"MoviePlayer: showing\" 20\nwait 75\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err << Log();
+    const std::string record = e2e::ReadFile(state + "/spherecast/positions");
+    EXPECT_THAT(record, HasSubstr(" " + movie + "\n"));
+
+    auto second = run("wait-log \"MoviePlayer: first picture\" 20\nwait 1\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.err << Log();
+    EXPECT_THAT(Log(), HasSubstr("viewer: resumed at 1:1"));
+    EXPECT_THAT(Log(), HasSubstr("MoviePlayer: first picture of " + movie + " at 7"));
+
+    // Played from there to its end: the next time starts at the beginning.
+    auto third = run("wait-log \"the movie is over\" 200\n");
+    ASSERT_EQ(third.status, 0) << third.err << Log();
+    EXPECT_THAT(e2e::ReadFile(state + "/spherecast/positions"), Not(HasSubstr(movie)));
+    ExpectCatalogueFoldersUntouched();
+}
+
 TEST_F(PlayFile, LayoutAndViewGoOnlyWithPlay) {
     const std::vector<std::vector<std::string>> cases{
         {"--layout", "side-by-side"}, {"--view", "stereo"}, {"--play", "x.mp4", "--layout", "cubemap"},
