@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <optional>
 
@@ -13,16 +14,23 @@
 #include "engine/gl/gl_driver_preload.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/sdl_audio_device.h"
+#include "engine/render/camera.h"
 #include "engine/ui2d/input.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
 #include "platform/accelerometer/accelerometer.h"
 #include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/head_pose.h"
+#include "platform/vr/pointer_gaze.h"
 #include "platform/vr/vr_layer.h"
 
 namespace {
 
-constexpr float MOUSE_DEGREES_PER_PIXEL = 0.15f;
+// A left-button press that travels further than this is a drag that looks, not a click.
+constexpr float DRAG_PIXELS = 4.0f;
+constexpr float ZOOM_STEP_DEGREES = 5.0f;
+constexpr float MIN_FIELD_OF_VIEW = 30.0f;
+constexpr float MAX_FIELD_OF_VIEW = 110.0f;
 constexpr float KEY_DEGREES_PER_SECOND = 90.0f;
 // A stall (a debugger, a slow disk) must not turn into one giant step.
 constexpr double MAX_FRAME_SECONDS = 0.25;
@@ -108,6 +116,16 @@ bool WindowFrontend::PollAudio() {
     return true;
 }
 
+float WindowFrontend::MainFieldOfView() const {
+    engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->fieldOfView : 60.0f;
+}
+
+// The view follows the pointer: a pixel of the window is the same angle across and up and down.
+float WindowFrontend::DegreesPerPixel(int windowHeight) const {
+    return MainFieldOfView() / static_cast<float>(std::max(windowHeight, 1));
+}
+
 bool WindowFrontend::fullscreen() const {
     SDL_Window* w = _window.sdlWindow();
     return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
@@ -189,6 +207,9 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_LEAVE:
+                        platform::PointerGaze::SetPointer(std::nullopt);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -263,10 +284,30 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 float px = 0, py = 0;
                 toPixels(e.motion.x, e.motion.y, px, py);
                 engine::Input::SetMousePosition(px, py);
-                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK))
-                    TurnHead(static_cast<float>(e.motion.xrel) * MOUSE_DEGREES_PER_PIXEL,
-                             static_cast<float>(e.motion.yrel) * MOUSE_DEGREES_PER_PIXEL);
-                if (e.motion.state & SDL_BUTTON_LMASK) platform::TouchPad::Move(px, py);
+                if (!_options.mouseLook) platform::PointerGaze::SetPointer(engine::Vec2(px, py));
+                const bool left = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+                if (left && !_leftDrag) {
+                    _leftTravel += std::abs(static_cast<float>(e.motion.xrel)) +
+                                   std::abs(static_cast<float>(e.motion.yrel));
+                    _leftDrag = _leftTravel > DRAG_PIXELS;
+                }
+                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) || (left && _leftDrag)) {
+                    const float perPixel = DegreesPerPixel(winH);
+                    TurnHead(static_cast<float>(e.motion.xrel) * perPixel,
+                             static_cast<float>(e.motion.yrel) * perPixel);
+                }
+                if (left) platform::TouchPad::Move(px, py);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                // The viewer zooms; the catalogue's views keep their own field of view.
+                if (!_options.onPlayerKey || e.wheel.y == 0) break;
+                const float now = _fieldOfView.value_or(MainFieldOfView());
+                const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                _fieldOfView = std::clamp(now - dir * static_cast<float>(e.wheel.y) * ZOOM_STEP_DEGREES,
+                                          MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
+                engine::Log::Info(engine::Fmt("window: field of view {0} degrees",
+                                              static_cast<int>(std::lround(*_fieldOfView))));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -283,9 +324,20 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 if (index == 0) {
                     engine::Input::SetButton("Fire1", down);
                     if (down) {
+                        _leftTravel = 0;
+                        _leftDrag = false;
                         platform::TouchPad::Press(px, py);
+                        if (e.button.clicks == 2) SetFullscreen(!fullscreen());
                     } else {
                         platform::TouchPad::Release(px, py);
+                        if (_leftDrag) {
+                            engine::Log::Info(engine::Fmt("window: looked by dragging, now yaw {0} pitch {1}",
+                                                          std::lround(platform::HeadPose::yaw()),
+                                                          std::lround(platform::HeadPose::pitch())));
+                        } else if (!_options.mouseLook) {
+                            platform::PointerGaze::Click();
+                        }
+                        _leftDrag = false;
                     }
                 }
                 break;
@@ -309,6 +361,7 @@ bool WindowFrontend::Frame(engine::World& world) {
 
     if (PollAudio() && _options.onAudioSettled) _options.onAudioSettled(world);
     engine::Input::BeginFrame();
+    platform::PointerGaze::BeginFrame();
     bool quit = false;
     HandleEvents(world, quit);
 
@@ -328,6 +381,10 @@ bool WindowFrontend::Frame(engine::World& world) {
     int w = 0, h = 0;
     _window.DrawableSize(w, h);
     engine::Screen::SetSize(w, h);
+    // The zoom holds for the whole run, over every file the viewer opens.
+    if (_fieldOfView) {
+        if (engine::Camera* camera = engine::Camera::main()) camera->fieldOfView = *_fieldOfView;
+    }
 
     if (_frameCost.active() && _frameCost.empty()) {
         // A world holding nothing, drawn through the same output. It is the current world while

@@ -11,6 +11,7 @@
 // In the viewer (FrontendOptions::onPlayerKey) the movie keys go there instead and the arrows
 // seek. Hiding, minimising or losing focus pauses the application; coming back resumes it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ class WindowFrontend : public Frontend {
     // Installs the sound device once its open on the side has finished; true on that frame.
     bool PollAudio();
     bool fullscreen() const;
+    float MainFieldOfView() const;
+    float DegreesPerPixel(int windowHeight) const;
     void SetFullscreen(bool on);
     // Hiding, minimising or leaving the window pauses the application; coming back resumes it.
     void PauseForWindow(engine::World& world);
@@ -82,5 +85,9 @@ class WindowFrontend : public Frontend {
     FrameTimes _frameTimes;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::gl::SdlAudioOpener _audioOpener;
+    // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
+    float _leftTravel = 0;
+    bool _leftDrag = false;
+    std::optional<float> _fieldOfView;  // the viewer's zoom, once the wheel turned
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };

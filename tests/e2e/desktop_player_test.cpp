@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -13,6 +15,7 @@
 #include "e2e/child_process.h"
 #include "e2e/desktop_session.h"
 #include "engine/core/files.h"
+#include "engine/render/texture2d.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
 
@@ -197,6 +200,149 @@ TEST_F(DesktopPlayer, HidingTheWindowPausesTheMovieAndItsSoundAndShowingItResume
         EXPECT_EQ(e2e::PeakOfSound(desktop.sound(), hiddenAt + kRate / 5, shownAt), 0.0f);
     }
     EXPECT_GT(e2e::PeakOfSound(desktop.sound(), shownAt, SIZE_MAX), 0.02f);
+}
+
+// Eight faces of 45 degrees of longitude each, face 0 straight ahead (the middle of the picture),
+// face 1 to its right, and so on round.
+const std::array<demo::Rgb, 8> kFaces{{{220, 40, 40},
+                                       {230, 150, 30},
+                                       {220, 220, 40},
+                                       {40, 200, 40},
+                                       {40, 210, 210},
+                                       {40, 60, 220},
+                                       {140, 40, 210},
+                                       {220, 40, 170}}};
+
+int FaceOf(const engine::Color& c) {
+    int best = 0;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const float dr = c.r * 255 - static_cast<float>(kFaces[i].r), dg = c.g * 255 - static_cast<float>(kFaces[i].g),
+                    db = c.b * 255 - static_cast<float>(kFaces[i].b);
+        const float d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+TEST_F(DesktopPlayer, LeftDragLooksTheSameAngleAcrossAndDownAndTheWheelZooms) {
+    const std::string movie = dir / "faces.mp4";
+    std::string error;
+    ASSERT_TRUE(demo::EncodeMovie(movie, {1024, 512, 24, 480, true, demo::StereoMode::Mono, 0},
+                                  [](int, demo::Image& f) {
+                                      // Longitude -180..180 across the picture, face 0 centred on 0.
+                                      for (int k = 0; k < 8; ++k) {
+                                          const int x0 = f.width() / 2 + (k * 45 - 22) * f.width() / 360;
+                                          const int w = 45 * f.width() / 360 + 1;
+                                          const int at = (x0 % f.width() + f.width()) % f.width();
+                                          const int first = std::min(w, f.width() - at);
+                                          f.FillRect(at, 0, first, f.height(), kFaces[k]);
+                                          if (first < w) f.FillRect(0, 0, w - first, f.height(), kFaces[k]);
+                                      }
+                                  },
+                                  error))
+        << error;
+    ASSERT_TRUE(desktop.Launch({movie, "--script",
+                                Script("wait-log \"MoviePlayer: showing\" 60\nwait 0.5\nscreenshot " + (dir / "start.png") +
+                                       "\nwait-log \"now yaw 45 pitch 0\" 120\nwait 0.2\nscreenshot " + (dir / "turned.png") +
+                                       "\nwait-log \"field of view 30 degrees\" 120\nwait 0.2\nscreenshot " +
+                                       (dir / "zoomed.png") + "\nwait-log \"pitch 89\" 120\nquit\n")}));
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    // 540 pixels of a 720-pixel-high window at 60 degrees: 45 degrees to the right.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "360", "mousedown", "1", "mousemove_relative", "--", "540", "0",
+                             "mouseup", "1"}));
+    ASSERT_TRUE(desktop.WaitLog("now yaw 45 pitch 0")) << desktop.log();
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    // Six notches in: 60 - 6 x 5 = 30 degrees, the least.
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(desktop.Xdo({"click", "4"}));
+    ASSERT_TRUE(desktop.WaitLog("window: field of view 30 degrees")) << desktop.log();
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    EXPECT_THAT(desktop.log(), Not(HasSubstr("field of view 25")));
+    // Down: at 30 degrees, 240 pixels are 10 degrees; the pitch stops short of straight down.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "240",
+                             "mouseup", "1"}));
+    EXPECT_TRUE(desktop.WaitLog("now yaw 45 pitch 10")) << desktop.log();
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "500",
+                                 "mouseup", "1"}));
+    }
+    if (!Finished()) GTEST_SKIP() << "no window here";
+    auto shot = [&](const char* name) {
+        auto bytes = engine::files::ReadBytes(dir / name);
+        EXPECT_TRUE(bytes.ok()) << name;
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    };
+    auto start = shot("start.png"), turned = shot("turned.png"), zoomed = shot("zoomed.png");
+    ASSERT_TRUE(start && turned && zoomed);
+    const int cx = start->width() / 2, cy = start->height() / 2, quarter = start->width() / 4;
+    EXPECT_EQ(FaceOf(start->GetPixel(cx, cy)), 0);
+    // A quarter of the width left of the middle is 27 degrees left at 60 degrees: face 7.
+    EXPECT_EQ(FaceOf(start->GetPixel(quarter, cy)), 7);
+    EXPECT_EQ(FaceOf(turned->GetPixel(cx, cy)), 1);
+    EXPECT_EQ(FaceOf(turned->GetPixel(quarter, cy)), 0);
+    // Zoomed in to 30 degrees the same pixel is only 13 degrees left of face 1's middle.
+    EXPECT_EQ(FaceOf(zoomed->GetPixel(quarter, cy)), 1);
+}
+
+// Where the gaze button named by the run's list-buttons line appears in the 1280 x 720 window at
+// the 60-degree view, the head straight ahead.
+std::pair<int, int> ButtonPixel(const std::string& log, const std::string& name) {
+    const std::regex line("button [^ ]*" + name + R"( yaw (-?[0-9.]+) pitch (-?[0-9.]+))");
+    std::smatch m;
+    if (!std::regex_search(log, m, line)) return {-1, -1};
+    const double yaw = std::stod(m[1]) * M_PI / 180, pitch = std::stod(m[2]) * M_PI / 180;
+    const double t = std::tan(M_PI / 6), aspect = 1280.0 / 720.0;
+    const double x = 640 + std::tan(yaw) / (t * aspect) * 640;
+    const double y = 360 + std::tan(pitch) / std::cos(yaw) / t * 360;
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndAClickPressesIt) {
+    const std::string movie = Movie("long.mp4", 480);
+    const std::string menu = dir / "menu.png";
+    ASSERT_TRUE(desktop.Launch(
+        {movie, "--script",
+         Script("wait-log \"pause menu shown\" 120\nwait 0.3\nlist-buttons\n"
+                "wait-log \"playing again\" 120\nwait-log \"pause menu shown\" 120\nwait 0.3\nscreenshot " +
+                menu + "\nwait-log \"back to the start of the list\" 120\nwait 0.5\nquit\n")}));
+    ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
+    ASSERT_TRUE(desktop.Xdo({"key", "s"}));  // the shake brings the pause menu
+    ASSERT_TRUE(desktop.WaitLog("buttons listed: 2")) << desktop.log();
+    const auto [playX, playY] = ButtonPixel(desktop.log(), "BtnPlay");
+    const auto [homeX, homeY] = ButtonPixel(desktop.log(), "BtnHome");
+    ASSERT_GE(playX, 0) << desktop.log();
+    ASSERT_GE(homeX, 0) << desktop.log();
+    // Moved there and clicked at once: pressed without the dwell.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(playX), std::to_string(playY), "click", "1"}));
+    ASSERT_TRUE(desktop.WaitLog("MoviePlayer: playing again")) << desktop.log();
+    // Away from the buttons, the menu again: nothing lit.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "80", "key", "s"}));
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved")) << desktop.log();
+    // Over home: lit (F12's picture), then pressed by the dwell.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(homeX), std::to_string(homeY), "key", "F12"}));
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved to ")) << desktop.log();
+    const std::string log = desktop.log();
+    const size_t at = log.rfind("screenshot saved to ") + std::string("screenshot saved to ").size();
+    const std::string hovered = dir / log.substr(at, log.find('\n', at) - at);
+    ASSERT_TRUE(desktop.WaitLog("back to the start of the list")) << desktop.log();
+    if (!Finished()) GTEST_SKIP() << "no window here";
+    auto load = [](const std::string& path) {
+        auto bytes = engine::files::ReadBytes(path);
+        EXPECT_TRUE(bytes.ok()) << path;
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    };
+    auto plain = load(menu), lit = load(hovered);
+    ASSERT_TRUE(plain && lit);
+    auto brightness = [](const engine::Color& c) { return c.r + c.g + c.b; };
+    // The button's face beside its icon, up and left of its centre. Pixel rows of the PNG run
+    // from the bottom; the pointer's from the top.
+    const int x = homeX - 45, y = plain->height() - 1 - (homeY - 45);
+    const engine::Color before = plain->GetPixel(x, y);
+    const engine::Color after = lit->GetPixel(x, y);
+    EXPECT_GT(brightness(after), brightness(before) + 0.1f) << "home not lit under the pointer";
 }
 
 }  // namespace

@@ -67,9 +67,11 @@ bool DesktopSession::Launch(const std::vector<std::string>& args) {
     _logRead = 0;
     std::filesystem::remove(_dir + "/log.txt");
     std::filesystem::remove(sound());
-    std::vector<std::string> all{"DISPLAY=" + _display, "LIBGL_ALWAYS_SOFTWARE=1",
+    // In the test's folder, where F12 writes its screenshots.
+    std::vector<std::string> all{"-C", _dir, "DISPLAY=" + _display, "LIBGL_ALWAYS_SOFTWARE=1",
                                  "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound(),
-                                 SpherecastBinary(), "--log-file", _dir + "/log.txt"};
+                                 std::filesystem::absolute(SpherecastBinary()).string(), "--log-file",
+                                 _dir + "/log.txt"};
     all.insert(all.end(), args.begin(), args.end());
     return _app.Start("/usr/bin/env", all, _dir);
 }

@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
+#include "engine/ui2d/screen.h"
 #include "platform/accelerometer/accelerometer.h"
+#include "platform/vr/pointer_gaze.h"
 #include "platform/vr/vr_layer.h"
 
 namespace CameraSet {
@@ -58,6 +60,14 @@ void SmartphoneVR::UpdateRay() {
     if (!camera) return;
     _ray.origin = camera->transform().position();
     _ray.direction = camera->transform().rotation() * engine::Vectors::forward;
+    // A desktop window's mono view: the mouse pointer is the gaze.
+    const auto pointer = platform::PointerGaze::pointer();
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (pointer && !platform::VrLayer::stereo() && w > 0 && h > 0) {
+        _ray.direction = camera->ViewportPointToDirection(
+            engine::Vec2(pointer->x / static_cast<float>(w), pointer->y / static_cast<float>(h)),
+            static_cast<float>(w) / static_cast<float>(h));
+    }
 }
 
 void SmartphoneVR::Update() {
@@ -82,6 +92,8 @@ void SmartphoneVR::Update() {
     smartCursor->setHit(static_cast<bool>(_current));
 
     const float now = engine::Time::time();
+    // A click on the button under the pointer presses it without the dwell.
+    if (platform::PointerGaze::TakeClick() && _cursorEnabled && _current) GearPadPress();
     if (_cursorEnabled) {
         if (now > _countStartTime + smartCursor->animateSeconds) {
             GearPadPress();
