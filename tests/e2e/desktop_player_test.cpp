@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "e2e/child_process.h"
 #include "e2e/desktop_session.h"
+#include "e2e/menu_run.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
 #include "support/test_support.h"
@@ -343,6 +345,42 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     const engine::Color before = plain->GetPixel(x, y);
     const engine::Color after = lit->GetPixel(x, y);
     EXPECT_GT(brightness(after), brightness(before) + 0.1f) << "home not lit under the pointer";
+}
+
+// The catalogue's menu in the window: a click on a thumbnail under the pointer presses it.
+class MenuPointer : public e2e::MenuRun {
+  protected:
+    void SetUp() override {
+        e2e::MenuRun::SetUp();
+        if (std::string why = desktop.Start(); !why.empty()) GTEST_SKIP() << why;
+        // The single-lens (mono) view, where the pointer is the gaze.
+        ASSERT_TRUE(engine::files::WriteText(dir / "data/config.json",
+                                             R"({"version": 1, "lang": 1, "region": 1, "lens": 0, "notifyState": 1,)"
+                                             R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
+                        .ok());
+        StartServer();
+    }
+    e2e::DesktopSession desktop{dir.path()};
+};
+
+TEST_F(MenuPointer, AClickOnAThumbnailUnderThePointerPressesIt) {
+    ASSERT_TRUE(engine::files::WriteText(dir / "script.txt", "wait-scene MovieMenu 60\n"
+                                                             "wait-log \"movie list shown\" 30\n"
+                                                             "list-buttons\n"
+                                                             "wait-log \"PressMovie \" 60\nquit\n")
+                    .ok());
+    std::vector<std::string> args = Args(dir / "script.txt");
+    // The session names the log file itself.
+    auto logFlag = std::find(args.begin(), args.end(), "--log-file");
+    if (logFlag != args.end()) args.erase(logFlag, logFlag + 2);
+    ASSERT_TRUE(desktop.Launch(args));
+    ASSERT_TRUE(desktop.WaitLog("buttons listed", 120)) << desktop.log();
+    const auto [x, y] = ButtonPixel(desktop.log(), "VRMoviePanel\\[2\\]/Thumbnail");
+    ASSERT_GE(x, 0) << desktop.log();
+    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+    EXPECT_TRUE(desktop.WaitLog("PressMovie ", 60)) << desktop.log();
+    auto status = desktop.Finish(120);
+    EXPECT_EQ(status, std::optional<int>(0)) << desktop.log();
 }
 
 }  // namespace
