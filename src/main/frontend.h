@@ -26,6 +26,14 @@ enum class PlayerKey {
     ToEnd,
 };
 
+// The mouse over the viewer's window: where it is (drawable pixels, origin at the lower left)
+// and what the left button does.
+struct PointerEvent {
+    enum class Kind { Move, Press, Drag, Release } kind = Kind::Move;
+    float x = 0, y = 0;
+    int width = 0, height = 0;  // the drawable's size
+};
+
 struct FrontendOptions {
     bool fullscreen = false;
     bool mouseLook = false;
@@ -37,6 +45,9 @@ struct FrontendOptions {
     // The viewer's keys; when set, the arrow keys seek and set the volume instead of turning
     // the head (the mouse turns it).
     std::function<void(engine::World&, PlayerKey)> onPlayerKey;
+    // The viewer's mouse; true when it took a press (and the drag and release that follow),
+    // which then neither looks nor clicks.
+    std::function<bool(engine::World&, const PointerEvent&)> onPointer;
 };
 
 // The clocks of the two kinds: a window runs on the wall clock, a headless run on a fixed 1/60 s

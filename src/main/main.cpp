@@ -80,6 +80,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     if (viewer) {
         frontendOptions.onAudioSettled = [](engine::World& world) { ViewerAudioSettled(world); };
         frontendOptions.onPlayerKey = [](engine::World& world, PlayerKey key) { ViewerKey(world, key); };
+        frontendOptions.onPointer = [](engine::World& world, const PointerEvent& e) { return ViewerPointer(world, e); };
     }
     CommandLine withDrop = options;
     withDrop.frontend = frontendOptions;

@@ -23,6 +23,8 @@
 #include "engine/core/templates.h"
 #include "engine/video/media_module_loader.h"
 #include "main/resume_store.h"
+#include "main/viewer_overlay.h"
+#include "platform/vr/vr_layer.h"
 #include "platform/vr/head_pose.h"
 
 namespace {
@@ -49,7 +51,13 @@ struct ViewerSession {
     // resumed), and where each file was left.
     std::string currentFile;
     std::optional<ResumeStore> positions;
+    engine::Ref<ViewerOverlay> overlay;
+    bool scrubbing = false;
 };
+
+void Note(ViewerSession& session, const std::string& text) {
+    if (session.overlay) session.overlay->Note(text);
+}
 
 // Keeps where the file on show was left, or forgets it when it was seen to its end.
 void NotePosition(ViewerSession& session) {
@@ -73,6 +81,21 @@ Scene::MoviePlayer* CurrentPlayer(engine::World& world) {
 engine::MediaPlayer* CurrentMedia(engine::World& world) {
     auto* player = CurrentPlayer(world);
     return player && player->mediaPlayer ? player->mediaPlayer.get() : nullptr;
+}
+
+OverlayState CurrentState(engine::World& world) {
+    OverlayState s;
+    auto* session = Session(world);
+    auto* player = CurrentPlayer(world);
+    auto* media = CurrentMedia(world);
+    if (!session || !player || !media || !media->picture()) return s;
+    s.playing = true;
+    s.positionMs = media->positionMs();
+    s.durationMs = media->durationMs();
+    s.paused = player->userPaused() || player->showMenu();
+    s.volumePercent = static_cast<int>(std::lround(session->volume * 100));
+    s.muted = session->muted;
+    return s;
 }
 
 void ApplyVolume(ViewerSession& session, engine::MediaPlayer* media) {
@@ -107,6 +130,10 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
     } else {
         engine::Log::Info(engine::Fmt("playing {0}", path));
     }
+    if (session.overlay) {
+        session.overlay->SetTitle(std::filesystem::path(path).filename().string());
+        session.overlay->Note("");
+    }
     player->PlayFile(path, layout);
     if (paused) {
         player->SetUserPaused(true);
@@ -118,6 +145,7 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
         // The open has not run yet: it starts there.
         player->mediaPlayer->SeekTo(*left);
         engine::Log::Info(engine::Fmt("viewer: resumed at {0} (Home goes to the start)", ClockText(*left)));
+        Note(session, engine::Fmt("Resumed at {0}. Home goes to the start.", ClockText(*left)));
     }
 }
 
@@ -126,15 +154,18 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
 bool OpenListed(engine::World& world, ViewerSession& session, size_t index, int direction,
                 bool paused) {
     const auto count = static_cast<long>(session.items.size());
+    std::string missing;
     for (long i = static_cast<long>(index); i >= 0 && i < count; i += direction) {
         const std::string& path = session.items[static_cast<size_t>(i)];
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
             engine::Log::Error(engine::Fmt("cannot play {0}: no such file or folder", path));
+            missing = std::filesystem::path(path).filename().string();
             continue;
         }
         session.index = static_cast<size_t>(i);
         StartPlayer(world, session, path, session.layout, paused);
+        if (!missing.empty()) Note(session, engine::Fmt("{0} is gone; skipped.", missing));
         return true;
     }
     return false;
@@ -149,7 +180,17 @@ void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why) {
     auto* session = Session(world);
     if (!session) return;
     const bool more = session->index + 1 < session->items.size();
-    if (more && OpenListed(world, *session, session->index + 1, +1, false)) return;
+    std::string failure;
+    if (why == Scene::MoviePlayer::LeaveReason::Failed) {
+        auto* media = CurrentMedia(world);
+        failure = engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(session->currentFile).filename().string(),
+                              media && !media->lastError().empty() ? media->lastError() : "not a playable movie");
+    }
+    if (more && OpenListed(world, *session, session->index + 1, +1, false)) {
+        // The window says why the list moved on.
+        if (!failure.empty()) Note(*session, failure);
+        return;
+    }
     if (why == Scene::MoviePlayer::LeaveReason::Home && !session->items.empty()) {
         // Home at the end of the list: the viewer stays, at the start of the list, paused.
         engine::Log::Info("viewer: back to the start of the list, paused");
@@ -264,10 +305,54 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
     auto& session = world.services().Get<ViewerSession>();
     session.items = options.playlist;
     session.layout = options.layout;
+    if (auto* base = Scene::PlayerRig(); base && base->centerCamera) {
+        session.overlay = ViewerOverlay::Build(world, &base->centerCamera->transform());
+        session.overlay->source = [&world] { return CurrentState(world); };
+    }
     if (!options.positionsFile.empty()) {
         session.positions.emplace(options.positionsFile);
         session.positions->Load();
     }
+}
+
+bool ViewerPointer(engine::World& world, const PointerEvent& e) {
+    auto* session = Session(world);
+    if (!session || !session->overlay) return false;
+    ViewerOverlay& overlay = *session->overlay;
+    overlay.Wake();
+    // The bar is scrubbed in the mono view only: a two-lens view has no one place for a pointer.
+    auto* rig = Scene::PlayerRig();
+    auto* media = CurrentMedia(world);
+    if (platform::VrLayer::stereo() || !rig || !rig->centerCamera || e.width <= 0 || e.height <= 0) return false;
+    const float t = std::tan(rig->centerCamera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float aspect = static_cast<float>(e.width) / static_cast<float>(e.height);
+    // The overlay hangs from the camera: the camera's own space is the overlay's.
+    const engine::Vec3 direction((e.x / static_cast<float>(e.width) * 2 - 1) * t * aspect,
+                                 (e.y / static_cast<float>(e.height) * 2 - 1) * t, 1);
+    const bool dragging = e.kind != PointerEvent::Kind::Press;
+    const float along = overlay.BarFractionAlong(engine::Vec3(0), direction, dragging);
+    switch (e.kind) {
+        case PointerEvent::Kind::Move:
+            return false;
+        case PointerEvent::Kind::Press:
+            if (!media || media->durationMs() <= 0 || overlay.visibility() <= 0 || along < 0) return false;
+            session->scrubbing = true;
+            break;
+        case PointerEvent::Kind::Drag:
+            if (!session->scrubbing) return false;
+            break;
+        case PointerEvent::Kind::Release:
+            if (!session->scrubbing) return false;
+            session->scrubbing = false;
+            if (media) engine::Log::Info(engine::Fmt("viewer: scrubbed to {0} ms", media->positionMs()));
+            return true;
+    }
+    if (media && along >= 0) {
+        const int64_t duration = media->durationMs();
+        media->SeekTo(std::clamp<int64_t>(static_cast<int64_t>(along * static_cast<float>(duration)), 0,
+                                          std::max<int64_t>(0, duration - kSeekEndMarginMs)));
+    }
+    return true;
 }
 
 void ViewerQuit(engine::World& world) {
@@ -290,6 +375,7 @@ void ViewerAudioSettled(engine::World& world) {
 void ViewerKey(engine::World& world, PlayerKey key) {
     auto* session = Session(world);
     if (!session) return;
+    if (session->overlay) session->overlay->Wake();
     auto* player = CurrentPlayer(world);
     // Before the first file opens, and while one is leaving, the movie keys have nothing to act on.
     if (!player || player->leaving()) return;
@@ -333,6 +419,9 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     engine::Log::Info(engine::Fmt("dropped {0}", path));
     if (std::string why = ProbeMovie(path); !why.empty()) {
         engine::Log::Error(engine::Fmt("cannot play {0}: {1}", path, why));
+        if (auto* session = Session(world)) {
+            Note(*session, engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(path).filename().string(), why));
+        }
         return;
     }
     if (auto* session = Session(world)) {

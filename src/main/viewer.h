@@ -35,6 +35,9 @@ void BuildViewer(engine::World& world, const ViewerOptions& options);
 void ViewerAudioSettled(engine::World& world);
 // The run ends: where the file on show was left is kept.
 void ViewerQuit(engine::World& world);
+// The mouse over the viewer's window: any of it brings the overlay back; a press on the bar
+// (and the drag that follows) scrubs. True when it took the event.
+bool ViewerPointer(engine::World& world, const PointerEvent& event);
 // A movie key pressed in the viewer's window.
 void ViewerKey(engine::World& world, PlayerKey key);
 

@@ -116,6 +116,16 @@ bool WindowFrontend::PollAudio() {
     return true;
 }
 
+bool WindowFrontend::Pointer(engine::World& world, PointerEvent::Kind kind, float x, float y) {
+    if (!_options.onPointer) return false;
+    PointerEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    _window.DrawableSize(e.width, e.height);
+    return _options.onPointer(world, e);
+}
+
 float WindowFrontend::MainFieldOfView() const {
     engine::Camera* camera = engine::Camera::main();
     return camera ? camera->fieldOfView : 60.0f;
@@ -286,6 +296,11 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 engine::Input::SetMousePosition(px, py);
                 if (!_options.mouseLook) platform::PointerGaze::SetPointer(engine::Vec2(px, py));
                 const bool left = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+                if (Pointer(world, left && _pointerTaken ? PointerEvent::Kind::Drag : PointerEvent::Kind::Move, px,
+                            py) &&
+                    left && _pointerTaken) {
+                    break;
+                }
                 if (left && !_leftDrag) {
                     _leftTravel += std::abs(static_cast<float>(e.motion.xrel)) +
                                    std::abs(static_cast<float>(e.motion.yrel));
@@ -320,6 +335,15 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                             : e.button.button == SDL_BUTTON_RIGHT  ? 1
                             : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
+                if (index == 0 && down) _pointerTaken = Pointer(world, PointerEvent::Kind::Press, px, py);
+                // A press the viewer took (its bar) is no touch, click or look.
+                if (index == 0 && _pointerTaken) {
+                    if (!down) {
+                        Pointer(world, PointerEvent::Kind::Release, px, py);
+                        _pointerTaken = false;
+                    }
+                    break;
+                }
                 if (index >= 0) engine::Input::SetMouseButton(index, down);
                 if (index == 0) {
                     engine::Input::SetButton("Fire1", down);

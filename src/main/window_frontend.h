@@ -65,6 +65,8 @@ class WindowFrontend : public Frontend {
     bool PollAudio();
     bool fullscreen() const;
     float MainFieldOfView() const;
+    // Hands the mouse to the viewer; true when it took it.
+    bool Pointer(engine::World& world, PointerEvent::Kind kind, float x, float y);
     float DegreesPerPixel(int windowHeight) const;
     void SetFullscreen(bool on);
     // Hiding, minimising or leaving the window pauses the application; coming back resumes it.
@@ -88,6 +90,7 @@ class WindowFrontend : public Frontend {
     // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
     float _leftTravel = 0;
     bool _leftDrag = false;
+    bool _pointerTaken = false;  // the viewer took the left press (scrubbing its bar)
     std::optional<float> _fieldOfView;  // the viewer's zoom, once the wheel turned
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };

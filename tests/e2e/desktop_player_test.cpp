@@ -347,6 +347,44 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     EXPECT_GT(brightness(after), brightness(before) + 0.1f) << "home not lit under the pointer";
 }
 
+TEST_F(DesktopPlayer, TheTransportBarShowsScrubsByClickAndFadesAfterThreeQuietSeconds) {
+    const std::string movie = Movie("twenty.mp4", 480, false);
+    const std::string shown = dir / "shown.png", faded = dir / "faded.png";
+    ASSERT_TRUE(desktop.Launch({movie, "--script",
+                                Script("wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shown +
+                                       "\nwait-log \"viewer: scrubbed to\" 120\nwait 4\nscreenshot " + faded +
+                                       "\nquit\n")}));
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    // Three quarters along the 1.6 m bar 0.7 m below the eyes at 2.5 m, seen at 60 degrees in
+    // the 1280 x 720 window.
+    const double t = std::tan(M_PI / 6);
+    const int x = static_cast<int>(std::lround(640 + 0.4 / 2.5 / (t * 1280.0 / 720.0) * 640));
+    const int y = static_cast<int>(std::lround(360 + 0.7 / 2.5 / t * 360));
+    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+    ASSERT_TRUE(desktop.WaitLog("viewer: scrubbed to ")) << desktop.log();
+    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    if (!Finished()) GTEST_SKIP() << "no window here";
+    const std::string log = desktop.log();
+    const size_t at = log.find("viewer: scrubbed to ") + std::string("viewer: scrubbed to ").size();
+    const long scrubbed = std::stol(log.substr(at));
+    EXPECT_NEAR(scrubbed, 15000, 600) << log;
+    // A click on the bar neither looks nor presses.
+    EXPECT_THAT(log, Not(HasSubstr("looked by dragging")));
+
+    auto load = [](const std::string& path) {
+        auto bytes = engine::files::ReadBytes(path);
+        EXPECT_TRUE(bytes.ok()) << path;
+        return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
+    };
+    auto on = load(shown), off = load(faded);
+    ASSERT_TRUE(on && off);
+    // Left of the time, inside the dark panel behind the bar; rows of the PNG from the bottom.
+    const engine::Color panel = on->GetPixel(420, on->height() - 1 - 560);
+    const engine::Color video = off->GetPixel(420, off->height() - 1 - 560);
+    EXPECT_LT(panel.g, 0.5f) << "the panel over the green movie";
+    EXPECT_GT(video.g, 0.6f) << "the movie alone once the overlay faded";
+}
+
 // The catalogue's menu in the window: a click on a thumbnail under the pointer presses it.
 class MenuPointer : public e2e::MenuRun {
   protected:
