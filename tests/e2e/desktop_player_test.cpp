@@ -105,9 +105,9 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
         {"Right", "media: seek to"},
         {"l", "media: seek to"},
         {"space", "MoviePlayer: paused"},
-        {"shift+Right", "viewer: seek to 19"},  // past the end: a second before it
-        {"Home", "viewer: seek to 0 ms"},  // shown while paused
-        {"j", "viewer: seek to 0 ms"},     // before the start: the start
+        {"shift+Right", "media: seek to 19"},  // past the end: a second before it
+        {"Home", "media: seek to 0 ms"},       // shown while paused
+        {"j", "media: seek to 0 ms"},          // before the start: the start
         {"k", "MoviePlayer: playing"},
         {"n", "viewer: no file after this one"},
         {"r", "viewer: view recentred"},

@@ -243,7 +243,8 @@ void MediaPlayer::Fail(const std::string& text) {
 void MediaPlayer::Show(std::shared_ptr<const video::Picture> p) {
     _picture = std::move(p);
     ++_pictureSerial;
-    if (_seekShown) {
+    // The key picture before the target goes up first; the seek has landed with the target's.
+    if (_seekShown && _picture->ptsMs + 1 >= *_seekShown) {
         Log::Info(Fmt("media: seek to {0} ms shows the picture at {1} ms", *_seekShown, _picture->ptsMs));
         _seekShown.reset();
     }

@@ -42,9 +42,9 @@ public:
     void Pause();
     // Closes the file; the picture goes.
     void Stop();
-    // Goes to the picture at ms (decoded forward from the key picture before it); while paused,
-    // that picture is shown as soon as it is decoded. The first picture shown after a seek is
-    // logged with the time asked for.
+    // Goes to the picture at ms: the key picture before it shows at once, then the picture at ms,
+    // decoded forward from there (also while paused). The picture the seek lands on is logged
+    // with the time asked for.
     void SeekTo(int64_t ms);
     // The loudness of the file's sound, 0 (silent) to 1; kept across files opened later.
     void setVolume(float volume);
