@@ -26,6 +26,8 @@
 
 namespace {
 
+// The same angle for a pixel across as up and down, whatever the zoom.
+constexpr float MOUSE_DEGREES_PER_PIXEL = 0.15f;
 // A left-button press that travels further than this is a drag that looks, not a click.
 constexpr float DRAG_PIXELS = 4.0f;
 constexpr float ZOOM_STEP_DEGREES = 5.0f;
@@ -129,11 +131,6 @@ bool WindowFrontend::Pointer(engine::World& world, PointerEvent::Kind kind, floa
 float WindowFrontend::MainFieldOfView() const {
     engine::Camera* camera = engine::Camera::main();
     return camera ? camera->fieldOfView : 60.0f;
-}
-
-// The view follows the pointer: a pixel of the window is the same angle across and up and down.
-float WindowFrontend::DegreesPerPixel(int windowHeight) const {
-    return MainFieldOfView() / static_cast<float>(std::max(windowHeight, 1));
 }
 
 bool WindowFrontend::fullscreen() const {
@@ -307,9 +304,8 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                     _leftDrag = _leftTravel > DRAG_PIXELS;
                 }
                 if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) || (left && _leftDrag)) {
-                    const float perPixel = DegreesPerPixel(winH);
-                    TurnHead(static_cast<float>(e.motion.xrel) * perPixel,
-                             static_cast<float>(e.motion.yrel) * perPixel);
+                    TurnHead(static_cast<float>(e.motion.xrel) * MOUSE_DEGREES_PER_PIXEL,
+                             static_cast<float>(e.motion.yrel) * MOUSE_DEGREES_PER_PIXEL);
                 }
                 if (left) platform::TouchPad::Move(px, py);
                 break;

@@ -67,7 +67,6 @@ class WindowFrontend : public Frontend {
     float MainFieldOfView() const;
     // Hands the mouse to the viewer; true when it took it.
     bool Pointer(engine::World& world, PointerEvent::Kind kind, float x, float y);
-    float DegreesPerPixel(int windowHeight) const;
     void SetFullscreen(bool on);
     // Hiding, minimising or leaving the window pauses the application; coming back resumes it.
     void PauseForWindow(engine::World& world);

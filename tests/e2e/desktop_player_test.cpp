@@ -253,8 +253,8 @@ TEST_F(DesktopPlayer, LeftDragLooksTheSameAngleAcrossAndDownAndTheWheelZooms) {
                                        "\nwait-log \"field of view 30 degrees\" 120\nwait 0.2\nscreenshot " +
                                        (dir / "zoomed.png") + "\nwait-log \"pitch 89\" 120\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
-    // 540 pixels of a 720-pixel-high window at 60 degrees: 45 degrees to the right.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "360", "mousedown", "1", "mousemove_relative", "--", "540", "0",
+    // 300 pixels at 0.15 degrees a pixel: 45 degrees to the right.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "360", "mousedown", "1", "mousemove_relative", "--", "300", "0",
                              "mouseup", "1"}));
     ASSERT_TRUE(desktop.WaitLog("now yaw 45 pitch 0")) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
@@ -263,10 +263,11 @@ TEST_F(DesktopPlayer, LeftDragLooksTheSameAngleAcrossAndDownAndTheWheelZooms) {
     ASSERT_TRUE(desktop.WaitLog("window: field of view 30 degrees")) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
     EXPECT_THAT(desktop.log(), Not(HasSubstr("field of view 25")));
-    // Down: at 30 degrees, 240 pixels are 10 degrees; the pitch stops short of straight down.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "240",
+    // Down: the same 0.15 degrees a pixel, 200 pixels for 30 degrees; the pitch stops short of
+    // straight down.
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "200",
                              "mouseup", "1"}));
-    EXPECT_TRUE(desktop.WaitLog("now yaw 45 pitch 10")) << desktop.log();
+    EXPECT_TRUE(desktop.WaitLog("now yaw 45 pitch 30")) << desktop.log();
     for (int i = 0; i < 9; ++i) {
         ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "500",
                                  "mouseup", "1"}));
@@ -311,7 +312,15 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
                 "wait-log \"playing again\" 120\nwait-log \"pause menu shown\" 120\nwait 0.3\nscreenshot " +
                 menu + "\nwait-log \"back to the start of the list\" 120\nwait 0.5\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
-    ASSERT_TRUE(desktop.Xdo({"key", "s"}));  // the shake brings the pause menu
+    // The shake brings the pause menu. Its burst of samples must fall within the rig's shake
+    // window of real time, which a slow frame on a loaded machine can stretch past: shaken again
+    // until the menu comes.
+    bool menuShown = false;
+    for (int tries = 0; tries < 5 && !menuShown; ++tries) {
+        ASSERT_TRUE(desktop.Xdo({"key", "s"}));
+        menuShown = desktop.WaitLog("MoviePlayer: pause menu shown", 10);
+    }
+    ASSERT_TRUE(menuShown) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("buttons listed: 2")) << desktop.log();
     const auto [playX, playY] = ButtonPixel(desktop.log(), "BtnPlay");
     const auto [homeX, homeY] = ButtonPixel(desktop.log(), "BtnHome");
@@ -321,7 +330,13 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(playX), std::to_string(playY), "click", "1"}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: playing again")) << desktop.log();
     // Away from the buttons, the menu again: nothing lit.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "80", "key", "s"}));
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "80"}));
+    menuShown = false;
+    for (int tries = 0; tries < 5 && !menuShown; ++tries) {
+        ASSERT_TRUE(desktop.Xdo({"key", "s"}));
+        menuShown = desktop.WaitLog("MoviePlayer: pause menu shown", 10);
+    }
+    ASSERT_TRUE(menuShown) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved")) << desktop.log();
     // Over home: lit (F12's picture), then pressed by the dwell.
     ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(homeX), std::to_string(homeY), "key", "F12"}));
