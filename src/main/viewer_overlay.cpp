@@ -111,7 +111,10 @@ void ViewerOverlay::Note(const std::string& text) {
 }
 
 void ViewerOverlay::SetText(engine::TextMesh* text, const std::string& value) {
-    if (text && text->text != value) text->text = value;
+    if (!text || text->text == value) return;
+    text->text = value;
+    // A line that gains or loses its text while the overlay shows comes or goes with it.
+    if (text != _hint.get()) text->setEnabled(_alpha > 0 && !value.empty());
 }
 
 float ViewerOverlay::BarFractionAlong(const engine::Vec3& origin, const engine::Vec3& direction,

@@ -26,8 +26,9 @@ class ViewerOverlay : public engine::Component {
     static constexpr float kShowSeconds = 3;
     static constexpr float kHintSeconds = 6;
     static constexpr float kDistance = 2.5f;
-    // The bar: its centre's height below the eyes and its length, at kDistance.
-    static constexpr float kBarY = -0.70f;
+    // The bar: its centre's height below the eyes (under the pause menu) and its length, at
+    // kDistance.
+    static constexpr float kBarY = -0.85f;
     static constexpr float kBarWidth = 1.6f;
 
     // Builds it under the head's transform.

@@ -370,11 +370,11 @@ TEST_F(DesktopPlayer, TheTransportBarShowsScrubsByClickAndFadesAfterThreeQuietSe
                                        "\nwait-log \"viewer: scrubbed to\" 120\nwait 4\nscreenshot " + faded +
                                        "\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
-    // Three quarters along the 1.6 m bar 0.7 m below the eyes at 2.5 m, seen at 60 degrees in
-    // the 1280 x 720 window.
+    // Three quarters along the 1.6 m bar 0.85 m below the eyes at 2.5 m (below the pause menu),
+    // seen at 60 degrees in the 1280 x 720 window.
     const double t = std::tan(M_PI / 6);
     const int x = static_cast<int>(std::lround(640 + 0.4 / 2.5 / (t * 1280.0 / 720.0) * 640));
-    const int y = static_cast<int>(std::lround(360 + 0.7 / 2.5 / t * 360));
+    const int y = static_cast<int>(std::lround(360 + 0.85 / 2.5 / t * 360));
     ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
     ASSERT_TRUE(desktop.WaitLog("viewer: scrubbed to ")) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
@@ -394,8 +394,8 @@ TEST_F(DesktopPlayer, TheTransportBarShowsScrubsByClickAndFadesAfterThreeQuietSe
     auto on = load(shown), off = load(faded);
     ASSERT_TRUE(on && off);
     // Left of the time, inside the dark panel behind the bar; rows of the PNG from the bottom.
-    const engine::Color panel = on->GetPixel(420, on->height() - 1 - 560);
-    const engine::Color video = off->GetPixel(420, off->height() - 1 - 560);
+    const engine::Color panel = on->GetPixel(420, on->height() - 1 - 600);
+    const engine::Color video = off->GetPixel(420, off->height() - 1 - 600);
     EXPECT_LT(panel.g, 0.5f) << "the panel over the green movie";
     EXPECT_GT(video.g, 0.6f) << "the movie alone once the overlay faded";
 }

@@ -60,13 +60,21 @@ void SmartphoneVR::UpdateRay() {
     if (!camera) return;
     _ray.origin = camera->transform().position();
     _ray.direction = camera->transform().rotation() * engine::Vectors::forward;
-    // A desktop window's mono view: the mouse pointer is the gaze.
+    // A desktop window's mono view: the mouse pointer is the gaze, and the cursor (one unit
+    // ahead of the camera) sits where the pointer points.
     const auto pointer = platform::PointerGaze::pointer();
     const int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Vec3 cursorAt(0, 0, 1);
     if (pointer && !platform::VrLayer::stereo() && w > 0 && h > 0) {
-        _ray.direction = camera->ViewportPointToDirection(
-            engine::Vec2(pointer->x / static_cast<float>(w), pointer->y / static_cast<float>(h)),
-            static_cast<float>(w) / static_cast<float>(h));
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const float t = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        cursorAt = engine::Vec3((pointer->x / static_cast<float>(w) * 2 - 1) * t * aspect,
+                                (pointer->y / static_cast<float>(h) * 2 - 1) * t, 1);
+        _ray.direction = glm::normalize(camera->transform().rotation() * cursorAt);
+    }
+    // Only the rig's own cursor, which hangs from the camera, follows.
+    if (VRCursor* c = cursor.get(); c && c->transform().parent() == &camera->transform()) {
+        c->transform().setLocalPosition(cursorAt);
     }
 }
 
