@@ -90,7 +90,8 @@ TEST_F(DesktopPlayer, AFileGivenOnTheCommandLineOrDroppedPlaysItsSound) {
 
 TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
     const std::string movie = Movie("twenty.mp4", 480);
-    ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"window: windowed\" 120\nwait-log quits 120\n")}));
+    // The run idles until the test's last Esc closes it.
+    ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"the test is over\" 120\n")}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
     struct Step {
         const char* key;
@@ -113,10 +114,17 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
         {"r", "viewer: view recentred"},
         {"F11", "window: full screen"},
         {"Escape", "window: windowed"},  // full screen is left first
+        {"double click", "window: full screen"},
+        {"f", "window: windowed"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
-        ASSERT_TRUE(desktop.Xdo({"key", s.key}));
+        if (std::string(s.key) == "double click") {
+            // Away from the bar, so the clicks are clicks.
+            ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "click", "--repeat", "2", "--delay", "80", "1"}));
+        } else {
+            ASSERT_TRUE(desktop.Xdo({"key", s.key}));
+        }
         if (s.effect) {
             EXPECT_TRUE(desktop.WaitLog(s.effect)) << desktop.log();
         }
