@@ -39,9 +39,18 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     app.add_flag("--fullscreen", options.frontend.fullscreen, "Open the window full screen");
     app.add_option("--play", options.play,
                    "Play this movie file, or branching movie folder (one holding a manifest.json), "
-                   "without the catalogue; the end of the movie or \"home\" quits instead of "
-                   "returning to the menu. A file can also be dropped onto the window.")
+                   "without the catalogue; the end of the last movie quits instead of returning to "
+                   "the menu. A file can also be dropped onto the window.")
         ->option_text("FILE");
+    app.add_option("files", options.files,
+                   "Movie files or folders to play, as --play does: in the order given, a "
+                   "folder's movies by name; the end of one goes on to the next")
+        ->option_text("FILE|FOLDER...");
+    app.footer(
+        "Keys in the viewer: Space/K pause and play, Left/Right seek 5 s (Shift: 30 s), J/L 10 s,\n"
+        "Up/Down volume, M mute, F/F11 full screen, R recentre the view, N/P next/previous file,\n"
+        "Home/End the start/end, Esc leaves full screen, then quits. The mouse: left-drag looks,\n"
+        "the wheel zooms, a double click toggles full screen, a click on the bar seeks.");
     app.add_option("--layout", options.layout,
                    "With --play: the stereo layout of a file without spherical metadata")
         ->check(CLI::IsMember({"mono", "top-bottom", "side-by-side"}))
@@ -69,7 +78,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
-    if (options.play.empty() && (!options.layout.empty() || view != "mono")) {
+    if (options.play.empty() && options.files.empty() && (!options.layout.empty() || view != "mono")) {
         std::cerr << "spherecast: --layout and --view go with --play\n";
         return EXIT_USAGE;
     }

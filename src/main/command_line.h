@@ -1,6 +1,7 @@
 #pragma once
 // The executable's options.
 #include <string>
+#include <vector>
 
 #include "main/app_entry.h"
 #include "main/frontend.h"
@@ -17,6 +18,10 @@ struct CommandLine {
     FrontendOptions frontend;
     // --play: a movie file or branching movie folder, played without the catalogue.
     std::string play;
+    // Plain arguments: more files or folders for the viewer, played after --play's.
+    std::vector<std::string> files;
+    // What the viewer plays: --play's and the plain arguments, folders expanded (set by main).
+    std::vector<std::string> playlist;
     std::string layout;      // empty, "mono", "top-bottom" or "side-by-side"
     bool stereoView = false;  // --view stereo: one picture per eye
 };

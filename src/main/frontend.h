@@ -7,11 +7,47 @@
 
 #include "engine/core/world.h"
 
+// The movie keys of the viewer (the window maps its keyboard onto these).
+enum class PlayerKey {
+    PlayPause,
+    Back5,
+    Forward5,
+    Back10,
+    Forward10,
+    Back30,
+    Forward30,
+    VolumeUp,
+    VolumeDown,
+    Mute,
+    Recentre,
+    Next,
+    Previous,
+    ToStart,
+    ToEnd,
+};
+
+// The mouse over the viewer's window: where it is (drawable pixels, origin at the lower left)
+// and what the left button does.
+struct PointerEvent {
+    enum class Kind { Move, Press, Drag, Release } kind = Kind::Move;
+    float x = 0, y = 0;
+    int width = 0, height = 0;  // the drawable's size
+};
+
 struct FrontendOptions {
     bool fullscreen = false;
     bool mouseLook = false;
     // A file dropped onto the window.
     std::function<void(engine::World&, const std::string&)> onDropFile;
+    // Once the sound device is open, or known not to open: a movie opened from then on plays
+    // its sound through it. Headless runs have no device to wait for and never call it.
+    std::function<void(engine::World&)> onAudioSettled;
+    // The viewer's keys; when set, the arrow keys seek and set the volume instead of turning
+    // the head (the mouse turns it).
+    std::function<void(engine::World&, PlayerKey)> onPlayerKey;
+    // The viewer's mouse; true when it took a press (and the drag and release that follow),
+    // which then neither looks nor clicks.
+    std::function<bool(engine::World&, const PointerEvent&)> onPointer;
 };
 
 // The clocks of the two kinds: a window runs on the wall clock, a headless run on a fixed 1/60 s

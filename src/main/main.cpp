@@ -20,6 +20,8 @@
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/headless_frontend.h"
+#include "main/playlist.h"
+#include "main/resume_store.h"
 #include "main/script_runner.h"
 #include "main/signal_watch.h"
 #include "main/viewer.h"
@@ -74,6 +76,12 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     frontendOptions.onDropFile = [](engine::World& world, const std::string& path) {
         OpenDroppedFile(world, path);
     };
+    const bool viewer = !options.playlist.empty();
+    if (viewer) {
+        frontendOptions.onAudioSettled = [](engine::World& world) { ViewerAudioSettled(world); };
+        frontendOptions.onPlayerKey = [](engine::World& world, PlayerKey key) { ViewerKey(world, key); };
+        frontendOptions.onPointer = [](engine::World& world, const PointerEvent& e) { return ViewerPointer(world, e); };
+    }
     CommandLine withDrop = options;
     withDrop.frontend = frontendOptions;
 
@@ -95,16 +103,17 @@ int Run(const CommandLine& options, std::optional<Script> script) {
         if (script) runner.emplace(std::move(*script), context);
 
         std::optional<std::string> buildFailure = BuildGuarded([&] {
-            if (options.play.empty()) {
+            if (!viewer) {
                 BuildApplication(world, app);
                 return;
             }
-            ViewerOptions viewer;
-            viewer.path = options.play;
-            viewer.layout = ParseLayout(options.layout);
-            viewer.headMountedRig = options.rig == RigChoice::Hmd;
-            viewer.stereoView = options.stereoView;
-            BuildViewer(world, viewer);
+            ViewerOptions viewerOptions;
+            viewerOptions.playlist = options.playlist;
+            viewerOptions.layout = ParseLayout(options.layout);
+            viewerOptions.headMountedRig = options.rig == RigChoice::Hmd;
+            viewerOptions.stereoView = options.stereoView;
+            viewerOptions.positionsFile = ResumeStore::DefaultPath();
+            BuildViewer(world, viewerOptions);
         });
 
         frontend = ChooseFrontend(withDrop);
@@ -116,10 +125,13 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             engine::Application::setHeadless(app.headless);
         }
         context.SetFrontend(frontend.get());
+        // Without a window there is no sound device to wait for.
+        if (viewer && frontend->headless() && !buildFailure) ViewerAudioSettled(world);
         engine::Log::Info(engine::Fmt("spherecast {0}: {1}, rig {2}",
                                       engine::Application::version(), frontend->name(),
                                       RigChoiceName(app.rig)));
         status = RunFrames(world, *frontend, runner ? &*runner : nullptr, std::move(buildFailure));
+        if (viewer) ViewerQuit(world);
 #if !defined(__SANITIZE_ADDRESS__)
         ExitNow(*frontend, status);
 #endif
@@ -146,18 +158,29 @@ int main(int argc, char** argv) {
 
     // The viewer checks its file before any window opens, and stays out of the catalogue's
     // folders: it neither creates nor writes them.
-    const bool viewer = !options.play.empty();
+    std::vector<std::string> arguments = options.files;
+    if (!options.play.empty()) arguments.insert(arguments.begin(), options.play);
+    const bool viewer = !arguments.empty();
     if (viewer) {
-        // The movie player reads relative paths against the packed assets; the user means the
-        // current folder.
-        std::error_code ec;
-        std::string absolute = std::filesystem::absolute(options.play, ec).lexically_normal().string();
-        if (!ec) options.play = absolute;
-        if (std::string why = ProbeMovie(options.play); !why.empty()) {
-            std::fprintf(stderr, "spherecast: cannot play %s: %s\n", options.play.c_str(), why.c_str());
+        // Paths come out absolute: the movie player reads relative ones against the packed
+        // assets, and the user means the current folder.
+        Playlist list = ExpandPlayArguments(arguments);
+        for (const auto& [path, why] : list.problems) {
+            std::fprintf(stderr, "spherecast: cannot play %s: %s\n", path.c_str(), why.c_str());
+        }
+        // The first file is checked before any window opens; the others when their turn comes.
+        size_t first = 0;
+        for (; first < list.items.size(); ++first) {
+            const std::string& path = list.items[first];
+            std::string why = ProbeMovie(path);
+            if (why.empty()) break;
+            std::fprintf(stderr, "spherecast: cannot play %s: %s\n", path.c_str(), why.c_str());
+        }
+        if (first == list.items.size()) {
             engine::Log::CloseFile();
             return EXIT_SCRIPT_FAILED;
         }
+        options.playlist.assign(list.items.begin() + static_cast<long>(first), list.items.end());
     }
 
     std::string data = options.data.empty() ? engine::Application::DefaultDataPath() : options.data;

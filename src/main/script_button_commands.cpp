@@ -32,8 +32,10 @@ std::string Number(float v) {
     return buf;
 }
 
+// What the gaze ray can hit: the collider itself decides (a scene that shows a button by
+// switching its collider on leaves the button's own note of it as it was at the start).
 bool GazeButtonOn(const UI::VRButton& button) {
-    if (!button.isActiveAndEnabled() || !button.colliderEnabled()) return false;
+    if (!button.isActiveAndEnabled()) return false;
     const auto* collider = button.gameObject().GetComponent<engine::Collider>();
     return collider && collider->enabled();
 }

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "app/camera/smartphone_vr.h"
@@ -15,34 +17,224 @@
 #include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/player_templates.h"
+#include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/video/media_module_loader.h"
+#include "main/resume_store.h"
+#include "main/viewer_overlay.h"
+#include "platform/vr/vr_layer.h"
+#include "platform/vr/head_pose.h"
 
 namespace {
 
 // A local file opens in milliseconds; this only bounds a file on a stalled disk.
 constexpr auto kProbeLimit = std::chrono::seconds(10);
+constexpr float kVolumeStep = 0.1f;
+// A seek forward stops this far before the end, so the last seconds can still be seen.
+constexpr int64_t kSeekEndMarginMs = 1000;
 
-// The viewer's player object, replaced by a dropped file.
-struct ViewerPlayer {
+// The viewer's state for the run: the list, the player on show, and what the user set that
+// outlives one file (the volume).
+struct ViewerSession {
+    std::vector<std::string> items;
+    size_t index = 0;
+    std::optional<engine::video::StereoLayout> layout;  // for the listed files
+    bool audioSettled = false;
+    std::optional<std::string> droppedEarly;  // dropped before the first file opened
+    float volume = 1;
+    bool muted = false;
     engine::Ref<engine::GameObject> player;
+    bool lastNoted = false;  // "N" on the last file said so once
+    // The file on show when it is a plain movie file (a branching folder's sections are not
+    // resumed), and where each file was left.
+    std::string currentFile;
+    std::optional<ResumeStore> positions;
+    engine::Ref<ViewerOverlay> overlay;
+    bool scrubbing = false;
 };
 
-Scene::MoviePlayer* StartPlayer(engine::World& world, const std::string& path,
-                                std::optional<engine::video::StereoLayout> layout) {
+void Note(ViewerSession& session, const std::string& text) {
+    if (session.overlay) session.overlay->Note(text);
+}
+
+// Keeps where the file on show was left, or forgets it when it was seen to its end.
+void NotePosition(ViewerSession& session) {
+    if (!session.positions || session.currentFile.empty() || !session.player) return;
+    auto* player = session.player->GetComponent<Scene::MoviePlayer>();
+    auto* media = player && player->mediaPlayer ? player->mediaPlayer.get() : nullptr;
+    if (!media || media->durationMs() <= 0) return;
+    if (session.positions->Note(session.currentFile, media->positionMs(), media->durationMs())) {
+        session.positions->Save();
+    }
+}
+
+ViewerSession* Session(engine::World& world) { return world.services().Find<ViewerSession>(); }
+
+Scene::MoviePlayer* CurrentPlayer(engine::World& world) {
+    auto* session = Session(world);
+    if (!session || !session->player) return nullptr;
+    return session->player->GetComponent<Scene::MoviePlayer>();
+}
+
+engine::MediaPlayer* CurrentMedia(engine::World& world) {
+    auto* player = CurrentPlayer(world);
+    return player && player->mediaPlayer ? player->mediaPlayer.get() : nullptr;
+}
+
+OverlayState CurrentState(engine::World& world) {
+    OverlayState s;
+    auto* session = Session(world);
+    auto* player = CurrentPlayer(world);
+    auto* media = CurrentMedia(world);
+    if (!session || !player || !media || !media->picture()) return s;
+    s.playing = true;
+    s.positionMs = media->positionMs();
+    s.durationMs = media->durationMs();
+    s.paused = player->userPaused() || player->showMenu();
+    s.volumePercent = static_cast<int>(std::lround(session->volume * 100));
+    s.muted = session->muted;
+    return s;
+}
+
+void ApplyVolume(ViewerSession& session, engine::MediaPlayer* media) {
+    if (media) media->setVolume(session.muted ? 0.0f : session.volume);
+}
+
+void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why);
+
+void StartPlayer(engine::World& world, ViewerSession& session, const std::string& path,
+                 std::optional<engine::video::StereoLayout> layout, bool paused) {
+    NotePosition(session);
+    if (session.player) world.Destroy(session.player.get());
+    session.player = nullptr;
+    std::error_code ec;
+    session.currentFile = std::filesystem::is_directory(path, ec) ? std::string() : path;
     engine::GameObject* go = engine::Templates::Instantiate("Prefabs/MoviePlayer");
     auto* player = go ? go->GetComponent<Scene::MoviePlayer>() : nullptr;
     if (!player) {
         engine::Log::Error("no template Prefabs/MoviePlayer");
-        return nullptr;
+        return;
     }
-    world.services().Get<ViewerPlayer>().player = go;
-    engine::Log::Info(engine::Fmt("playing {0}", path));
+    session.player = go;
+    session.lastNoted = false;
+    // Posted: the player calls it from its own fade, which must not see itself replaced.
+    player->onLeave = [&world](Scene::MoviePlayer::LeaveReason why) {
+        world.Post([&world, why] { OnLeave(world, why); });
+    };
+    ApplyVolume(session, player->mediaPlayer.get());
+    if (session.items.size() > 1) {
+        engine::Log::Info(engine::Fmt("playing {0} ({1} of {2})", path, session.index + 1,
+                                      session.items.size()));
+    } else {
+        engine::Log::Info(engine::Fmt("playing {0}", path));
+    }
+    if (session.overlay) {
+        session.overlay->SetTitle(std::filesystem::path(path).filename().string());
+        session.overlay->Note("");
+    }
     player->PlayFile(path, layout);
-    return player;
+    if (paused) {
+        player->SetUserPaused(true);
+        return;
+    }
+    std::optional<int64_t> left =
+        session.positions && !session.currentFile.empty() ? session.positions->Find(session.currentFile) : std::nullopt;
+    if (left && player->mediaPlayer) {
+        // The open has not run yet: it starts there.
+        player->mediaPlayer->SeekTo(*left);
+        engine::Log::Info(engine::Fmt("viewer: resumed at {0} (Home goes to the start)", ClockText(*left)));
+        Note(session, engine::Fmt("Resumed at {0}. Home goes to the start.", ClockText(*left)));
+    }
+}
+
+// Opens the listed file at index, or the first one after it (before it, going back) that is
+// still there. False when none is.
+bool OpenListed(engine::World& world, ViewerSession& session, size_t index, int direction,
+                bool paused) {
+    const auto count = static_cast<long>(session.items.size());
+    std::string missing;
+    for (long i = static_cast<long>(index); i >= 0 && i < count; i += direction) {
+        const std::string& path = session.items[static_cast<size_t>(i)];
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            engine::Log::Error(engine::Fmt("cannot play {0}: no such file or folder", path));
+            missing = std::filesystem::path(path).filename().string();
+            continue;
+        }
+        session.index = static_cast<size_t>(i);
+        StartPlayer(world, session, path, session.layout, paused);
+        if (!missing.empty()) Note(session, engine::Fmt("{0} is gone; skipped.", missing));
+        return true;
+    }
+    return false;
+}
+
+void QuitAtTheEnd() {
+    engine::Log::Info("MoviePlayer: the movie is over; quitting");
+    engine::Application::Quit();
+}
+
+void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why) {
+    auto* session = Session(world);
+    if (!session) return;
+    const bool more = session->index + 1 < session->items.size();
+    std::string failure;
+    if (why == Scene::MoviePlayer::LeaveReason::Failed) {
+        auto* media = CurrentMedia(world);
+        failure = engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(session->currentFile).filename().string(),
+                              media && !media->lastError().empty() ? media->lastError() : "not a playable movie");
+    }
+    if (more && OpenListed(world, *session, session->index + 1, +1, false)) {
+        // The window says why the list moved on.
+        if (!failure.empty()) Note(*session, failure);
+        return;
+    }
+    if (why == Scene::MoviePlayer::LeaveReason::Home && !session->items.empty()) {
+        // Home at the end of the list: the viewer stays, at the start of the list, paused.
+        engine::Log::Info("viewer: back to the start of the list, paused");
+        if (OpenListed(world, *session, 0, +1, true)) return;
+    }
+    QuitAtTheEnd();
+}
+
+void SeekTo(engine::MediaPlayer& media, int64_t ms) {
+    const int64_t duration = media.durationMs();
+    // Nothing to seek in before the file has told its length (it is still opening).
+    if (duration <= 0) return;
+    const int64_t target = std::clamp<int64_t>(ms, 0, std::max<int64_t>(0, duration - kSeekEndMarginMs));
+    media.SeekTo(target);
+    engine::Log::Info(engine::Fmt("viewer: seek to {0} ms", target));
+}
+
+void SeekBy(engine::World& world, int64_t deltaMs) {
+    // The position already counts a seek asked for and not yet shown, so presses add up into
+    // one target instead of queueing a seek each.
+    if (auto* media = CurrentMedia(world)) SeekTo(*media, media->positionMs() + deltaMs);
+}
+
+void ChangeVolume(engine::World& world, ViewerSession& session, float delta) {
+    session.volume = std::clamp(std::round((session.volume + delta) * 10.0f) / 10.0f, 0.0f, 1.0f);
+    session.muted = false;
+    ApplyVolume(session, CurrentMedia(world));
+    engine::Log::Info(engine::Fmt("viewer: volume {0}%", static_cast<int>(std::lround(session.volume * 100))));
+}
+
+void Skip(engine::World& world, ViewerSession& session, int direction) {
+    if (direction > 0) {
+        // The movie on show stays when nothing after it can be played.
+        if (session.index + 1 >= session.items.size() ||
+            !OpenListed(world, session, session.index + 1, +1, false)) {
+            if (!session.lastNoted) engine::Log::Info("viewer: no file after this one");
+            session.lastNoted = true;
+        }
+        return;
+    }
+    // Back from the first file starts it over.
+    const size_t to = session.index > 0 ? session.index - 1 : 0;
+    if (!OpenListed(world, session, to, -1, false)) OpenListed(world, session, session.index, +1, false);
 }
 
 }  // namespace
@@ -115,19 +307,135 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
         phone->SetViewModeAndHMDType(options.stereoView ? Types::SmartphoneVRHMDType::MultiLensVR
                                                         : Types::SmartphoneVRHMDType::SingleLensVR);
     }
-    StartPlayer(world, options.path, options.layout);
+    auto& session = world.services().Get<ViewerSession>();
+    session.items = options.playlist;
+    session.layout = options.layout;
+    if (auto* base = Scene::PlayerRig(); base && base->centerCamera) {
+        session.overlay = ViewerOverlay::Build(world, &base->centerCamera->transform());
+        session.overlay->source = [&world] { return CurrentState(world); };
+    }
+    if (!options.positionsFile.empty()) {
+        session.positions.emplace(options.positionsFile);
+        session.positions->Load();
+    }
+}
+
+bool ViewerPointer(engine::World& world, const PointerEvent& e) {
+    auto* session = Session(world);
+    if (!session || !session->overlay) return false;
+    ViewerOverlay& overlay = *session->overlay;
+    overlay.Wake();
+    // The bar is scrubbed in the mono view only: a two-lens view has no one place for a pointer.
+    auto* rig = Scene::PlayerRig();
+    auto* media = CurrentMedia(world);
+    if (platform::VrLayer::stereo() || !rig || !rig->centerCamera || e.width <= 0 || e.height <= 0) return false;
+    const float t = std::tan(rig->centerCamera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float aspect = static_cast<float>(e.width) / static_cast<float>(e.height);
+    // The overlay hangs from the camera: the camera's own space is the overlay's.
+    const engine::Vec3 direction((e.x / static_cast<float>(e.width) * 2 - 1) * t * aspect,
+                                 (e.y / static_cast<float>(e.height) * 2 - 1) * t, 1);
+    const bool dragging = e.kind != PointerEvent::Kind::Press;
+    const float along = overlay.BarFractionAlong(engine::Vec3(0), direction, dragging);
+    switch (e.kind) {
+        case PointerEvent::Kind::Move:
+            return false;
+        case PointerEvent::Kind::Press:
+            if (!media || media->durationMs() <= 0 || overlay.visibility() <= 0 || along < 0) return false;
+            session->scrubbing = true;
+            break;
+        case PointerEvent::Kind::Drag:
+            if (!session->scrubbing) return false;
+            break;
+        case PointerEvent::Kind::Release:
+            if (!session->scrubbing) return false;
+            session->scrubbing = false;
+            if (media) engine::Log::Info(engine::Fmt("viewer: scrubbed to {0} ms", media->positionMs()));
+            return true;
+    }
+    if (media && along >= 0) {
+        const int64_t duration = media->durationMs();
+        media->SeekTo(std::clamp<int64_t>(static_cast<int64_t>(along * static_cast<float>(duration)), 0,
+                                          std::max<int64_t>(0, duration - kSeekEndMarginMs)));
+    }
+    return true;
+}
+
+void ViewerQuit(engine::World& world) {
+    if (auto* session = Session(world)) NotePosition(*session);
+}
+
+void ViewerAudioSettled(engine::World& world) {
+    auto* session = Session(world);
+    if (!session || session->audioSettled) return;
+    session->audioSettled = true;
+    if (session->droppedEarly) {
+        std::string path = std::move(*session->droppedEarly);
+        session->droppedEarly.reset();
+        StartPlayer(world, *session, path, std::nullopt, false);
+        return;
+    }
+    if (!OpenListed(world, *session, 0, +1, false)) QuitAtTheEnd();
+}
+
+void ViewerKey(engine::World& world, PlayerKey key) {
+    auto* session = Session(world);
+    if (!session) return;
+    if (session->overlay) session->overlay->Wake();
+    auto* player = CurrentPlayer(world);
+    // Before the first file opens, and while one is leaving, the movie keys have nothing to act on.
+    if (!player || player->leaving()) return;
+    switch (key) {
+        case PlayerKey::PlayPause:
+            if (player->showMenu()) {
+                player->Resume();
+            } else {
+                player->SetUserPaused(!player->userPaused());
+            }
+            break;
+        case PlayerKey::Back5: SeekBy(world, -5000); break;
+        case PlayerKey::Forward5: SeekBy(world, 5000); break;
+        case PlayerKey::Back10: SeekBy(world, -10000); break;
+        case PlayerKey::Forward10: SeekBy(world, 10000); break;
+        case PlayerKey::Back30: SeekBy(world, -30000); break;
+        case PlayerKey::Forward30: SeekBy(world, 30000); break;
+        case PlayerKey::ToStart:
+            if (auto* media = CurrentMedia(world)) SeekTo(*media, 0);
+            break;
+        case PlayerKey::ToEnd:
+            if (auto* media = CurrentMedia(world)) SeekTo(*media, media->durationMs());
+            break;
+        case PlayerKey::VolumeUp: ChangeVolume(world, *session, kVolumeStep); break;
+        case PlayerKey::VolumeDown: ChangeVolume(world, *session, -kVolumeStep); break;
+        case PlayerKey::Mute:
+            session->muted = !session->muted;
+            ApplyVolume(*session, CurrentMedia(world));
+            engine::Log::Info(session->muted ? "viewer: muted" : "viewer: sound on");
+            break;
+        case PlayerKey::Recentre:
+            platform::HeadPose::SetYawPitch(0, 0);
+            engine::Log::Info("viewer: view recentred");
+            break;
+        case PlayerKey::Next: Skip(world, *session, +1); break;
+        case PlayerKey::Previous: Skip(world, *session, -1); break;
+    }
 }
 
 void OpenDroppedFile(engine::World& world, const std::string& path) {
     engine::Log::Info(engine::Fmt("dropped {0}", path));
     if (std::string why = ProbeMovie(path); !why.empty()) {
         engine::Log::Error(engine::Fmt("cannot play {0}: {1}", path, why));
+        if (auto* session = Session(world)) {
+            Note(*session, engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(path).filename().string(), why));
+        }
         return;
     }
-    auto* viewer = world.services().Find<ViewerPlayer>();
-    if (viewer && viewer->player) {
-        world.Destroy(viewer->player.get());
-        StartPlayer(world, path, std::nullopt);
+    if (auto* session = Session(world)) {
+        // Through the same way in as the listed files, so its sound plays through the device.
+        if (!session->audioSettled) {
+            session->droppedEarly = path;
+            return;
+        }
+        StartPlayer(world, *session, path, std::nullopt, false);
         return;
     }
     if (!Services::AppMain::Origin()) {

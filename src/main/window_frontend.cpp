@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/format.h"
@@ -12,16 +14,25 @@
 #include "engine/gl/gl_driver_preload.h"
 #include "engine/gl/screenshot.h"
 #include "engine/gl/sdl_audio_device.h"
+#include "engine/render/camera.h"
 #include "engine/ui2d/input.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
 #include "platform/accelerometer/accelerometer.h"
 #include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/head_pose.h"
+#include "platform/vr/pointer_gaze.h"
 #include "platform/vr/vr_layer.h"
 
 namespace {
 
+// The same angle for a pixel across as up and down, whatever the zoom.
 constexpr float MOUSE_DEGREES_PER_PIXEL = 0.15f;
+// A left-button press that travels further than this is a drag that looks, not a click.
+constexpr float DRAG_PIXELS = 4.0f;
+constexpr float ZOOM_STEP_DEGREES = 5.0f;
+constexpr float MIN_FIELD_OF_VIEW = 30.0f;
+constexpr float MAX_FIELD_OF_VIEW = 110.0f;
 constexpr float KEY_DEGREES_PER_SECOND = 90.0f;
 // A stall (a debugger, a slow disk) must not turn into one giant step.
 constexpr double MAX_FRAME_SECONDS = 0.25;
@@ -33,6 +44,35 @@ std::string F12Name() {
     char buf[64];
     std::strftime(buf, sizeof buf, "spherecast-%Y%m%d-%H%M%S.png", &tm);
     return buf;
+}
+
+// The viewer's keys. Seeking and the volume follow a held key (its repeats); the toggles take
+// one press each.
+std::optional<PlayerKey> PlayerKeyFor(SDL_Keycode key, bool shift, bool repeat) {
+    std::optional<PlayerKey> held;
+    switch (key) {
+        case SDLK_LEFT: held = shift ? PlayerKey::Back30 : PlayerKey::Back5; break;
+        case SDLK_RIGHT: held = shift ? PlayerKey::Forward30 : PlayerKey::Forward5; break;
+        case SDLK_j: held = PlayerKey::Back10; break;
+        case SDLK_l: held = PlayerKey::Forward10; break;
+        case SDLK_UP: held = PlayerKey::VolumeUp; break;
+        case SDLK_DOWN: held = PlayerKey::VolumeDown; break;
+        default: break;
+    }
+    if (held) return held;
+    // A held toggle key acts once (its repeats then fall to the window's own keys, which
+    // ignore repeats).
+    if (repeat) return std::nullopt;
+    switch (key) {
+        case SDLK_SPACE: case SDLK_k: return PlayerKey::PlayPause;
+        case SDLK_m: return PlayerKey::Mute;
+        case SDLK_r: return PlayerKey::Recentre;
+        case SDLK_n: return PlayerKey::Next;
+        case SDLK_p: return PlayerKey::Previous;
+        case SDLK_HOME: return PlayerKey::ToStart;
+        case SDLK_END: return PlayerKey::ToEnd;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -65,15 +105,65 @@ void WindowFrontend::LeaveForExit() {
     _audioOpener.AbandonForExit();
 }
 
-void WindowFrontend::PollAudio() {
+bool WindowFrontend::PollAudio() {
     std::unique_ptr<engine::gl::SdlAudioDevice> device;
     std::string error;
-    if (!_audioOpener.Poll(device, error)) return;
+    if (!_audioOpener.Poll(device, error)) return false;
     if (device) {
         engine::AudioDevice::SetCurrent(std::move(device));
         _audio = true;
     } else {
         engine::Log::Info(engine::Fmt("{0}; sounds are not played", error));
+    }
+    return true;
+}
+
+bool WindowFrontend::Pointer(engine::World& world, PointerEvent::Kind kind, float x, float y) {
+    if (!_options.onPointer) return false;
+    PointerEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    _window.DrawableSize(e.width, e.height);
+    return _options.onPointer(world, e);
+}
+
+float WindowFrontend::MainFieldOfView() const {
+    engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->fieldOfView : 60.0f;
+}
+
+bool WindowFrontend::fullscreen() const {
+    SDL_Window* w = _window.sdlWindow();
+    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void WindowFrontend::SetFullscreen(bool on) {
+    SDL_Window* w = _window.sdlWindow();
+    if (!w || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::Log::Warning(engine::Fmt("cannot change to {0}: {1}", on ? "full screen" : "a window",
+                                         SDL_GetError()));
+        return;
+    }
+    engine::Log::Info(on ? "window: full screen" : "window: windowed");
+}
+
+void WindowFrontend::PauseForWindow(engine::World& world) {
+    _arrowLeft = _arrowRight = _arrowUp = _arrowDown = false;
+    if (!world.paused()) {
+        world.SetPaused(true);
+        _pausedByWindow = true;
+        engine::Log::Info("window: left; paused");
+    }
+}
+
+void WindowFrontend::ResumeForWindow(engine::World& world) {
+    // Only undo our own pause: a script's pause stays.
+    if (_pausedByWindow) {
+        world.SetPaused(false);
+        _pausedByWindow = false;
+        engine::Log::Info("window: back; resumed");
     }
 }
 
@@ -124,21 +214,18 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_LEAVE:
+                        platform::PointerGaze::SetPointer(std::nullopt);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        _arrowLeft = _arrowRight = _arrowUp = _arrowDown = false;
-                        if (!world.paused()) {
-                            world.SetPaused(true);
-                            _pausedByWindow = true;
-                        }
+                        PauseForWindow(world);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        // Only undo our own pause: a script's pause stays.
-                        if (_pausedByWindow) {
-                            world.SetPaused(false);
-                            _pausedByWindow = false;
-                        }
+                        ResumeForWindow(world);
                         break;
                     default:
                         break;
@@ -147,10 +234,27 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
+                const bool viewerKeys = static_cast<bool>(_options.onPlayerKey);
+                if (down && viewerKeys) {
+                    const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                    if (auto key = PlayerKeyFor(e.key.keysym.sym, shift, e.key.repeat != 0)) {
+                        _options.onPlayerKey(world, *key);
+                        break;
+                    }
+                }
                 if (down && e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
-                        if (down) quit = true;
+                        // Full screen is left first; the window's Esc quits.
+                        if (down && fullscreen()) {
+                            SetFullscreen(false);
+                        } else if (down) {
+                            quit = true;
+                        }
+                        break;
+                    case SDLK_f:
+                    case SDLK_F11:
+                        if (down) SetFullscreen(!fullscreen());
                         break;
                     case SDLK_F12:
                         if (down) RequestScreenshot(F12Name());
@@ -165,17 +269,18 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                     case SDLK_LCTRL:
                         engine::Input::SetButton("Fire1", down);
                         break;
+                    // In the viewer they are movie keys (above); a key-up must not turn the head.
                     case SDLK_LEFT:
-                        _arrowLeft = down;
+                        _arrowLeft = down && !viewerKeys;
                         break;
                     case SDLK_RIGHT:
-                        _arrowRight = down;
+                        _arrowRight = down && !viewerKeys;
                         break;
                     case SDLK_UP:
-                        _arrowUp = down;
+                        _arrowUp = down && !viewerKeys;
                         break;
                     case SDLK_DOWN:
-                        _arrowDown = down;
+                        _arrowDown = down && !viewerKeys;
                         break;
                     default:
                         break;
@@ -186,10 +291,34 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 float px = 0, py = 0;
                 toPixels(e.motion.x, e.motion.y, px, py);
                 engine::Input::SetMousePosition(px, py);
-                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK))
+                if (!_options.mouseLook) platform::PointerGaze::SetPointer(engine::Vec2(px, py));
+                const bool left = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+                if (Pointer(world, left && _pointerTaken ? PointerEvent::Kind::Drag : PointerEvent::Kind::Move, px,
+                            py) &&
+                    left && _pointerTaken) {
+                    break;
+                }
+                if (left && !_leftDrag) {
+                    _leftTravel += std::abs(static_cast<float>(e.motion.xrel)) +
+                                   std::abs(static_cast<float>(e.motion.yrel));
+                    _leftDrag = _leftTravel > DRAG_PIXELS;
+                }
+                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) || (left && _leftDrag)) {
                     TurnHead(static_cast<float>(e.motion.xrel) * MOUSE_DEGREES_PER_PIXEL,
                              static_cast<float>(e.motion.yrel) * MOUSE_DEGREES_PER_PIXEL);
-                if (e.motion.state & SDL_BUTTON_LMASK) platform::TouchPad::Move(px, py);
+                }
+                if (left) platform::TouchPad::Move(px, py);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                // The viewer zooms; the catalogue's views keep their own field of view.
+                if (!_options.onPlayerKey || e.wheel.y == 0) break;
+                const float now = _fieldOfView.value_or(MainFieldOfView());
+                const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                _fieldOfView = std::clamp(now - dir * static_cast<float>(e.wheel.y) * ZOOM_STEP_DEGREES,
+                                          MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
+                engine::Log::Info(engine::Fmt("window: field of view {0} degrees",
+                                              static_cast<int>(std::lround(*_fieldOfView))));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -202,13 +331,33 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                             : e.button.button == SDL_BUTTON_RIGHT  ? 1
                             : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
+                if (index == 0 && down) _pointerTaken = Pointer(world, PointerEvent::Kind::Press, px, py);
+                // A press the viewer took (its bar) is no touch, click or look.
+                if (index == 0 && _pointerTaken) {
+                    if (!down) {
+                        Pointer(world, PointerEvent::Kind::Release, px, py);
+                        _pointerTaken = false;
+                    }
+                    break;
+                }
                 if (index >= 0) engine::Input::SetMouseButton(index, down);
                 if (index == 0) {
                     engine::Input::SetButton("Fire1", down);
                     if (down) {
+                        _leftTravel = 0;
+                        _leftDrag = false;
                         platform::TouchPad::Press(px, py);
+                        if (e.button.clicks == 2) SetFullscreen(!fullscreen());
                     } else {
                         platform::TouchPad::Release(px, py);
+                        if (_leftDrag) {
+                            engine::Log::Info(engine::Fmt("window: looked by dragging, now yaw {0} pitch {1}",
+                                                          std::lround(platform::HeadPose::yaw()),
+                                                          std::lround(platform::HeadPose::pitch())));
+                        } else if (!_options.mouseLook) {
+                            platform::PointerGaze::Click();
+                        }
+                        _leftDrag = false;
                     }
                 }
                 break;
@@ -230,8 +379,9 @@ bool WindowFrontend::Frame(engine::World& world) {
 
     _frameCost.BeginFrame();
 
-    PollAudio();
+    if (PollAudio() && _options.onAudioSettled) _options.onAudioSettled(world);
     engine::Input::BeginFrame();
+    platform::PointerGaze::BeginFrame();
     bool quit = false;
     HandleEvents(world, quit);
 
@@ -251,6 +401,10 @@ bool WindowFrontend::Frame(engine::World& world) {
     int w = 0, h = 0;
     _window.DrawableSize(w, h);
     engine::Screen::SetSize(w, h);
+    // The zoom holds for the whole run, over every file the viewer opens.
+    if (_fieldOfView) {
+        if (engine::Camera* camera = engine::Camera::main()) camera->fieldOfView = *_fieldOfView;
+    }
 
     if (_frameCost.active() && _frameCost.empty()) {
         // A world holding nothing, drawn through the same output. It is the current world while

@@ -6,9 +6,12 @@
 // Input: left mouse button = the primary pointer (2D touches, the head-mounted touch pad) and
 // "Fire1"; mouse movement with the right button held (always with --mouse-look) and the arrow
 // keys turn the head; A/D = the "Horizontal" axis; Return/Space = "Submit"; S = shake;
-// F12 = screenshot; a file dropped onto the window is played (FrontendOptions::onDropFile); Esc or closing the window = quit. Minimising or losing focus pauses the
-// application; restoring it resumes.
+// F12 = screenshot; F/F11 = full screen; a file dropped onto the window is played
+// (FrontendOptions::onDropFile); Esc leaves full screen, else quits, as closing the window does.
+// In the viewer (FrontendOptions::onPlayerKey) the movie keys go there instead and the arrows
+// seek. Hiding, minimising or losing focus pauses the application; coming back resumes it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,16 @@ class WindowFrontend : public Frontend {
     void HandleEvents(engine::World& world, bool& quit);
     void TurnHead(float dYaw, float dPitch);
     void TakeScreenshot(const std::string& path, int width, int height);
-    // Installs the sound device once its open on the side has finished.
-    void PollAudio();
+    // Installs the sound device once its open on the side has finished; true on that frame.
+    bool PollAudio();
+    bool fullscreen() const;
+    float MainFieldOfView() const;
+    // Hands the mouse to the viewer; true when it took it.
+    bool Pointer(engine::World& world, PointerEvent::Kind kind, float x, float y);
+    void SetFullscreen(bool on);
+    // Hiding, minimising or leaving the window pauses the application; coming back resumes it.
+    void PauseForWindow(engine::World& world);
+    void ResumeForWindow(engine::World& world);
 
     engine::gl::GlWindow _window;
     engine::gl::GlRenderer _renderer;
@@ -75,5 +86,10 @@ class WindowFrontend : public Frontend {
     FrameTimes _frameTimes;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::gl::SdlAudioOpener _audioOpener;
+    // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
+    float _leftTravel = 0;
+    bool _leftDrag = false;
+    bool _pointerTaken = false;  // the viewer took the left press (scrubbing its bar)
+    std::optional<float> _fieldOfView;  // the viewer's zoom, once the wheel turned
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };

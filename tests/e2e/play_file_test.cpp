@@ -92,16 +92,89 @@ TEST_F(PlayFile, AMonoFilePlaysToItsEndAndQuitsWithoutTheCatalogue) {
     ExpectCatalogueFoldersUntouched();
 }
 
-TEST_F(PlayFile, HomeInThePauseMenuQuitsBeforeTheEnd) {
+TEST_F(PlayFile, HomeInThePauseMenuOfTheLastFileGoesBackToTheStartPausedInsteadOfQuitting) {
     // Ten seconds of movie; the shake brings the pause menu, the gaze rests on home.
     const std::string movie = Movie("long.mp4", {256, 128, 24, 240}, Plain(kGreen));
     auto run = Headless({"--play", movie, "--script",
-                         Script("wait-log \"MoviePlayer: showing\" 20\nshake\nwait 1.5\n"
-                                "gaze-at BtnHome\nwait-log \"the movie is over\" 5\n")});
+                         Script("wait-log \"MoviePlayer: showing\" 20\nwait 0.5\nshake\n"
+                                "wait-log \"pause menu shown\" 5\ngaze-at BtnHome\n"
+                                "wait-log \"back to the start of the list, paused\" 5\n"
+                                "wait-log \"MoviePlayer: first picture of " + movie + " at 0 ms\" 10\n"
+                                "wait 1\nquit\n")});
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("MoviePlayer: the movie is over; quitting"));
+    EXPECT_THAT(log, HasSubstr("MoviePlayer: paused"));
+    EXPECT_THAT(log, Not(HasSubstr("the movie is over")));
     EXPECT_THAT(log, Not(HasSubstr("MovieMenu")));
+}
+
+TEST_F(PlayFile, PlainArgumentsPlayInTheirOrderAFoldersMoviesByNameAndWhatIsMissingIsSaid) {
+    const std::string folder = dir / "folder";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(dir / "nothing");
+    ASSERT_TRUE(engine::files::WriteText(folder + "/notes.txt", "not a movie\n").ok());
+    const std::string b = Movie("folder/b.mp4", {256, 128, 24, 12}, Plain(kGreen));
+    const std::string a = Movie("folder/a.MP4", {256, 128, 24, 12}, Plain(kGreen));
+    const std::string c = Movie("c.mp4", {256, 128, 24, 12}, Plain(kGreen));
+    auto run = Headless({dir / "missing.mp4", folder, dir / "nothing", c});
+    ASSERT_EQ(run.status, 0) << run.err << Log();
+    EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + (dir / "missing.mp4") + ": no such file"));
+    EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + (dir / "nothing") + ": a folder with no movies"));
+    const std::string log = Log();
+    const size_t first = log.find("playing " + a + " (1 of 3)");
+    const size_t second = log.find("playing " + b + " (2 of 3)");
+    const size_t third = log.find("playing " + c + " (3 of 3)");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    ASSERT_NE(third, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_THAT(log, HasSubstr("the movie is over; quitting"));
+    ExpectCatalogueFoldersUntouched();
+}
+
+TEST_F(PlayFile, AThousandArgumentsOfWhichOneIsAMovieSayEachMissingOneAndPlayIt) {
+    const std::string good = Movie("good.mp4", {256, 128, 24, 12}, Plain(kGreen));
+    std::vector<std::string> args;
+    for (int i = 0; i < 999; ++i) args.push_back(dir / ("gone" + std::to_string(i) + ".mp4"));
+    args.insert(args.begin() + 500, good);
+    auto run = Headless(args);
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 400) << Log();
+    size_t said = 0;
+    for (size_t at = run.err.find("spherecast: cannot play "); at != std::string::npos;
+         at = run.err.find("spherecast: cannot play ", at + 1)) {
+        ++said;
+    }
+    EXPECT_EQ(said, 999u);
+    EXPECT_THAT(Log(), HasSubstr("playing " + good));
+    EXPECT_THAT(Log(), HasSubstr("the movie is over; quitting"));
+}
+
+TEST_F(PlayFile, AFileLeftPastItsFirstMinuteResumesThereAndOneSeenToItsEndStartsOver) {
+    // Two hundred seconds at two pictures a second.
+    const std::string movie = Movie("long.mp4", {128, 64, 2, 400}, Plain(kGreen));
+    const std::string state = dir / "state";
+    auto run = [&](const std::string& script) {
+        std::vector<std::string> args{"XDG_STATE_HOME=" + state, e2e::SpherecastBinary(), "--headless", movie,
+                                      "--script", Script(script)};
+        for (const std::string& a : Args({})) args.push_back(a);
+        return e2e::Run("/usr/bin/env", args, dir.path());
+    };
+    auto first = run("wait-log \"MoviePlayer: showing\" 20\nwait 75\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err << Log();
+    const std::string record = e2e::ReadFile(state + "/spherecast/positions");
+    EXPECT_THAT(record, HasSubstr(" " + movie + "\n"));
+
+    auto second = run("wait-log \"MoviePlayer: first picture\" 20\nwait 1\nquit\n");
+    ASSERT_EQ(second.status, 0) << second.err << Log();
+    EXPECT_THAT(Log(), HasSubstr("viewer: resumed at 1:1"));
+    EXPECT_THAT(Log(), HasSubstr("MoviePlayer: first picture of " + movie + " at 7"));
+
+    // Played from there to its end: the next time starts at the beginning.
+    auto third = run("wait-log \"the movie is over\" 200\n");
+    ASSERT_EQ(third.status, 0) << third.err << Log();
+    EXPECT_THAT(e2e::ReadFile(state + "/spherecast/positions"), Not(HasSubstr(movie)));
+    ExpectCatalogueFoldersUntouched();
 }
 
 TEST_F(PlayFile, LayoutAndViewGoOnlyWithPlay) {
@@ -168,7 +241,7 @@ TEST_F(PlayFile, AFileThatCannotBePlayedEndsWithOneLineNamingItAndStatusOne) {
     std::vector<Case> cases{{dir / "missing.mp4", "no such file"},
                             {truncated, "not a playable movie"},
                             {text, "not a playable movie"},
-                            {folder, "a folder without a manifest.json"}};
+                            {folder, "a folder with no movies in it"}};
     if (!root) cases.push_back({unreadable, "cannot be read"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

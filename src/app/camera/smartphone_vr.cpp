@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
+#include "engine/ui2d/screen.h"
 #include "platform/accelerometer/accelerometer.h"
+#include "platform/vr/pointer_gaze.h"
 #include "platform/vr/vr_layer.h"
 
 namespace CameraSet {
@@ -58,6 +60,22 @@ void SmartphoneVR::UpdateRay() {
     if (!camera) return;
     _ray.origin = camera->transform().position();
     _ray.direction = camera->transform().rotation() * engine::Vectors::forward;
+    // A desktop window's mono view: the mouse pointer is the gaze, and the cursor (one unit
+    // ahead of the camera) sits where the pointer points.
+    const auto pointer = platform::PointerGaze::pointer();
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Vec3 cursorAt(0, 0, 1);
+    if (pointer && !platform::VrLayer::stereo() && w > 0 && h > 0) {
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const float t = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        cursorAt = engine::Vec3((pointer->x / static_cast<float>(w) * 2 - 1) * t * aspect,
+                                (pointer->y / static_cast<float>(h) * 2 - 1) * t, 1);
+        _ray.direction = glm::normalize(camera->transform().rotation() * cursorAt);
+    }
+    // Only the rig's own cursor, which hangs from the camera, follows.
+    if (VRCursor* c = cursor.get(); c && c->transform().parent() == &camera->transform()) {
+        c->transform().setLocalPosition(cursorAt);
+    }
 }
 
 void SmartphoneVR::Update() {
@@ -82,6 +100,8 @@ void SmartphoneVR::Update() {
     smartCursor->setHit(static_cast<bool>(_current));
 
     const float now = engine::Time::time();
+    // A click on the button under the pointer presses it without the dwell.
+    if (platform::PointerGaze::TakeClick() && _cursorEnabled && _current) GearPadPress();
     if (_cursorEnabled) {
         if (now > _countStartTime + smartCursor->animateSeconds) {
             GearPadPress();

@@ -246,7 +246,10 @@ void MoviePlayer::OnPlaybackFailed(const std::string& why) {
     // The section switch puts up a black filter that the next first frame would lift.
     if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
     // Without a menu to go back to, a movie that cannot go on ends the run.
-    if (_quitWhenDone) ReturnHome();
+    if (_quitWhenDone) {
+        if (!_leaving) _leaveReason = LeaveReason::Failed;
+        ReturnHome();
+    }
 }
 
 void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
@@ -354,10 +357,14 @@ void MoviePlayer::ShowMenu() {
 
 void MoviePlayer::PressPlay(const UI::VRButton::Event& /*e*/) { PlayAgain(); }
 
-void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) { ReturnHome(); }
+void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) {
+    if (!_leaving) _leaveReason = LeaveReason::Home;
+    ReturnHome();
+}
 
 void MoviePlayer::PlayAgain() {
     if (!_showMenu || _leaving) return;
+    _userPaused = false;
     Log::Info("MoviePlayer: playing again");
     _showMenu = false;
     if (_cameraSet) {
@@ -389,7 +396,7 @@ void MoviePlayer::ReturnHome() {
     if (mediaPlayer) mediaPlayer->Pause();
     auto* rig = _cameraSet.get();
     if (!rig) {
-        Leave(_quitWhenDone);
+        Leave(_quitWhenDone, onLeave, _leaveReason);
         return;
     }
     // A shake during the fade must not bring the menu (or a grey screen) back.
@@ -399,17 +406,21 @@ void MoviePlayer::ReturnHome() {
         .OnUpdate([rigRef](float v) {
             if (rigRef) rigRef->setFilterColor(Color(0, 0, 0, v));
         })
-        .OnComplete([quit = _quitWhenDone, rigRef] {
-            Leave(quit);
+        .OnComplete([quit = _quitWhenDone, rigRef, handler = onLeave, why = _leaveReason] {
+            Leave(quit, handler, why);
             if (rigRef && rigRef->centerCamera) {
                 rigRef->centerCamera->backgroundColor = Color(1, 1, 1, 1);
             }
         });
 }
 
-void MoviePlayer::Leave(bool quit) {
+void MoviePlayer::Leave(bool quit, const std::function<void(LeaveReason)>& handler, LeaveReason why) {
     if (!quit) {
         OpenMenu();
+        return;
+    }
+    if (handler) {
+        handler(why);
         return;
     }
     Log::Info("MoviePlayer: the movie is over; quitting");
@@ -417,9 +428,25 @@ void MoviePlayer::Leave(bool quit) {
 }
 
 void MoviePlayer::OnApplicationPause(bool paused) {
-    if (paused) return;
+    if (paused) {
+        // A phone stops the whole app in the background; a desktop window that is hidden or
+        // left keeps running, so the movie and its sound stop here.
+        if (mediaPlayer) mediaPlayer->Pause();
+        return;
+    }
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
-    if (!_showMenu && !_leaving && !_stoped && mediaPlayer) mediaPlayer->Play();
+    if (!_showMenu && !_leaving && !_stoped && !_userPaused && mediaPlayer) mediaPlayer->Play();
+}
+
+void MoviePlayer::SetUserPaused(bool paused) {
+    if (_leaving || _stoped || _showMenu || !mediaPlayer) return;
+    _userPaused = paused;
+    if (paused) {
+        mediaPlayer->Pause();
+    } else {
+        mediaPlayer->Play();
+    }
+    Log::Info(paused ? "MoviePlayer: paused" : "MoviePlayer: playing");
 }
 
 void MoviePlayer::OnDestroy() {

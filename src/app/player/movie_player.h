@@ -37,6 +37,12 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     // sphere.
     std::function<std::shared_ptr<engine::Mesh>(float aspect)> curvedScreenMesh;
 
+    // Why a PlayFile run is leaving the movie.
+    enum class LeaveReason { Ended, Home, Failed };
+    // Set by the desktop viewer before PlayFile: called once the view has faded out, instead of
+    // quitting the run (a playlist goes on with its next file).
+    std::function<void(LeaveReason)> onLeave;
+
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     // Starts playback of the entry; once per scene.
@@ -67,6 +73,13 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
 
     void OnApplicationPause(bool paused) override;
 
+    // The desktop pause (a key, not the gaze menu): the movie and its sound stop where they are
+    // and stay stopped when the application comes back, until the user plays it again.
+    void SetUserPaused(bool paused);
+    bool userPaused() const { return _userPaused; }
+    // The gaze menu's "play again", for a key pressed while the menu is up.
+    void Resume() { PlayAgain(); }
+
   protected:
     void OnDestroy() override;
 
@@ -78,7 +91,7 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     // The sphere for a panorama, the curved screen for a flat movie.
     void ChooseScreenShape();
     // To the menu, or out of the run after PlayFile.
-    static void Leave(bool quit);
+    static void Leave(bool quit, const std::function<void(LeaveReason)>& handler, LeaveReason why);
     void OnStop();
     // The movie is over (its end, or a file that cannot go on): black screen, fade, home.
     void EndMovie();
@@ -113,6 +126,8 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     std::optional<std::string> _customMovieDir;  // PlayFile's branching folder
     std::shared_ptr<engine::Mesh> _sphereMesh;
     bool _curvedScreenShown = false;
+    bool _userPaused = false;
+    LeaveReason _leaveReason = LeaveReason::Ended;
 };
 
 }  // namespace Scene

@@ -10,6 +10,10 @@ AudioStream::AudioStream(int sampleRate, int channels, size_t capacityFrames)
       _ring(std::max<size_t>(1, capacityFrames) * static_cast<size_t>(std::max(1, channels))),
       _capacity(std::max<size_t>(1, capacityFrames)) {}
 
+void AudioStream::setVolume(float v) {
+    _volume.store(v);
+}
+
 size_t AudioStream::Write(const float* samples, size_t frames) {
     std::lock_guard lock(_mutex);
     size_t n = std::min(frames, _capacity - _size);
@@ -32,21 +36,43 @@ size_t AudioStream::bufferedFrames() const {
     return _size;
 }
 
+size_t AudioStream::rampFrames() const { return static_cast<size_t>(std::max(1, _rate / 200)); }
+
 void AudioStream::Clear() {
     std::lock_guard lock(_mutex);
-    _head = 0;
-    _size = 0;
+    // The sound is not cut off where it stands: the next few milliseconds of it fade out, and
+    // what is written next fades in after them.
+    const size_t tail = std::min(_size, rampFrames());
+    _size = tail;
+    _fadeOutTotal = _fadeOut = tail;
+    _fadeInTotal = _fadeIn = rampFrames();
 }
 
 void AudioStream::MixInto(float* out, size_t frames) {
     if (_paused.load()) return;
     std::lock_guard lock(_mutex);
     const size_t ch = static_cast<size_t>(_channels);
-    const float gain = _volume.load();
+    const float target = _volume.load();
+    // A change of volume (mute) glides over the same few milliseconds instead of stepping.
+    const float glide = 1.0f / static_cast<float>(rampFrames());
+    if (!_gainSet) {
+        _gain = target;
+        _gainSet = true;
+    }
     size_t n = std::min(frames, _size);
     for (size_t i = 0; i < n; ++i) {
+        if (_gain < target) _gain = std::min(target, _gain + glide);
+        if (_gain > target) _gain = std::max(target, _gain - glide);
+        float fade = 1;
+        if (_fadeOut > 0) {
+            fade = static_cast<float>(_fadeOut) / static_cast<float>(_fadeOutTotal + 1);
+            --_fadeOut;
+        } else if (_fadeIn > 0) {
+            fade = 1.0f - static_cast<float>(_fadeIn) / static_cast<float>(_fadeInTotal + 1);
+            --_fadeIn;
+        }
         const float* in = &_ring[((_head + i) % _capacity) * ch];
-        for (size_t c = 0; c < ch; ++c) out[i * ch + c] += in[c] * gain;
+        for (size_t c = 0; c < ch; ++c) out[i * ch + c] += in[c] * _gain * fade;
     }
     _head = (_head + n) % _capacity;
     _size -= n;

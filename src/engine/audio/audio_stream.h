@@ -22,13 +22,15 @@ public:
     size_t Write(const float* samples, size_t frames);
     size_t freeFrames() const;
     size_t bufferedFrames() const;
-    // Drops what is buffered (a seek); the clock goes on from where it is.
+    // Drops what is buffered (a seek) but for a few milliseconds that fade out, after which the
+    // next sound written fades in, so the jump makes no click; the clock goes on from where it is.
     void Clear();
 
     // While paused the device takes nothing and the clock stands still.
     void setPaused(bool paused) { _paused.store(paused); }
     bool paused() const { return _paused.load(); }
-    void setVolume(float v) { _volume.store(v); }
+    // Changes glide over a few milliseconds, so muting makes no click.
+    void setVolume(float v);
     float volume() const { return _volume.load(); }
 
     // Device thread: adds up to frames frames into out (frames x channels floats) and advances
@@ -47,6 +49,11 @@ private:
     std::atomic<bool> _paused{false};
     std::atomic<float> _volume{1};
     std::atomic<int64_t> _played{0};
+    // The fades around a Clear and the gliding gain (under the mutex, on the device thread).
+    size_t rampFrames() const;
+    size_t _fadeOut = 0, _fadeOutTotal = 0, _fadeIn = 0, _fadeInTotal = 0;
+    float _gain = 1;
+    bool _gainSet = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/video/media_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -90,13 +91,17 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
         _audio = AudioDevice::Current().OpenStream();
         _decoder->SetAudioOutput(_audio);
     }
-    if (_audio) _audio->setPaused(true);
+    if (_audio) {
+        _audio->setPaused(true);
+        _audio->setVolume(_volume);
+    }
     if (!_waitChosen) setWaitForDecoder(world().fixedClock());
     _path = path;
     _info = {};
     _picture.reset();
     // A picture of the old file that has not gone up yet never will.
     ReleasePlanes();
+    _seekShown.reset();
     _decoderEnded = false;
     _clockMs = 0;
     _lastError.clear();
@@ -142,9 +147,15 @@ void MediaPlayer::Stop() {
     _clockMs = 0;
 }
 
+void MediaPlayer::setVolume(float volume) {
+    _volume = std::clamp(volume, 0.0f, 1.0f);
+    if (_audio) _audio->setVolume(_volume);
+}
+
 void MediaPlayer::SeekTo(int64_t ms) {
     if (!_decoder || _state == State::Idle || _state == State::Failed) return;
     _decoder->Seek(ms);
+    _seekShown = ms;
     _decoderEnded = false;
     _clockMs = static_cast<double>(ms);
     Anchor();
@@ -232,6 +243,11 @@ void MediaPlayer::Fail(const std::string& text) {
 void MediaPlayer::Show(std::shared_ptr<const video::Picture> p) {
     _picture = std::move(p);
     ++_pictureSerial;
+    // The key picture before the target goes up first; the seek has landed with the target's.
+    if (_seekShown && _picture->ptsMs + 1 >= *_seekShown) {
+        Log::Info(Fmt("media: seek to {0} ms shows the picture at {1} ms", *_seekShown, _picture->ptsMs));
+        _seekShown.reset();
+    }
 }
 
 void MediaPlayer::HandleEvents() {
@@ -329,6 +345,14 @@ void MediaPlayer::Advance() {
         if (_audio) _audio->setPaused(false);
         Raise(MediaPlayerEvent::Started);
         if (_state != State::Playing) return;
+    }
+    if (_state == State::Playing && !_wantPlay && _seekShown) {
+        // Paused: the picture sought to goes up at once, and the clock stays where it is.
+        if (auto front = _decoder->Front()) {
+            _decoder->PopFront();
+            Show(std::move(front));
+        }
+        return;
     }
     if (_state != State::Playing || !_wantPlay) return;
     if (SoundClocked()) {

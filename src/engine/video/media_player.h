@@ -42,7 +42,13 @@ public:
     void Pause();
     // Closes the file; the picture goes.
     void Stop();
+    // Goes to the picture at ms: the key picture before it shows at once, then the picture at ms,
+    // decoded forward from there (also while paused). The picture the seek lands on is logged
+    // with the time asked for.
     void SeekTo(int64_t ms);
+    // The loudness of the file's sound, 0 (silent) to 1; kept across files opened later.
+    void setVolume(float volume);
+    float volume() const { return _volume; }
     // Opens path ahead on a decoder of its own, so that a later OpenMedia of the same path shows
     // its first picture at once. At most two files wait like this (the two sections a choice
     // leads to); the oldest goes first, and every one goes at the next OpenMedia.
@@ -128,6 +134,8 @@ private:
     };
     std::vector<Preloaded> _preloaded;
     std::shared_ptr<AudioStream> _audio;
+    float _volume = 1;
+    std::optional<int64_t> _seekShown;  // a seek whose first picture is not shown yet
     double _anchorMs = 0;
     int64_t _anchorFrames = 0;
     std::unique_ptr<video::VideoDecoder> _decoder;

@@ -107,6 +107,9 @@ private:
     AVRational _timeBase{1, 1000};
     int64_t _startPts = 0;
     int64_t _skipBeforeMs = INT64_MIN;
+    // After a seek the key picture it lands on goes out at once, so the view moves before the
+    // pictures up to the target are decoded; those in between are skipped.
+    bool _showKeyPicture = false;
     bool _flushing = false;
     int _badPackets = 0;
     int64_t _pictures = 0;
@@ -249,6 +252,7 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
     _flushing = false;
     _fileEnded = false;
     _skipBeforeMs = ms;
+    _showKeyPicture = true;
     return true;
 }
 
@@ -364,7 +368,9 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
         int r = avcodec_receive_frame(_codec, _frame);
         if (r == 0) {
             int64_t ms = Milliseconds(_frame->best_effort_timestamp);
-            if (ms < _skipBeforeMs) {
+            const bool keyPicture = _showKeyPicture;
+            _showKeyPicture = false;
+            if (ms < _skipBeforeMs && !keyPicture) {
                 av_frame_unref(_frame);
                 continue;
             }
