@@ -40,18 +40,28 @@ std::string F12Name() {
 std::unique_ptr<WindowFrontend> WindowFrontend::Create(const FrontendOptions& options,
                                                        std::string& reason) {
     std::unique_ptr<WindowFrontend> f(new WindowFrontend());
-    f->_options = options;
+    if (!f->Open(options, true, reason)) return nullptr;
+    return f;
+}
+
+bool WindowFrontend::Open(const FrontendOptions& options, bool vsync, std::string& reason) {
+    _options = options;
     engine::gl::WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    if (!f->_window.Open(wo, reason)) return nullptr;
-    if (!f->_renderer.Init(reason)) return nullptr;
-    engine::Log::Info(engine::Fmt("window: {0}", f->_window.Describe()));
+    wo.vsync = vsync;
+    if (!_window.Open(wo, reason)) return false;
+    if (!_renderer.Init(reason)) return false;
+    engine::Log::Info(engine::Fmt("window: {0}", _window.Describe()));
     if (options.mouseLook) SDL_SetRelativeMouseMode(SDL_TRUE);
 
     // Off the way to the first frame; installed by the frame that finds it done.
-    f->_audioOpener.Start();
-    f->_lastCounter = SDL_GetPerformanceCounter();
-    return f;
+    _audioOpener.Start();
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowFrontend::DrawView(engine::World& world, int width, int height) {
+    _renderer.Render(world, width, height, engine::VrDisplay::output());
 }
 
 WindowFrontend::~WindowFrontend() {
@@ -251,6 +261,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     int w = 0, h = 0;
     _window.DrawableSize(w, h);
     engine::Screen::SetSize(w, h);
+    BeforeStep(world);
 
     if (_frameCost.active() && _frameCost.empty()) {
         // A world holding nothing, drawn through the same output. It is the current world while
@@ -261,7 +272,7 @@ bool WindowFrontend::Frame(engine::World& world) {
         _renderer.Render(blank, w, h, output);
     } else {
         world.Step(dt);
-        _renderer.Render(world, w, h, engine::VrDisplay::output());
+        DrawView(world, w, h);
     }
     if (!_screenshotPath.empty()) {
         std::string path = std::move(_screenshotPath);
@@ -280,7 +291,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
     const double left = 1.0 / fps - spent;
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    if (left > 0.001 && !paced()) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     return !quit;
 }
 
@@ -314,5 +325,5 @@ const bool registered =
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
            "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
-           "leak:libglapi\nleak:libdbus\n";
+           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\n";
 }
