@@ -325,5 +325,5 @@ const bool registered =
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
            "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
-           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\n";
+           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\nleak:libXrApiLayer\n";
 }

@@ -29,11 +29,21 @@ std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, b
                                                std::string& reason) {
     std::unique_ptr<XrFrontend> f(new XrFrontend());
     std::string why;
-    std::unique_ptr<xr::Session> session = xr::Session::Connect(why);
-    // The runtime takes the window's context through EGL only where it names that binding;
-    // every runtime takes a GLX one.
-    if (session && !session->offersEgl()) setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
+    std::unique_ptr<xr::Session> session;
+    if (asked || xr::RuntimeInstalled()) {
+        session = xr::Session::Connect(why);
+    } else {
+        why = "no OpenXR runtime is installed";
+    }
+    // On X the context comes through GLX: every runtime (and the validation layer) knows that
+    // binding, while the EGL one is an extension few offer. Where the window can only be EGL
+    // (Wayland), the runtime must name that binding.
+    if (session) setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
     if (!f->Open(options, !session, reason)) return nullptr;
+    if (session && f->window().egl() && !session->offersEgl()) {
+        why = "the window's context is EGL and the runtime has no EGL binding (XR_MNDX_egl_enable)";
+        session.reset();
+    }
     if (session && !session->Start(f->window().egl(), why)) session.reset();
     if (!session) {
         const std::string line = engine::Fmt("headset: {0}; showing the window", why);
@@ -56,7 +66,7 @@ XrFrontend::~XrFrontend() {
     _session.reset();
 }
 
-void XrFrontend::FallBack(engine::World* world, const std::string& reason) {
+void XrFrontend::FallBack(engine::World* world, std::string reason) {
     if (!_session) return;
     if (_frameOpen) _session->EndFrame(_views);
     _frameOpen = false;
@@ -75,11 +85,13 @@ void XrFrontend::SetPaused(engine::World& world, bool paused) {
         if (!world.paused()) {
             world.SetPaused(true);
             _pausedByHeadset = true;
+            engine::Log::Info("headset: paused while the session is not focused");
         }
     } else if (_pausedByHeadset) {
         // Only undo our own pause: a script's or the window's stays.
         world.SetPaused(false);
         _pausedByHeadset = false;
+        engine::Log::Info("headset: resumed");
     }
 }
 
@@ -115,7 +127,9 @@ void XrFrontend::BeforeStep(engine::World& world) {
     }
     _frameOpen = true;
     if (_views.headValid) platform::HeadPose::SetRotation(_views.head);
-    SetPaused(world, !_session->focused());
+    // The way up to focus at the start is no pause; leaving focus later is.
+    if (_session->focused()) _wasFocused = true;
+    if (_wasFocused) SetPaused(world, !_session->focused());
     MapController(world);
 }
 

@@ -34,7 +34,7 @@ class XrFrontend : public WindowFrontend {
   private:
     XrFrontend() = default;
     // Drops the session and goes on in the window, with one log line saying why.
-    void FallBack(engine::World* world, const std::string& reason);
+    void FallBack(engine::World* world, std::string reason);
     void SetPaused(engine::World& world, bool paused);
     void MapController(engine::World& world);
     void Mirror(int width, int height);
@@ -43,6 +43,7 @@ class XrFrontend : public WindowFrontend {
     xr::FrameViews _views;
     bool _frameOpen = false;
     bool _pausedByHeadset = false;
+    bool _wasFocused = false;
     bool _select = false;
     bool _stickOut = false;
     double _waitedForReady = 0;

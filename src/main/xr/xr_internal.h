@@ -49,6 +49,7 @@ struct Session::Impl {
     XrCompositionLayerProjectionView layerViews[2]{};
     bool frameBegun = false;
     XrTime lastTime = 0;
+    int64_t framesEnded = 0;
     int mirrorEye = 0;
     bool mirrorValid = false;
 

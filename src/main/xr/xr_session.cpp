@@ -1,10 +1,14 @@
 #include "main/xr/xr_internal.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <openxr/openxr_reflection.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -45,6 +49,20 @@ engine::Mat4 SceneMatrix(const XrPosef& pose) {
            glm::mat4_cast(SceneRotation(pose.orientation));
 }
 
+const char* StateName(XrSessionState state) {
+    switch (state) {
+        case XR_SESSION_STATE_IDLE: return "idle";
+        case XR_SESSION_STATE_READY: return "ready";
+        case XR_SESSION_STATE_SYNCHRONIZED: return "synchronized";
+        case XR_SESSION_STATE_VISIBLE: return "visible";
+        case XR_SESSION_STATE_FOCUSED: return "focused";
+        case XR_SESSION_STATE_STOPPING: return "stopping";
+        case XR_SESSION_STATE_LOSS_PENDING: return "loss pending";
+        case XR_SESSION_STATE_EXITING: return "exiting";
+        default: return "in an unknown state";
+    }
+}
+
 bool OrientationValid(XrSpaceLocationFlags flags) {
     return (flags & XR_SPACE_LOCATION_ORIENTATION_VALID_BIT) != 0;
 }
@@ -56,9 +74,57 @@ constexpr int64_t KNOWN_FORMATS[] = {GL_SRGB8_ALPHA8, GL_RGBA8};
 
 }  // namespace
 
+namespace {
+
+// The loader unloads the runtime and its layers with the instance. Keeping them loaded lets the
+// leak checker of sanitizer builds name their own long-lived allocations (and suppress them)
+// instead of reporting them from an unknown module.
+void PinRuntimeLibraries() {
+    std::vector<std::string> libraries;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "openxr") || std::strstr(name, "XrApiLayer")))
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &libraries);
+    for (const std::string& l : libraries) dlopen(l.c_str(), RTLD_LAZY | RTLD_NODELETE);
+}
+
+}  // namespace
+
+bool RuntimeInstalled() {
+    auto named = [](const char* variable) -> std::string {
+        const char* v = std::getenv(variable);
+        return v ? v : "";
+    };
+    if (!named("XR_RUNTIME_JSON").empty()) return true;
+    std::vector<std::string> folders;
+    std::string home = named("XDG_CONFIG_HOME");
+    if (home.empty() && !named("HOME").empty()) home = named("HOME") + "/.config";
+    if (!home.empty()) folders.push_back(home);
+    std::string dirs = named("XDG_CONFIG_DIRS");
+    if (dirs.empty()) dirs = "/etc/xdg";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start) folders.push_back(dirs.substr(start, end - start));
+        start = end + 1;
+    }
+    folders.emplace_back("/etc");
+    for (const std::string& f : folders) {
+        std::error_code ec;
+        if (std::filesystem::exists(f + "/openxr/1/active_runtime.json", ec)) return true;
+    }
+    return false;
+}
+
 Session::Session() : _impl(std::make_unique<Impl>()) {}
 
 Session::~Session() {
+    if (_impl->session != XR_NULL_HANDLE)
+        engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
     _impl->DestroySession();
     if (_impl->instance != XR_NULL_HANDLE) xrDestroyInstance(_impl->instance);
 }
@@ -80,6 +146,8 @@ bool Session::Impl::Check(XrResult r, const char* what) {
 }
 
 void Session::Impl::DestroySession() {
+    // The images' memory goes with their swapchains; drawing still queued into them must be done.
+    if (session != XR_NULL_HANDLE) glFinish();
     for (Swapchain& s : swapchains) {
         if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
         if (s.depth) glDeleteRenderbuffers(1, &s.depth);
@@ -144,6 +212,7 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         reason = engine::Fmt("the OpenXR runtime did not start: {0}", ResultName(r));
         return nullptr;
     }
+    PinRuntimeLibraries();
     XrInstanceProperties ip{XR_TYPE_INSTANCE_PROPERTIES};
     if (XR_SUCCEEDED(xrGetInstanceProperties(m.instance, &ip))) {
         m.runtime = engine::Fmt("{0} {1}.{2}.{3}", ip.runtimeName,
@@ -381,6 +450,7 @@ void Session::PollEvents() {
             case XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED: {
                 const auto& changed = reinterpret_cast<const XrEventDataSessionStateChanged&>(event);
                 m.state = changed.state;
+                engine::Log::Info(engine::Fmt("headset: session {0}", StateName(changed.state)));
                 switch (changed.state) {
                     case XR_SESSION_STATE_READY: {
                         XrSessionBeginInfo begin{XR_TYPE_SESSION_BEGIN_INFO};
@@ -546,7 +616,7 @@ void Session::EndFrame(const FrameViews& views) {
     end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
     end.layerCount = views.render && released ? 1 : 0;
     end.layers = layers;
-    m.Check(xrEndFrame(m.session, &end), "xrEndFrame");
+    if (m.Check(xrEndFrame(m.session, &end), "xrEndFrame")) ++m.framesEnded;
 }
 
 void Session::Recentre() {

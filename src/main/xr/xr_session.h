@@ -33,6 +33,11 @@ struct ControllerState {
     engine::Vec2 stick{0, 0}; // the thumbstick or the track pad, -1..1 each way
 };
 
+// True when the loader would find a runtime: XR_RUNTIME_JSON names one, or an
+// active_runtime.json is in one of the places the loader looks. Lets the head-mounted rig ask
+// for the headset without the loader's own complaints where none is installed.
+bool RuntimeInstalled();
+
 class Session {
   public:
     ~Session();
