@@ -1,8 +1,9 @@
 // The headset front end of the real binary against the Monado runtime (simulated or
 // remote-driven headset, null compositor) under a private Xvfb display, with the OpenXR core
 // validation layer on: the session starts and its frames are accepted, the mirror follows the
-// runtime's head pose, losing the runtime returns to the window with the movie still playing.
-// Without a usable runtime the window opens with one line saying why.
+// runtime's head pose, losing the runtime returns to the window with the movie still playing,
+// the controller's select presses the button under the gaze, another app taking the focus
+// pauses the world and its leaving resumes it. Without a usable runtime the window opens with one line saying why.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -128,13 +129,20 @@ class HeadsetTest : public ::testing::Test {
         return found;
     }
 
-    // Waits (bounded) until the running app's log holds text.
-    bool WaitForLog(const std::string& text, double seconds) {
+    // Waits (bounded) until the running app's log holds text `times` times.
+    bool WaitForLog(const std::string& text, double seconds, int times = 1) {
+        auto count = [&] {
+            const std::string log = Log();
+            int n = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++n;
+            return n;
+        };
         for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
-            if (Log().find(text) != std::string::npos) return true;
+            if (count() >= times) return true;
             poll(nullptr, 0, 50);
         }
-        return Log().find(text) != std::string::npos;
+        return count() >= times;
     }
 
     std::string xvfb;
@@ -245,6 +253,91 @@ TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) 
               true)
         << log;
     EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
+}
+
+TEST_F(HeadsetTest, TheControllersSelectPressesTheGazedAtButton) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(0);
+    poses.SetRightTrigger(false);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    // The screenshot marks a second and a half of the movie: the rig takes no press before its
+    // first second.
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"MoviePlayer: first picture\" 60\n"
+                                  "wait 1.5\n"
+                                  "screenshot " + dir / "started.png" + "\n"
+                                  "wait-log \"MoviePlayer: playing again\" 120\n"
+                                  "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("screenshot saved to", 120)) << Log();
+    ASSERT_THAT(Log(), HasSubstr("headset: session focused"));
+
+    auto click = [&](int nth) {
+        poses.SetRightTrigger(true);
+        ASSERT_TRUE(poses.Send(error)) << error;
+        ASSERT_TRUE(WaitForLog("headset: select pressed", 60, nth)) << Log();
+        poses.SetRightTrigger(false);
+        ASSERT_TRUE(poses.Send(error)) << error;
+        ASSERT_TRUE(WaitForLog("headset: select released", 60, nth)) << Log();
+    };
+    // Nothing under the gaze: the tap opens the pause menu.
+    click(1);
+    ASSERT_TRUE(WaitForLog("MoviePlayer: pause menu shown", 60)) << Log();
+    // Its play board sits 0.45 m left, 0.3 m down and 3 m ahead: 8.5 degrees left, 5.6 down.
+    poses.SetHeadYaw(-8.5f, 5.6f);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    ASSERT_TRUE(WaitForLog("BtnPlay", 60)) << Log();
+    click(2);
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    EXPECT_THAT(Log(), HasSubstr("MoviePlayer: playing again"));
+    EXPECT_EQ(ValidationFindings(), "");
+}
+
+TEST_F(HeadsetTest, AnotherAppTakingTheFocusPausesTheWorldAndItsLeavingResumesIt) {
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), false, error)) << error;
+    e2e::ChildProcess first;
+    ASSERT_TRUE(first.Start("/usr/bin/env",
+                            Command("wait-log \"headset: resumed\" 120\nquit\n", {}),
+                            dir.path()));
+    ASSERT_TRUE(WaitForLog("headset: session focused", 120)) << Log();
+    ASSERT_THAT(Log(), Not(HasSubstr("headset: paused")));
+
+    // A second client of the same runtime takes the focus while it runs.
+    sctest::TempDir other;
+    const std::vector<std::string> otherRun{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> args = otherRun;
+    for (const std::string& e : service.ClientEnvironment(other / "validation.txt")) args.push_back(e);
+    ASSERT_TRUE(engine::files::WriteText(other / "script.txt",
+                                         "wait-log \"headset: session focused\" 60\nwait 1\nquit\n")
+                    .ok());
+    for (const std::string& a :
+         {xvfb, std::string("-a"), std::string("-s"), std::string("-screen 0 1280x720x24"),
+          e2e::SpherecastBinary(), std::string("--xr"), std::string("--script"),
+          other / "script.txt", std::string("--data"), other / "data", std::string("--cache"),
+          other / "cache", std::string("--log-file"), other / "log.txt"})
+        args.push_back(a);
+    auto second = e2e::Run("/usr/bin/env", args, other.path(), 240);
+    ASSERT_EQ(second.status, 0) << second.err << e2e::ReadFile(other / "log.txt");
+
+    auto status = first.Wait(120);
+    ASSERT_TRUE(status.has_value()) << Log();
+    EXPECT_EQ(*status, 0) << first.Stderr() << Log();
+    const std::string log = Log();
+    const size_t paused = log.find("headset: paused while the session is not focused");
+    const size_t resumed = log.find("headset: resumed");
+    ASSERT_NE(paused, std::string::npos) << log;
+    ASSERT_NE(resumed, std::string::npos) << log;
+    EXPECT_LT(paused, resumed);
+    EXPECT_EQ(ValidationFindings(), "");
 }
 
 }  // namespace

@@ -169,10 +169,13 @@ bool RemotePoses::Connect(int port, std::string& error) {
     return true;
 }
 
-void RemotePoses::SetHeadYaw(float yawDegrees) {
-    // The runtime's y is up and a turn to the right is negative about it.
-    const float half = -yawDegrees * static_cast<float>(M_PI) / 360.0f;
-    const float q[4] = {0, std::sin(half), 0, std::cos(half)};
+void RemotePoses::SetHeadYaw(float yawDegrees, float pitchDegrees) {
+    // The runtime's y is up, x to the right: a turn to the right is negative about y, a look
+    // down negative about x. The turn comes first, the look down about the turned x.
+    const float toHalfRadians = static_cast<float>(M_PI) / 360.0f;
+    const float y = -yawDegrees * toHalfRadians, x = -pitchDegrees * toHalfRadians;
+    const float sy = std::sin(y), cy = std::cos(y), sx = std::sin(x), cx = std::cos(x);
+    const float q[4] = {cy * sx, sy * cx, -sy * sx, cy * cx};
     std::memcpy(_data.data() + HEAD_CENTER, q, sizeof q);
     _data[HEAD_VIEWS_VALID] = 0;
 }

@@ -39,8 +39,9 @@ class RemotePoses {
   public:
     ~RemotePoses();
     bool Connect(int port, std::string& error);
-    // The head turned to the right by yawDegrees (about the vertical axis).
-    void SetHeadYaw(float yawDegrees);
+    // The head turned to the right by yawDegrees (about the vertical axis), then down by
+    // pitchDegrees.
+    void SetHeadYaw(float yawDegrees, float pitchDegrees = 0);
     // The right controller's trigger, held or not.
     void SetRightTrigger(bool held);
     bool Send(std::string& error);

@@ -144,8 +144,10 @@ void XrFrontend::MapController(engine::World& world) {
         engine::Input::SetButton("Fire1", c.select);
         if (c.select) {
             platform::TouchPad::Press(cx, cy);
+            engine::Log::Info("headset: select pressed");
         } else {
             platform::TouchPad::Release(cx, cy);
+            engine::Log::Info("headset: select released");
         }
     }
     const float length = std::hypot(c.stick.x, c.stick.y);
