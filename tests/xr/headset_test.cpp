@@ -255,6 +255,18 @@ TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) 
     EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
 }
 
+TEST_F(HeadsetTest, ARuntimeThatNeverAnswersLeavesTheWindowWithOneLineSayingWhy) {
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), false, error)) << error;
+    service.Freeze();
+    auto run = RunApp("wait 0.5\nquit\n");
+    const std::string log = Log();
+    ASSERT_EQ(run.status, 0) << run.err << log;
+    EXPECT_THAT(log, HasSubstr("warning: headset: the OpenXR runtime did not answer within 5 s; "
+                               "showing the window"));
+    EXPECT_THAT(log, HasSubstr(": window, rig hmd"));
+}
+
 TEST_F(HeadsetTest, TheControllersSelectPressesTheGazedAtButton) {
     const std::string movie = MakeQuarterMovie(dir);
     std::string error;

@@ -117,6 +117,10 @@ void MonadoService::Kill() {
     _process.Wait(30);
 }
 
+void MonadoService::Freeze() {
+    if (_process.running()) _process.Signal(SIGSTOP);
+}
+
 std::string MonadoService::Control(const std::vector<std::string>& args) const {
     std::vector<std::string> all{"XDG_RUNTIME_DIR=" + _dir + "/runtime",
                                  "XDG_CONFIG_HOME=" + _dir + "/config", _bin + "/monado-ctl"};

@@ -23,6 +23,8 @@ class MonadoService {
     std::vector<std::string> ClientEnvironment(const std::string& validationLog) const;
     // Ends the service at once, as a crash would.
     void Kill();
+    // Stops the service where it is: it keeps its socket and answers nothing.
+    void Freeze();
     // Runs monado-ctl with these arguments against the service; its output.
     std::string Control(const std::vector<std::string>& args) const;
     std::string Output() const;

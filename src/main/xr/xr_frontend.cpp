@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 
 #include "engine/core/format.h"
@@ -23,6 +27,43 @@ constexpr float STICK_AT_REST = 0.3f;
 // A swipe made from the stick moves this share of the window's width.
 constexpr float SWIPE_SHARE = 0.25f;
 
+// The runtime's start (the instance and the system) on a thread of its own, waited for a
+// bounded time: a runtime that hangs there (a service that accepts and never answers) must not
+// hold the app. A thread still waiting when the time is up is left to it; it owns what it makes
+// and drops it when the runtime answers at last.
+constexpr auto CONNECT_WAIT = std::chrono::seconds(5);
+
+std::unique_ptr<xr::Session> ConnectWithin(std::string& why) {
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        std::unique_ptr<xr::Session> session;
+        std::string why;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending] {
+        std::string reason;
+        std::unique_ptr<xr::Session> session = xr::Session::Connect(reason);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->finished = true;
+        if (!pending->abandoned) {
+            pending->session = std::move(session);
+            pending->why = std::move(reason);
+        }
+        pending->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (!pending->done.wait_for(lock, CONNECT_WAIT, [&] { return pending->finished; })) {
+        pending->abandoned = true;
+        why = "the OpenXR runtime did not answer within 5 s";
+        return nullptr;
+    }
+    why = std::move(pending->why);
+    return std::move(pending->session);
+}
+
 }  // namespace
 
 std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, bool asked,
@@ -31,7 +72,7 @@ std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, b
     std::string why;
     std::unique_ptr<xr::Session> session;
     if (asked || xr::RuntimeInstalled()) {
-        session = xr::Session::Connect(why);
+        session = ConnectWithin(why);
     } else {
         why = "no OpenXR runtime is installed";
     }
