@@ -6,12 +6,15 @@
 #define XR_USE_GRAPHICS_API_OPENGL
 #define XR_USE_PLATFORM_XLIB
 #define XR_USE_PLATFORM_EGL
+#define XR_USE_TIMESPEC
+#include <time.h>
 #include <openxr/openxr.h>
 #include <openxr/openxr_platform.h>
 
 #include <string>
 #include <vector>
 
+#include "main/xr/xr_frame_stats.h"
 #include "main/xr/xr_session.h"
 
 namespace xr {
@@ -50,6 +53,11 @@ struct Session::Impl {
     bool frameBegun = false;
     XrTime lastTime = 0;
     int64_t framesEnded = 0;
+    // The frames' timing, where the runtime converts its times to the monotonic clock.
+    PFN_xrConvertTimeToTimespecTimeKHR toTimespec = nullptr;
+    timespec frameWaited{};
+    XrTime predicted = 0;
+    FrameStats stats;
     int mirrorEye = 0;
     bool mirrorValid = false;
 

@@ -123,8 +123,11 @@ bool RuntimeInstalled() {
 Session::Session() : _impl(std::make_unique<Impl>()) {}
 
 Session::~Session() {
-    if (_impl->session != XR_NULL_HANDLE)
+    if (_impl->session != XR_NULL_HANDLE) {
         engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
+        if (std::string timing = timingSummary(); !timing.empty())
+            engine::Log::Info("headset: " + timing);
+    }
     _impl->DestroySession();
     if (_impl->instance != XR_NULL_HANDLE) xrDestroyInstance(_impl->instance);
 }
@@ -193,7 +196,8 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
     }
     std::vector<const char*> enable{XR_KHR_OPENGL_ENABLE_EXTENSION_NAME};
     for (const char* optional : {XR_MNDX_EGL_ENABLE_EXTENSION_NAME,
-                                 XR_KHR_COMPOSITION_LAYER_EQUIRECT2_EXTENSION_NAME}) {
+                                 XR_KHR_COMPOSITION_LAYER_EQUIRECT2_EXTENSION_NAME,
+                                 XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME}) {
         if (offers(optional)) enable.push_back(optional);
     }
     for (const char* e : enable) m.extensions.emplace_back(e);
@@ -213,6 +217,10 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         return nullptr;
     }
     PinRuntimeLibraries();
+    if (m.Has(XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME) &&
+        XR_FAILED(xrGetInstanceProcAddr(m.instance, "xrConvertTimeToTimespecTimeKHR",
+                                        reinterpret_cast<PFN_xrVoidFunction*>(&m.toTimespec))))
+        m.toTimespec = nullptr;
     XrInstanceProperties ip{XR_TYPE_INSTANCE_PROPERTIES};
     if (XR_SUCCEEDED(xrGetInstanceProperties(m.instance, &ip))) {
         m.runtime = engine::Fmt("{0} {1}.{2}.{3}", ip.runtimeName,
@@ -507,6 +515,8 @@ bool Session::BeginFrame(FrameViews& out) {
     XrFrameState fs{XR_TYPE_FRAME_STATE};
     XrFrameWaitInfo wait{XR_TYPE_FRAME_WAIT_INFO};
     if (!m.Check(xrWaitFrame(m.session, &wait, &fs), "xrWaitFrame")) return false;
+    clock_gettime(CLOCK_MONOTONIC, &m.frameWaited);
+    m.predicted = fs.predictedDisplayTime;
     XrFrameBeginInfo begin{XR_TYPE_FRAME_BEGIN_INFO};
     if (!m.Check(xrBeginFrame(m.session, &begin), "xrBeginFrame")) return false;
     m.frameBegun = true;
@@ -583,6 +593,11 @@ bool Session::BeginFrame(FrameViews& out) {
     return true;
 }
 
+std::string Session::timingSummary() const {
+    if (!_impl->toTimespec || _impl->stats.frames() == 0) return "";
+    return _impl->stats.Summary();
+}
+
 unsigned Session::mirrorFramebuffer(int& width, int& height) const {
     const Impl& m = *_impl;
     if (!m.mirrorValid) return 0;
@@ -616,6 +631,16 @@ void Session::EndFrame(const FrameViews& views) {
     end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
     end.layerCount = views.render && released ? 1 : 0;
     end.layers = layers;
+    if (m.toTimespec) {
+        timespec now{}, due{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (XR_SUCCEEDED(m.toTimespec(m.instance, m.predicted, &due))) {
+            auto ns = [](const timespec& t) {
+                return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+            };
+            m.stats.Add(static_cast<double>(ns(now) - ns(m.frameWaited)) / 1e6, ns(now) > ns(due));
+        }
+    }
     if (m.Check(xrEndFrame(m.session, &end), "xrEndFrame")) ++m.framesEnded;
 }
 

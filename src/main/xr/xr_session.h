@@ -76,6 +76,10 @@ class Session {
     // The left eye's image of the last frame as a framebuffer to read (0 when none).
     unsigned mirrorFramebuffer(int& width, int& height) const;
 
+    // The frames' timing so far (docs/xr.md), or empty where the runtime cannot convert its
+    // times to the monotonic clock.
+    std::string timingSummary() const;
+
     // The actions, synchronised when focused.
     ControllerState controller() const;
     // The local space made anew, turned so that the head's current heading is straight ahead.
