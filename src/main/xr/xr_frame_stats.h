@@ -1,7 +1,8 @@
 #pragma once
 // What a headset's frames cost: for each frame, the app's own share (from the runtime's frame
-// wait returning to the frame's end being called) and whether the end came after the frame's
-// predicted display time. Kept in a fixed store, so adding costs no allocation; the summary is
+// wait returning to the frame's images being handed back, everything drawn and issued), the
+// same up to the frame's end (handing the images back waits for the GL work to finish), and
+// whether the end came after the frame's predicted display time. Kept in a fixed store, so adding costs no allocation; the summary is
 // worked out once, at the end.
 #include <algorithm>
 #include <array>
@@ -14,34 +15,41 @@ namespace xr {
 
 class FrameStats {
   public:
-    void Add(double appMilliseconds, bool late) {
+    void Add(double appMilliseconds, double toEndMilliseconds, bool late) {
         ++_frames;
         if (late) ++_late;
-        if (_count < _shares.size()) _shares[_count++] = static_cast<float>(appMilliseconds);
+        if (_count < _shares.size()) {
+            _shares[_count] = static_cast<float>(appMilliseconds);
+            _toEnd[_count++] = static_cast<float>(toEndMilliseconds);
+        }
     }
     int64_t frames() const { return _frames; }
     int64_t late() const { return _late; }
 
-    // "300 frames, 2 late to their display time, the app's share median 0.81 ms, 95th 1.40 ms".
+    // "300 frames, 2 late to their display time, the app's share median 0.81 ms, 95th 1.40 ms,
+    // with the GL work done median 3.10 ms, 95th 5.00 ms".
     std::string Summary() const {
-        std::vector<float> s(_shares.begin(), _shares.begin() + static_cast<long>(_count));
-        auto at = [&](double q) -> double {
+        auto at = [&](const std::array<float, CAPACITY>& from, double q) -> double {
+            std::vector<float> s(from.begin(), from.begin() + static_cast<long>(_count));
             if (s.empty()) return 0;
-            const size_t i = std::min(s.size() - 1, static_cast<size_t>(q * static_cast<double>(s.size())));
+            const size_t i =
+                std::min(s.size() - 1, static_cast<size_t>(q * static_cast<double>(s.size())));
             std::nth_element(s.begin(), s.begin() + static_cast<long>(i), s.end());
             return s[i];
         };
-        char buf[160];
+        char buf[256];
         std::snprintf(buf, sizeof buf,
                       "%lld frames, %lld late to their display time, the app's share median "
-                      "%.2f ms, 95th %.2f ms",
-                      static_cast<long long>(_frames), static_cast<long long>(_late), at(0.5),
-                      at(0.95));
+                      "%.2f ms, 95th %.2f ms, with the GL work done median %.2f ms, 95th %.2f ms",
+                      static_cast<long long>(_frames), static_cast<long long>(_late),
+                      at(_shares, 0.5), at(_shares, 0.95), at(_toEnd, 0.5), at(_toEnd, 0.95));
         return buf;
     }
 
   private:
-    std::array<float, 16384> _shares{};
+    static constexpr size_t CAPACITY = 8192;
+    std::array<float, CAPACITY> _shares{};
+    std::array<float, CAPACITY> _toEnd{};
     size_t _count = 0;
     int64_t _frames = 0;
     int64_t _late = 0;

@@ -107,6 +107,12 @@ XrFrontend::~XrFrontend() {
     _session.reset();
 }
 
+void XrFrontend::LeaveForExit() {
+    WindowFrontend::LeaveForExit();
+    // A release build ends the process without taking the front end down.
+    if (_session) _session->LogSummary();
+}
+
 void XrFrontend::FallBack(engine::World* world, std::string reason) {
     if (!_session) return;
     if (_frameOpen) _session->EndFrame(_views);

@@ -25,6 +25,7 @@ class XrFrontend : public WindowFrontend {
 
     const char* name() const override { return _session ? "xr" : "window"; }
     bool headsetActive() const { return _session != nullptr; }
+    void LeaveForExit() override;
 
   protected:
     void BeforeStep(engine::World& world) override;

@@ -58,6 +58,7 @@ struct Session::Impl {
     timespec frameWaited{};
     XrTime predicted = 0;
     FrameStats stats;
+    bool summaryLogged = false;
     int mirrorEye = 0;
     bool mirrorValid = false;
 

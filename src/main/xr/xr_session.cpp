@@ -123,11 +123,7 @@ bool RuntimeInstalled() {
 Session::Session() : _impl(std::make_unique<Impl>()) {}
 
 Session::~Session() {
-    if (_impl->session != XR_NULL_HANDLE) {
-        engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
-        if (std::string timing = timingSummary(); !timing.empty())
-            engine::Log::Info("headset: " + timing);
-    }
+    LogSummary();
     _impl->DestroySession();
     if (_impl->instance != XR_NULL_HANDLE) xrDestroyInstance(_impl->instance);
 }
@@ -593,6 +589,13 @@ bool Session::BeginFrame(FrameViews& out) {
     return true;
 }
 
+void Session::LogSummary() {
+    if (_impl->session == XR_NULL_HANDLE || _impl->summaryLogged) return;
+    _impl->summaryLogged = true;
+    engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
+    if (std::string timing = timingSummary(); !timing.empty()) engine::Log::Info("headset: " + timing);
+}
+
 std::string Session::timingSummary() const {
     if (!_impl->toTimespec || _impl->stats.frames() == 0) return "";
     return _impl->stats.Summary();
@@ -610,6 +613,8 @@ unsigned Session::mirrorFramebuffer(int& width, int& height) const {
 void Session::EndFrame(const FrameViews& views) {
     Impl& m = *_impl;
     m.mirrorValid = false;
+    timespec issued{};
+    clock_gettime(CLOCK_MONOTONIC, &issued);
     bool released = true;
     for (Swapchain& sc : m.swapchains) {
         if (!sc.holding) continue;
@@ -638,7 +643,8 @@ void Session::EndFrame(const FrameViews& views) {
             auto ns = [](const timespec& t) {
                 return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
             };
-            m.stats.Add(static_cast<double>(ns(now) - ns(m.frameWaited)) / 1e6, ns(now) > ns(due));
+            m.stats.Add(static_cast<double>(ns(issued) - ns(m.frameWaited)) / 1e6,
+                        static_cast<double>(ns(now) - ns(m.frameWaited)) / 1e6, ns(now) > ns(due));
         }
     }
     if (m.Check(xrEndFrame(m.session, &end), "xrEndFrame")) ++m.framesEnded;

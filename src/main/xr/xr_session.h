@@ -76,6 +76,8 @@ class Session {
     // The left eye's image of the last frame as a framebuffer to read (0 when none).
     unsigned mirrorFramebuffer(int& width, int& height) const;
 
+    // Logs the frames submitted and their timing, once (the end of the session does it too).
+    void LogSummary();
     // The frames' timing so far (docs/xr.md), or empty where the runtime cannot convert its
     // times to the monotonic clock.
     std::string timingSummary() const;
