@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -77,6 +78,26 @@ std::string MakeQuarterMovie(const sctest::TempDir& dir) {
         [&](int index, demo::Image& frame) { painter.Paint(frame, index / 24.0, 10.0); }, error))
         << error;
     return movie;
+}
+
+// The quarter the picture shows at four points around its middle (clear of the big letter,
+// its name, the clock and the horizon line), when at least three agree; "" otherwise.
+std::string QuarterShown(const std::string& png, std::string& seen) {
+    auto bytes = engine::files::ReadBytes(png);
+    if (!bytes.ok()) return "";
+    auto pic = engine::Texture2D::LoadImage(bytes.value());
+    if (!pic) return "";
+    const int w = pic->width(), h = pic->height();
+    std::map<std::string, int> votes;
+    for (auto [x, y] : {std::pair{w / 4, h * 3 / 10}, std::pair{w * 3 / 4, h * 3 / 10},
+                        std::pair{w / 4, h * 8 / 10}, std::pair{w * 3 / 4, h * 8 / 10}}) {
+        const Quarter& nearest = NearestQuarter(pic->GetPixel(x, y));
+        ++votes[nearest.name];
+        seen += std::string(" ") + nearest.name;
+    }
+    for (const auto& [name, n] : votes)
+        if (n >= 3) return name;
+    return "";
 }
 
 class HeadsetTest : public ::testing::Test {
@@ -208,20 +229,9 @@ TEST_F(HeadsetTest, TheMirrorFollowsTheRuntimesHeadPose) {
         ASSERT_THAT(Log(), HasSubstr(": xr, rig hmd"));
         EXPECT_EQ(ValidationFindings(), "");
 
-        auto bytes = engine::files::ReadBytes(shot);
-        ASSERT_TRUE(bytes.ok());
-        auto pic = engine::Texture2D::LoadImage(bytes.value());
-        ASSERT_TRUE(pic);
-        const int w = pic->width(), h = pic->height();
-        int matching = 0;
         std::string seen;
-        for (auto [x, y] : {std::pair{w / 4, h * 3 / 10}, std::pair{w * 3 / 4, h * 3 / 10},
-                            std::pair{w / 4, h * 8 / 10}, std::pair{w * 3 / 4, h * 8 / 10}}) {
-            const Quarter& nearest = NearestQuarter(pic->GetPixel(x, y));
-            if (std::string(nearest.name) == c.expected) ++matching;
-            seen += std::string(" ") + nearest.name;
-        }
-        EXPECT_GE(matching, 3) << "a head turned " << c.yaw << " degrees shows" << seen;
+        EXPECT_EQ(QuarterShown(shot, seen), c.expected)
+            << "a head turned " << c.yaw << " degrees shows" << seen;
     }
 }
 
@@ -310,6 +320,42 @@ TEST_F(HeadsetTest, TheControllersSelectPressesTheGazedAtButton) {
     ASSERT_TRUE(status.has_value()) << Log();
     EXPECT_EQ(*status, 0) << app.Stderr() << Log();
     EXPECT_THAT(Log(), HasSubstr("MoviePlayer: playing again"));
+    EXPECT_EQ(ValidationFindings(), "");
+}
+
+TEST_F(HeadsetTest, RecentringMakesTheCurrentHeadingAhead) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(90);
+    poses.SetRightB(false);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"MoviePlayer: first picture\" 60\n"
+                                  "wait 0.5\n"
+                                  "screenshot " + dir / "turned.png" + "\n"
+                                  "wait-log \"headset: recentred\" 120\n"
+                                  "wait 0.5\n"
+                                  "screenshot " + dir / "recentred.png" + "\n"
+                                  "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("screenshot saved to", 120)) << Log();
+    poses.SetRightB(true);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    ASSERT_TRUE(WaitForLog("headset: recentred", 60)) << Log();
+    poses.SetRightB(false);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    std::string seen;
+    EXPECT_EQ(QuarterShown(dir / "turned.png", seen), "right") << seen;
+    seen.clear();
+    EXPECT_EQ(QuarterShown(dir / "recentred.png", seen), "front") << seen;
     EXPECT_EQ(ValidationFindings(), "");
 }
 

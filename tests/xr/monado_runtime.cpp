@@ -31,6 +31,7 @@ constexpr size_t HEAD_CENTER = 8 + 96;
 constexpr size_t HEAD_VIEWS_VALID = 8 + 124;
 constexpr size_t RIGHT_CONTROLLER = 256;
 constexpr size_t CONTROLLER_ACTIVE = 105;
+constexpr size_t CONTROLLER_B_CLICK = 110;
 constexpr size_t CONTROLLER_TRIGGER_CLICK = 112;
 constexpr size_t CONTROLLER_TRIGGER_VALUE = 72;
 
@@ -189,6 +190,11 @@ void RemotePoses::SetRightTrigger(bool held) {
     _data[RIGHT_CONTROLLER + CONTROLLER_TRIGGER_CLICK] = held ? 1 : 0;
     const float value = held ? 1.0f : 0.0f;
     std::memcpy(_data.data() + RIGHT_CONTROLLER + CONTROLLER_TRIGGER_VALUE, &value, sizeof value);
+}
+
+void RemotePoses::SetRightB(bool held) {
+    _data[RIGHT_CONTROLLER + CONTROLLER_ACTIVE] = 1;
+    _data[RIGHT_CONTROLLER + CONTROLLER_B_CLICK] = held ? 1 : 0;
 }
 
 bool RemotePoses::Send(std::string& error) {

@@ -46,6 +46,8 @@ class RemotePoses {
     void SetHeadYaw(float yawDegrees, float pitchDegrees = 0);
     // The right controller's trigger, held or not.
     void SetRightTrigger(bool held);
+    // The right controller's B button, held or not.
+    void SetRightB(bool held);
     bool Send(std::string& error);
 
   private:
