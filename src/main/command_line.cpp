@@ -30,6 +30,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     app.add_option("--rig", rig, "Camera rig (smartphone by default)")
         ->check(CLI::IsMember({"smartphone", "hmd"}))
         ->option_text("smartphone|hmd");
+    app.add_flag("--xr", options.xr,
+                 "Show the world in a headset through OpenXR (the window mirrors one eye); "
+                 "the window alone where no runtime answers. --rig hmd tries the same.");
     app.add_flag("--headless", options.headless, "Run without a window, on the fixed 1/60 s clock");
     app.add_option("--script", options.script, "Script of commands driving the run")
         ->check(CLI::ExistingFile)

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string hostSettings;
     RigChoice rig = RigChoice::Smartphone;
     bool headless = false;
+    bool xr = false;  // --xr: show the world in an OpenXR headset, the window mirroring one eye
     std::string script;
     std::string logFile;
     FrontendOptions frontend;

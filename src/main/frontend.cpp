@@ -13,6 +13,11 @@ std::function<void()>& WindowPreparation() {
     return prepare;
 }
 
+HeadsetFrontendFactory& HeadsetFactory() {
+    static HeadsetFrontendFactory factory;
+    return factory;
+}
+
 bool Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -38,6 +43,25 @@ std::unique_ptr<Frontend> CreateWindowFrontend(const FrontendOptions& options,
         return nullptr;
     }
     auto frontend = WindowFactory()(options, reason);
+    if (!frontend && reason.empty()) reason = "the window could not be opened";
+    return frontend;
+}
+
+void RegisterHeadsetFrontend(HeadsetFrontendFactory factory) {
+    HeadsetFactory() = std::move(factory);
+}
+
+bool HeadsetFrontendBuiltIn() {
+    return static_cast<bool>(HeadsetFactory());
+}
+
+std::unique_ptr<Frontend> CreateHeadsetFrontend(const FrontendOptions& options, bool asked,
+                                                std::string& reason) {
+    if (!HeadsetFactory()) {
+        reason = "this build has no OpenXR support";
+        return nullptr;
+    }
+    auto frontend = HeadsetFactory()(options, asked, reason);
     if (!frontend && reason.empty()) reason = "the window could not be opened";
     return frontend;
 }

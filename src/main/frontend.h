@@ -86,3 +86,14 @@ void RegisterWindowFrontend(WindowFrontendFactory factory, std::function<void()>
 bool PrepareWindowFrontend();
 // Null with reason filled when no window front end is built in or it fails to open.
 std::unique_ptr<Frontend> CreateWindowFrontend(const FrontendOptions& options, std::string& reason);
+
+// The headset front end (src/main/xr) registers itself the same way when the build has OpenXR.
+// Its factory opens the window in any case; asked says the user named the headset (--xr) rather
+// than the head-mounted rig asking for one where it answers.
+using HeadsetFrontendFactory = std::function<std::unique_ptr<Frontend>(
+    const FrontendOptions& options, bool asked, std::string& reason)>;
+void RegisterHeadsetFrontend(HeadsetFrontendFactory factory);
+bool HeadsetFrontendBuiltIn();
+// Null with reason filled when no headset front end is built in or the window fails to open.
+std::unique_ptr<Frontend> CreateHeadsetFrontend(const FrontendOptions& options, bool asked,
+                                                std::string& reason);

@@ -51,6 +51,16 @@ bool MakeFolder(const std::string& path, const char* what) {
 std::unique_ptr<Frontend> ChooseFrontend(const CommandLine& options) {
     if (!options.headless) {
         std::string reason;
+        const bool headset = options.xr || options.rig == RigChoice::Hmd;
+        if (headset && HeadsetFrontendBuiltIn()) {
+            // It shows the window itself where no headset answers.
+            if (auto f = CreateHeadsetFrontend(options.frontend, options.xr, reason)) return f;
+            engine::Log::Warning(engine::Fmt("{0}; running headless", reason));
+            return std::make_unique<HeadlessFrontend>();
+        }
+        if (options.xr) {
+            engine::Log::Warning("headset: this build has no OpenXR support; showing the window");
+        }
         if (auto window = CreateWindowFrontend(options.frontend, reason)) return window;
         engine::Log::Warning(engine::Fmt("{0}; running headless", reason));
     }

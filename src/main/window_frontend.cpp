@@ -80,18 +80,28 @@ std::optional<PlayerKey> PlayerKeyFor(SDL_Keycode key, bool shift, bool repeat) 
 std::unique_ptr<WindowFrontend> WindowFrontend::Create(const FrontendOptions& options,
                                                        std::string& reason) {
     std::unique_ptr<WindowFrontend> f(new WindowFrontend());
-    f->_options = options;
+    if (!f->Open(options, true, reason)) return nullptr;
+    return f;
+}
+
+bool WindowFrontend::Open(const FrontendOptions& options, bool vsync, std::string& reason) {
+    _options = options;
     engine::gl::WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    if (!f->_window.Open(wo, reason)) return nullptr;
-    if (!f->_renderer.Init(reason)) return nullptr;
-    engine::Log::Info(engine::Fmt("window: {0}", f->_window.Describe()));
+    wo.vsync = vsync;
+    if (!_window.Open(wo, reason)) return false;
+    if (!_renderer.Init(reason)) return false;
+    engine::Log::Info(engine::Fmt("window: {0}", _window.Describe()));
     if (options.mouseLook) SDL_SetRelativeMouseMode(SDL_TRUE);
 
     // Off the way to the first frame; installed by the frame that finds it done.
-    f->_audioOpener.Start();
-    f->_lastCounter = SDL_GetPerformanceCounter();
-    return f;
+    _audioOpener.Start();
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowFrontend::DrawView(engine::World& world, int width, int height) {
+    _renderer.Render(world, width, height, engine::VrDisplay::output());
 }
 
 WindowFrontend::~WindowFrontend() {
@@ -405,6 +415,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     if (_fieldOfView) {
         if (engine::Camera* camera = engine::Camera::main()) camera->fieldOfView = *_fieldOfView;
     }
+    BeforeStep(world);
 
     if (_frameCost.active() && _frameCost.empty()) {
         // A world holding nothing, drawn through the same output. It is the current world while
@@ -415,7 +426,7 @@ bool WindowFrontend::Frame(engine::World& world) {
         _renderer.Render(blank, w, h, output);
     } else {
         world.Step(dt);
-        _renderer.Render(world, w, h, engine::VrDisplay::output());
+        DrawView(world, w, h);
     }
     if (!_screenshotPath.empty()) {
         std::string path = std::move(_screenshotPath);
@@ -434,7 +445,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
     const double left = 1.0 / fps - spent;
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    if (left > 0.001 && !paced()) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     return !quit;
 }
 
@@ -468,5 +479,5 @@ const bool registered =
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
            "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
-           "leak:libglapi\nleak:libdbus\n";
+           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\nleak:libXrApiLayer\n";
 }

@@ -56,8 +56,20 @@ class WindowFrontend : public Frontend {
         return _renderer.resourceCounts();
     }
 
-  private:
+  protected:
     WindowFrontend() = default;
+    // Opens the window and the renderer (a front end built on this one calls it itself).
+    bool Open(const FrontendOptions& options, bool vsync, std::string& reason);
+    // Called after the frame's input, before the world's step.
+    virtual void BeforeStep(engine::World&) {}
+    // Draws the stepped world into the window's drawable of width x height pixels.
+    virtual void DrawView(engine::World& world, int width, int height);
+    // True when something else (a headset's runtime) holds the frames to its rate.
+    virtual bool paced() const { return false; }
+    engine::gl::GlRenderer& renderer() { return _renderer; }
+    engine::gl::GlWindow& window() { return _window; }
+
+  private:
     void HandleEvents(engine::World& world, bool& quit);
     void TurnHead(float dYaw, float dPitch);
     void TakeScreenshot(const std::string& path, int width, int height);

@@ -154,6 +154,30 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     _stats.glCalls = IssuedCalls() - callsBefore;
 }
 
+void GlRenderer::RenderEyes(World& world, const EyeView* eyes, int count) {
+    if (!_ready || count <= 0) return;
+    _stats = FrameStats{};
+    const uint64_t callsBefore = IssuedCalls();
+    _current = nullptr;
+    SyncShaders();
+    _stats.eyes = count;
+    const RenderOutput output;
+    for (int i = 0; i < count; ++i) {
+        const EyeView& eye = eyes[i];
+        if (eye.width <= 0 || eye.height <= 0) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, eye.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        _headToEye = &eye.headToEye;
+        DrawCameras(world, eye.width, eye.height, output, std::min(i, 1), eye.tanMin, eye.tanMax);
+    }
+    _headToEye = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _stats.textLayouts = _textMeshLayouts.madeThisFrame();
+    _textMeshLayouts.EndFrame();
+    if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+    _stats.glCalls = IssuedCalls() - callsBefore;
+}
+
 void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOutput& output,
                              int eye, const Vec2& tanMin, const Vec2& tanMax) {
     RenderRegistry& registry = RenderRegistry::For(world);
@@ -191,9 +215,14 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
             view.proj = camera->ProjectionMatrix(aspect);
         } else {
             // Each eye sits half the eye separation to the side and sees the lens's frustum.
-            float half = output.viewer.eyeSeparation * 0.5f;
-            view.view = glm::translate(Mat4(1), Vec3(eye == 0 ? half : -half, 0, 0)) * view.view;
-            view.position += camera->transform().right() * (eye == 0 ? -half : half);
+            if (_headToEye) {
+                view.view = *_headToEye * view.view;
+                view.position = Vec3(glm::inverse(view.view)[3]);
+            } else {
+                float half = output.viewer.eyeSeparation * 0.5f;
+                view.view = glm::translate(Mat4(1), Vec3(eye == 0 ? half : -half, 0, 0)) * view.view;
+                view.position += camera->transform().right() * (eye == 0 ? -half : half);
+            }
             float n = camera->nearClipPlane, f = camera->farClipPlane;
             view.proj = glm::frustum(tanMin.x * n, tanMax.x * n, tanMin.y * n, tanMax.y * n, n, f) *
                         glm::scale(Mat4(1), Vec3(1, 1, -1));

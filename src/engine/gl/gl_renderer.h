@@ -57,6 +57,17 @@ struct ResourceCounts {
     int64_t framebuffers = 0;  // eye targets of the stereo view
 };
 
+// One eye of a headset: the framebuffer it is drawn into, and how it sees. The runtime gives
+// both; the renderer adds no lens pass, as the runtime distorts for its own lenses.
+struct EyeView {
+    GLuint framebuffer = 0;
+    int width = 0, height = 0;
+    // Scene transform from the head (each camera's own place) to the eye's.
+    Mat4 headToEye{1};
+    // Tangents of the view's left and bottom edges, and of its right and top ones.
+    Vec2 tanMin{-1, -1}, tanMax{1, 1};
+};
+
 class GlRenderer {
   public:
     GlRenderer();
@@ -70,6 +81,8 @@ class GlRenderer {
 
     // Draws into the default framebuffer of width x height pixels.
     void Render(World& world, int width, int height, const RenderOutput& output);
+    // Draws every camera once per eye into each eye's framebuffer; 2D canvases are not drawn.
+    void RenderEyes(World& world, const EyeView* eyes, int count);
     const FrameStats& stats() const { return _stats; }
 
     // The default framebuffer's pixels as RGBA rows, top row first (as a PNG wants them).
@@ -176,6 +189,7 @@ class GlRenderer {
     };
 
     bool _ready = false;
+    const Mat4* _headToEye = nullptr;  // the eye being drawn by RenderEyes
     ShaderMap _builtinShaders;
     ShaderMap _registeredShaders;
     uint64_t _libraryRevision = 0;

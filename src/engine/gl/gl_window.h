@@ -2,6 +2,7 @@
 // An SDL2 window with an OpenGL 3.3 core context (functions loaded through libepoxy). Tests and
 // benchmarks open a hidden one; the desktop front end a visible, resizable one.
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
@@ -35,6 +36,8 @@ class GlWindow {
     void WindowSize(int& width, int& height) const;
     void Swap();
     bool vsync() const { return _vsync; }
+    // True when the context came through EGL, false for GLX.
+    bool egl() const { return std::string_view(_contextApi) == "EGL"; }
     // "OpenGL 4.5 (Core Profile) Mesa ... (llvmpipe ...) through EGL" style description for the
     // log: the version, the renderer and the API the context came through (EGL or GLX).
     std::string Describe() const;

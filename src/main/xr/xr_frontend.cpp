@@ -1,0 +1,260 @@
+#include "main/xr/xr_frontend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <cstdlib>
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/gl/gl_calls.h"
+#include "engine/ui2d/input.h"
+#include "platform/touch_pad/touch_pad.h"
+#include "platform/vr/head_pose.h"
+
+namespace {
+
+// A runtime that has not made the session ready by then counts as not answering.
+constexpr double READY_WAIT_SECONDS = 5.0;
+// The stick counts as pushed past this, and back at rest below the second.
+constexpr float STICK_PUSHED = 0.7f;
+constexpr float STICK_AT_REST = 0.3f;
+// A swipe made from the stick moves this share of the window's width.
+constexpr float SWIPE_SHARE = 0.25f;
+
+// The runtime's start (the instance and the system) on a thread of its own, waited for a
+// bounded time: a runtime that hangs there (a service that accepts and never answers) must not
+// hold the app. A thread still waiting when the time is up is left to it; it owns what it makes
+// and drops it when the runtime answers at last.
+constexpr auto CONNECT_WAIT = std::chrono::seconds(5);
+
+std::unique_ptr<xr::Session> ConnectWithin(std::string& why) {
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        std::unique_ptr<xr::Session> session;
+        std::string why;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending] {
+        std::string reason;
+        std::unique_ptr<xr::Session> session = xr::Session::Connect(reason);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->finished = true;
+        if (!pending->abandoned) {
+            pending->session = std::move(session);
+            pending->why = std::move(reason);
+        }
+        pending->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (!pending->done.wait_for(lock, CONNECT_WAIT, [&] { return pending->finished; })) {
+        pending->abandoned = true;
+        why = "the OpenXR runtime did not answer within 5 s";
+        return nullptr;
+    }
+    why = std::move(pending->why);
+    return std::move(pending->session);
+}
+
+}  // namespace
+
+std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, bool asked,
+                                               std::string& reason) {
+    std::unique_ptr<XrFrontend> f(new XrFrontend());
+    std::string why;
+    std::unique_ptr<xr::Session> session;
+    if (asked || xr::RuntimeInstalled()) {
+        session = ConnectWithin(why);
+    } else {
+        why = "no OpenXR runtime is installed";
+    }
+    // On X the context comes through GLX: every runtime (and the validation layer) knows that
+    // binding, while the EGL one is an extension few offer. Where the window can only be EGL
+    // (Wayland), the runtime must name that binding.
+    if (session) setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
+    if (!f->Open(options, !session, reason)) return nullptr;
+    if (session && f->window().egl() && !session->offersEgl()) {
+        why = "the window's context is EGL and the runtime has no EGL binding (XR_MNDX_egl_enable)";
+        session.reset();
+    }
+    if (session && !session->Start(f->window().egl(), why)) session.reset();
+    if (!session) {
+        const std::string line = engine::Fmt("headset: {0}; showing the window", why);
+        if (asked) {
+            engine::Log::Warning(line);
+        } else {
+            engine::Log::Info(line);
+        }
+        return f;
+    }
+    // The runtime's frame timing holds the frames; the window's swap must not wait as well.
+    SDL_GL_SetSwapInterval(0);
+    f->_session = std::move(session);
+    f->_lastCounter = SDL_GetPerformanceCounter();
+    return f;
+}
+
+XrFrontend::~XrFrontend() {
+    if (_session && _frameOpen) _session->EndFrame(_views);
+    _session.reset();
+}
+
+void XrFrontend::LeaveForExit() {
+    WindowFrontend::LeaveForExit();
+    // A release build ends the process without taking the front end down.
+    if (_session) _session->LogSummary();
+}
+
+void XrFrontend::FallBack(engine::World* world, std::string reason) {
+    if (!_session) return;
+    if (_frameOpen) _session->EndFrame(_views);
+    _frameOpen = false;
+    _session.reset();
+    engine::Log::Warning(engine::Fmt("headset: {0}; showing the window", reason));
+    if (world) SetPaused(*world, false);
+    if (_select) {
+        engine::Input::SetButton("Fire1", false);
+        _select = false;
+    }
+    if (window().vsync()) SDL_GL_SetSwapInterval(1);
+}
+
+void XrFrontend::SetPaused(engine::World& world, bool paused) {
+    if (paused) {
+        if (!world.paused()) {
+            world.SetPaused(true);
+            _pausedByHeadset = true;
+            engine::Log::Info("headset: paused while the session is not focused");
+        }
+    } else if (_pausedByHeadset) {
+        // Only undo our own pause: a script's or the window's stays.
+        world.SetPaused(false);
+        _pausedByHeadset = false;
+        engine::Log::Info("headset: resumed");
+    }
+}
+
+void XrFrontend::BeforeStep(engine::World& world) {
+    if (!_session) return;
+    if (_frameOpen) {
+        // A frame drawn without the view (the frame-cost meter's blank world) still ends.
+        _views.render = false;
+        _session->EndFrame(_views);
+        _frameOpen = false;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt =
+        static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+
+    _session->PollEvents();
+    if (_session->lost()) return FallBack(&world, _session->lostReason());
+    if (!_session->running()) {
+        if (!_session->everReady()) {
+            _waitedForReady += dt;
+            if (_waitedForReady > READY_WAIT_SECONDS)
+                return FallBack(&world, "the runtime did not start the session within 5 s");
+        } else {
+            // Stopped by the runtime: the world waits for it to come back.
+            SetPaused(world, true);
+        }
+        return;
+    }
+    if (!_session->BeginFrame(_views)) {
+        if (_session->lost()) FallBack(&world, _session->lostReason());
+        return;
+    }
+    _frameOpen = true;
+    if (_views.headValid) platform::HeadPose::SetRotation(_views.head);
+    // The way up to focus at the start is no pause; leaving focus later is.
+    if (_session->focused()) _wasFocused = true;
+    if (_wasFocused) SetPaused(world, !_session->focused());
+    MapController(world);
+}
+
+void XrFrontend::MapController(engine::World& world) {
+    (void)world;
+    const xr::ControllerState c = _session->focused() ? _session->controller() : xr::ControllerState{};
+    int w = 0, h = 0;
+    window().DrawableSize(w, h);
+    const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
+    if (c.select != _select) {
+        _select = c.select;
+        engine::Input::SetButton("Fire1", c.select);
+        if (c.select) {
+            platform::TouchPad::Press(cx, cy);
+            engine::Log::Info("headset: select pressed");
+        } else {
+            platform::TouchPad::Release(cx, cy);
+            engine::Log::Info("headset: select released");
+        }
+    }
+    const float length = std::hypot(c.stick.x, c.stick.y);
+    if (!_stickOut && length > STICK_PUSHED) {
+        _stickOut = true;
+        const float d = SWIPE_SHARE * static_cast<float>(w) / length;
+        const float x = cx + c.stick.x * d, y = cy + c.stick.y * d;
+        platform::TouchPad::Press(cx, cy);
+        platform::TouchPad::Move(x, y);
+        platform::TouchPad::Release(x, y);
+    } else if (_stickOut && length < STICK_AT_REST) {
+        _stickOut = false;
+    }
+    if (c.recentre) _session->Recentre();
+}
+
+void XrFrontend::Mirror(int width, int height) {
+    int ew = 0, eh = 0;
+    const unsigned source = _session->mirrorFramebuffer(ew, eh);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!source || ew <= 0 || eh <= 0 || width <= 0 || height <= 0) return;
+    // The middle of the eye's picture at the window's shape.
+    int sx = 0, sy = 0, sw = ew, sh = eh;
+    const double window = static_cast<double>(width) / height;
+    if (static_cast<double>(ew) / eh > window) {
+        sw = static_cast<int>(std::lround(eh * window));
+        sx = (ew - sw) / 2;
+    } else {
+        sh = static_cast<int>(std::lround(ew / window));
+        sy = (eh - sh) / 2;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(sx, sy, sx + sw, sy + sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void XrFrontend::DrawView(engine::World& world, int width, int height) {
+    if (!_session) return WindowFrontend::DrawView(world, width, height);
+    if (!_frameOpen) {
+        // Between the runtime's stop and its ready again: the window shows the world.
+        return WindowFrontend::DrawView(world, width, height);
+    }
+    if (_views.render) renderer().RenderEyes(world, _views.eyes, _views.count);
+    Mirror(width, height);
+    _session->EndFrame(_views);
+    _frameOpen = false;
+    if (_session->lost()) FallBack(&world, _session->lostReason());
+}
+
+namespace {
+const bool registered =
+    (RegisterHeadsetFrontend([](const FrontendOptions& options, bool asked,
+                                std::string& reason) -> std::unique_ptr<Frontend> {
+         return XrFrontend::Create(options, asked, reason);
+     }),
+     true);
+}  // namespace
