@@ -269,6 +269,15 @@ void MediaPlayer::HandleEvents() {
 
 bool MediaPlayer::TakeFirstPicture() {
     auto front = _decoder->Front();
+    // A seek made while the file opened starts the movie at its target: the key picture before
+    // the target, which a seek later on shows at once, is not the movie's first picture.
+    auto skipToTarget = [&] {
+        while (front && _seekShown && front->ptsMs + 1 < *_seekShown) {
+            _decoder->PopFront();
+            front = _decoder->Front();
+        }
+    };
+    skipToTarget();
     // The file's Opened event comes before its first picture (long before it when the open
     // starts at a point sought to): a deterministic run waits on past it for the picture.
     while (!front && _waitForDecoder && !_decoderEnded &&
@@ -276,6 +285,7 @@ bool MediaPlayer::TakeFirstPicture() {
         HandleEvents();
         if (_state != State::Opening) return false;
         front = _decoder->Front();
+        skipToTarget();
     }
     if (!front) {
         if (_waitForDecoder && !_decoder->busy() && _state == State::Opening) {
