@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "main/viewer.h"
 
 #ifndef SPHERECAST_SOURCE_ASSETS
 #define SPHERECAST_SOURCE_ASSETS "assets"
@@ -43,9 +44,17 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
                    "returning to the menu. A file can also be dropped onto the window.")
         ->option_text("FILE");
     app.add_option("--layout", options.layout,
-                   "With --play: the stereo layout of a file without spherical metadata")
+                   "With --play: where each eye's picture lies in the frame, whatever the file "
+                   "says")
         ->check(CLI::IsMember({"mono", "top-bottom", "side-by-side"}))
         ->option_text("mono|top-bottom|side-by-side");
+    app.add_option("--projection", options.projection,
+                   "With --play: how the picture maps onto the view, whatever the file says; a "
+                   "fisheye's field of view may follow, as in fisheye:200")
+        ->check([](const std::string& value) -> std::string {
+            return ParseProjectionOption(value) ? std::string() : "not a projection: " + value;
+        })
+        ->option_text("equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
     std::string view = "mono";
     app.add_option("--view", view,
                    "With --play: one view (mono, by default) or one per eye (stereo) for a "
@@ -69,8 +78,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
-    if (options.play.empty() && (!options.layout.empty() || view != "mono")) {
-        std::cerr << "spherecast: --layout and --view go with --play\n";
+    if (options.play.empty() &&
+        (!options.layout.empty() || !options.projection.empty() || view != "mono")) {
+        std::cerr << "spherecast: --layout, --projection and --view go with --play\n";
         return EXIT_USAGE;
     }
     return -1;

@@ -18,6 +18,7 @@ struct CommandLine {
     // --play: a movie file or branching movie folder, played without the catalogue.
     std::string play;
     std::string layout;      // empty, "mono", "top-bottom" or "side-by-side"
+    std::string projection;  // empty, or what ParseProjectionOption reads
     bool stereoView = false;  // --view stereo: one picture per eye
 };
 

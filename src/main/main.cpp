@@ -102,6 +102,10 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             ViewerOptions viewer;
             viewer.path = options.play;
             viewer.layout = ParseLayout(options.layout);
+            if (auto projection = ParseProjectionOption(options.projection)) {
+                viewer.projection = projection->projection;
+                viewer.fovDegrees = projection->fovDegrees;
+            }
             viewer.headMountedRig = options.rig == RigChoice::Hmd;
             viewer.stereoView = options.stereoView;
             BuildViewer(world, viewer);

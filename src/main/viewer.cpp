@@ -32,7 +32,7 @@ struct ViewerPlayer {
 };
 
 Scene::MoviePlayer* StartPlayer(engine::World& world, const std::string& path,
-                                std::optional<engine::video::StereoLayout> layout) {
+                                const engine::video::LayoutOverrides& layout) {
     engine::GameObject* go = engine::Templates::Instantiate("Prefabs/MoviePlayer");
     auto* player = go ? go->GetComponent<Scene::MoviePlayer>() : nullptr;
     if (!player) {
@@ -52,6 +52,27 @@ std::optional<engine::video::StereoLayout> ParseLayout(const std::string& name) 
     if (name == "top-bottom") return engine::video::StereoLayout::TopBottom;
     if (name == "side-by-side") return engine::video::StereoLayout::SideBySide;
     return std::nullopt;
+}
+
+std::optional<ProjectionOption> ParseProjectionOption(const std::string& value) {
+    const size_t colon = value.find(':');
+    auto projection = engine::video::ParseProjection(value.substr(0, colon));
+    if (!projection) return std::nullopt;
+    ProjectionOption option{*projection, std::nullopt};
+    if (colon == std::string::npos) return option;
+    if (*projection != engine::video::Projection::Fisheye &&
+        *projection != engine::video::Projection::DualFisheye) {
+        return std::nullopt;
+    }
+    const std::string digits = value.substr(colon + 1);
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const float fov = static_cast<float>(std::stoi(digits));
+    if (fov < engine::video::kMinFisheyeFov || fov > engine::video::kMaxFisheyeFov) return std::nullopt;
+    option.fovDegrees = fov;
+    return option;
 }
 
 std::string ProbeMovie(const std::string& path) {
@@ -111,7 +132,11 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
         phone->SetViewModeAndHMDType(options.stereoView ? Types::SmartphoneVRHMDType::MultiLensVR
                                                         : Types::SmartphoneVRHMDType::SingleLensVR);
     }
-    StartPlayer(world, options.path, options.layout);
+    engine::video::LayoutOverrides layout;
+    layout.stereo = options.layout;
+    layout.projection = options.projection;
+    layout.fovDegrees = options.fovDegrees;
+    StartPlayer(world, options.path, layout);
 }
 
 void OpenDroppedFile(engine::World& world, const std::string& path) {
@@ -123,7 +148,7 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     auto* viewer = world.services().Find<ViewerPlayer>();
     if (viewer && viewer->player) {
         world.Destroy(viewer->player.get());
-        StartPlayer(world, path, std::nullopt);
+        StartPlayer(world, path, {});
         return;
     }
     if (!Services::AppMain::Origin()) {
@@ -134,6 +159,6 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     // pick from the menu unloads it too): nothing of it may stand in front of the movie.
     if (Motif::StageManager* stage = Motif::StageManager::Origin()) stage->Unload();
     Scene::SceneManager::ChangeScene(Scene::SceneName::MoviePlayer, [path](Interface::IScene* scene) {
-        if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path, std::nullopt);
+        if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path);
     });
 }

@@ -18,6 +18,17 @@ namespace engine::video {
 
 enum class StereoLayout { Mono, TopBottom, SideBySide };
 
+// The file's spherical-video metadata as the container gives it, unjudged (movie_layout.h
+// decides what to make of it).
+struct SphericalMetadata {
+    enum class Kind { None, Equirect, EquirectTile, Cubemap, Other, Unreadable };
+    Kind kind = Kind::None;
+    // The picture's share cut off at each edge, as fractions of 2^32 (equirect).
+    uint32_t boundLeft = 0, boundTop = 0, boundRight = 0, boundBottom = 0;
+    uint32_t padding = 0;  // cubemap: pixels around each face
+    double yawDegrees = 0, pitchDegrees = 0, rollDegrees = 0;  // the initial view
+};
+
 struct VideoInfo {
     int width = 0;
     int height = 0;
@@ -25,6 +36,10 @@ struct VideoInfo {
     double frameRate = 0;    // 0 when the file does not say
     bool spherical = false;  // the file carries spherical (equirectangular) metadata
     StereoLayout stereo = StereoLayout::Mono;
+    SphericalMetadata sphere;
+    // The file carries a stereo mode; unreadable (a short record) or one the player cannot show.
+    bool stereoTagged = false;
+    bool stereoUnreadable = false;
     bool hasAudio = false;
 };
 
@@ -86,7 +101,7 @@ public:
     virtual int ReadAhead(std::string& error) = 0;
 };
 
-constexpr int kMediaModuleAbi = 1;
+constexpr int kMediaModuleAbi = 2;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;

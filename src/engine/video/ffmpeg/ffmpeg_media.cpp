@@ -77,6 +77,7 @@ private:
         return av_rescale_q(pts - _startPts, _timeBase, AVRational{1, 1000});
     }
     void OpenAudio(const AVCodec* decoder);
+    void ReadStereoMetadata(const AVStream* stream);
     void DecodeAudio();
     std::shared_ptr<Picture> MakePicture(int64_t ms);
 
@@ -155,24 +156,52 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     if (_format->duration > 0) _info.durationMs = _format->duration / (AV_TIME_BASE / 1000);
     AVRational rate = av_guess_frame_rate(_format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0) _info.frameRate = av_q2d(rate);
-    size_t size = 0;
-    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(
-            av_stream_get_side_data(stream, AV_PKT_DATA_SPHERICAL, &size));
-        map && size >= sizeof(AVSphericalMapping)) {
-        _info.spherical = map->projection == AV_SPHERICAL_EQUIRECTANGULAR ||
-                          map->projection == AV_SPHERICAL_EQUIRECTANGULAR_TILE;
-    }
-    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(
-            av_stream_get_side_data(stream, AV_PKT_DATA_STEREO3D, &size));
-        s3d && size >= sizeof(AVStereo3D)) {
-        if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
-        if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
-    }
+    ReadStereoMetadata(stream);
     const AVCodec* audioDecoder = nullptr;
     _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _stream, &audioDecoder, 0);
     _info.hasAudio = _audioStream >= 0;
     if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder);
     return true;
+}
+
+// MP4's spherical video boxes and Matroska's projection and stereo fields arrive as the same
+// side data.
+void FfmpegFile::ReadStereoMetadata(const AVStream* stream) {
+    size_t size = 0;
+    using Kind = SphericalMetadata::Kind;
+    if (const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_SPHERICAL, &size)) {
+        SphericalMetadata& m = _info.sphere;
+        if (size < sizeof(AVSphericalMapping)) {
+            m.kind = Kind::Unreadable;
+        } else {
+            const auto* map = reinterpret_cast<const AVSphericalMapping*>(data);
+            m.kind = map->projection == AV_SPHERICAL_EQUIRECTANGULAR        ? Kind::Equirect
+                     : map->projection == AV_SPHERICAL_EQUIRECTANGULAR_TILE ? Kind::EquirectTile
+                     : map->projection == AV_SPHERICAL_CUBEMAP              ? Kind::Cubemap
+                                                                            : Kind::Other;
+            m.boundLeft = map->bound_left;
+            m.boundTop = map->bound_top;
+            m.boundRight = map->bound_right;
+            m.boundBottom = map->bound_bottom;
+            m.padding = map->padding;
+            // 16.16 fixed point degrees.
+            m.yawDegrees = map->yaw / 65536.0;
+            m.pitchDegrees = map->pitch / 65536.0;
+            m.rollDegrees = map->roll / 65536.0;
+            _info.spherical = m.kind == Kind::Equirect || m.kind == Kind::EquirectTile;
+        }
+    }
+    if (const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_STEREO3D, &size)) {
+        _info.stereoTagged = true;
+        if (size < sizeof(AVStereo3D)) {
+            _info.stereoUnreadable = true;
+        } else {
+            const auto* s3d = reinterpret_cast<const AVStereo3D*>(data);
+            if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
+            else if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
+            else if (s3d->type != AV_STEREO3D_2D) _info.stereoUnreadable = true;
+        }
+    }
 }
 
 void FfmpegFile::OpenAudio(const AVCodec* decoder) {
