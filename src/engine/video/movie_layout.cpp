@@ -320,7 +320,9 @@ std::string LayoutDecision::Describe() const {
         what += Fmt(" {0} degrees", static_cast<int>(std::lround(layout.fovDegrees)));
     }
     what += Fmt(", {0}", StereoName(layout.stereo));
-    if (layout.yawDegrees != 0) what += Fmt(", heading {0} degrees", layout.yawDegrees);
+    if (layout.yawDegrees != 0) {
+        what += Fmt(", heading {0} degrees", static_cast<int>(std::lround(layout.yawDegrees)));
+    }
     return Fmt("{0} (projection from {1}; stereo from {2})", what, projectionRule, stereoRule);
 }
 
