@@ -55,6 +55,11 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
             return ParseProjectionOption(value) ? std::string() : "not a projection: " + value;
         })
         ->option_text("equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
+    app.add_option("--hwdec", options.hwdec,
+                   "Decode movies on the graphics card (VA-API, then VDPAU) when the machine has "
+                   "one (auto, by default), or always in software (no)")
+        ->check(CLI::IsMember({"no", "auto"}))
+        ->option_text("no|auto");
     std::string view = "mono";
     app.add_option("--view", view,
                    "With --play: one view (mono, by default) or one per eye (stereo) for a "

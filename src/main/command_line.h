@@ -19,6 +19,7 @@ struct CommandLine {
     std::string play;
     std::string layout;      // empty, "mono", "top-bottom" or "side-by-side"
     std::string projection;  // empty, or what ParseProjectionOption reads
+    std::string hwdec = "auto";  // "auto" or "no"
     bool stereoView = false;  // --view stereo: one picture per eye
 };
 

@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
     WatchQuitSignals();
     CommandLine options;
     if (int exitNow = ParseCommandLine(argc, argv, options); exitNow >= 0) return exitNow;
+    engine::video::VideoDecoder::SetHardwareDecoding(
+        options.hwdec == "no" ? engine::video::HwDecoding::No : engine::video::HwDecoding::Auto);
 
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "spherecast: cannot open the log file %s\n", options.logFile.c_str());

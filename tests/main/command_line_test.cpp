@@ -82,4 +82,13 @@ TEST(CommandLineProjection, NamesAndFieldsOfViewTheViewerCanShow) {
     EXPECT_EQ(Parse({"--projection", "eac"}, options), 2);  // only with --play
 }
 
+TEST(CommandLineHwdec, AutoByDefaultNoOnRequestNothingElse) {
+    CommandLine byDefault, off, odd;
+    EXPECT_EQ(Parse({}, byDefault), -1);
+    EXPECT_EQ(byDefault.hwdec, "auto");
+    EXPECT_EQ(Parse({"--hwdec", "no"}, off), -1);
+    EXPECT_EQ(off.hwdec, "no");
+    EXPECT_EQ(Parse({"--hwdec", "vaapi"}, odd), 2);
+}
+
 }  // namespace

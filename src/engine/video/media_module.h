@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/video/hw_decoding.h"
+
 namespace engine::video {
 
 enum class StereoLayout { Mono, TopBottom, SideBySide };
@@ -41,6 +43,7 @@ struct VideoInfo {
     bool stereoTagged = false;
     bool stereoUnreadable = false;
     bool hasAudio = false;
+    std::string decoding;  // "VA-API", "VDPAU" or "software (why)"
 };
 
 // One decoded picture: 8-bit 4:2:0 planes, rows top-down. The planes stay valid while the
@@ -105,10 +108,11 @@ constexpr int kMediaModuleAbi = 2;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;
-    // Opens path for decoding with threads frame threads; host must outlive the file. Null,
+    // Opens path for decoding with threads frame threads, on the graphics card when hw allows
+    // and the machine can; host must outlive the file. Null,
     // with error, when the file cannot be opened or holds no video that can be decoded.
-    std::unique_ptr<MediaFile> (*open)(const std::string& path, int threads, MediaHost& host,
-                                       std::string& error) = nullptr;
+    std::unique_ptr<MediaFile> (*open)(const std::string& path, int threads, HwDecoding hw,
+                                       MediaHost& host, std::string& error) = nullptr;
     // Quiet nests: the library's own messages are silenced while any quiet is on.
     void (*setQuietLog)(bool quiet) = nullptr;
 };

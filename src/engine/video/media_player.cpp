@@ -283,6 +283,9 @@ void MediaPlayer::HandleEvents() {
         switch (e->type) {
             case video::DecoderEventType::Opened:
                 _info = e->info;
+                if (!_info.decoding.empty()) {
+                    Log::Info(Fmt("media player: decoding {0} with {1}", _path, _info.decoding));
+                }
                 DecideLayout();
                 break;
             case video::DecoderEventType::EndOfStream:

@@ -1,7 +1,9 @@
 // The movie module: every call into FFmpeg the player makes. Built as a shared library of its
 // own that the engine loads when the first movie is opened (media_module_loader.h); it uses no
 // engine code, only the types of media_module.h.
+#include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +15,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
 #include <libswresample/swresample.h>
@@ -51,12 +55,14 @@ public:
         avcodec_free_context(&_audio);
         sws_freeContext(_scaler);
         av_frame_free(&_frame);
+        av_frame_free(&_hwFrame);
         av_packet_free(&_packet);
         avcodec_free_context(&_codec);
+        av_buffer_unref(&_hwDevice);
         avformat_close_input(&_format);
     }
 
-    bool Open(const std::string& path, int threads, std::string& error);
+    bool Open(const std::string& path, int threads, HwDecoding hw, std::string& error);
 
     const VideoInfo& info() const override { return _info; }
     bool Seek(int64_t ms, std::string& error) override;
@@ -78,6 +84,11 @@ private:
     }
     void OpenAudio(const AVCodec* decoder);
     void ReadStereoMetadata(const AVStream* stream);
+    // Hands the decoder a graphics card's device when one can decode this stream.
+    void SetUpHardware(const AVCodec* decoder, HwDecoding hw);
+    static AVPixelFormat PickFormat(AVCodecContext* codec, const AVPixelFormat* formats);
+    // A picture decoded on the card comes back to memory; false when it cannot.
+    bool FetchFromCard();
     void DecodeAudio();
     std::shared_ptr<Picture> MakePicture(int64_t ms);
 
@@ -88,6 +99,9 @@ private:
     AVPacket* _packet = nullptr;
     AVFrame* _frame = nullptr;
     SwsContext* _scaler = nullptr;
+    AVBufferRef* _hwDevice = nullptr;
+    AVPixelFormat _hwFormat = AV_PIX_FMT_NONE;
+    AVFrame* _hwFrame = nullptr;
     int _stream = -1;
     AVRational _timeBase{1, 1000};
     int64_t _startPts = 0;
@@ -107,7 +121,68 @@ private:
     std::vector<float> _audioSamples;
 };
 
-bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) {
+// Device nodes the card's drivers open: without one, trying would only load drivers to fail.
+bool DevicePresent(HwDevice d) {
+    const char* pattern = d == HwDevice::Vaapi ? "/dev/dri/renderD*" : "/dev/nvidia[0-9]*";
+    glob_t found{};
+    const bool any = ::glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    // VDPAU also runs on the DRI render nodes (Mesa's drivers) and needs a display.
+    if (d == HwDevice::Vdpau && !any) return DevicePresent(HwDevice::Vaapi) && std::getenv("DISPLAY");
+    return any;
+}
+
+AVPixelFormat FfmpegFile::PickFormat(AVCodecContext* codec, const AVPixelFormat* formats) {
+    auto* self = static_cast<FfmpegFile*>(codec->opaque);
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        if (*f == self->_hwFormat) return *f;
+    }
+    // The card cannot take this stream after all: the first format decoded in software.
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(*f);
+        if (d && !(d->flags & AV_PIX_FMT_FLAG_HWACCEL)) return *f;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+void FfmpegFile::SetUpHardware(const AVCodec* decoder, HwDecoding hw) {
+    auto formatFor = [decoder](HwDevice d) {
+        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        for (int i = 0;; ++i) {
+            const AVCodecHWConfig* config = avcodec_get_hw_config(decoder, i);
+            if (!config) return AV_PIX_FMT_NONE;
+            if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) && config->device_type == type) {
+                return config->pix_fmt;
+            }
+        }
+    };
+    const HwChoice choice = ChooseHwDecoding(hw, DevicePresent, [&](HwDevice d) {
+        const AVPixelFormat format = formatFor(d);
+        if (format == AV_PIX_FMT_NONE) return false;
+        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        if (av_hwdevice_ctx_create(&_hwDevice, type, nullptr, nullptr, 0) < 0) return false;
+        _hwFormat = format;
+        return true;
+    });
+    _info.decoding = choice.text;
+    if (choice.device == HwDevice::None) return;
+    _codec->hw_device_ctx = av_buffer_ref(_hwDevice);
+    _codec->opaque = this;
+    _codec->get_format = &FfmpegFile::PickFormat;
+    _hwFrame = av_frame_alloc();
+}
+
+bool FfmpegFile::FetchFromCard() {
+    if (_hwFormat == AV_PIX_FMT_NONE || _frame->format != _hwFormat) return true;
+    av_frame_unref(_hwFrame);
+    if (av_hwframe_transfer_data(_hwFrame, _frame, 0) < 0) return false;
+    av_frame_copy_props(_hwFrame, _frame);
+    av_frame_unref(_frame);
+    av_frame_move_ref(_frame, _hwFrame);
+    return true;
+}
+
+bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::string& error) {
     // A pipe or a device would block the open itself, out of reach of the interrupt check.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -142,6 +217,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     avcodec_parameters_to_context(_codec, stream->codecpar);
     _codec->thread_count = threads;
     _codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    SetUpHardware(decoder, hw);
     if ((r = avcodec_open2(_codec, decoder, nullptr)) < 0) {
         error = "cannot decode " + path + ": " + ErrorText(r);
         return false;
@@ -316,6 +392,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
                 av_frame_unref(_frame);
                 continue;
             }
+            if (!FetchFromCard()) return fail("the graphics card's picture cannot be read back");
             picture = MakePicture(ms);
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
@@ -388,10 +465,10 @@ std::shared_ptr<Picture> FfmpegFile::MakePicture(int64_t ms) {
     return picture;
 }
 
-std::unique_ptr<MediaFile> OpenFile(const std::string& path, int threads, MediaHost& host,
-                                    std::string& error) {
+std::unique_ptr<MediaFile> OpenFile(const std::string& path, int threads, HwDecoding hw,
+                                    MediaHost& host, std::string& error) {
     auto file = std::make_unique<FfmpegFile>(host);
-    if (!file->Open(path, threads, error)) return nullptr;
+    if (!file->Open(path, threads, hw, error)) return nullptr;
     return file;
 }
 
