@@ -125,36 +125,48 @@ vec4 Shade(vec4 base) {
 const char* VIDEO_SPHERE_BODY = R"(
 uniform mat4 uModel;
 
-vec3 SphereDirection() {
-    vec3 d = vWorldPos - uModel[3].xyz;
-    return normalize(transpose(mat3(uModel)) * d);
+// Not normalised: every use below takes ratios or angles.
+vec3 SphereDirection() { return (vWorldPos - uModel[3].xyz) * mat3(uModel); }
+
+// atan on -1..1 within 2e-6 radians (a 40th of a pixel of an 8K picture), for less than the
+// library's atan costs a software rasteriser.
+float AtanUnit(float x) {
+    float x2 = x * x;
+    return x * (0.99997726 + x2 * (-0.33262347 + x2 * (0.19354346 + x2 * (-0.11643287 +
+                x2 * (0.05265332 + x2 * -0.01172120)))));
+}
+vec2 AtanUnit(vec2 x) {
+    vec2 x2 = x * x;
+    return x * (0.99997726 + x2 * (-0.33262347 + x2 * (0.19354346 + x2 * (-0.11643287 +
+                x2 * (0.05265332 + x2 * -0.01172120)))));
 }
 
 // An equidistant lens looking along +z: the picture's circle fills the unit square.
 vec2 Lens(vec3 d, float fov, out bool inside) {
-    float angle = acos(clamp(d.z, -1.0, 1.0));
-    float r = angle / radians(fov * 0.5);
+    float len = length(d.xy);
+    float az = abs(d.z);
+    // The angle from ahead, 0..pi, by the octant of (len, z).
+    float angle = AtanUnit(min(len, az) / max(max(len, az), 1e-20));
+    angle = len > az ? PI * 0.5 - angle : angle;
+    angle = d.z < 0.0 ? PI - angle : angle;
+    float r = angle * (360.0 / PI) / fov;
     inside = r <= 1.0;
-    vec2 across = d.xy;
-    float len = length(across);
-    across = len > 1e-6 ? across / len : vec2(0.0);
-    return vec2(0.5 + 0.5 * r * across.x, 0.5 - 0.5 * r * across.y);
+    vec2 across = d.xy * (r / max(len, 1e-9));
+    return vec2(0.5 + 0.5 * across.x, 0.5 - 0.5 * across.y);
 }
 
 // The cube face the direction meets (0 right, 1 left, 2 up, 3 down, 4 front, 5 back) and the
-// point on it, -1..1 across (right) and down.
-vec2 CubeFace(vec3 d, out int face) {
+// point on it, -1..1 across (right) and down. Selects, not branches: a software rasteriser
+// would run every branch anyway.
+vec2 CubeFace(vec3 d, out float face) {
     vec3 a = abs(d);
-    if (a.x >= a.y && a.x >= a.z) {
-        face = d.x > 0.0 ? 0 : 1;
-        return vec2(d.x > 0.0 ? -d.z : d.z, -d.y) / a.x;
-    }
-    if (a.y >= a.z) {
-        face = d.y > 0.0 ? 2 : 3;
-        return vec2(d.x, d.y > 0.0 ? d.z : -d.z) / a.y;
-    }
-    face = d.z > 0.0 ? 4 : 5;
-    return vec2(d.z > 0.0 ? d.x : -d.x, -d.y) / a.z;
+    bool xMajor = a.x >= a.y && a.x >= a.z;
+    bool yMajor = !xMajor && a.y >= a.z;
+    float m = xMajor ? a.x : (yMajor ? a.y : a.z);
+    vec2 t = xMajor ? vec2(d.x > 0.0 ? -d.z : d.z, -d.y)
+                    : (yMajor ? vec2(d.x, d.y > 0.0 ? d.z : -d.z) : vec2(d.z > 0.0 ? d.x : -d.x, -d.y));
+    face = xMajor ? (d.x > 0.0 ? 0.0 : 1.0) : (yMajor ? (d.y > 0.0 ? 2.0 : 3.0) : (d.z > 0.0 ? 4.0 : 5.0));
+    return t / m;
 }
 
 // The picture coordinate (0..1 over one eye's picture, v down) for this fragment; false where
@@ -164,11 +176,13 @@ bool Picture(out vec2 uv, vec2 eyeTexels) {
         uv = clamp(MainTexUV(vUV), 0.0, 1.0);
         return true;
     }
-    vec3 d = SphereDirection();
     if (_Projection < 1.5) {
-        uv = vec2(atan(d.x, d.z) / PI + 0.5, 0.5 - asin(clamp(d.y, -1.0, 1.0)) / PI);
-        return d.z >= 0.0;
+        // The front half of the sphere's own panorama coordinates.
+        uv = MainTexUV(vUV);
+        uv.x = (uv.x - 0.25) * 2.0;
+        return uv.x >= 0.0 && uv.x <= 1.0;
     }
+    vec3 d = SphereDirection();
     if (_Projection < 2.5) {
         bool inside;
         uv = Lens(d, _Fov, inside);
@@ -181,34 +195,26 @@ bool Picture(out vec2 uv, vec2 eyeTexels) {
         uv = vec2((back ? 0.0 : 0.5) + lens.x * 0.5, lens.y);
         return inside;
     }
-    int face;
+    float face;
     vec2 t = CubeFace(d, face);
     vec2 cells = _Projection > 4.5 && _Projection < 5.5 ? vec2(6.0, 1.0) : vec2(3.0, 2.0);
-    vec2 cell;
-    vec2 f;
+    vec2 inset = cells / max(eyeTexels, vec2(1.0));
     if (_Projection > 5.5) {
-        t = atan(t) * (4.0 / PI);
-        f = 0.5 + 0.5 * t;
+        vec2 f = 0.5 + (2.0 / PI) * AtanUnit(t);
         // Left, front, right on top; down, back, up below, each turned a quarter.
-        if (face == 1) cell = vec2(0.0, 0.0);
-        else if (face == 4) cell = vec2(1.0, 0.0);
-        else if (face == 0) cell = vec2(2.0, 0.0);
-        else if (face == 3) { cell = vec2(0.0, 1.0); f = vec2(f.y, 1.0 - f.x); }
-        else if (face == 5) { cell = vec2(1.0, 1.0); f = vec2(1.0 - f.y, f.x); }
-        else { cell = vec2(2.0, 1.0); f = vec2(f.y, 1.0 - f.x); }
+        bool bottom = face == 2.0 || face == 3.0 || face == 5.0;
+        float column = face == 1.0 || face == 3.0 ? 0.0 : (face == 4.0 || face == 5.0 ? 1.0 : 2.0);
+        f = bottom ? (face == 5.0 ? vec2(1.0 - f.y, f.x) : vec2(f.y, 1.0 - f.x)) : f;
+        f = clamp(f, inset, 1.0 - inset);
         // Two pixels of margin at the picture's left and right edges and around each row.
         vec2 pad = 2.0 / max(eyeTexels, vec2(1.0));
-        f = clamp(f, cells / max(eyeTexels, vec2(1.0)), 1.0 - cells / max(eyeTexels, vec2(1.0)));
-        uv = vec2(pad.x + (cell.x + f.x) * (1.0 - 2.0 * pad.x) / 3.0,
-                  cell.y * 0.5 + pad.y + f.y * (0.5 - 2.0 * pad.y));
+        uv = vec2(pad.x + (column + f.x) * (1.0 - 2.0 * pad.x) / 3.0,
+                  (bottom ? 0.5 : 0.0) + pad.y + f.y * (0.5 - 2.0 * pad.y));
         return true;
-    } else {
-        f = 0.5 + 0.5 * t;
-        float i = float(face);
-        cell = cells.y > 1.5 ? vec2(mod(i, 3.0), floor(i / 3.0)) : vec2(i, 0.0);
     }
-    vec2 inset = cells / max(eyeTexels, vec2(1.0));
-    uv = (cell + clamp(f, inset, 1.0 - inset)) / cells;
+    vec2 f = clamp(0.5 + 0.5 * t, inset, 1.0 - inset);
+    vec2 cell = cells.y > 1.5 ? vec2(face < 3.0 ? face : face - 3.0, face < 3.0 ? 0.0 : 1.0) : vec2(face, 0.0);
+    uv = (cell + f) / cells;
     return true;
 }
 
