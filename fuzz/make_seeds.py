@@ -387,9 +387,68 @@ def script():
     put(t, "broken_crlf_and_blanks.txt", "pause\r\n\r\n\tresume\t\r\nquit \r")
 
 
+def text_layout():
+    """The first byte picks the wrap width (its value mod 8, times 0.75 lines)."""
+    t = "text_layout"
+    family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+    put(t, "latin.txt", "\x03The movies may show driving scenes filmed by professionals.")
+    put(t, "chinese.txt", "\x02驾驶或操作车辆时，请勿使用本应用。")
+    put(t, "hebrew.txt", "\x02\u05E1\u05E8\u05D8\u05D9\u05DD \u05D7\u05D3\u05E9\u05D9\u05DD 2027")
+    put(t, "arabic.txt", "\x02\u0623\u0641\u0644\u0627\u0645 \u062C\u062F\u064A\u062F\u0629 (123)")
+    put(t, "mixed_directions.txt",
+        "\x04abc \u05E9\u05DC\u05D5\u05DD 123 \u0645\u0631\u062D\u0628\u0627 def\n"
+        "\u202Eoverride\u202C \u2067isolate\u2069 [\u05D0]")
+    put(t, "emoji.txt", "\x01" + family * 3 + " \U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7 "
+        "\U0001F44D\U0001F3FD 1\uFE0F\u20E3 \u2764\uFE0F \u2764\uFE0E \U0001F3F4\U000E0067"
+        "\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F")
+    put(t, "marks.txt", "\x01x\u0301\u0302\u0303 \u0301 a\u200Db \u1100\u1161\u11A8 "
+        "\u0915\u093F \u05E9\u05B8\u05C1")
+    put(t, "broken_invalid_utf8.txt", b"\x02a\xff\xfe\xc3\x28 \xe2\x82 \xf0\x9f\x98")
+    put(t, "broken_controls.txt", b"\x05\x00\x01\t\r\n\r\n \x7f\xc2\x85\xe2\x80\xa8")
+    put(t, "broken_lone_marks.txt", "\x00\u200D\u200D\uFE0F\U0001F3FB\U0001F1E6\u0301")
+    put(t, "broken_leading_cr.txt", "\x01\r\u200F\u20E3 \u05D0\r\n\r")
+    put(t, "mark_after_isolate.txt", "\x03\U0001F600\u0627 \u2068\u064EW")
+    put(t, "long_word.txt", "\x01" + "m" * 300 + " " + "\u05E9" * 200)
+
+
+def server_request():
+    t = "server_request"
+    # Heads (first byte 0).
+    put(t, "head_get.txt", b"\x00GET /api/movie_list?language=en&region=us HTTP/1.1\r\n"
+        b"Host: 127.0.0.1\r\nRange: bytes=0-99\r\nConnection: close\r\n\r\n")
+    put(t, "head_post_length.txt", b"\x00POST /api/register HTTP/1.1\r\nContent-Length: 12\r\n"
+        b"Content-Type: application/x-www-form-urlencoded\r\n\r\nuid=m%C3%A92")
+    put(t, "head_post_chunked.txt", b"\x00POST /api/register HTTP/1.1\r\nTransfer-Encoding: chunked"
+        b"\r\nExpect: 100-continue\r\n\r\n")
+    put(t, "head_http10.txt", b"\x00GET /movie/a.mp4 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n")
+    put(t, "broken_head_smuggle.txt", b"\x00POST / HTTP/1.1\r\nContent-Length: 3\r\n"
+        b"Transfer-Encoding: chunked\r\n\r\n")
+    put(t, "broken_head_folded.txt", b"\x00GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n")
+    put(t, "broken_head_escape.txt", b"\x00GET /%zz%00/../x HTTP/1.1\r\n\r\n")
+    put(t, "broken_head_version.txt", b"\x00GET / HTTP/2.0\r\n\r\n")
+    put(t, "broken_head_bare_lf.txt", b"\x00GET / HTTP/1.1\nHost: x\n\n")
+    put(t, "broken_head_many_fields.txt", b"\x00GET / HTTP/1.1\r\n" + b"A: b\r\n" * 120 + b"\r\n")
+    # Ranges (first byte 1): 8 bytes of size, then the header.
+    size = (1000).to_bytes(8, "little")
+    for name, header in (("range_plain", b"bytes=0-99"), ("range_open", b"bytes=500-"),
+                         ("range_suffix", b"bytes=-100"), ("range_past_end", b"bytes=2000-3000"),
+                         ("range_backwards", b"bytes=9-3"), ("range_several", b"bytes=0-1,5-9"),
+                         ("range_unit", b"items=0-1"), ("range_huge", b"bytes=99999999999999999999999-"),
+                         ("range_spaces", b"  BYTES= 3 - 4 ")):
+        put(t, name + ".txt", b"\x01" + size + header)
+    put(t, "range_empty_file.txt", b"\x01" + (0).to_bytes(8, "little") + b"bytes=0-")
+    # Chunked bodies (first byte 2): 2 bytes of limit, 1 byte of piece size, then the body.
+    limit = (64).to_bytes(2, "little")
+    put(t, "chunked_two.txt", b"\x02" + limit + b"\x03" + b"4\r\nWiki\r\n5;ext=1\r\npedia\r\n0\r\n\r\n")
+    put(t, "chunked_trailer.txt", b"\x02" + limit + b"\x01" + b"3\r\nabc\r\n0\r\nX-T: 1\r\n\r\nGET")
+    put(t, "broken_chunked_too_large.txt", b"\x02" + limit + b"\x05" + b"ff\r\n" + b"x" * 255 + b"\r\n0\r\n\r\n")
+    put(t, "broken_chunked_size.txt", b"\x02" + limit + b"\x02" + b"fffffffffffffffffffff\r\n")
+    put(t, "broken_chunked_no_crlf.txt", b"\x02" + limit + b"\x04" + b"2\r\nabX0\r\n\r\n")
+
+
 def main():
     for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips, unzip_entries, script):
+              file_naming, zips, unzip_entries, script, text_layout, server_request):
         f()
     return 0
 

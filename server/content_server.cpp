@@ -96,6 +96,11 @@ struct ContentServer::State {
 
     void Answer(const HttpRequest& request, HttpResponse& response) {
         const bool get = request.method == "GET" || request.method == "HEAD";
+        if (!get && request.method != "POST") {
+            // Methods are case-sensitive: "get" is as unknown here as "FOO".
+            response.Text(501, "method not implemented");
+            return;
+        }
         if (get && request.path == kCatalogueRoute) {
             AnswerCatalogue(request, response);
         } else if (request.method == "POST" && request.path == kRegisterRoute) {

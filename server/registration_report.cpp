@@ -15,6 +15,43 @@ std::string Field(const std::multimap<std::string, std::string>& fields, const s
     return found == fields.end() ? std::string() : found->second;
 }
 
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): what a UTF-8
+// PostgreSQL database accepts as text, so both stores take the same reports.
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < 0x80 || next > 0xBF) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<RegistrationReport> ReadRegistrationForm(
@@ -31,6 +68,11 @@ std::optional<RegistrationReport> ReadRegistrationForm(
     for (const auto& [key, value] : fields) {
         if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
             error = "a field contains a NUL byte";
+            return std::nullopt;
+        }
+        // SQLite would store the bytes as they came, PostgreSQL would refuse them.
+        if (!IsUtf8(key) || !IsUtf8(value)) {
+            error = "a field is not UTF-8 text";
             return std::nullopt;
         }
     }

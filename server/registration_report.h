@@ -17,7 +17,8 @@ struct RegistrationReport {
 };
 
 // Reads the posted form fields. Nothing, and error says why, when uid is missing or empty, a
-// field holds a NUL byte or is over-long, or timezone is not a whole number of hours between -24 and 24.
+// field holds a NUL byte, is not UTF-8 or is over-long, or timezone is not a whole number of
+// hours between -24 and 24.
 std::optional<RegistrationReport> ReadRegistrationForm(
     const std::multimap<std::string, std::string>& fields, std::string& error);
 

@@ -14,7 +14,9 @@ constexpr DemoMovie kMovies[] = {
      3,
      false,
      false,
-     {"海岸公路", "Coastal Highway", "Carretera costera", "海岸公路"}},
+     {"海岸公路", "Coastal Highway", "Carretera costera", "海岸公路"},
+     false,
+     kRegionOther},
     {"mountain_pass",
      kClearward,
      12,
@@ -27,7 +29,8 @@ constexpr DemoMovie kMovies[] = {
      false,
      false,
      {"城市燈火", "City Lights", "Luces de la ciudad", "城市灯火"},
-     true},
+     true,
+     kRegionOther},
     {"snow_drive",
      kClearward,
      75,
@@ -57,7 +60,9 @@ constexpr DemoMovie kMovies[] = {
      1,
      false,
      false,
-     {"夜間賽車", "Night Race", "Carrera nocturna", "夜间赛车"}},
+     {"夜間賽車", "Night Race", "Carrera nocturna", "夜间赛车"},
+     false,
+     kRegionOther},
     {"roller_coaster",
      kFun,
      20,
@@ -88,6 +93,32 @@ constexpr DemoMovie kMovies[] = {
      false,
      false,
      {"太空站", "Space Station", "Estación espacial", "太空站"}},
+    // Only in the United States catalogue, and new there, in place of the three above, so the
+    // two first pages differ; the rest of its pages are as in the other region's.
+    {"alpine_lake",
+     kClearward,
+     2,
+     false,
+     false,
+     {"高山湖泊", "Alpine Lake", "Lago alpino", "高山湖泊"},
+     false,
+     kRegionUs},
+    {"harbour_bridge",
+     kClearward,
+     30,
+     false,
+     false,
+     {"港灣大橋", "Harbour Bridge", "Puente del puerto", "港湾大桥"},
+     false,
+     kRegionUs},
+    {"carnival_parade",
+     kFun,
+     4,
+     false,
+     false,
+     {"嘉年華遊行", "Carnival Parade", "Desfile de carnaval", "嘉年华游行"},
+     false,
+     kRegionUs},
     {"crossroads",
      kClearward,
      5,
@@ -123,6 +154,11 @@ nlohmann::ordered_json Entry(const DemoMovie& movie, int id, std::string_view la
 }
 
 }  // namespace
+
+bool InRegion(const DemoMovie& movie, std::string_view region) {
+    unsigned bit = region == "us" ? kRegionUs : region == "other" ? kRegionOther : 0;
+    return (movie.regions & bit) != 0;
+}
 
 std::span<const DemoMovie> DemoMovies() {
     return kMovies;
@@ -179,11 +215,45 @@ std::string CatalogueJson(std::string_view language, std::string_view region,
     int id = 0;
     for (const DemoMovie& movie : DemoMovies()) {
         ++id;
+        if (!InRegion(movie, region)) continue;
         nlohmann::ordered_json entry = Entry(movie, id, language, region, generatedAt);
         (movie.branching ? custom : list["movie_list"]).push_back(std::move(entry));
     }
     list["add_json"]["custom_movie_list"] = std::move(custom);
     return list.dump(2) + "\n";
+}
+
+std::string PublishDescription(std::int64_t generatedAt) {
+    auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    std::string out = "# The demo movies, for spherecast-publish with the demo folder as the source.\n";
+    for (const DemoMovie& movie : DemoMovies()) {
+        out += "\n[[movie]]\nid = " + quoted(movie.slug) + "\n";
+        if (!movie.branching) out += "file = " + quoted(MoviePath(movie)) + "\n";
+        out += std::string("category = ") + (movie.categoryId == kFun ? "\"fun\"" : "\"clearward\"") + "\n";
+        out += "date = " + std::to_string(generatedAt - movie.ageDays * kSecondsPerDay) + "\n";
+        out += std::string("disclaimer = ") + (movie.disclaimer ? "true" : "false") + "\n";
+        out += "[movie.title]\n";
+        for (std::string_view language : kLanguages) {
+            out += std::string(language) + " = " + quoted(TitleFor(movie, language)) + "\n";
+        }
+        out += "[movie.thumb]\n";
+        for (std::string_view language : kLanguages) {
+            out += std::string(language) + " = " + quoted(ThumbPath(movie, language)) + "\n";
+        }
+        if (!movie.branching) continue;
+        for (int section = 0; section < kSectionCount; ++section) {
+            out += "[[movie.section]]\nfile = " + quoted("sections/" + SectionMovieName(movie, section)) + "\n";
+            if (section == 0) out += "choice_at = " + std::to_string(kChoiceSeconds) + "\nnext = [1, 2]\n";
+        }
+    }
+    return out;
 }
 
 std::string ManifestJson(const DemoMovie& branching) {

@@ -12,6 +12,12 @@ namespace demo {
 inline constexpr std::array<std::string_view, 4> kLanguages{"zh", "en", "es", "sc"};
 inline constexpr std::array<std::string_view, 2> kRegions{"us", "other"};
 
+// Region bits of DemoMovie::regions: the two catalogues share most titles, but each has a few of
+// its own, so a change of region shows in the menu's first page.
+inline constexpr unsigned kRegionUs = 1;
+inline constexpr unsigned kRegionOther = 2;
+inline constexpr unsigned kEveryRegion = kRegionUs | kRegionOther;
+
 inline constexpr int kClearward = 1;
 inline constexpr int kFun = 2;
 inline constexpr std::string_view kBranchingType = "tallowby2018";
@@ -28,7 +34,12 @@ struct DemoMovie {
     std::array<std::string_view, 4> titles;
     // A top-bottom stereo movie with spherical metadata (each eye's picture 1024 x 512).
     bool stereo = false;
+    // The regions whose catalogue lists it (bits of kRegionUs and kRegionOther).
+    unsigned regions = kEveryRegion;
 };
+
+// Whether the catalogue of region lists movie.
+bool InRegion(const DemoMovie& movie, std::string_view region);
 
 // The plain movies, then the one branching movie.
 std::span<const DemoMovie> DemoMovies();
@@ -48,6 +59,11 @@ std::string CataloguePath(std::string_view language, std::string_view region);
 // The catalogue of a language and region as served, dated generatedAt (Unix seconds).
 std::string CatalogueJson(std::string_view language, std::string_view region,
                           std::int64_t generatedAt);
+
+// A description for spherecast-publish of the demo folder as its source: every movie with its
+// titles, category, date and disclaimer, the painted thumbnails used as they are, and the
+// branching movie's sections as sections/<name> (unpacked from its archive beside them).
+std::string PublishDescription(std::int64_t generatedAt);
 
 // manifest.json of the branching movie: section 0 offers the choice of sections 1 and 2 after
 // kChoiceSeconds; sections 1 and 2 end the movie.

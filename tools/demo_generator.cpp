@@ -98,7 +98,6 @@ Task ThumbnailTask(const TextRenderer& text, fs::path file, const DemoMovie& mov
                    std::string_view language, int seed) {
     return [&text, file = std::move(file), &movie, language, seed] {
         ThumbnailContent content{TitleFor(movie, language),
-                                 CategoryNameFor(movie.categoryId, language),
                                  CategoryColour(movie.categoryId), seed, movie.branching};
         std::string error;
         WritePng(file, PaintThumbnail(text, content), error);

@@ -8,7 +8,7 @@
 namespace demo {
 
 // Raised whenever the generated content changes, so older folders are regenerated.
-inline constexpr int kGeneratorVersion = 3;
+inline constexpr int kGeneratorVersion = 5;
 // Written last, once everything else is in place; hidden, so the server never serves it.
 inline constexpr std::string_view kStampFile = ".spherecast-demo.json";
 

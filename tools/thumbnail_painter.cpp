@@ -12,6 +12,7 @@ namespace {
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kShadow{10, 12, 20};
 constexpr int kMargin = 16;
+constexpr int kBadgeSize = 68;
 
 void PaintLandscape(Image& image, Rgb colour, int seed) {
     const int width = image.width();
@@ -89,33 +90,35 @@ Rgb CategoryColour(int categoryId) {
     return {128, 128, 128};
 }
 
+void DrawThumbnailCaption(Image& image, const TextRenderer& text, const ThumbnailContent& content) {
+    const int width = image.width();
+    // The badges stand in the upper left, clear of the corner where the menu marks a new movie,
+    // and are as tall as the menu's captions once the thumbnail is drawn 1.2 m wide at 5 m (a
+    // 1.5-degree line is about a fifth of the picture's height). The category needs no tag of
+    // its own: the menu frames the picture in the category's colour.
+    AlphaMask badge = text.Render("360°", kBadgeSize);
+    const int badgeTop = kMargin + 6;
+    image.FillRect(kMargin - 10, badgeTop - 6, badge.width + 20, badge.height + 12, kShadow);
+    DrawMask(image, badge, kMargin, badgeTop, kWhite);
+    if (content.branching) {
+        AlphaMask choice = text.Render("A / B", kBadgeSize);
+        int left = kMargin + badge.width + 30;
+        image.FillRect(left - 10, badgeTop - 6, choice.width + 20, choice.height + 12, kWhite);
+        DrawMask(image, choice, left, badgeTop, kShadow);
+    }
+
+    std::vector<AlphaMask> lines = FitTitle(text, content.title, width - 2 * kMargin);
+    int y = image.height() - kMargin;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        y -= line->height;
+        DrawShadowed(image, *line, (width - line->width) / 2, y);
+    }
+}
+
 Image PaintThumbnail(const TextRenderer& text, const ThumbnailContent& content) {
     Image image(kThumbnailWidth, kThumbnailHeight);
     PaintLandscape(image, content.categoryColour, content.seed);
-
-    AlphaMask category = text.Render(content.categoryName, 24);
-    image.FillRect(0, kMargin - 6, category.width + 2 * kMargin, category.height + 12,
-                   Shade(content.categoryColour, 0.45f));
-    DrawMask(image, category, kMargin, kMargin, kWhite);
-
-    AlphaMask badge = text.Render("360°", 26);
-    int badgeLeft = kThumbnailWidth - badge.width - kMargin;
-    image.FillRect(badgeLeft - 8, kMargin - 6, badge.width + 16, badge.height + 12, kShadow);
-    DrawMask(image, badge, badgeLeft, kMargin, kWhite);
-    if (content.branching) {
-        AlphaMask choice = text.Render("A / B", 24);
-        int top = kMargin + badge.height + 16;
-        int left = kThumbnailWidth - choice.width - kMargin;
-        image.FillRect(left - 8, top - 6, choice.width + 16, choice.height + 12, kWhite);
-        DrawMask(image, choice, left, top, kShadow);
-    }
-
-    std::vector<AlphaMask> lines = FitTitle(text, content.title, kThumbnailWidth - 2 * kMargin);
-    int y = kThumbnailHeight - kMargin;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        y -= line->height;
-        DrawShadowed(image, *line, (kThumbnailWidth - line->width) / 2, y);
-    }
+    DrawThumbnailCaption(image, text, content);
     return image;
 }
 

@@ -1,6 +1,8 @@
 // Text layout: wrapping a disclaimer page of about 200 characters (what a text mesh costs on the
-// frame its text or width changes), against a frame of twenty text meshes that stand still
-// (the layouts kept between frames: a comparison each, and no allocation).
+// frame its text or width changes, and a 2D label every frame: its shaped paragraph is kept, so
+// no allocation), shaping a page afresh (the first time it is seen), against a frame of twenty
+// text meshes that stand still (the layouts kept between frames: a comparison each, and no
+// allocation).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,7 +21,21 @@ const char* const PAGES[] = {
     "not attempt to copy them on public roads. Always obey the traffic laws and drive safely.",
     "视频中可能包含由专业人员在管控条件下拍摄的驾驶画面，请勿在公共道路上模仿。请务必遵守交通法规，"
     "安全驾驶。",
+    "הסרטים עשויים להציג "
+    "נהיגה שצולמה בידי "
+    "מקצוענים. אל תנסו "
+    "לחקות אותם בכביש 1 "
+    "או בכביש 90.",
+    "قد تعرض الأفلام "
+    "مشاهد قيادة صورها "
+    "محترفون. لا تحاول "
+    "تقليدها على الطرق "
+    "العامة.",
+    "Road trip 🚗💨 with the family 👨‍👩‍👧"
+    "‍👦 from 🇯🇵 to 🇫🇷 👍🏽 "
+    "❤️ and popcorn 🍿 for the movies 🎬.",
 };
+const char* const NAMES[] = {"latin", "chinese", "hebrew", "arabic", "emoji"};
 
 engine::gl::FontAtlas& Fonts() {
     static engine::gl::FontAtlas fonts;
@@ -40,11 +56,34 @@ void BM_WrapPage(benchmark::State& state) {
     }
     const std::string page = PAGES[state.range(0)];
     engine::gl::TextLayout layout;
+    fonts.Layout(page, 0.063f, 1.2f, engine::gl::HAlign::Left, 1.16f, layout);
+    const uint64_t before = scbench::AllocationCount();
     for (auto _ : state) {
         fonts.Layout(page, 0.063f, 1.2f, engine::gl::HAlign::Left, 1.16f, layout);
         benchmark::DoNotOptimize(layout.quads.data());
     }
-    state.SetLabel(state.range(0) == 0 ? "latin" : "chinese");
+    state.counters["allocations/layout"] =
+        static_cast<double>(scbench::AllocationCount() - before) /
+        static_cast<double>(state.iterations());
+    state.SetLabel(NAMES[state.range(0)]);
+}
+
+// One page shaped afresh: cut into clusters, ordered, given fonts and shaped (what a text costs
+// the first time it is laid out).
+void BM_ShapePage(benchmark::State& state) {
+    engine::gl::FontAtlas& fonts = Fonts();
+    if (fonts.fontCount() == 0) {
+        state.SkipWithError("no fonts");
+        return;
+    }
+    const std::string page = PAGES[state.range(0)];
+    engine::gl::TextShaper shaper;
+    engine::gl::ShapedParagraph shaped;
+    for (auto _ : state) {
+        shaper.Shape(page, fonts.faces(), shaped);
+        benchmark::DoNotOptimize(shaped.glyphs.data());
+    }
+    state.SetLabel(NAMES[state.range(0)]);
 }
 
 // Twenty wrapped text meshes whose text stays: the per-frame look-up of their kept layouts.
@@ -81,6 +120,7 @@ void BM_StillTextFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WrapPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapPage)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapePage)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StillTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

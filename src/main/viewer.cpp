@@ -84,8 +84,12 @@ std::string ProbeMovie(const std::string& path) {
         if (!fs::exists(fs::path(path) / "manifest.json", ec)) {
             return "a folder without a manifest.json (a branching movie holds one)";
         }
-        // The loader logs what is wrong with it.
-        if (!Services::MovieListLoader::CheckManifest(path)) {
+        // The loader logs what is wrong with it into the log file; standard error gets the one
+        // line of ours.
+        engine::Log::SetConsole(false);
+        const bool playable = Services::MovieListLoader::CheckManifest(path).has_value();
+        engine::Log::SetConsole(true);
+        if (!playable) {
             return "the branching movie's manifest.json is broken or names a missing section";
         }
         return {};

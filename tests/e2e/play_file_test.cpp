@@ -180,6 +180,41 @@ TEST_F(PlayFile, AFileThatCannotBePlayedEndsWithOneLineNamingItAndStatusOne) {
     }
 }
 
+// A branching folder whose manifest is broken: standard error gets the one line, and the log
+// quotes no more than a short piece of the manifest, however long it is.
+TEST_F(PlayFile, ABrokenManifestEndsWithOneLineAndTheLogQuotesLittleOfIt) {
+    const std::string filler(2 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        std::string manifest;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"long-garbage", "{\"type\": \"tallowby2018\", \"sections\": " + filler,
+         "the branching movie's manifest.json is broken"},
+        {"sections-mistyped", "{\"type\": \"tallowby2018\", \"sections\": \"" + filler + "\"}",
+         "the branching movie's manifest.json is broken"},
+        {"long-missing-section",
+         "{\"type\": \"tallowby2018\", \"sections\": [{\"seconds\": 1, \"movie\": \"" + filler +
+             ".mp4\"}]}",
+         "the branching movie's manifest.json is broken or names a missing section"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(engine::files::WriteText(folder + "/manifest.json", c.manifest).ok());
+        auto run = Headless({"--play", folder});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + folder + ": " + c.reason));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 2000);
+        const std::string log = Log();
+        EXPECT_LT(log.size(), 16u * 1024u) << log.substr(0, 2000);
+        EXPECT_THAT(log, Not(HasSubstr(std::string(200, 'x'))));
+        ExpectCatalogueFoldersUntouched();
+    }
+}
+
 // An installed copy of the binary finds the movie module beside itself; without it the run
 // says so in its one line, and never crashes.
 TEST_F(PlayFile, ACopyOfTheBinaryPlaysWithTheMovieModuleBesideItAndSaysSoWithout) {
@@ -355,8 +390,13 @@ TEST_F(PlayFileOnScreen, EachEyeSeesItsHalfOfAStereoMovie) {
     }
 }
 
+// The night room around a flat movie's screen: dark and blue, neither black nor the movie.
+bool DimRoom(const engine::Color& c) {
+    return c.r < 0.25f && c.g < 0.25f && c.b < 0.3f && c.b > c.r && c.r + c.g + c.b > 0.02f;
+}
+
 TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
-    // A panorama fills the view; a flat 16:9 movie stands ahead with black around it.
+    // A panorama fills the view; a flat 16:9 movie stands ahead in a dim night room.
     const std::string pano = Movie("pano.mp4", {512, 256, 24, 96}, Plain(kGreen));
     auto panoPic = Shot(pano, {}, "pano.png");
     if (!panoPic) GTEST_SKIP() << "no window under Xvfb here";
@@ -370,7 +410,7 @@ TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
     const engine::Color middle = flatPic->GetPixel(flatPic->width() / 2, flatPic->height() / 2);
     EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
     const engine::Color corner = flatPic->GetPixel(10, 10);
-    EXPECT_TRUE(Near(corner, {0, 0, 0})) << Text(corner);
+    EXPECT_TRUE(DimRoom(corner)) << Text(corner);
 }
 
 TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
@@ -396,7 +436,7 @@ TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
     const engine::Color middle = pic->GetPixel(pic->width() / 2, pic->height() / 2);
     const engine::Color corner = pic->GetPixel(10, 10);
     EXPECT_TRUE(Near(middle, kRed)) << Text(middle);
-    EXPECT_TRUE(Near(corner, {0, 0, 0})) << "the sphere went with the first movie: " << Text(corner);
+    EXPECT_TRUE(DimRoom(corner)) << "the sphere went with the first movie: " << Text(corner);
 }
 
 }  // namespace

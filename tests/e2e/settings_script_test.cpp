@@ -130,6 +130,10 @@ class SettingsScript : public sctest::WorldTest {
         Services::Config::setRegion(Types::RegionType::Other);
         Services::Config::setLens(Types::LensType::Mono);
         Services::Config::setNotifyEnabled(Types::ActiveState::Enabled);
+        // The store is read and reconciled on a worker; it exists from the first frame that
+        // finds that work done.
+        ASSERT_TRUE(StepUntil([] { return Services::MovieFileManager::instance() != nullptr; }, 30))
+            << "the movie store was never made";
         auto* loader = Services::MovieListLoader::instance();
         auto* store = Services::MovieFileManager::instance();
         ASSERT_TRUE(loader && store);

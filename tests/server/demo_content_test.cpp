@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "http_fetch.h"
 #include "movie_probe.h"
@@ -133,6 +136,48 @@ TEST_F(DemoContent, CataloguesDescribeEveryLanguageAndRegion) {
               Catalogue("en", "us")["movie_list"][0]["title"]);
 }
 
+// The menu's first page shows the six newest movies: a change of region must show there.
+TEST_F(DemoContent, RegionsShowDifferentNewestMovies) {
+    auto newestTitles = [](const json& list) {
+        std::vector<std::pair<long long, std::string>> dated;
+        for (const json& entry : list["movie_list"]) {
+            dated.emplace_back(-entry["date"].get<long long>(), entry["title"]);
+        }
+        for (const json& entry : list["add_json"]["custom_movie_list"]) {
+            dated.emplace_back(-entry["date"].get<long long>(), entry["title"]);
+        }
+        std::sort(dated.begin(), dated.end());
+        std::set<std::string> titles;
+        for (std::size_t i = 0; i < 6 && i < dated.size(); ++i) titles.insert(dated[i].second);
+        return titles;
+    };
+    for (const std::string& language : kLanguages) {
+        SCOPED_TRACE(language);
+        std::set<std::string> us = newestTitles(Catalogue(language, "us"));
+        std::set<std::string> other = newestTitles(Catalogue(language, "other"));
+        ASSERT_EQ(us.size(), 6U);
+        ASSERT_EQ(other.size(), 6U);
+        std::vector<std::string> shared;
+        std::set_intersection(us.begin(), us.end(), other.begin(), other.end(),
+                              std::back_inserter(shared));
+        EXPECT_LE(shared.size(), 3U);
+    }
+    // Both keep what the tour and the journeys press: the movie with a disclaimer and the
+    // branching movie.
+    for (const std::string& region : kRegions) {
+        SCOPED_TRACE(region);
+        json list = Catalogue("en", region);
+        bool desert = false;
+        for (const json& entry : list["movie_list"]) {
+            desert = desert || (entry["title"] == "Desert Off-Road Run" &&
+                                entry["disclaimer"].get<bool>());
+        }
+        EXPECT_TRUE(desert);
+        EXPECT_EQ(list["add_json"]["custom_movie_list"][0]["title"],
+                  "Crossroads: Choose Your Route");
+    }
+}
+
 TEST_F(DemoContent, EntriesNameFilesThatExist) {
     std::map<std::string, std::string> thumbLanguage;  // file name -> language using it
     for (const json& entry : AllEntries()) {
@@ -173,7 +218,9 @@ TEST_F(DemoContent, ThumbnailsArePictures) {
         EXPECT_GT(colours.size(), 20U);  // drawn, not a flat fill
         stbi_image_free(pixels);
     }
-    EXPECT_EQ(seen.size(), 14U * kLanguages.size());
+    // 13 movies shared by both regions or in the other region only, 3 in the United States
+    // only, and the branching one.
+    EXPECT_EQ(seen.size(), 17U * kLanguages.size());
 }
 
 TEST_F(DemoContent, MoviesAreShortEquirectangularVideos) {
@@ -197,7 +244,7 @@ TEST_F(DemoContent, MoviesAreShortEquirectangularVideos) {
         EXPECT_GE(probe.decodedFrames, 72);
         EXPECT_NE(probe.firstFrame, probe.lastFrame);  // something moves
     }
-    EXPECT_EQ(seen.size(), 13U);
+    EXPECT_EQ(seen.size(), 16U);
     EXPECT_EQ(stereo, 1);
 }
 

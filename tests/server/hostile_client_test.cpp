@@ -215,6 +215,36 @@ TEST_F(HostileClientTest, MalformedHeadsAreRefusedWithTheirStatus) {
     }
 }
 
+// A method the server does not implement is 501, whatever the path; methods are case-sensitive,
+// so "get" is one of them. The known methods keep their answers on the same connection.
+TEST_F(HostileClientTest, UnknownMethodsAreNotImplemented) {
+    Start(Options());
+    struct Case {
+        std::string request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"FOO /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n", 501},
+        {"get /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n", 501},
+        {"Post /api/register HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\n\r\nuid=d", 501},
+        {"PUT /thumb/a.png HTTP/1.1\r\nHost: t\r\nContent-Length: 3\r\n\r\nabc", 501},
+        {"DELETE /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n", 501},
+        {"OPTIONS /api/movie_list?language=en&region=us HTTP/1.1\r\nHost: t\r\n\r\n", 501},
+        {"FOO /thumb/missing.png HTTP/1.1\r\nHost: t\r\n\r\n", 501},
+        {"GET /thumb/missing.png HTTP/1.1\r\nHost: t\r\n\r\n", 404},
+        {"POST /thumb/a.png HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n", 404},
+        {"GET /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n", 200},
+    };
+    RawClient client(port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 60));
+        ASSERT_TRUE(client.Send(c.request));
+        EXPECT_EQ(StatusOf(client.ReadAnswer()), c.status);
+    }
+    // Nothing of the refused PUT reached the folder.
+    EXPECT_EQ(ReadFile(temp.path() / "thumb/a.png"), kThumb);
+}
+
 TEST_F(HostileClientTest, KeepsConnectionsAliveAndAnswersPipelinedRequestsInOrder) {
     Start(Options());
     RawClient client(port());

@@ -90,6 +90,8 @@ TEST_F(PostgresRegistrationTest, StoresOneRowPerDeviceAndUpdatesIt) {
     // Refused reports are not stored, here as in SQLite.
     EXPECT_EQ(Post(url, "uid=a%00b&rid=t").status, 400);
     EXPECT_EQ(Post(url, "uid=d&timezone=99").status, 400);
+    EXPECT_EQ(Post(url, "uid=m%AD2&rid=t").status, 400);  // not UTF-8: refused, not a 500
+    EXPECT_EQ(Post(url, "uid=d&rid=%C0%AF").status, 400);
 
     std::vector<Row> rows = ReadRows(cluster.address());
     ASSERT_EQ(rows.size(), 2U);
@@ -104,6 +106,15 @@ TEST_F(PostgresRegistrationTest, StoresOneRowPerDeviceAndUpdatesIt) {
     EXPECT_GT(rows[0].firstReceivedAt, 1600000000);
     EXPECT_EQ(rows[1].uid, "device2");
     EXPECT_EQ(rows[1].timezone, std::nullopt);
+    // Well-formed UTF-8 is stored as sent, as in SQLite.
+    EXPECT_EQ(Post(url, "uid=d%C3%A9vice&rid=%F0%9F%9A%97%F4%8F%BF%BF").status, 200);
+    bool found = false;
+    for (const Row& row : ReadRows(cluster.address())) {
+        if (row.uid != "d\xC3\xA9vice") continue;
+        found = true;
+        EXPECT_EQ(row.rid, "\xF0\x9F\x9A\x97\xF4\x8F\xBF\xBF");
+    }
+    EXPECT_TRUE(found);
     // Nothing is written into the content folder.
     EXPECT_FALSE(std::filesystem::exists(content.path() / ".spherecast"));
     EXPECT_TRUE(server.server().databaseFile().empty());

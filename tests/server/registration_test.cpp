@@ -135,6 +135,13 @@ TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
         {"uid=d&lang=" + std::string(100, 'e'), "", 400},
         {"uid=a%00b&rid=t", "", 400},
         {"uid=d&rid=t%00oken", "", 400},
+        // Bytes that are not UTF-8 text: PostgreSQL would refuse them, so SQLite must too.
+        {"uid=m%AD2&rid=t", "", 400},
+        {"uid=d&rid=%C0%AF", "", 400},           // an overlong "/"
+        {"uid=d&provider=%ED%A0%80", "", 400},   // a surrogate
+        {"uid=d&region=%F4%90%80%80", "", 400},  // past U+10FFFF
+        {"uid=d&lang=%E2%82", "", 400},          // cut short
+        {"uid=d&x%FF=1", "", 400},               // in a key
         {"{\"uid\":\"d\"}", "application/json", 415},
         {"--b\r\nContent-Disposition: form-data; name=\"uid\"\r\n\r\nd\r\n--b--\r\n",
          "multipart/form-data; boundary=b", 415},
@@ -147,6 +154,24 @@ TEST(ServerRegistration, RefusesMalformedReportsWithoutStoringThem) {
     }
     EXPECT_TRUE(ReadRows(server.server().databaseFile()).empty());
     EXPECT_EQ(Get(url).status, 404);  // a GET is not a report
+}
+
+// Any well-formed UTF-8 is stored as it was sent, up to the last code point.
+TEST(ServerRegistration, StoresUtf8TextAsSent) {
+    TempFolder temp;
+    RunningServer server(OptionsFor(temp.path()));
+    const std::string url = server.base() + "api/register";
+    EXPECT_EQ(Post(url,
+                   "uid=d%C3%A9vice&provider=%E2%82%AC&rid=%F0%9F%9A%97%F4%8F%BF%BF"
+                   "&lang=zh&region=%E5%8F%B0")
+                  .status,
+              200);
+    std::vector<Row> rows = ReadRows(server.server().databaseFile());
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].uid, "d\xC3\xA9vice");
+    EXPECT_EQ(rows[0].provider, "\xE2\x82\xAC");
+    EXPECT_EQ(rows[0].rid, "\xF0\x9F\x9A\x97\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(rows[0].region, "\xE5\x8F\xB0");
 }
 
 TEST(ServerRegistration, UsesTheGivenDatabaseFile) {

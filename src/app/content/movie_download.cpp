@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/net/address.h"
 #include "engine/net/web_request.h"
+#include "engine/video/movie_probe.h"
 #include "platform/unzip/zipper.h"
 
 namespace Services {
@@ -156,6 +157,19 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
 
     _downloadRequest.reset();
     engine::Log::Info(engine::Fmt("Download Completed {0}", engine::net::RedactAddress(url)));
+    if (!custom) {
+        // A server can answer 200 with a page, sound only or noise: such a file is never
+        // recorded (every later press would open the same empty sphere), and an older good copy
+        // stays.
+        auto probe = engine::Tasks::Run([path = tmpPath] { return engine::video::ProbeMovie(path); });
+        co_await probe;
+        const std::string why = probe.result() ? *probe.result() : probe.error();
+        if (!why.empty()) {
+            engine::files::DeleteFile(tmpPath);
+            FailDownload(callback, engine::Fmt("Error : not a playable movie ({0})", why));
+            co_return;
+        }
+    }
     if (engine::files::FileExists(*outPath)) engine::files::DeleteFile(*outPath);
     auto moved = engine::files::Move(tmpPath, *outPath);
     if (!moved) {
@@ -205,7 +219,20 @@ MovieListLoader::ManifestTask MovieListLoader::Unpack(const Models::MovieParams&
             if (!status)
                 engine::Log::Error(engine::Fmt("failed unpack {0} : {1}", zip, status.error()));
             engine::files::DeleteFile(zip);
-            return CheckManifest(dir);
+            auto manifest = CheckManifest(dir);
+            if (!manifest) return manifest;
+            // Every section must play; a folder with one that does not goes at once, or the
+            // next check (which only asks that the files exist) would take it for a movie.
+            for (const Models::Section& section : manifest->sections) {
+                const std::string why =
+                    engine::video::ProbeMovie(engine::files::Join(dir, section.movie));
+                if (why.empty()) continue;
+                engine::Log::Error(
+                    engine::Fmt("s.movie {0} is not a playable movie ({1})", section.movie, why));
+                DeleteDirectory(dir);
+                return std::optional<Models::CustomMovieManifest>{};
+            }
+            return manifest;
         });
 }
 
@@ -233,22 +260,25 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const 
     auto manifest = Models::ReadCustomMovieManifest(text.value(), path);
     // A manifest without sections has nothing to play.
     if (!manifest || manifest->sections.empty()) {
-        engine::Log::Error(engine::Fmt("Faield decode manifest json {0}", text.value()));
+        engine::Log::Error(
+            engine::Fmt("Faield decode manifest json {0}", engine::Excerpt(text.value())));
         return std::nullopt;
     }
     for (const Models::Section& section : manifest->sections) {
-        engine::Log::Info(engine::Fmt("s.movie {0}", section.movie));
+        engine::Log::Info(engine::Fmt("s.movie {0}", engine::Excerpt(section.movie)));
         if (section.movie.empty()) {
             engine::Log::Error(engine::Fmt("s.movie {0} is null", section.movie));
             return std::nullopt;
         }
         if (!IsContainedRelativePath(section.movie)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} leaves the movie folder", section.movie));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} leaves the movie folder", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         const std::string moviePath = engine::files::Join(dir, section.movie);
         if (!engine::files::FileExists(moviePath)) {
-            engine::Log::Error(engine::Fmt("s.movie {0} is missing", section.movie));
+            engine::Log::Error(
+                engine::Fmt("s.movie {0} is missing", engine::Excerpt(section.movie)));
             return std::nullopt;
         }
         engine::Log::Info(engine::Fmt("Checked file '{0}'", moviePath));

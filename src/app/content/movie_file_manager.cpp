@@ -9,6 +9,7 @@
 #include "app/settings/config.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
+#include "engine/core/json_record.h"
 #include "engine/core/log.h"
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
@@ -30,6 +31,50 @@ constexpr const char* NO_LOADER = "not initialized the movie list loader";
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Whether the top object has a `movie_file` array (the writer always writes one, empty or not).
+bool HasMovieFileArray(std::string_view text) {
+    engine::json::Cursor cursor(text);
+    if (!cursor.EnterObject()) return false;
+    bool first = true;
+    std::string_view key;
+    while (cursor.NextMember(first, key)) {
+        if (key == "movie_file") return cursor.Peek() == engine::json::Cursor::Kind::Array;
+        if (!cursor.SkipValue()) return false;
+    }
+    return false;
+}
+
+// Reads the store's text into files; returns why it is not a usable store, or empty. The
+// lenient record reader would default a mistyped value and drop a mistyped entry, and the
+// reconciliation would then delete the movies those entries named: so anything the writer never
+// produces (a value of the wrong type, no `movie_file` array, an entry without a movie name)
+// makes the store unusable, and what could be read is kept.
+std::string ReadStoreText(std::string_view text, std::vector<Models::MovieFile>& files) {
+    if (std::string refused = engine::json::CheckLimits(text, {}); !refused.empty())
+        return refused;
+    engine::json::Cursor cursor(text);
+    if (cursor.Peek() != engine::json::Cursor::Kind::Object)
+        return engine::json::UnreadableReason(text);
+    Models::MovieFileList list;
+    engine::json::Reader reader(cursor);
+    reader.ReadFields(list);
+    if (cursor.failed() || !cursor.AtEnd()) return engine::json::UnreadableReason(text);
+    files = std::move(list.movie_file);
+    const std::vector<std::string>& warnings = reader.warnings();
+    if (!warnings.empty()) {
+        std::string why = warnings.front();
+        constexpr std::string_view KEPT = "; the default is kept";
+        if (EndsWith(why, KEPT)) why.resize(why.size() - KEPT.size());
+        if (warnings.size() > 1) why += engine::Fmt(" (and {0} more)", warnings.size() - 1);
+        return why;
+    }
+    if (!HasMovieFileArray(text)) return "it has no 'movie_file' array";
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].movie.empty()) return engine::Fmt("'movie_file[{0}]' names no movie", i);
+    }
+    return {};
 }
 
 }  // namespace
@@ -158,12 +203,7 @@ MovieFileManager::StoreRead MovieFileManager::ReadStore(const std::string& path)
         read.error = text.error();
         return read;
     }
-    auto list = Parse(text.value(), path);
-    if (list) {
-        read.files = std::move(list->movie_file);
-    } else {
-        read.error = list.error();
-    }
+    read.error = ReadStoreText(text.value(), read.files);
     return read;
 }
 
@@ -175,6 +215,11 @@ void MovieFileManager::Load(StoreRead read) {
     }
     const std::string& error = read.error;
     _storeUnreadable = true;
+    // The entries that could be read keep their thumbnails and categories; one without a name
+    // stands for nothing on disk.
+    for (Models::MovieFile& file : read.files) {
+        if (!file.movie.empty()) _fileList.push_back(std::move(file));
+    }
     const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
     auto moved = engine::files::Move(_fileListPath, badPath);

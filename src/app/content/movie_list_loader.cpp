@@ -1,5 +1,6 @@
 #include "app/content/movie_list_loader.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/content/movie_file_manager.h"
 #include "app/content/records/file_naming.h"
 #include "app/settings/language.h"
 #include "engine/core/files.h"
@@ -96,6 +98,10 @@ void MovieListLoader::OnDestroy() {
     if (InstanceSlot* slot = world().services().Find<InstanceSlot>(); slot && slot->loader.Is(this))
         slot->loader.Reset();
     if (_downloadRequest) _downloadRequest->Abort();
+}
+
+void MovieListLoader::Update() {
+    _thumbnails.Pump();
 }
 
 void MovieListLoader::instanceInit(const Settings& settings) {
@@ -217,6 +223,7 @@ void MovieListLoader::LoadList(LoadCallback callback, bool loadThumbnail) {
 
 engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThumbnail) {
     _lastLoadList = Models::MovieList{};
+    _newestFirst.reset();
     _loaded = false;
 
     const std::string languageCode = Language::GetCode(_settings.language);
@@ -327,64 +334,97 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 }
 
 engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCallback callback) {
-    // The names are made here; whether the files are there is asked on a worker (a catalogue
-    // holds hundreds of thumbnails, each a stat), and the frame that finds the answer fetches.
-    struct Wanted {
-        std::string path;
-        std::string address;
+    // The stored movies' thumbnails stay when the folder is trimmed: the delete page shows them.
+    std::unordered_set<std::string> kept;
+    if (MovieFileManager* store = MovieFileManager::instance()) {
+        for (const auto& file : store->fileList()) {
+            if (auto path = GetThumbPath(file.thumb)) kept.insert(std::move(*path));
+        }
+    }
+    _thumbnails.Keep(std::move(kept));
+    _thumbnails.setTimeLimit(THUMBNAIL_TIME_LIMIT_SECONDS);
+
+    // A catalogue holds thousands of entries: their names, the newest-first order and whether
+    // the first page's files are there are made on a worker (which also lists the folder once,
+    // for its bound in bytes) while the routine waits; the frame only starts the fetches.
+    // Only the first page is waited for: the six newest entries, which the movie list's first
+    // page holds. The rest are fetched as the list shows them.
+    struct Checked {
+        std::vector<ThumbnailFetcher::Wanted> absent;
+        std::unique_ptr<ThumbnailFetcher::Ledger> ledger;
+        std::shared_ptr<std::vector<Models::MovieParams>> newestFirst;
     };
-    std::vector<Wanted> wanted;
-    wanted.reserve(list.movieList().size());
-    for (const Models::MovieParams& entry : list.movieList()) {
-        auto path = ThumbFilePath(entry);
-        if (!path) {
-            engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
-            continue;
-        }
-        wanted.push_back({std::move(*path), _settings.cmsHost + entry.thumb});
-    }
-    auto missing = engine::Tasks::Run([wanted = std::move(wanted)]() mutable {
-        // An existing thumbnail is never fetched again; only complete files get this name.
-        // Entries sharing a thumbnail fetch it once.
-        std::vector<Wanted> absent;
+    const bool readFolder = !_folderRead;
+    _folderRead = true;
+    auto held = std::make_shared<Models::MovieList>(std::move(list));
+    auto check = engine::Tasks::Run([held, readFolder, folder = thumbDirPath(), host = _settings.cmsHost] {
+        auto checked = std::make_shared<Checked>();
+        const auto& entries = held->movieList();
+        checked->newestFirst = std::make_shared<std::vector<Models::MovieParams>>(NewestFirst(entries));
         std::unordered_set<std::string> seen;
-        for (Wanted& w : wanted) {
-            if (!seen.insert(w.path).second || engine::files::FileExists(w.path)) continue;
-            absent.push_back(std::move(w));
+        for (const Models::MovieParams& entry : entries) {
+            auto name = Models::ThumbFileName(entry);
+            if (!name || !Models::SafeJoin(folder, *name))
+                engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
         }
-        return absent;
+        size_t taken = 0;
+        for (const Models::MovieParams& entry : *checked->newestFirst) {
+            if (taken++ == FIRST_PAGE_THUMBNAILS) break;
+            auto name = Models::ThumbFileName(entry);
+            auto path = name ? Models::SafeJoin(folder, *name) : std::nullopt;
+            if (!path) continue;  // refused above; the list shows its stand-in
+            // An existing thumbnail is not fetched again; only complete files get this name.
+            // Entries sharing a thumbnail fetch it once.
+            if (!seen.insert(*path).second || engine::files::FileExists(*path)) continue;
+            checked->absent.push_back({std::move(*path), host + entry.thumb});
+        }
+        if (readFolder) checked->ledger = ThumbnailFetcher::ReadFolder(folder);
+        return checked;
     });
-    co_await missing;
-    std::vector<Wanted> toFetch;
-    if (missing.result()) toFetch = *missing.result();
-    else engine::Log::Error(missing.error());
-    for (const Wanted& thumb : toFetch) {
-        const std::string& address = thumb.address;
-        const std::string& path = thumb.path;
-        // An in-memory request with an overall limit, so one dripping or stalled thumbnail
-        // cannot hold up the catalogue for good.
-        auto request = engine::WebRequest::Get(address);
-        request->setTimeout(THUMBNAIL_TIME_LIMIT_SECONDS);
-        request->Send();
-        co_await *request;
-        if (request->isNetworkError() || request->isHttpError()) {
-            engine::Log::Warning(engine::Fmt("{0} : {1}", engine::net::RedactAddress(address),
-                                             RequestError(*request)));
-            continue;
-        }
-        // Written beside the final name and renamed into place, on a worker.
-        auto write = engine::Tasks::Run(
-            [target = path, request] { return engine::files::WriteAtomic(target, request->text()); });
-        co_await write;
-        if (!write.result() || !*write.result()) {
-            engine::Log::Error(write.result() ? write.result()->error() : write.error());
-            continue;
-        }
-        engine::Log::Info(engine::Fmt("{0} : {1}", path, request->text().size()));
+    co_await check;
+    std::shared_ptr<Checked> checked;
+    if (check.result()) checked = *check.result();
+    else engine::Log::Error(check.error());
+    if (checked && checked->ledger) _thumbnails.Adopt(std::move(checked->ledger));
+
+    auto remaining = std::make_shared<size_t>(checked ? checked->absent.size() : 0);
+    if (checked) {
+        for (ThumbnailFetcher::Wanted& thumb : checked->absent)
+            _thumbnails.Fetch(std::move(thumb), [remaining](bool) { --*remaining; }, true);
     }
-    _lastLoadList = std::move(list);
+    // A plain pointer into the frame's own counter: a predicate that owns captures trips GCC 12.
+    const size_t* left = remaining.get();
+    co_await engine::Until{[left] { return *left == 0; }};
+    _lastLoadList = std::move(*held);
+    _newestFirst = checked ? std::move(checked->newestFirst) : nullptr;
     _loaded = true;
     callback(Types::LoadState::Success);
+}
+
+std::vector<Models::MovieParams> MovieListLoader::NewestFirst(const std::vector<Models::MovieParams>& entries) {
+    // The order is made on indices and the entries copied once into it: moving whole entries
+    // about while sorting costs far more for a large catalogue.
+    std::vector<uint32_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&entries](uint32_t a, uint32_t b) { return entries[a].date > entries[b].date; });
+    std::vector<Models::MovieParams> out;
+    out.reserve(entries.size());
+    for (uint32_t i : order) out.push_back(entries[i]);
+    return out;
+}
+
+void MovieListLoader::FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done, bool urgent) {
+    auto path = ThumbFilePath(entry);
+    if (!path) {
+        if (done) done(false);
+        return;
+    }
+    _thumbnails.Fetch({std::move(*path), _settings.cmsHost + entry.thumb}, std::move(done), urgent);
+}
+
+void MovieListLoader::ThumbnailUsed(const Models::MovieParams& entry) {
+    if (auto path = ThumbFilePath(entry)) _thumbnails.Used(*path);
 }
 
 }  // namespace Services

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue loader: fetches the catalogue for the configured language and region, keeps the
-// last good reply as movie_list.json for offline use, fetches missing thumbnails one by one, and
-// downloads and unpacks movies. It lives on its own scene object "MovieListLoader", which survives
+// last good reply as movie_list.json for offline use, fetches the missing thumbnails of the first
+// page (the rest are fetched as the movie list shows them, a few at a time), and downloads and
+// unpacks movies. It lives on its own scene object "MovieListLoader", which survives
 // scene changes; the one instance is reached through instance().
 //
 // Every name derived from a catalogue entry must be a plain file name (no separators, not "." or
@@ -12,11 +13,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/content/records/movie_list.h"
 #include "app/content/records/movie_params.h"
 #include "app/content/records/types.h"
+#include "app/content/thumbnail_fetcher.h"
 #include "app/core/interfaces/load_state.h"
 #include "engine/core/component.h"
 #include "engine/core/result.h"
@@ -51,6 +54,8 @@ class MovieListLoader : public engine::Component {
     // load goes on as after a network error (docs/net.md).
     static constexpr double CATALOGUE_TIME_LIMIT_SECONDS = 20.0;
     static constexpr double THUMBNAIL_TIME_LIMIT_SECONDS = 10.0;
+    // Thumbnails a load fetches before it ends: the first page of the movie list.
+    static constexpr size_t FIRST_PAGE_THUMBNAILS = 6;
     static constexpr const char* OBJECT_NAME = "MovieListLoader";
     static constexpr const char* MANIFEST_FILE = "manifest.json";
 
@@ -73,6 +78,10 @@ class MovieListLoader : public engine::Component {
     // Starts a load; the callback is called once when it ends.
     void LoadList(LoadCallback callback, bool loadThumbnail);
     const Models::MovieList& lastLoadList() const { return _lastLoadList; }
+    // lastLoadList's entries newest first (entries of equal date in catalogue order), made on a
+    // worker by the load; null when nothing is loaded.
+    std::shared_ptr<const std::vector<Models::MovieParams>> newestFirst() const { return _newestFirst; }
+    static std::vector<Models::MovieParams> NewestFirst(const std::vector<Models::MovieParams>& entries);
     bool loaded() const { return _loaded; }
     void ChangeLanguage(Types::LanguageType language);
     void ChangeResion(Types::RegionType region);
@@ -102,6 +111,15 @@ class MovieListLoader : public engine::Component {
     std::optional<std::string> CustomMovieDirectoryName(const Models::MovieParams& entry) const;
     std::optional<std::string> CustomMovieArchiveFilePath(const Models::MovieParams& entry) const;
 
+    // --- thumbnails ---
+    // Fetches the entry's thumbnail into the thumbnail folder unless it is already being fetched;
+    // done (main thread) says whether the file is there now. urgent: before those waiting.
+    // A name that is not a plain file name is refused at once (done(false)).
+    void FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done, bool urgent);
+    // The entry's thumbnail was shown: it is the last to go when the folder is trimmed.
+    void ThumbnailUsed(const Models::MovieParams& entry);
+    ThumbnailFetcher& thumbnails() { return _thumbnails; }
+
     // --- downloads ---
     // Starts a download (one at a time); the callback is called once with the outcome.
     void MovieDownload(const Models::MovieParams& entry, DownloadCallback callback);
@@ -127,6 +145,7 @@ class MovieListLoader : public engine::Component {
     engine::Subject<Models::MovieParams> movieDownloaded;
 
   protected:
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -137,9 +156,12 @@ class MovieListLoader : public engine::Component {
 
     Settings _settings;
     Models::MovieList _lastLoadList;
+    std::shared_ptr<const std::vector<Models::MovieParams>> _newestFirst;
     bool _loaded = false;
     std::shared_ptr<engine::WebRequest> _downloadRequest;
     bool _unpacking = false;
+    ThumbnailFetcher _thumbnails;
+    bool _folderRead = false;  // the thumbnail folder's listing was asked for
 };
 
 }  // namespace Services

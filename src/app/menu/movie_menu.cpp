@@ -59,6 +59,7 @@ void MovieMenu::Start() {
             Motif::StageManager* stage = Motif::StageManager::Origin();
             if (!menu || !stage) return;
             menu->MenuItemAnimation(stage->labelSetting(), false);
+            menu->MenuItemAnimation(stage->labelPlaneta(), false);
             menu->MenuItemAnimation(stage->labelTutorial(), false);
         };
     }

@@ -116,6 +116,7 @@ void MovieMenu::ShowMenu() {
         StageManager* s = StageManager::Origin();
         if (!menu || !s) return;
         menu->MenuItemAnimation(s->labelSetting(), true);
+        menu->MenuItemAnimation(s->labelPlaneta(), true);
         menu->MenuItemAnimation(s->labelTutorial(), true);
     };
     UI::VRMovieList* list = movieList.get();

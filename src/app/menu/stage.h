@@ -47,6 +47,7 @@ class Stage : public engine::Component {
     engine::Ref<UI::VRPanel> labelSetting;
     engine::Ref<UI::VRPanel> labelTutorial;
     engine::Ref<UI::VRPanel> labelResetRotate;
+    engine::Ref<UI::VRPanel> labelPlaneta;  // under the planetarium button, with the other two
     engine::Ref<StageSignals> signals;
     std::vector<engine::Ref<StageShutter>> stageShutter;
     std::vector<engine::Ref<engine::Light>> stageLights;

@@ -55,11 +55,14 @@ void StageManager::Update() {
 void StageManager::Request() {
     _requested = true;
     engine::Ref<StageManager> self(this);
-    auto done = [self](engine::GameObject* obj) {
-        if (StageManager* m = self.get()) {
+    const int request = _request;
+    auto done = [self, request](engine::GameObject* obj) {
+        StageManager* m = self.get();
+        if (m && m->_request == request) {
             m->Arrived(obj);
         } else if (obj) {
-            // The manager went while the stage was on its way.
+            // The manager went, or an unload called this load off, while the stage was on its
+            // way.
             obj->world().Destroy(obj);
         }
     };
@@ -98,6 +101,14 @@ void StageManager::Unload() {
         engine::Log::Info("Stage unloaded");
     }
     _stage.Reset();
+    // A load under way is called off: its stage is destroyed when it arrives and its callers are
+    // not called; a later Load asks for a fresh one.
+    if (_loading) {
+        ++_request;
+        _loading = false;
+        _requested = false;
+        _waiting.clear();
+    }
     // Meshes, textures and materials are shared and go with their last user; the renderer drops
     // its copies of them on its own.
 }
@@ -145,6 +156,10 @@ UI::VRPanel* StageManager::labelSetting() const {
 UI::VRPanel* StageManager::labelTutorial() const {
     Stage* s = _stage.get();
     return s ? s->labelTutorial.get() : nullptr;
+}
+UI::VRPanel* StageManager::labelPlaneta() const {
+    Stage* s = _stage.get();
+    return s ? s->labelPlaneta.get() : nullptr;
 }
 UI::VRPanel* StageManager::labelResetCamera() const {
     Stage* s = _stage.get();

@@ -35,6 +35,7 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     // Makes the stage available and calls back (not when it is present and active already).
     // A Load while another is under way joins it: one stage, every caller called back.
     void Load(Callback callback);
+    // Destroys the stage; a load under way is called off (nothing is installed, nobody called).
     void Unload();
 
     void AnimateStart(StageAnimateType type, Stage::Completed c);
@@ -48,6 +49,7 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     UI::VRPanel* labelSetting() const;
     UI::VRPanel* labelTutorial() const;
     UI::VRPanel* labelResetCamera() const;
+    UI::VRPanel* labelPlaneta() const;
     StageMenu* stageMenu() const;
     // The same, for the tutorial, which switches the stage's buttons through the interface.
     StageMenu* stageMenu() override { return static_cast<const StageManager*>(this)->stageMenu(); }
@@ -68,6 +70,7 @@ class StageManager : public engine::Component, public Interface::IStageManager {
     bool _isDone = false;
     bool _loading = false;
     bool _requested = false;  // the template has been asked for
+    int _request = 0;         // counts the loads called off; a stage of an older one is stale
 };
 
 // Installs the stage manager as the root's stage hook unless one is installed.

@@ -263,7 +263,12 @@ void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
             OnStop();
             break;
         case engine::MediaPlayerEvent::Error:
-            OnPlaybackFailed(mediaPlayer ? mediaPlayer->lastError() : "video error");
+            // A file that cannot be decoded or breaks off ends the movie as its end would:
+            // waiting on it would leave the viewer before a frozen or empty picture.
+            Log::Error(engine::Fmt("MoviePlayer: {0} cannot be played on: {1}",
+                                   mediaPlayer ? mediaPlayer->path() : std::string(),
+                                   mediaPlayer ? mediaPlayer->lastError() : "video error"));
+            EndMovie();
             break;
         case engine::MediaPlayerEvent::Started:
             break;
@@ -280,6 +285,11 @@ void MoviePlayer::OnStop() {
             return;
         }
     }
+    EndMovie();
+}
+
+void MoviePlayer::EndMovie() {
+    if (_leaving) return;
     _stoped = true;
     SetScreenColor(Color(0, 0, 0, 1));
     ReturnHome();

@@ -79,6 +79,8 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     // To the menu, or out of the run after PlayFile.
     static void Leave(bool quit);
     void OnStop();
+    // The movie is over (its end, or a file that cannot go on): black screen, fade, home.
+    void EndMovie();
     void ShowVideoMenu(const CameraSet::CameraBase::Event& e);
     void ShowPause();
     void ShowMenu();

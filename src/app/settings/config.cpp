@@ -105,10 +105,35 @@ void Config::LoadData() {
     }
 }
 
+namespace {
+// Reads config.json leniently: a value of the wrong type leaves its field at the default (logged
+// with the file and the field) and the rest is kept. damaged tells whether anything was dropped.
+engine::Result<Models::ConfigData> ReadConfigText(std::string_view text, const std::string& path,
+                                                  bool& damaged) {
+    using engine::json::Cursor;
+    using Result = engine::Result<Models::ConfigData>;
+    if (std::string refused = engine::json::CheckLimits(text, {}); !refused.empty())
+        return Result::Fail(std::move(refused));
+    Cursor cursor(text);
+    if (cursor.Peek() != Cursor::Kind::Object)
+        return Result::Fail(engine::json::UnreadableReason(text));
+    Models::ConfigData data;
+    engine::json::Reader reader(cursor);
+    reader.ReadFields(data);
+    if (cursor.failed() || !cursor.AtEnd())
+        return Result::Fail(engine::json::UnreadableReason(text));
+    for (const std::string& warning : reader.warnings())
+        engine::Log::Warning(path + ": " + warning);
+    damaged = !reader.warnings().empty();
+    return data;
+}
+}  // namespace
+
 void Config::ReadJSON() {
     auto text = engine::files::ReadText(_configPath);
+    bool damaged = false;
     engine::Result<Models::ConfigData> data =
-        text ? engine::json::ReadRecord<Models::ConfigData>(text.value(), _configPath)
+        text ? ReadConfigText(text.value(), _configPath, damaged)
              : engine::Result<Models::ConfigData>::Fail(text.error());
     if (!data) {
         // Keep the unreadable file beside the new one, so nothing the user had is lost.
@@ -124,28 +149,42 @@ void Config::ReadJSON() {
         return;
     }
     _config = std::move(data).value();
-    CheckEnums();
+    if (!CheckEnums()) damaged = true;
+    if (damaged) {
+        // The valid fields are in use; the file as it was is kept beside the next one, so what
+        // was dropped can still be looked at. It holds the push identifiers: the owner's alone.
+        const std::string bad = _configPath + BAD_CONFIG_SUFFIX;
+        auto kept = engine::files::WriteAtomic(bad, text.value(), 0600);
+        engine::Log::Error(
+            engine::Fmt("{0} has values that cannot be used; the others are kept, "
+                        "the file as it was is kept as {1}",
+                        _configPath, kept ? bad : "(could not be kept: " + kept.error() + ")"));
+    }
     engine::Log::Info(engine::Fmt("ReadJSON {0} {1}", _config.lang, _config.region));
 }
 
 namespace {
-// A stored value outside its enum reads as None, so the wizard asks for it again.
+// A stored value outside its enum reads as None, so the wizard asks for it again. False when it
+// was outside.
 template <class E>
-void KeepKnown(E& value, int32_t lowest, int32_t highest, E none, const std::string& file,
+bool KeepKnown(E& value, int32_t lowest, int32_t highest, E none, const std::string& file,
                const char* field) {
     const auto raw = static_cast<int32_t>(value);
-    if (raw >= lowest && raw <= highest) return;
+    if (raw >= lowest && raw <= highest) return true;
     engine::Log::Warning(
         engine::Fmt("{0}: '{1}' {2} is not a known value; read as None", file, field, raw));
     value = none;
+    return false;
 }
 }  // namespace
 
-void Config::CheckEnums() {
-    KeepKnown(_config.lang, -1, 3, Types::LanguageType::None, _configPath, "lang");
-    KeepKnown(_config.region, -1, 1, Types::RegionType::None, _configPath, "region");
-    KeepKnown(_config.lens, -1, 1, Types::LensType::None, _configPath, "lens");
-    KeepKnown(_config.notifyState, 0, 2, Types::ActiveState::None, _configPath, "notifyState");
+bool Config::CheckEnums() {
+    bool known = KeepKnown(_config.lang, -1, 3, Types::LanguageType::None, _configPath, "lang");
+    known &= KeepKnown(_config.region, -1, 1, Types::RegionType::None, _configPath, "region");
+    known &= KeepKnown(_config.lens, -1, 1, Types::LensType::None, _configPath, "lens");
+    known &=
+        KeepKnown(_config.notifyState, 0, 2, Types::ActiveState::None, _configPath, "notifyState");
+    return known;
 }
 
 engine::Status Config::WriteJSON() {

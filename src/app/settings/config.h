@@ -88,7 +88,8 @@ class Config {
   private:
     void ReadHostSettings();
     void LoadData();
-    void CheckEnums();
+    // Values outside their enums read as None; false when there was one.
+    bool CheckEnums();
 
     std::string _dataPath;
     std::string _cachePath;

@@ -4,6 +4,7 @@
 #include "app/templates/procedural_art.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/dialogs/dialog.h"
+#include "app/ui/panels/table_text.h"
 #include "app/ui/panels/panel.h"
 #include "engine/core/templates.h"
 #include "engine/ui2d/button.h"
@@ -57,6 +58,9 @@ engine::GameObject* Build(engine::World& world) {
     engine::GameObject* okObj = MakeButton(world, root, "OK", "OK", true, ok, okLabel);
     engine::GameObject* cancelObj =
         MakeButton(world, root, "Cancel", "Cancel", false, cancel, cancelLabel);
+    // The dialog lives for the whole run: its words follow the language chosen later.
+    FromTable(okLabel->gameObject(), "dialog_buttons", 0);
+    FromTable(cancelLabel->gameObject(), "dialog_buttons", 1);
 
     auto* panel = root->AddComponent<Panel>();
     panel->children = {

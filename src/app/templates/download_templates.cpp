@@ -36,27 +36,36 @@ constexpr float PIXELS_PER_METRE = 400;
 // A hair behind the content, so frames never cover what stands on them.
 constexpr float BEHIND = 0.015f;
 
-// Disclaimer, a little above eye height: Body text (6.3 cm at 1.8 m) in lines of 1.16 m (36
-// degrees), about 35 characters a line, so a page of 200 characters takes six or seven lines.
-constexpr float DISCLAIMER_Y = EYE_Y + 0.05f;
+// The download panel comes down from above and rises out again while the disclaimer stays, so
+// it stands above the disclaimer: on its way it never passes over it.
+//
+// Disclaimer, its middle a little below eye height (about -6 degrees): Body text (6.3 cm at
+// 1.8 m) in lines of 1.16 m (36 degrees), about 30 characters a line, seven lines a page; longer
+// pages are cut to fit.
+constexpr float DISCLAIMER_Y = EYE_Y - 0.2f;
 constexpr float DISCLAIMER_W = 1.4f;
-constexpr float DISCLAIMER_H = 0.96f;
+constexpr float DISCLAIMER_H = 0.86f;
 constexpr float TEXT_WIDTH = 1.16f;
-constexpr float TEXT_TOP = 0.39f;  // from the frame's centre
-constexpr float DOTS_Y = -0.27f;
-constexpr float DOT_SIZE = 0.026f;
-constexpr float ACCEPT_Y = -0.385f;
+constexpr float TEXT_TOP = DISCLAIMER_H * 0.5f - 0.07f;  // from the frame's centre
+constexpr float ACCEPT_Y = -DISCLAIMER_H * 0.5f + 0.095f;
 constexpr float ACCEPT_W = 0.36f;  // about 11 degrees wide
 constexpr float ACCEPT_H = 0.115f;
+constexpr float DOTS_Y = ACCEPT_Y + 0.115f;
+constexpr float DOT_SIZE = 0.026f;
+// The text's lowest line stays this far above the dots.
+constexpr float TEXT_BOTTOM = DOTS_Y + 0.035f;
+constexpr float TEXT_LINE_SPACING = 1.2f;
+// The dot row stays within the panel with a margin of 0.2 m each side (13 dots).
+constexpr float MAX_DOT_ROW = DISCLAIMER_W - 0.4f;
 constexpr float ARROW_SIZE = 0.17f;  // about 5.4 degrees
 constexpr float ARROW_X = DISCLAIMER_W * 0.5f + 0.14f;
 
-// Download panel, under the disclaimer with a gap of 6 cm.
+// Download panel, over the disclaimer with a gap of 5 cm (about +12 degrees).
 constexpr float DOWNLOAD_W = 0.94f;
-constexpr float DOWNLOAD_H = 0.26f;
-constexpr float DOWNLOAD_Y = DISCLAIMER_Y - DISCLAIMER_H * 0.5f - 0.06f - DOWNLOAD_H * 0.5f;
-constexpr float LABEL_Y = 0.045f;
-constexpr float BAR_Y = -0.06f;
+constexpr float DOWNLOAD_H = 0.22f;
+constexpr float DOWNLOAD_Y = DISCLAIMER_Y + DISCLAIMER_H * 0.5f + 0.05f + DOWNLOAD_H * 0.5f;
+constexpr float LABEL_Y = 0.04f;
+constexpr float BAR_Y = -0.05f;
 constexpr float BAR_W = 0.8f;
 constexpr float BAR_H = 0.022f;
 
@@ -181,9 +190,13 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
         Text(world, "Text", body, Vec3(-TEXT_WIDTH * 0.5f, TEXT_TOP, 0), ::Look::BodyDeg, "");
     text->anchor = engine::TextAnchor::UpperLeft;
     text->alignment = engine::TextAlignment::Left;
-    text->lineSpacing = 1.2f;
+    text->lineSpacing = TEXT_LINE_SPACING;
     text->wrapWidth = TEXT_WIDTH;
     text->setMaterial(Look(Services::ShaderNames::UNLIT, nullptr));
+    // The lines that fit between the text's top and the dots: the first a line high, each
+    // further one a line and its spacing.
+    const float lineHeight = ::Look::TextHeight(::Look::BodyDeg, DISTANCE);
+    const float lines = ((TEXT_TOP - TEXT_BOTTOM) / lineHeight - 1.0f) / TEXT_LINE_SPACING + 1.0f;
 
     // The dots' row sits half a spacing left of the first dot's x, whatever the count: starting
     // half a spacing right of the middle centres it on the panel.
@@ -196,6 +209,9 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     dot->col = 2;
     dot->row = 1;
     dot->total = 2;
+    engine::TextMesh* pageLabel =
+        Text(world, "PageNumber", body, Vec3(0, DOTS_Y, 0), ::Look::CaptionDeg, "");
+    pageLabel->gameObject().SetActive(false);
 
     UI::VRButton* accept = Button(world, "Accept", body, Vec3(0, ACCEPT_Y, 0), ACCEPT_W, ACCEPT_H,
                                   Scene::TutorialArt::OkButton(Pixels(ACCEPT_W), Pixels(ACCEPT_H)));
@@ -213,6 +229,9 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     view->btnAccept = accept;
     view->btnPrev = prev;
     view->btnNext = next;
+    view->textArea = {TEXT_WIDTH / lineHeight, static_cast<int>(lines)};
+    view->maxDotRowWidth = MAX_DOT_ROW;
+    view->pageLabel = pageLabel;
     return root;
 }
 

@@ -7,6 +7,7 @@
 #include "app/templates/look.h"
 #include "app/templates/movie_list_art.h"
 #include "app/ui/dialogs/object_children.h"
+#include "app/ui/panels/table_text.h"
 #include "app/ui/movie_list/vr_movie_list.h"
 #include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
@@ -80,7 +81,7 @@ engine::GameObject* BuildMoviePanel(engine::World& world) {
 }
 
 UI::VRButton* Label(engine::World& world, const char* name, engine::GameObject* parent, float x,
-                    const std::shared_ptr<engine::Sprite>& sprite, const char* text,
+                    const std::shared_ptr<engine::Sprite>& sprite, const char* text, int entry,
                     std::vector<engine::Ref<engine::GameObject>>& members) {
     engine::GameObject* o = Child(world, name, parent, Vec3(x, 0, 0));
     auto* s = o->AddComponent<engine::SpriteRenderer>();
@@ -93,6 +94,7 @@ UI::VRButton* Label(engine::World& world, const char* name, engine::GameObject* 
     box->size = Vec3(kLabelWidth, kLabelWidth * 80.0f / 256.0f, 0.02f);
     members.emplace_back(o);
     engine::TextMesh* t = Text(world, "Text", o, Vec3(0, 0, -0.01f), Look::BodyDeg, text);
+    UI::FromTable(t->gameObject(), "category_labels", entry);
     members.emplace_back(&t->gameObject());
     return o->AddComponent<UI::VRButton>();
 }
@@ -116,7 +118,7 @@ engine::GameObject* BuildMovieList(engine::World& world) {
         const float x = (i == 0 ? -1.0f : 1.0f) * (kLabelWidth + kLabelGap) * 0.5f;
         list->labelButton[static_cast<size_t>(i)] =
             Label(world, i == 0 ? "LabelClearward" : "LabelFun", labels, x,
-                  list->labelDefaultSprites[static_cast<size_t>(i)], names[i], members);
+                  list->labelDefaultSprites[static_cast<size_t>(i)], names[i], i, members);
     }
     auto* panel = labels->AddComponent<UI::VRPanel>();
     panel->children = members;

@@ -7,6 +7,7 @@
 #include "app/player/tallowby2018.h"
 #include "app/templates/app_shaders.h"
 #include "app/templates/curved_screen.h"
+#include "app/templates/flat_screen_room.h"
 #include "app/templates/player_art.h"
 #include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
@@ -66,6 +67,7 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     screen->AddComponent<UI::MovieSurface>();
     player->screen = screen;
     player->curvedScreenMesh = &CurvedScreenMesh;
+    AddFlatScreenRoom(world, screen, sphere);
 
     engine::GameObject* menu = Child(world, "MenuRig", root);
     player->menuRig = menu;

@@ -22,6 +22,8 @@
 #include "app/ui/setting_menu/setting_menu_page.h"
 #include <tuple>
 #include "app/templates/ui2d_builders.h"
+#include "app/ui/delete/delete_hint.h"
+#include "app/ui/panels/table_text.h"
 #include "app/ui/delete/setting_panel_delete.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/vr_panel.h"
@@ -46,17 +48,24 @@ using engine::Vec3;
 using Choices::ChoiceButtonSpec;
 using Choices::ChoiceLayout;
 
-const std::vector<ChoiceButtonSpec> kEntries{{"MenuLanguage", "Language"},
-                                             {"MenuRegion", "Region"},
-                                             {"MenuLens", "Viewer lens"},
-                                             {"MenuDelete", "Delete stored movies"}};
-const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language"}, {"MenuRegion", "Region"}};
+const std::vector<ChoiceButtonSpec> kEntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
+                                             {"MenuRegion", "Region", {"settings_menu", 2}},
+                                             {"MenuLens", "Viewer lens", {"settings_menu", 3}},
+                                             {"MenuDelete", "Delete stored movies", {"settings_menu", 4}}};
+const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
+                                               {"MenuRegion", "Region", {"settings_menu", 2}}};
 const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
                                                {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
                                                {"English", "English"},
                                                {"Spanish", "Espa\xC3\xB1ol"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America"}, {"Other", "Other regions"}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens"}, {"MultiLens", "Two lenses"}};
+const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
+                                             {"Other", "Other regions", {"region_names", 1}}};
+const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
+                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
+const Choices::StepTexts kMenuTexts{{"settings_menu", 0}, {}};
+const Choices::StepTexts kLanguageTexts{{"settings_menu", 1}, {}};
+const Choices::StepTexts kRegionTexts{{"settings_menu", 2}, {"wizard_region", 1}};
+const Choices::StepTexts kLensTexts{{"settings_menu", 3}, {"wizard_lens", 1}};
 
 constexpr float PICTURE_Y = 30;
 constexpr float LOW_BUTTONS_Y = -250;
@@ -87,6 +96,7 @@ void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     engine::GameObject* row = Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
     del->buttons = row;
     // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
+    // The page change moves the row by one page of its own units, so the scale carries over.
     row->transform().setLocalScale({0.92f, 0.92f, 1});
     // Six to a page across 1992 units: the first at the row's left end.
     const float firstX = -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
@@ -123,21 +133,22 @@ engine::GameObject* BuildTouch(engine::World& world) {
     Art::AddImage(backdrop, Art::NightBackdrop(480, 270))->raycastTarget = false;
     engine::GameObject* mark = Art::Element(world, "Wordmark", root, {900, 50}, {0, 470});
     Art::AddLabel(mark, "S E T T I N G S", Look::CaptionUnits, Look::TextSecondary);
+    UI::FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;
     grid.centre = {0, -20};
-    Choices::TouchStep menu = Choices::BuildTouchStep(world, root, "PanelMenu", "Settings", "", kEntries, grid);
+    Choices::TouchStep menu = Choices::BuildTouchStep(world, root, "PanelMenu", "Settings", "", kEntries, grid, kMenuTexts);
     menu.object->AddComponent<SettingPanelMenu>();
     menu.object->AddComponent<TouchMenuResult>();
 
     Choices::TouchStep language =
-        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages, grid);
+        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages, grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, LOW_BUTTONS_Y};
     Choices::TouchStep region = Choices::BuildTouchStep(world, root, "PanelRegion", "Region",
-                                                        "The catalogue and its news follow your region", kRegions, low);
+                                                        "The catalogue and its news follow your region", kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -148,14 +159,22 @@ engine::GameObject* BuildTouch(engine::World& world) {
     }
 
     Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "PanelLens", "Viewer lens",
-                                                      "One lens for both eyes, or a lens for each eye", kLenses, low);
+                                                      "One lens for both eyes, or a lens for each eye", kLenses, low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 1));
     Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 2));
 
     Choices::TouchStep del = Choices::BuildTouchStep(world, root, "PanelDelete", "Stored movies",
-                                                     "Touch a movie to delete it from this device", {}, grid);
+                                                     "Click a movie to delete it from this device", {}, grid,
+                                                     {{"delete_page", 0}, {}});
     BuildDeletePage(world, del.object);
+    if (engine::GameObject* caption = del.object->FindChild("Caption")) {
+        auto* hint = caption->AddComponent<DeleteHint>();
+        hint->page = del.object->GetComponent<SettingPanelDelete>();
+        hint->id = "delete_page";
+        hint->hintIndex = 1;
+        hint->emptyIndex = 2;
+    }
 
     for (auto* page : {menu.object, language.object, region.object, lens.object, del.object})
         page->AddComponent<ChoicePage<SettingPanelBase>>();
@@ -206,24 +225,25 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
                                                   {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
                                                   VR_DISTANCE + 0.2f, Look::TextSecondary);
+    FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
     Choices::VRStep menu =
-        Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "", VR_DISTANCE, kVREntries, grid);
+        Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "", VR_DISTANCE, kVREntries, grid, kMenuTexts);
     menu.object->AddComponent<VRSettingPanelMenu>();
     menu.object->AddComponent<VRMenuResult>();
 
     Choices::VRStep language = Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language",
-                                                    "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE, kLanguages, grid);
+                                                    "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE, kLanguages, grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region = Choices::BuildVRStep(world, viewObj, "PanelRegion", "Region",
-                                                  "The catalogue and its news follow your region", VR_DISTANCE, kRegions, low);
+                                                  "The catalogue and its news follow your region", VR_DISTANCE, kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},

@@ -15,6 +15,7 @@
 #include "app/templates/stage_builder.h"
 #include "app/templates/stage_car.h"
 #include "app/templates/stage_meshes.h"
+#include "app/ui/panels/table_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
@@ -388,7 +389,9 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* menuObj = b.Object("StageMenu", root);
     auto* menu = menuObj->AddComponent<Motif::StageMenu>();
-    const float distance = 2.4f, drop = 1.0f, size = 0.42f;
+    // The row 20 degrees below the eye and the labels under it, so both stay inside a
+    // 60-degree view looking straight ahead (the labels end about 27 degrees down).
+    const float distance = 2.4f, drop = 0.85f, size = 0.42f, labelDrop = drop + 0.29f;
     struct ButtonSetup {
         const char* name;
         Icon icon;
@@ -396,7 +399,7 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         const char* label;
     };
     const ButtonSetup specs[3] = {{"BtnSetting", Icon::Setting, -1.0f, "Settings"},
-                           {"BtnPlaneta", Icon::Planeta, 0, nullptr},
+                           {"BtnPlaneta", Icon::Planeta, 0, "Night sky"},
                            {"BtnTutorial", Icon::Tutorial, 1.0f, "Tutorial"}};
     for (const ButtonSetup& s : specs) {
         const Vec3 at = CAMERA_POS + Vec3(s.x, -drop, distance);
@@ -420,7 +423,7 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     }
     stage.stageMenu = menu;
 
-    auto label = [&](const char* name, const char* text, Vec3 at) {
+    auto label = [&](const char* name, const char* text, int entry, Vec3 at) {
         GameObject* panelObj = b.Object(name, menuObj, at);
         const Vec3 toEye = CAMERA_POS - at;
         panelObj->transform().setLocalRotation(LookRotation(-toEye, {0, 1, 0}));
@@ -432,16 +435,22 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         mesh->anchor = engine::TextAnchor::MiddleCenter;
         mesh->alignment = engine::TextAlignment::Center;
         mesh->color = Look::Text;
+        // The stage lives across scenes: its words follow a language chosen later.
+        UI::FromTable(*t, "stage_labels", entry);
         auto* panel = panelObj->AddComponent<UI::VRPanel>();
         panel->children.push_back(t);
         return panel;
     };
     stage.labelSetting =
-        label("LabelSetting", "Settings", CAMERA_POS + Vec3(-1.0f, -drop - 0.33f, distance));
+        label("LabelSetting", specs[0].label, 0, CAMERA_POS + Vec3(specs[0].x, -labelDrop, distance));
+    stage.labelPlaneta =
+        label("LabelPlaneta", specs[1].label, 2, CAMERA_POS + Vec3(specs[1].x, -labelDrop, distance));
     stage.labelTutorial =
-        label("LabelTutorial", "Tutorial", CAMERA_POS + Vec3(1.0f, -drop - 0.33f, distance));
-    stage.labelResetRotate =
-        label("LabelResetRotate", "Reset view", CAMERA_POS + Vec3(0, -drop - 0.33f, distance));
+        label("LabelTutorial", specs[2].label, 1, CAMERA_POS + Vec3(specs[2].x, -labelDrop, distance));
+    // The reset-camera button lies on the floor 0.6 m ahead of the viewer's feet: its label
+    // stands beside it, a little above the floor, and faces the eye.
+    stage.labelResetRotate = label("LabelResetRotate", "Reset view", 3,
+                                   Vec3(CAMERA_POS.x + 0.5f, 0.3f, CAMERA_POS.z + 0.6f));
 }
 
 GameObject* BuildStage(engine::World& world) {

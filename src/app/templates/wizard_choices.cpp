@@ -8,6 +8,7 @@
 #include "app/templates/ui2d_builders.h"
 #include "app/templates/wizard_art.h"
 #include "app/ui/panels/panel.h"
+#include "app/ui/panels/table_text.h"
 #include "app/ui/panels/vr_panel.h"
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/settings/vr_setting_panel.h"
@@ -40,19 +41,26 @@ int Pixels(float units) {
 
 }  // namespace
 
+void FollowTable(engine::GameObject& obj, const TextKey& key) {
+    if (!key.id.empty()) FromTable(obj, key.id, key.index);
+}
+
 TouchStep BuildTouchStep(engine::World& world, engine::GameObject* parent, const std::string& name,
                          const std::string& title, const std::string& caption,
-                         const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout) {
+                         const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout,
+                         const StepTexts& texts) {
     TouchStep step;
     step.object = Art::Stretched(world, name, parent);
     std::vector<engine::Ref<engine::GameObject>> members;
 
     engine::GameObject* titleObj = Art::Element(world, "Title", step.object, {1600, 80}, {0, 300});
     Art::AddLabel(titleObj, title, Look::TitleUnits, Look::Text);
+    FollowTable(*titleObj, texts.title);
     members.emplace_back(titleObj);
     if (!caption.empty()) {
         engine::GameObject* cap = Art::Element(world, "Caption", step.object, {1600, 50}, {0, 235});
         Art::AddLabel(cap, caption, Look::CaptionUnits, Look::TextSecondary);
+        FollowTable(*cap, texts.caption);
         members.emplace_back(cap);
     }
 
@@ -71,6 +79,7 @@ TouchStep BuildTouchStep(engine::World& world, engine::GameObject* parent, const
         auto* button = b->AddComponent<engine::Button>();
         engine::GameObject* label = Art::Stretched(world, "Label", b);
         Art::AddLabel(label, buttons[static_cast<size_t>(i)].label, Look::BodyUnits, Look::Text);
+        FollowTable(*label, buttons[static_cast<size_t>(i)].text);
         members.emplace_back(b);
         members.emplace_back(label);
         refs.emplace_back(button);
@@ -135,16 +144,22 @@ engine::GameObject* Quad(engine::World& world, engine::GameObject* parent, const
 
 VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::string& name,
                    const std::string& title, const std::string& caption, float distance,
-                   const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout) {
+                   const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout,
+                   const StepTexts& texts) {
     VRStep step;
     step.object = world.CreateObject(name, &parent->transform());
     step.object->transform().setLocalPosition({0, 0, distance});
     std::vector<engine::Ref<engine::GameObject>> members;
-    members.emplace_back(AddVRText(world, step.object, "Title", title, {0, 0.55f, 0},
-                                   Look::TitleDeg, distance, Look::Text));
-    if (!caption.empty())
-        members.emplace_back(AddVRText(world, step.object, "Caption", caption, {0, 0.41f, 0},
-                                       Look::CaptionDeg, distance, Look::TextSecondary));
+    engine::GameObject* titleObj = AddVRText(world, step.object, "Title", title, {0, 0.55f, 0},
+                                             Look::TitleDeg, distance, Look::Text);
+    FollowTable(*titleObj, texts.title);
+    members.emplace_back(titleObj);
+    if (!caption.empty()) {
+        engine::GameObject* cap = AddVRText(world, step.object, "Caption", caption, {0, 0.41f, 0},
+                                            Look::CaptionDeg, distance, Look::TextSecondary);
+        FollowTable(*cap, texts.caption);
+        members.emplace_back(cap);
+    }
 
     // The pictures are painted at 400 pixels a metre: sharp at 2.5 m on the desktop window.
     const int w = static_cast<int>(layout.buttonSize.x * 400),
@@ -168,6 +183,7 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
             AddVRText(world, step.object, buttons[static_cast<size_t>(i)].name + "Label",
                       buttons[static_cast<size_t>(i)].label, {at.x, at.y, -0.01f}, Look::BodyDeg,
                       distance, Look::Text);
+        FollowTable(*label, buttons[static_cast<size_t>(i)].text);
         members.emplace_back(b);
         members.emplace_back(label);
         refs.emplace_back(button);

@@ -32,9 +32,23 @@ struct ChoiceLayout {
     engine::Vec2 centre{0, -60};  // of the button grid (touch: units from the middle; VR: metres)
 };
 
+// An entry of the text table (block id, index): the label shows it in the active language and
+// follows a change of language. An empty id: the label keeps its own words.
+struct TextKey {
+    std::string id;
+    int index = 0;
+};
+
 struct ChoiceButtonSpec {
     std::string name;   // the button object's name (script PATHs use it)
-    std::string label;  // what it says
+    std::string label;  // what it says without a text table
+    TextKey text{};
+};
+
+// The words of a step's title and caption in the text table.
+struct StepTexts {
+    TextKey title{};
+    TextKey caption{};
 };
 
 struct TouchStep {
@@ -54,7 +68,8 @@ struct VRStep {
 // The title sits 300 units above the middle, the caption (may be empty) under it.
 TouchStep BuildTouchStep(engine::World& world, engine::GameObject* parent, const std::string& name,
                          const std::string& title, const std::string& caption,
-                         const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout);
+                         const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout,
+                         const StepTexts& texts = {});
 // A picture that joins the step's panel (fades with it), centred at `at` (units), of `size`.
 engine::GameObject* AddTouchPicture(engine::World& world, TouchStep& step, const std::string& name,
                                     engine::Vec2 at, engine::Vec2 size,
@@ -64,7 +79,8 @@ engine::GameObject* AddTouchPicture(engine::World& world, TouchStep& step, const
 // distance: of the step's plane from the eye (metres); the title stands 0.55 m above the middle.
 VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::string& name,
                    const std::string& title, const std::string& caption, float distance,
-                   const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout);
+                   const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout,
+                   const StepTexts& texts = {});
 engine::GameObject* AddVRPicture(engine::World& world, VRStep& step, const std::string& name,
                                  engine::Vec3 at, engine::Vec2 size,
                                  std::shared_ptr<engine::Texture2D> picture, bool joinPanel = true);
@@ -73,5 +89,8 @@ engine::GameObject* AddVRPicture(engine::World& world, VRStep& step, const std::
 engine::GameObject* AddVRText(engine::World& world, engine::GameObject* parent,
                               const std::string& name, const std::string& text, engine::Vec3 at,
                               float degrees, float distance, const engine::Color& colour);
+
+// Keeps the label on obj in the language of the text table when key names an entry.
+void FollowTable(engine::GameObject& obj, const TextKey& key);
 
 }  // namespace UI::Choices

@@ -35,10 +35,13 @@ const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "简体中�
                                                {"TraditionalChinese", "繁體中文"},
                                                {"English", "English"},
                                                {"Spanish", "Español"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America"},
-                                             {"Other", "Other regions"}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens"},
-                                            {"MultiLens", "Two lenses"}};
+const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
+                                             {"Other", "Other regions", {"region_names", 1}}};
+const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
+                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
+// The steps after the language speak the language chosen.
+const Choices::StepTexts kRegionTexts{{"wizard_region", 0}, {"wizard_region", 1}};
+const Choices::StepTexts kLensTexts{{"wizard_lens", 0}, {"wizard_lens", 1}};
 
 // The questions are asked before a language is chosen, so they stay in English.
 constexpr const char* kLanguageTitle = "Choose your language";
@@ -72,7 +75,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
     ChoiceLayout low;
     low.centre = {0, kLowButtonsY};
     Choices::TouchStep region = Choices::BuildTouchStep(world, root, "StepRegion", kRegionTitle,
-                                                        kRegionCaption, kRegions, low);
+                                                        kRegionCaption, kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -83,7 +86,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
     }
 
     Choices::TouchStep lens =
-        Choices::BuildTouchStep(world, root, "StepLens", kLensTitle, kLensCaption, kLenses, low);
+        Choices::BuildTouchStep(world, root, "StepLens", kLensTitle, kLensCaption, kLenses, low,
+                                kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -150,7 +154,8 @@ engine::GameObject* BuildVR(engine::World& world) {
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region = Choices::BuildVRStep(world, root, "StepRegion", kRegionTitle,
-                                                  kRegionCaption, kDistance, kRegions, low);
+                                                  kRegionCaption, kDistance, kRegions, low,
+                                                  kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -163,7 +168,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     // The lens is asked in VR as well: without it the configuration never becomes complete and
     // the wizard would come back at every start.
     Choices::VRStep lens = Choices::BuildVRStep(world, root, "StepLens", kLensTitle, kLensCaption,
-                                                kDistance, kLenses, low);
+                                                kDistance, kLenses, low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddVRPicture(world, lens, "IconSingleLens", {-x, 0.06f, 0.005f}, {0.6f, 0.4f},
                           Art::ViewerIcon(360, 240, 1));

@@ -1,5 +1,40 @@
 #include "engine/core/format.h"
 
+#include <cstdio>
+
+namespace engine {
+
+std::string Excerpt(std::string_view text, size_t maxBytes) {
+    size_t keep = text.size();
+    if (keep > maxBytes) {
+        keep = maxBytes;
+        // Back off to the start of a UTF-8 character.
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    }
+    std::string out;
+    out.reserve(keep + 24);
+    for (size_t i = 0; i < keep; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (keep < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+}  // namespace engine
+
 namespace engine::detail {
 
 std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& values) {

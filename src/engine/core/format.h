@@ -27,6 +27,11 @@ std::string ToText(const T& v) {
 std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& values);
 }  // namespace detail
 
+// Outside text (a file's or a reply's content) as a log line may quote it: at most maxBytes of
+// it, cut at a character boundary, control characters escaped so the line stays one line, and
+// "... (N bytes)" when it was cut.
+std::string Excerpt(std::string_view text, size_t maxBytes = 80);
+
 template <class... Args>
 std::string Fmt(std::string_view pattern, const Args&... args) {
     std::vector<std::string> values;

@@ -147,12 +147,18 @@ void GlRenderer::DrawGraphic(Graphic& g, float scale) {
             float x = rect.x + rect.width * p.xFraction;
             float top = rect.yMax() - (rect.height - _layout.size.y) * p.yFraction;
             Vec2 origin{x, top};
-            for (const GlyphQuad& q : _layout.quads)
-                QuadVertices(q.min + origin, q.max + origin, q.uvMin, q.uvMax, Color::white);
-            ApplyMaterial(_textShader, m, tint, 0, true);
-            glActiveTexture(GL_TEXTURE0);
-            _fonts.Bind();
-            break;
+            if (!_layout.quads.empty() || _layout.colorQuads.empty()) {
+                for (const GlyphQuad& q : _layout.quads)
+                    QuadVertices(q.min + origin, q.max + origin, q.uvMin, q.uvMax, Color::white);
+                ApplyMaterial(_textShader, m, tint, 0, true);
+                glActiveTexture(GL_TEXTURE0);
+                _fonts.Bind();
+                SetModel(Mat4(1), _canvasProj);
+                _resources->DrawStream(_vertices, _indices);
+                ++_stats.drawCalls;
+            }
+            DrawColorGlyphs(_layout.colorQuads, origin, m, tint, Mat4(1), _canvasProj);
+            return;
         }
         case GraphicKind::Custom:
             return;

@@ -1,15 +1,19 @@
 #include "engine/gl/font_atlas.h"
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/gl/window_environment.h"
 
-#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -20,15 +24,18 @@
 
 namespace engine::gl {
 
-struct FontAtlas::Font {
-    std::vector<uint8_t> data;
-    stbtt_fontinfo info{};
-    float scale = 1;
-};
+FontFace::~FontFace() {
+    if (colorFace) FT_Done_Face(colorFace);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+}
+
+bool FontFace::Has(uint32_t cp) const {
+    hb_codepoint_t glyph = 0;
+    return font && hb_font_get_nominal_glyph(font, cp, &glyph) && glyph != 0;
+}
 
 namespace {
-
-constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 // The file fontconfig picks for a family; empty when it has nothing that is that family.
 std::string FindFamily(const char* family) {
@@ -78,102 +85,20 @@ std::string FindCovering(uint32_t codepoint) {
     return path;
 }
 
-bool IsWide(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
-// Marks that stay with the character before them: no line starts with one.
-bool ClosesPhrase(uint32_t cp) {
-    switch (cp) {
-        case ',': case '.': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
-        case 0x3001: case 0x3002:  // 、。
-        case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:  // ，．：；！？
-        case 0xFF09: case 0xFF3D: case 0xFF5D:  // ）］｝
-        case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009: case 0x300B:  // 」』】〕〉》
-        case 0x30FC: case 0x30FB: case 0x2026:  // ー・…
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Marks that stay with the character after them: no line ends with one.
-bool OpensPhrase(uint32_t cp) {
-    switch (cp) {
-        case '(': case '[': case '{':
-        case 0xFF08: case 0xFF3B: case 0xFF5B:  // （［｛
-        case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3008: case 0x300A:  // 「『【〔〈《
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Whether a line may end between prev and cp: after a run of spaces, or next to a wide (Chinese)
-// character, where any two may part, unless punctuation binds them.
-bool BreakBetween(uint32_t prev, uint32_t cp) {
-    if (prev == 0 || cp == ' ') return false;
-    if (ClosesPhrase(cp) || OpensPhrase(prev)) return false;
-    if (prev == ' ') return true;
-    return IsWide(cp) || IsWide(prev);
-}
-
 }  // namespace
 
-void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
-    out.clear();
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<uint8_t>(s[i]);
-        uint32_t cp;
-        int extra;
-        if (b < 0x80) {
-            cp = b;
-            extra = 0;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(REPLACEMENT);
-            ++i;
-            continue;
-        }
-        if (extra > 0 && i + static_cast<size_t>(extra) >= s.size()) {
-            out.push_back(REPLACEMENT);
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(REPLACEMENT);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-}
-
 FontAtlas::FontAtlas()
-    : _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 1))) {}
+    : _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 1))) {
+    _page.size = ATLAS_SIZE;
+    _colorPage.size = COLOR_SIZE;
+}
 
 FontAtlas::~FontAtlas() {
     if (_loader.joinable()) _loader.join();
     if (_texture) glDeleteTextures(1, &_texture);
+    if (_colorTexture) glDeleteTextures(1, &_colorTexture);
+    _fonts.clear();  // their FreeType faces go before the library
+    if (_freetype) FT_Done_FreeType(static_cast<FT_Library>(_freetype));
 }
 
 size_t FontAtlas::fontCount() {
@@ -236,20 +161,64 @@ bool FontAtlas::Load(std::string& error) {
         std::string f = FindCovering('A');
         if (!f.empty()) files.push_back(f);
     }
+    // Emoji in colour come last: only clusters that are emoji look there first.
+    const std::string emoji = FindFamily("Noto Color Emoji");
+    if (!emoji.empty() && std::find(files.begin(), files.end(), emoji) == files.end())
+        files.push_back(emoji);
     for (const std::string& file : files) {
-        auto font = std::make_unique<Font>();
-        if (!ReadWhole(file, font->data)) continue;
-        int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
-            Log::Warning(Fmt("the font {0} could not be read", file));
-            continue;
+        auto font = std::make_unique<FontFace>();
+        font->file = file;
+        // Mapped first (HarfBuzz maps the file): the emoji font is eleven megabytes of
+        // bitmaps of which a text uses a few, so it stays mapped; outline fonts are read whole.
+        hb_blob_t* mapped = hb_blob_create_from_file(file.c_str());
+        font->face = hb_face_create(mapped, 0);
+        hb_blob_destroy(mapped);
+        auto hasTable = [&](hb_tag_t tag) {
+            hb_blob_t* table = hb_face_reference_table(font->face, tag);
+            const bool has = hb_blob_get_length(table) > 0;
+            hb_blob_destroy(table);
+            return has;
+        };
+        const bool outlines = hasTable(HB_TAG('g', 'l', 'y', 'f')) || hasTable(HB_TAG('C', 'F', 'F', ' '));
+        const bool colour = hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'));
+        if (colour && !_fonts.empty()) {
+            unsigned length = 0;
+            hb_blob_t* own = hb_face_reference_blob(font->face);
+            font->bytes = reinterpret_cast<const uint8_t*>(hb_blob_get_data(own, &length));
+            font->size = length;
+            hb_blob_destroy(own);  // the face holds the mapping as long as it lives
+        } else {
+            hb_face_destroy(font->face);
+            font->face = nullptr;
+            if (!ReadWhole(file, font->data)) continue;
+            font->bytes = font->data.data();
+            font->size = font->data.size();
+            hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->bytes),
+                                             static_cast<unsigned>(font->size),
+                                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+            font->face = hb_face_create(blob, 0);
+            hb_blob_destroy(blob);
         }
-        font->scale = stbtt_ScaleForPixelHeight(&font->info, PIXEL_HEIGHT);
-        if (_fonts.empty()) {
-            int ascent = 0, descent = 0, gap = 0;
-            stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
-            _ascent = static_cast<float>(ascent) * font->scale;
-            _lineGap = static_cast<float>(gap) * font->scale;
+        if (font->size == 0) continue;
+        font->font = hb_font_create(font->face);
+        if (colour && !_fonts.empty()) {
+            if (!LoadColorFont(*font)) {
+                Log::Warning(Fmt("the colour font {0} could not be read; emoji show as text", file));
+                continue;
+            }
+        } else {
+            int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+            if (!outlines || offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
+                Log::Warning(Fmt("the font {0} could not be read", file));
+                continue;
+            }
+            font->scale = stbtt_ScaleForPixelHeight(&font->info, PIXEL_HEIGHT);
+            if (_fonts.empty()) {
+                int ascent = 0, descent = 0, gap = 0;
+                stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
+                _ascent = static_cast<float>(ascent) * font->scale;
+                _lineGap = static_cast<float>(gap) * font->scale;
+            }
         }
         _fonts.push_back(std::move(font));
         _files.push_back(file);
@@ -261,159 +230,157 @@ bool FontAtlas::Load(std::string& error) {
     return true;
 }
 
-bool FontAtlas::Place(int w, int h, int& x, int& y) {
-    if (w + 2 > ATLAS_SIZE || h + 2 > ATLAS_SIZE) return false;
-    if (_penX + w + 1 > ATLAS_SIZE) {
-        _penX = 1;
-        _penY += _rowHeight + 1;
-        _rowHeight = 0;
+bool FontAtlas::LoadColorFont(FontFace& font) {
+    if (!_freetype) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return false;
+        _freetype = library;
     }
-    if (_penY + h + 1 > ATLAS_SIZE) return false;
-    x = _penX;
-    y = _penY;
-    _penX += w + 1;
-    _rowHeight = std::max(_rowHeight, h);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(static_cast<FT_Library>(_freetype), font.bytes,
+                           static_cast<FT_Long>(font.size), 0, &face) != 0)
+        return false;
+    font.colorFace = face;
+    font.color = true;
+    if (!FT_HAS_COLOR(face) || face->num_fixed_sizes < 1) return false;
+    // The largest strike: the bitmaps are scaled down to the atlas's size.
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i)
+        if (face->available_sizes[i].y_ppem > face->available_sizes[best].y_ppem) best = i;
+    if (FT_Select_Size(face, best) != 0) return false;
+    // As stb_truetype scales outline fonts: ascent to descent is the atlas's pixel height
+    // (HarfBuzz reads them; FreeType has no units for a font of bitmaps only).
+    hb_position_t ascender = 0, descender = 0;
+    hb_ot_metrics_get_position(font.font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &ascender);
+    hb_ot_metrics_get_position(font.font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender);
+    const int height = ascender - descender;
+    if (height <= 0) return false;
+    font.scale = static_cast<float>(PIXEL_HEIGHT) / static_cast<float>(height);
     return true;
 }
 
-const FontAtlas::Glyph& FontAtlas::Get(uint32_t cp) {
-    auto it = _glyphs.find(cp);
-    if (it != _glyphs.end()) return it->second;
-    Glyph g;
-    for (auto& font : _fonts) {
-        int index = stbtt_FindGlyphIndex(&font->info, static_cast<int>(cp));
-        if (index == 0) continue;
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&font->info, index, &adv, &lsb);
-        g.advance = static_cast<float>(adv) * font->scale;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&font->info, index, font->scale, font->scale, &x0, &y0, &x1, &y1);
-        int w = x1 - x0, h = y1 - y0;
-        g.present = true;
-        if (w > 0 && h > 0) {
-            int px = 0, py = 0;
-            if (!Place(w, h, px, py)) {
-                if (!_fullWarned) Log::Warning("the glyph atlas is full; some text is not drawn");
-                _fullWarned = true;
-                g.present = false;
-                break;
-            }
-            stbtt_MakeGlyphBitmap(&font->info, _pixels.get() + static_cast<size_t>(py) * ATLAS_SIZE + px,
-                                  w, h, ATLAS_SIZE, font->scale, font->scale, index);
-            // Atlas rows go top-down in memory; GL's t grows with the row index, so uv.y is the
-            // row as stored.
-            g.uvMin = {static_cast<float>(px) / ATLAS_SIZE, static_cast<float>(py) / ATLAS_SIZE};
-            g.uvMax = {static_cast<float>(px + w) / ATLAS_SIZE,
-                       static_cast<float>(py + h) / ATLAS_SIZE};
-            g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
-            g.size = {static_cast<float>(w), static_cast<float>(h)};
-            if (!_dirty) {
-                _dirtyTop = ATLAS_SIZE;
-                _dirtyBottom = 0;
-            }
-            // With the blank row above and below, which filtering at the glyph's edge reads.
-            _dirtyTop = std::min(_dirtyTop, std::max(0, py - 1));
-            _dirtyBottom = std::max(_dirtyBottom, std::min(ATLAS_SIZE, py + h + 1));
-            _dirty = true;
-        }
-        break;
+bool FontAtlas::Page::Place(int w, int h, int& x, int& y) {
+    if (w + 2 > size || h + 2 > size) return false;
+    if (penX + w + 1 > size) {
+        penX = 1;
+        penY += rowHeight + 1;
+        rowHeight = 0;
     }
-    if (!g.present && cp != REPLACEMENT && cp != '?') {
-        // Unknown characters show as the replacement mark (or '?').
-        Glyph sub = Get(REPLACEMENT);
-        if (!sub.present) sub = Get('?');
-        return _glyphs[cp] = sub;
-    }
-    return _glyphs[cp] = g;
+    if (penY + h + 1 > size) return false;
+    x = penX;
+    y = penY;
+    penX += w + 1;
+    rowHeight = std::max(rowHeight, h);
+    return true;
 }
 
-void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacing, HAlign align,
-                       float wrapWidth, TextLayout& out) {
-    out.quads.clear();
-    out.size = {0, 0};
-    if (!Ready() || lineHeight <= 0) return;
-    DecodeUtf8(utf8, _codepoints);
-    const float k = lineHeight / PIXEL_HEIGHT;  // text units per atlas pixel
-    const float advanceLine = lineHeight * (lineSpacing > 0 ? lineSpacing : 1.0f);
-    const float wrapPx = wrapWidth > 0 ? wrapWidth / k : 0;
-
-    size_t lineStart = 0;       // first quad of the line
-    size_t lineFirstIndex = 0;  // first code point of the line
-    float penX = 0;
-    float inkX = 0;  // pen after the line's last non-space: trailing spaces take no width
-    int line = 0;
-    float maxWidth = 0;
-    // The last place where the line may end: the next line would start at breakIndex, this one
-    // would keep breakQuad quads and be breakInk wide.
-    bool haveBreak = false;
-    size_t breakIndex = 0, breakQuad = 0;
-    float breakInk = 0;
-    uint32_t prev = 0;
-
-    auto finishLine = [&](float width, size_t nextFirst) {
-        maxWidth = std::max(maxWidth, width);
-        float shift = 0;
-        if (align == HAlign::Center) shift = -width * 0.5f;
-        if (align == HAlign::Right) shift = -width;
-        for (size_t q = lineStart; q < out.quads.size(); ++q) {
-            out.quads[q].min.x += shift * k;
-            out.quads[q].max.x += shift * k;
-        }
-        lineStart = out.quads.size();
-        lineFirstIndex = nextFirst;
-        ++line;
-        penX = 0;
-        inkX = 0;
-        haveBreak = false;
-        prev = 0;
-    };
-
-    for (size_t i = 0; i < _codepoints.size(); ++i) {
-        uint32_t cp = _codepoints[i];
-        if (cp == '\r') continue;
-        if (cp == '\n') {
-            finishLine(inkX, i + 1);
-            continue;
-        }
-        if (cp == '\t') cp = ' ';
-        const bool space = cp == ' ';
-        if (wrapPx > 0 && i > lineFirstIndex && BreakBetween(prev, cp)) {
-            haveBreak = true;
-            breakIndex = i;
-            breakQuad = out.quads.size();
-            breakInk = inkX;
-        }
-        const Glyph& g = Get(cp);
-        // Spaces may hang past the edge; anything else that would cross it starts a new line.
-        if (wrapPx > 0 && !space && penX > 0 && penX + g.advance > wrapPx) {
-            if (haveBreak) {
-                // Move what follows the last break to the next line and lay it out again.
-                out.quads.resize(breakQuad);
-                const size_t next = breakIndex;
-                finishLine(breakInk, next);
-                i = next - 1;
-                continue;
-            }
-            // One word wider than the line: it is broken here.
-            finishLine(inkX, i);
-        }
-        float baseline = -(static_cast<float>(line) * advanceLine / k) - _ascent;
-        if (g.size.x > 0) {
-            GlyphQuad q;
-            float x0 = penX + g.offset.x;
-            float yTop = baseline - g.offset.y;
-            q.min = Vec2(x0, yTop - g.size.y) * k;
-            q.max = Vec2(x0 + g.size.x, yTop) * k;
-            q.uvMin = {g.uvMin.x, g.uvMax.y};
-            q.uvMax = {g.uvMax.x, g.uvMin.y};
-            out.quads.push_back(q);
-        }
-        penX += g.advance;
-        if (!space) inkX = penX;
-        prev = cp;
+void FontAtlas::Page::MarkDirty(int y, int h) {
+    if (!dirty) {
+        dirtyTop = size;
+        dirtyBottom = 0;
     }
-    finishLine(inkX, _codepoints.size());
-    out.size = {maxWidth * k, static_cast<float>(line - 1) * advanceLine + lineHeight};
+    // With the blank row above and below, which filtering at the glyph's edge reads.
+    dirtyTop = std::min(dirtyTop, std::max(0, y - 1));
+    dirtyBottom = std::max(dirtyBottom, std::min(size, y + h + 1));
+    dirty = true;
+}
+
+bool FontAtlas::RasteriseOutline(const FontFace& font, uint32_t id, Glyph& g) {
+    const int index = static_cast<int>(id);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&font.info, index, font.scale, font.scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return true;  // a space
+    int px = 0, py = 0;
+    if (!_page.Place(w, h, px, py)) return false;
+    stbtt_MakeGlyphBitmap(&font.info, _pixels.get() + static_cast<size_t>(py) * ATLAS_SIZE + px, w,
+                          h, ATLAS_SIZE, font.scale, font.scale, index);
+    // Atlas rows go top-down in memory; GL's t grows with the row index, so uv.y is the row as
+    // stored.
+    g.uvMin = {static_cast<float>(px) / ATLAS_SIZE, static_cast<float>(py) / ATLAS_SIZE};
+    g.uvMax = {static_cast<float>(px + w) / ATLAS_SIZE, static_cast<float>(py + h) / ATLAS_SIZE};
+    g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
+    g.size = {static_cast<float>(w), static_cast<float>(h)};
+    _page.MarkDirty(py, h);
+    return true;
+}
+
+namespace {
+// Share of the source pixel [s, s + 1) inside the target pixel's footprint [lo, hi).
+float Overlap(int s, float lo, float hi) {
+    return std::max(0.0f, std::min(static_cast<float>(s + 1), hi) - std::max(static_cast<float>(s), lo));
+}
+}  // namespace
+
+bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
+    FT_Face face = font.colorFace;
+    if (FT_Load_Glyph(face, id, FT_LOAD_COLOR) != 0) return true;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return true;
+    // Strike pixels to atlas pixels.
+    const float k = font.scale * static_cast<float>(hb_face_get_upem(font.face)) /
+                    (static_cast<float>(face->size->metrics.y_ppem));
+    const int sw = static_cast<int>(bm.width), sh = static_cast<int>(bm.rows);
+    const int w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(sw) * k)));
+    const int h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(sh) * k)));
+    if (!_colorPixels) {
+        _colorPixels.reset(static_cast<uint8_t*>(
+            std::calloc(static_cast<size_t>(COLOR_SIZE) * COLOR_SIZE * 4, 1)));
+        if (!_colorPixels) return false;
+    }
+    int px = 0, py = 0;
+    if (!_colorPage.Place(w, h, px, py)) return false;
+    // An area average of the strike's premultiplied pixels.
+    const float inv = 1.0f / k;
+    for (int ty = 0; ty < h; ++ty) {
+        const float ylo = static_cast<float>(ty) * inv, yhi = ylo + inv;
+        uint8_t* row = _colorPixels.get() + (static_cast<size_t>(py + ty) * COLOR_SIZE + px) * 4;
+        for (int tx = 0; tx < w; ++tx) {
+            const float xlo = static_cast<float>(tx) * inv, xhi = xlo + inv;
+            float sum[4] = {0, 0, 0, 0};
+            for (int sy = static_cast<int>(ylo); sy < std::min(sh, static_cast<int>(std::ceil(yhi))); ++sy) {
+                const float wy = Overlap(sy, ylo, yhi);
+                const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(sy) * bm.pitch;
+                for (int sx = static_cast<int>(xlo); sx < std::min(sw, static_cast<int>(std::ceil(xhi))); ++sx) {
+                    const float wgt = wy * Overlap(sx, xlo, xhi);
+                    const uint8_t* bgra = src + sx * 4;
+                    sum[0] += wgt * bgra[2];
+                    sum[1] += wgt * bgra[1];
+                    sum[2] += wgt * bgra[0];
+                    sum[3] += wgt * bgra[3];
+                }
+            }
+            // The footprint's part past the bitmap's edge is clear.
+            const float area = inv * inv;
+            for (int c = 0; c < 4; ++c)
+                row[tx * 4 + c] = static_cast<uint8_t>(std::lround(std::min(255.0f, sum[c] / area)));
+        }
+    }
+    g.color = true;
+    g.uvMin = {static_cast<float>(px) / COLOR_SIZE, static_cast<float>(py) / COLOR_SIZE};
+    g.uvMax = {static_cast<float>(px + w) / COLOR_SIZE, static_cast<float>(py + h) / COLOR_SIZE};
+    g.offset = {static_cast<float>(face->glyph->bitmap_left) * k,
+                -static_cast<float>(face->glyph->bitmap_top) * k};
+    g.size = {static_cast<float>(w), static_cast<float>(h)};
+    _colorPage.MarkDirty(py, h);
+    return true;
+}
+
+const FontAtlas::Glyph& FontAtlas::Get(uint16_t fontIndex, uint32_t id) {
+    const uint64_t key = (static_cast<uint64_t>(fontIndex) << 32) | id;
+    auto it = _glyphs.find(key);
+    if (it != _glyphs.end()) return it->second;
+    Glyph g;
+    const FontFace& font = *_fonts[fontIndex];
+    Page& page = font.color ? _colorPage : _page;
+    if (!(font.color ? RasteriseColor(font, id, g) : RasteriseOutline(font, id, g))) {
+        if (!page.fullWarned)
+            Log::Warning(font.color ? "the emoji page is full; some emoji are not drawn"
+                                    : "the glyph atlas is full; some text is not drawn");
+        page.fullWarned = true;
+        g = Glyph{};
+    }
+    return _glyphs[key] = g;
 }
 
 void FontAtlas::Bind() {
@@ -429,19 +396,44 @@ void FontAtlas::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
                      nullptr);
         // Everything above the first glyphs too, so no row that was ever sampled is undefined.
-        _dirtyTop = 0;
-        _dirtyBottom = _dirty ? std::max(_dirtyBottom, 1) : 1;
-        _dirty = true;
+        _page.dirtyTop = 0;
+        _page.dirtyBottom = _page.dirty ? std::max(_page.dirtyBottom, 1) : 1;
+        _page.dirty = true;
     }
     glBindTexture(GL_TEXTURE_2D, _texture);
-    if (_dirty && _dirtyBottom > _dirtyTop) {
+    if (_page.dirty && _page.dirtyBottom > _page.dirtyTop) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyTop, ATLAS_SIZE, _dirtyBottom - _dirtyTop,
-                        GL_RED, GL_UNSIGNED_BYTE,
-                        _pixels.get() + static_cast<size_t>(_dirtyTop) * ATLAS_SIZE);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _page.dirtyTop, ATLAS_SIZE,
+                        _page.dirtyBottom - _page.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
+                        _pixels.get() + static_cast<size_t>(_page.dirtyTop) * ATLAS_SIZE);
     }
-    _dirty = false;
+    _page.dirty = false;
+}
+
+void FontAtlas::BindColor() {
+    if (!_colorTexture) {
+        glGenTextures(1, &_colorTexture);
+        glBindTexture(GL_TEXTURE_2D, _colorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, COLOR_SIZE, COLOR_SIZE, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        _colorPage.dirtyTop = 0;
+        _colorPage.dirtyBottom = _colorPage.dirty ? std::max(_colorPage.dirtyBottom, 1) : 1;
+        _colorPage.dirty = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    if (_colorPixels && _colorPage.dirty && _colorPage.dirtyBottom > _colorPage.dirtyTop) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _colorPage.dirtyTop, COLOR_SIZE,
+                        _colorPage.dirtyBottom - _colorPage.dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
+                        _colorPixels.get() + static_cast<size_t>(_colorPage.dirtyTop) * COLOR_SIZE * 4);
+    }
+    _colorPage.dirty = false;
 }
 
 }  // namespace engine::gl

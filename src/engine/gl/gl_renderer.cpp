@@ -53,7 +53,8 @@ GlRenderer::~GlRenderer() {
 ResourceCounts GlRenderer::resourceCounts() const {
     ResourceCounts c;
     if (!_ready) return c;
-    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0);
+    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0) +
+                 (_fonts.colorTextureMade() ? 1 : 0);
     c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 3;
     auto built = [](const GlShader& look) {
         int64_t n = look.id != 0 ? 1 : 0;
@@ -67,6 +68,7 @@ ResourceCounts GlRenderer::resourceCounts() const {
         return n;
     };
     c.programs = programs(_builtinShaders) + programs(_registeredShaders) + built(_textShader) +
+                 built(_colorTextShader) +
                  (_lens.id != 0 ? 1 : 0);
     for (const EyeTarget& e : _eyes) {
         c.textures += e.color != 0 ? 1 : 0;
@@ -91,6 +93,8 @@ bool GlRenderer::Init(std::string& error) {
     _unlitShader->variants.emplace_back(0, std::move(unlit));
     _textShader.definition = TextShaderDefinition();
     _textShader.usesVariants = false;
+    _colorTextShader.definition = ColorTextShaderDefinition();
+    _colorTextShader.usesVariants = false;
     glGenVertexArrays(1, &_lensVao);
     glGenBuffers(1, &_lensVbo);
     glBindVertexArray(_lensVao);

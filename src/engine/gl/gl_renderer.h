@@ -130,6 +130,10 @@ class GlRenderer {
     GlShader* Variant(GlShader& look, uint32_t key);
     // The text look and the lens program, built on first use; false when they do not build.
     bool EnsureTextShader();
+    bool EnsureColorTextShader();
+    // Draws a text's colour glyphs (emoji), moved by shift, after its coverage glyphs.
+    void DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift, const Material* m,
+                         const Color& tint, const Mat4& model, const Mat4& viewProj);
     bool EnsureLens();
     // Takes up registrations since the last frame: changed and unregistered looks are dropped
     // (a changed one is built again when next drawn), new ones wait for their first draw.
@@ -138,8 +142,10 @@ class GlRenderer {
     void SyncShaders();
     void Use(GlShader& shader);
     // Selects shader and sets the material's properties on it (tint multiplies "_Color").
+    // solid: the draw gives alpha 1 everywhere (Item::blends is false), so its program drops
+    // nothing, which lets the rasteriser test depth before it shades.
     void ApplyMaterial(GlShader& shader, const Material* material, const Color& tint,
-                       GLuint mainTexOverride, bool overrideTex);
+                       GLuint mainTexOverride, bool overrideTex, bool solid = false);
     void DrawCanvases(World& world, int width, int height);
     void DrawGraphic(Graphic& g, float scale);
     void DrawGraphicsOf(GameObject& obj, float scale);
@@ -173,6 +179,7 @@ class GlRenderer {
     ShaderMap _registeredShaders;
     uint64_t _libraryRevision = 0;
     GlShader _textShader;
+    GlShader _colorTextShader;
     GlShader* _unlitShader = nullptr;  // its program for key 0 is built at the start
     GlShader* _current = nullptr;
     PassLights _passLights;

@@ -125,6 +125,14 @@ void main() {
 }
 )";
 
+const char* SOLID_FS_MAIN = R"(
+void main() {
+    vec4 c = Shade(uColor * vColor);
+    c.a *= uAlpha;
+    fragColor = c;
+}
+)";
+
 const char* FILLED_FS_MAIN = R"(
 void main() {
     ApplyFill();
@@ -148,6 +156,13 @@ vec4 Shade(vec4 base) {
 
 const char* TEXT_BODY = R"(
 vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
+)";
+
+const char* COLOR_TEXT_BODY = R"(
+vec4 Shade(vec4 base) {
+    vec4 t = texture(uMainTex, vUV);
+    return vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a * base.a);
+}
 )";
 
 // The outline the lens shows its eye image in (LensOutline), in clip space of the eye's half.
@@ -264,6 +279,13 @@ ShaderDefinition TextShaderDefinition() {
     return text;
 }
 
+ShaderDefinition ColorTextShaderDefinition() {
+    ShaderDefinition text;
+    text.name = "colour text";
+    text.source = COLOR_TEXT_BODY;
+    return text;
+}
+
 uint32_t StepOf(float value, int steps) {
     if (steps <= 1 || !(value > 0)) return 0;  // NaN too
     return static_cast<uint32_t>(std::min(std::lround(std::min(value, 1e6f)), long(steps - 1)));
@@ -276,7 +298,7 @@ const char* Bool(bool b) { return b ? "true" : "false"; }
 // The declarations of the look's properties; with a key, what picks programs is a constant.
 std::string Declarations(const GlShader& s) {
     const bool keyed = s.variant >= 0;
-    uint32_t key = keyed ? static_cast<uint32_t>(s.variant) : 0;
+    uint32_t key = keyed ? static_cast<uint32_t>(s.variant) & ~kSolidVariant : 0;
     auto digit = [&](uint32_t radix) {
         uint32_t d = key % radix;
         key /= radix;
@@ -325,7 +347,8 @@ bool BuildShader(GlShader& s, std::string& error) {
     fs += declarations.substr(hasTexEnd);
     fs += "#line 1\n";
     fs += d.source;
-    fs += s.withFill ? FILLED_FS_MAIN : SCENE_FS_MAIN;
+    const bool solid = s.variant >= 0 && (static_cast<uint32_t>(s.variant) & kSolidVariant);
+    fs += s.withFill ? FILLED_FS_MAIN : solid ? SOLID_FS_MAIN : SCENE_FS_MAIN;
     s.id = Link(SCENE_VS, fs.c_str(), error);
     if (!s.id) return false;
     auto u = [&](const std::string& n) { return glGetUniformLocation(s.id, n.c_str()); };

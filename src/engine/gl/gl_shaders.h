@@ -66,12 +66,18 @@ class ShaderVariantKey {
     uint32_t _scale = 1;
 };
 
+// Beside a key's slots: the program of a draw that gives alpha 1 everywhere drops no fragment
+// (a program that may drop them is shaded before its depth test on a software rasteriser).
+inline constexpr uint32_t kSolidVariant = 1u << 31;
+
 // A stepped float's step: its value rounded and held to 0..steps-1.
 uint32_t StepOf(float value, int steps);
 
-// The renderer's own looks (BuiltinShaders), and the text look (the atlas holds coverage).
+// The renderer's own looks (BuiltinShaders), the text look (the atlas holds coverage) and the
+// colour glyph look (the colour page holds premultiplied RGBA; only the text's alpha applies).
 std::vector<ShaderDefinition> BuiltinShaderDefinitions();
 ShaderDefinition TextShaderDefinition();
+ShaderDefinition ColorTextShaderDefinition();
 
 struct LensProgram {
     GLuint id = 0;

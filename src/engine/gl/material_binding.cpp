@@ -99,6 +99,33 @@ bool GlRenderer::EnsureTextShader() {
     return false;
 }
 
+bool GlRenderer::EnsureColorTextShader() {
+    if (_colorTextShader.id) return true;
+    if (_colorTextShader.failed) return false;
+    std::string error;
+    _current = nullptr;
+    if (BuildShader(_colorTextShader, error)) return true;
+    _colorTextShader.failed = true;
+    Log::Error(Fmt("the colour text program does not build; emoji are not drawn: {0}", error));
+    return false;
+}
+
+void GlRenderer::DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift,
+                                 const Material* m, const Color& tint, const Mat4& model,
+                                 const Mat4& viewProj) {
+    if (quads.empty() || !EnsureColorTextShader()) return;
+    _vertices.clear();
+    _indices.clear();
+    for (const GlyphQuad& q : quads)
+        QuadVertices(q.min + shift, q.max + shift, q.uvMin, q.uvMax, Color::white);
+    ApplyMaterial(_colorTextShader, m, tint, 0, true);
+    glActiveTexture(GL_TEXTURE0);
+    _fonts.BindColor();
+    SetModel(model, viewProj);
+    _resources->DrawStream(_vertices, _indices);
+    ++_stats.drawCalls;
+}
+
 bool GlRenderer::EnsureLens() {
     if (_lens.id) return true;
     if (_lensFailed) return false;
@@ -140,7 +167,7 @@ void GlRenderer::Use(GlShader& s) {
 }
 
 void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& tint,
-                               GLuint texOverride, bool overrideTex) {
+                               GLuint texOverride, bool overrideTex, bool solid) {
     // Every texture is resolved (uploads bind on unit 0) and every value read before the
     // program is picked: what is bound and the stepped and switching floats choose it.
     glActiveTexture(GL_TEXTURE0);
@@ -176,7 +203,7 @@ void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& t
             key.Add(StepOf(_floatValues[i], p.steps), static_cast<uint32_t>(p.steps));
         if (p.switches) key.Add(_floatValues[i] != 0 ? 1 : 0, 2);
     }
-    GlShader* program = Variant(look, key.value());
+    GlShader* program = Variant(look, key.value() | (solid ? kSolidVariant : 0));
     const bool ownProperties = program != nullptr;
     if (!program) {
         // The look does not build: unlit, which has no properties of its own; from now on its

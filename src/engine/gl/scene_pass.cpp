@@ -294,17 +294,20 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
                                : tm.alignment == TextAlignment::Right ? 1.0f
                                                                       : 0.0f;
             Vec2 shift{(alignShift - a.x) * layout.size.x, a.y * layout.size.y};
-            _vertices.clear();
-            _indices.clear();
-            for (const GlyphQuad& q : layout.quads)
-                QuadVertices(q.min + shift, q.max + shift, q.uvMin, q.uvMax, Color::white);
-            ApplyMaterial(_textShader, m, tm.color, 0, true);
-            glActiveTexture(GL_TEXTURE0);
-            _fonts.Bind();
-            SetModel(item.model, viewProj);
             glDisable(GL_CULL_FACE);
-            _resources->DrawStream(_vertices, _indices);
-            ++_stats.drawCalls;
+            if (!layout.quads.empty() || layout.colorQuads.empty()) {
+                _vertices.clear();
+                _indices.clear();
+                for (const GlyphQuad& q : layout.quads)
+                    QuadVertices(q.min + shift, q.max + shift, q.uvMin, q.uvMax, Color::white);
+                ApplyMaterial(_textShader, m, tm.color, 0, true);
+                glActiveTexture(GL_TEXTURE0);
+                _fonts.Bind();
+                SetModel(item.model, viewProj);
+                _resources->DrawStream(_vertices, _indices);
+                ++_stats.drawCalls;
+            }
+            DrawColorGlyphs(layout.colorQuads, shift, m, tm.color, item.model, viewProj);
             return;
         }
     }

@@ -300,7 +300,10 @@ void MediaPlayer::HandleEvents() {
 
 bool MediaPlayer::TakeFirstPicture() {
     auto front = _decoder->Front();
-    if (!front && _waitForDecoder && _decoder->WaitForPicture(kDecoderPatience)) {
+    // The file's Opened event comes before its first picture (long before it when the open
+    // starts at a point sought to): a deterministic run waits on past it for the picture.
+    while (!front && _waitForDecoder && !_decoderEnded &&
+           _decoder->WaitForPicture(kDecoderPatience)) {
         HandleEvents();
         if (_state != State::Opening) return false;
         front = _decoder->Front();

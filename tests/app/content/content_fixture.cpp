@@ -16,6 +16,7 @@
 #include "engine/net/web_request.h"
 #include "server/content_server.h"
 #include "server/nginx_server.h"
+#include "support/media_fixtures.h"
 
 namespace contenttest {
 
@@ -51,7 +52,9 @@ std::string CustomEntry(const std::string& name, int category) {
            ", \"content_type\": \"tallowby2018\"}";
 }
 
-std::string MovieBytes(size_t size, int seed) {
+namespace {
+
+std::string SeededBytes(size_t size, int seed) {
     std::string bytes(size, '\0');
     uint32_t x = 2463534242u + static_cast<uint32_t>(seed) * 7919u;
     for (auto& b : bytes) {
@@ -60,6 +63,38 @@ std::string MovieBytes(size_t size, int seed) {
         x ^= x << 5;
         b = static_cast<char>(x & 0xff);
     }
+    return bytes;
+}
+
+// A clip of two small pictures, made once per run by the ffmpeg command.
+const std::string& ShortClip() {
+    static const std::string clip = [] {
+        sctest::TempDir dir;
+        const std::string path = dir / "clip.mp4";
+        std::string error;
+        if (!sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20", "-frames:v", "2",
+                                "-c:v", "mpeg4", "-movflags", "+faststart", path},
+                               error)) {
+            ADD_FAILURE() << error;
+            return std::string();
+        }
+        return ReadFile(path);
+    }();
+    return clip;
+}
+
+}  // namespace
+
+std::string MovieBytes(size_t size, int seed) {
+    const std::string& clip = ShortClip();
+    constexpr size_t kBoxHeader = 8;
+    if (clip.empty() || size < clip.size() + kBoxHeader) return SeededBytes(size, seed);
+    // The clip, then one "free" box (which players skip) filled with the seeded bytes.
+    const size_t box = size - clip.size();
+    std::string bytes = clip;
+    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<char>((box >> shift) & 0xff));
+    bytes += "free";
+    bytes += SeededBytes(box - kBoxHeader, seed);
     return bytes;
 }
 

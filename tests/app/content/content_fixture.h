@@ -38,7 +38,9 @@ std::string CatalogueJson(const std::string& language, const std::string& region
                           const std::vector<std::string>& customEntries = {});
 std::string PlainEntry(const std::string& name, int category = 1);
 std::string CustomEntry(const std::string& name, int category = 2);
-// Bytes that differ by seed, so a replaced file can be told apart.
+// A playable movie of size bytes: a short clip followed by a box that players skip, filled with
+// bytes that differ by seed, so a replaced file can be told apart. Sizes too small for the clip
+// (thumbnails, bodies cut in half) get the seeded bytes alone, which are no movie.
 std::string MovieBytes(size_t size, int seed);
 
 // The reference server on an ephemeral loopback port, serving its own content folder. With

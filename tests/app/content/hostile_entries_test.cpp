@@ -120,10 +120,11 @@ TEST_F(HostileEntryTest, NamesThatCollideWithStoredMoviesOrTemporariesAreRefused
     EXPECT_EQ(store->fileList().size(), 3u);
 
     // The same kind under the same name is a download again, and allowed.
-    server.Put("m/keep.mp4", "new keep bytes");
+    const std::string fresh = MovieBytes(20000, 9);
+    server.Put("m/keep.mp4", fresh);
     auto again = Download(Plain("m/keep.mp4"));
     EXPECT_TRUE(again.success);
-    EXPECT_EQ(ReadFile(movieDir() + "/keep.mp4"), "new keep bytes");
+    EXPECT_TRUE(ReadFile(movieDir() + "/keep.mp4") == fresh);
 }
 
 // Without a store to ask, what is on disk decides: a folder where a movie file would go, or a

@@ -129,17 +129,17 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     // are measured in frames the test steps, whatever the machine's load.
     TrickServer server;
     std::atomic<int> released{0};
-    server.Get("/movie/drip.mp4", [&server, &released](const httplib::Request&, httplib::Response& res) {
+    const std::string movie = MovieBytes(CHUNK * CHUNKS, 2);
+    server.Get("/movie/drip.mp4", [&server, &released, &movie](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(
             CHUNK * CHUNKS, "video/mp4",
-            [&server, &released](size_t offset, size_t, httplib::DataSink& sink) {
+            [&server, &released, &movie](size_t offset, size_t, httplib::DataSink& sink) {
                 const int index = static_cast<int>(offset / CHUNK);
                 while (released.load() <= index) {
                     if (server.stopping()) return false;
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                const std::string chunk = MovieBytes(CHUNK, index);
-                return sink.write(chunk.data(), chunk.size());
+                return sink.write(movie.data() + offset, CHUNK);
             });
     });
     server.Start();
@@ -233,14 +233,14 @@ TEST_F(DownloadTest, AFailedRequestIsClearedOnlyAfterItsCallbackAndTheStream) {
                                  });
     });
     // Slow enough that its progress can be watched.
-    server.Get("/movie/slow.mp4", [&server](const httplib::Request&, httplib::Response& res) {
+    const std::string slowMovie = MovieBytes(100000, 6);
+    server.Get("/movie/slow.mp4", [&server, &slowMovie](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(100000, "video/mp4",
-                                 [&server](size_t offset, size_t, httplib::DataSink& sink) {
+                                 [&server, &slowMovie](size_t offset, size_t, httplib::DataSink& sink) {
                                      if (server.stopping()) return false;
                                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                     const std::string chunk = MovieBytes(10000, 6);
-                                     (void)offset;
-                                     return sink.write(chunk.data(), chunk.size());
+                                     return sink.write(slowMovie.data() + offset,
+                                                       std::min<size_t>(10000, 100000 - offset));
                                  });
     });
     server.Start();

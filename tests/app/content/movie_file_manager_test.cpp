@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "app/content/movie_list_loader.h"
 #include "app/content/records/movie_file_list.h"
 #include "content_fixture.h"
@@ -320,6 +322,72 @@ TEST_F(StoreTest, AStoreThatCannotBeReadNeverCostsAMovie) {
         EXPECT_EQ(StoredNames(), (std::vector<std::string>{"clip01.mp4", "clip02.mp4", "saga"}));
         if (c.catalogue != Odd::Truncated) {
             EXPECT_TRUE(log.ContainsPart(cacheFile()));
+        }
+    }
+}
+
+// A store that parses but is not what the writer makes (mistyped values, no list, entries
+// without names) would read as fewer entries than the folder holds, and the reconciliation would
+// delete the rest. Each is unusable: it is kept as ".bad", the readable entries keep their
+// values, and every movie on disk stays and is recorded.
+TEST_F(StoreTest, AStoreOfTheWrongShapeNeverCostsAMovie) {
+    struct Case {
+        const char* text;
+        const char* why;        // part of the logged reason
+        const char* keptThumb;  // clip02.mp4's thumbnail when its entry was readable
+    } cases[] = {
+        {R"({"movie_file": "clip01.mp4"})", "'movie_file' should be an array but is string", ""},
+        {R"({"movie_file": {"movie": "clip01.mp4"}})", "'movie_file' should be an array", ""},
+        {R"({"movie_file": ["clip01.mp4", 7, {"thumb": "c2.png", "movie": "clip02.mp4"}]})",
+         "'movie_file[0]' should be an object but is string (and 1 more)", "c2.png"},
+        {R"({"movie_file": [{"thumb": "c2.png", "movie": "clip02.mp4"}, {"movie": 12}]})",
+         "'movie_file[1].movie' should be a string", "c2.png"},
+        {R"({"movie_file": [{"thumb": "c2.png", "movie": "clip02.mp4"},
+                            {"movie": "saga", "is_custom_movie": "yes"}]})",
+         "'movie_file[1].is_custom_movie' should be a boolean", "c2.png"},
+        {R"({"movie_file": [{"thumb": "c2.png", "movie": "clip02.mp4"},
+                            {"movie": "clip01.mp4", "lang_type": 99999999999}]})",
+         "'movie_file[1].lang_type' should be an integer in range", "c2.png"},
+        {R"({"movie_file": [{"thumb": "c2.png", "movie": "clip02.mp4"}, {"thumb": "c1.png"}]})",
+         "'movie_file[1]' names no movie", "c2.png"},
+        {R"({"movies": [{"movie": "clip01.mp4"}]})", "no 'movie_file' array", ""},
+        {R"({"movie_file": null})", "no 'movie_file' array", ""},
+        {R"({})", "no 'movie_file' array", ""},
+        {R"([{"movie": "clip01.mp4"}])", "not a JSON object", ""},
+        {R"("clip01.mp4")", "not a JSON object", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MovieFileManager::Reset();
+        engine::files::DeleteFile(storeFile() + ".bad");
+        engine::files::DeleteDirectory(movieDir());
+        MakeLoader(OFFLINE);  // no cached catalogue to rebuild from
+        PutMovie("clip01.mp4");
+        PutMovie("clip02.mp4");
+        PutFolder("saga");
+        ASSERT_TRUE(engine::files::WriteText(storeFile(), c.text));
+        log.Clear();
+
+        auto* store = MovieFileManager::Init(storeFile());
+        EXPECT_EQ(engine::files::ListFiles(movieDir()),
+                  (std::vector<std::string>{"clip01.mp4", "clip02.mp4"}));
+        EXPECT_EQ(engine::files::ListDirectories(movieDir()), std::vector<std::string>{"saga"});
+        std::vector<std::string> names = Names(*store);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"clip01.mp4", "clip02.mp4", "saga"}));
+        std::vector<std::string> stored = StoredNames();
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, names);
+        EXPECT_EQ(ReadFile(storeFile() + ".bad"), c.text);
+        EXPECT_TRUE(log.ContainsPart(storeFile() + " is unreadable"));
+        EXPECT_TRUE(log.ContainsPart(c.why));
+        for (const auto& file : store->fileList()) {
+            if (file.movie == "clip02.mp4") {
+                EXPECT_EQ(file.thumb, c.keptThumb);
+            }
+            if (file.movie == "saga") {
+                EXPECT_TRUE(file.is_custom_movie);
+            }
         }
     }
 }

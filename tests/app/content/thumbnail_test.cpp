@@ -1,11 +1,15 @@
-// Thumbnails: fetched one by one into the thumbnail folder, never fetched again once there,
-// failures skipped, and never left truncated under their final name.
+// Thumbnails: a load fetches the first page's into the thumbnail folder, the rest come when asked,
+// a few at a time; never fetched again once there, failures skipped, never left truncated under
+// their final name, and the folder kept within its bound (sparing the stored movies' thumbnails).
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
+#include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
 #include "content_fixture.h"
 #include "engine/core/files.h"
@@ -176,6 +180,98 @@ TEST_F(ThumbnailTest, OfflineCatalogueStillFetchesThumbnailsFromTheServer) {
     MakeLoader(server.base());
     ASSERT_EQ(Load(true), Types::LoadState::Success);
     EXPECT_EQ(ReadFile(thumbDir() + "/a.png"), "png");
+}
+
+TEST_F(ThumbnailTest, ALoadWaitsOnlyForTheFirstPageAndTheRestComeWhenAskedFourAtATime) {
+    std::atomic<int> running{0}, most{0};
+    std::vector<std::string> entries;
+    for (int i = 0; i < 20; ++i) entries.push_back(PlainEntry("e" + std::to_string(i)));
+    TrickServer server;
+    server.Get("/api/movie_list", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(CatalogueJson("en", "us", entries), "application/json");
+    });
+    server.Get(R"(/thumb/(\w+)\.png)", [&](const httplib::Request& req, httplib::Response& res) {
+        const int now = ++running;
+        for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+        res.set_content("picture of " + req.matches[1].str(), "image/png");
+        --running;
+    });
+    server.Start();
+    MakeLoader(server.base());
+
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    // Equal dates: the first page is the first six in catalogue order.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), i < 6 ? 1 : 0) << i;
+    EXPECT_EQ(engine::files::ListFiles(thumbDir()).size(), 6u);
+
+    int done = 0, fetched = 0;
+    const auto& list = loader->lastLoadList().movieList();
+    for (size_t i = 6; i < list.size(); ++i) {
+        loader->FetchThumbnail(list[i], [&](bool ok) { ++done, fetched += ok; }, false);
+    }
+    loader->FetchThumbnail(list[9], [&](bool ok) { ++done, fetched += ok; }, true);  // asked twice: one request
+    EXPECT_LE(loader->thumbnails().runningRequests(), 4);
+    ASSERT_TRUE(Pump([&] {
+        EXPECT_LE(loader->thumbnails().runningRequests(), 4);
+        return done == 15;
+    }));
+    EXPECT_EQ(fetched, 15);
+    for (int i = 6; i < 20; ++i) EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), 1) << i;
+    EXPECT_EQ(ReadFile(thumbDir() + "/e13.png"), "picture of e13");
+    EXPECT_LE(most.load(), 4) << "never more than four requests at once";
+    EXPECT_EQ(loader->thumbnails().pending(), 0u);
+}
+
+TEST_F(ThumbnailTest, TheFolderIsTrimmedToItsBoundLeastRecentlyUsedFirstSparingStoredMovies) {
+    namespace fs = std::filesystem;
+    ReferenceServer server;
+    for (const char* name : {"a", "b", "c"}) server.Put(std::string("thumb/") + name + ".png", MovieBytes(3000, 1));
+    server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", {PlainEntry("a"), PlainEntry("b"), PlainEntry("c")}));
+    // Two thumbnails from earlier runs, the stored movie's the oldest.
+    ASSERT_TRUE(engine::files::CreateDirectories(thumbDir()));
+    ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/stored.png", MovieBytes(3000, 2)));
+    ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/old.png", MovieBytes(3000, 3)));
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(thumbDir() + "/stored.png", now - std::chrono::hours(48));
+    fs::last_write_time(thumbDir() + "/old.png", now - std::chrono::hours(24));
+    auto* store = Services::MovieFileManager::Init(data / "movie_files.json");
+    ASSERT_NE(store, nullptr);
+    store->Add("stored.png", "stored.mp4", Types::LanguageType::English, Types::RegionType::NorthAmerica,
+               Types::MovieListCategoryID::Clearward, false);
+
+    MakeLoader(server.base());
+    loader->thumbnails().setCacheBytes(10000);
+    // The first page is a, b and c: 15,000 bytes with the two old ones; "old" goes, then the
+    // least recently written of the new ones, never the stored movie's.
+    ASSERT_EQ(Load(true), Types::LoadState::Success);
+    ASSERT_TRUE(Pump([&] { return !engine::files::FileExists(thumbDir() + "/old.png"); }));
+    EXPECT_TRUE(log.ContainsPart("thumbnails removed to stay within 10000 bytes"));
+    EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/stored.png"));
+    EXPECT_LE(loader->thumbnails().folderBytes(), 10000);
+    ASSERT_TRUE(Pump([&] { return engine::files::ListFiles(thumbDir()).size() == 3; }));
+    EXPECT_EQ(loader->thumbnails().folderBytes(), 9000);
+
+    // Shown just now, a thumbnail goes last: fetching the one that went sends the other away.
+    std::vector<std::string> kept;
+    std::string gone;
+    for (std::string name : {"a", "b", "c"}) {
+        if (engine::files::FileExists(thumbDir() + "/" + name + ".png")) kept.push_back(name);
+        else gone = name;
+    }
+    ASSERT_EQ(kept.size(), 2u);
+    const auto& list = loader->lastLoadList().movieList();
+    auto entry = [&](const std::string& name) {
+        return *std::find_if(list.begin(), list.end(), [&](const Models::MovieParams& e) { return e.title == name; });
+    };
+    const std::string used = kept[0], other = kept[1];
+    loader->ThumbnailUsed(entry(used));
+    bool done = false;
+    loader->FetchThumbnail(entry(gone), [&](bool) { done = true; }, true);
+    ASSERT_TRUE(Pump([&] { return done && !engine::files::FileExists(thumbDir() + "/" + other + ".png"); }));
+    EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/" + used + ".png"));
+    EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/" + gone + ".png"));
+    EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/stored.png"));
 }
 
 }  // namespace

@@ -183,12 +183,50 @@ TEST_F(LaunchTest, TheWhiteoutAndTheCameraGlideFollowTheirCurves) {
     RunTo(start + 1.5);
     EXPECT_EQ(Rig()->filterColor().a, 0.0f);
     EXPECT_LT(glm::length(CameraRig()->transform().localPosition()), glm::length(from));
+    // The glide onto the point behind the car: 3.5 s, ease-in-out cubic, half-way at 1.75 s.
+    RunTo(start + 1.75);
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition()), 0.5f * glm::length(from), 1e-3f);
     RunTo(start + 3.0);
     EXPECT_GT(Rig()->filterColor().a, 0.5f);
     EXPECT_NEAR(Rig()->filterColor().r, 0.8f, 1e-5);
+    RunTo(start + 3.45);
+    EXPECT_FALSE(Menu()->cameraWhiteout());
+    EXPECT_GT(glm::length(CameraRig()->transform().localPosition()), 1e-5f);
+    RunTo(start + 3.5 + 1.0 / 60);
+    EXPECT_TRUE(Menu()->cameraWhiteout());
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition()), 0.0f, 1e-5f);
     RunTo(start + 3.55);
     EXPECT_TRUE(Menu()->cameraWhiteout());
     EXPECT_FALSE(Menu()->driveAnimateComplete()) << "the drive takes 4.0 s";
+}
+
+// A turning draw swings the camera with the car: 1.5 s, ease-in-out cubic, half the angle and
+// half the way at 0.75 s, and there at 1.5 s, not before.
+TEST_F(LaunchTest, TheCameraTurnsWithTheDrawInOneAndAHalfSeconds) {
+    PutCatalogue({PlainEntry("alpha")});
+    StoreMovie("alpha");
+    StartApp();
+    ASSERT_TRUE(WaitForMenu());
+    const engine::Vec3 from = CameraRig()->transform().position();
+    const engine::Vec3 target(0, 1.7f, -4.5f);
+    Press("alpha", 0.5f);  // Rotate01: -60 degrees
+    const double pressed = world->time();
+    engine::GameObject* pivot = Menu()->cameraRotateRig();
+    ASSERT_NE(pivot, nullptr);
+    auto yaw = [&] {
+        const float y = pivot->transform().localEulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    };
+    RunTo(pressed + 0.75);
+    EXPECT_NEAR(yaw(), -30.0f, 0.05f);
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition() - (from + target) * 0.5f), 0.0f, 1e-3f);
+    RunTo(pressed + 1.4);
+    EXPECT_GT(yaw(), -59.98f) << "still turning";
+    EXPECT_LT(yaw(), -59.5f);
+    RunTo(pressed + 1.5);
+    EXPECT_NEAR(yaw(), -60.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition() - target), 0.0f, 1e-4f);
+    EXPECT_FALSE(Driving()) << "the car's turn is still running";
 }
 
 TEST_F(LaunchTest, ADisclaimerHoldsTheDriveUntilItIsAccepted) {
@@ -286,6 +324,22 @@ TEST_F(LaunchTest, ADownloadThatFindsNoMovieTurnsBackAndALateAcceptNeverOpensThe
     RunTo(world->time() + 6);
     EXPECT_FALSE(InPlayer());
     EXPECT_FALSE(std::filesystem::exists(MovieFolder() + "/missing.mp4"));
+}
+
+TEST_F(LaunchTest, ADownloadThatIsNoMovieTurnsBackWithTheNetworkError) {
+    // A portal's sign-in page answered with 200 in place of the movie.
+    server.Put("movie/portal.mp4", "<!DOCTYPE html><html><body><p>Sign in first.</p></body></html>\n");
+    PutCatalogue({PlainEntry("portal")});
+    StartApp();
+    ASSERT_TRUE(WaitForMenu());
+    const std::string storeBefore = Store();
+    Press("portal");
+    ASSERT_TRUE(Pump([&] { return Menu()->launchFailed(); }, 30));
+    EXPECT_TRUE(log.ContainsPart("Error : not a playable movie"));
+    ExpectTheWayBack();
+    EXPECT_FALSE(InPlayer());
+    EXPECT_FALSE(std::filesystem::exists(MovieFolder() + "/portal.mp4"));
+    EXPECT_EQ(Store(), storeBefore) << "nothing is recorded";
 }
 
 TEST_F(LaunchTest, AnAcceptDuringTheFailuresFadeIsIgnored) {

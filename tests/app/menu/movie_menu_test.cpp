@@ -77,9 +77,16 @@ TEST_F(MovieMenuTest, TheFirstEntryLoadsTheCatalogueOpensTheStageAndShowsTheMenu
     ASSERT_TRUE(Pump([&] { return Stage()->labelSetting()->alpha() == 1.0f; }, 5));
     const engine::Vec3 label = Stage()->labelSetting()->transform().position();
     EXPECT_NEAR(label.x, -1.0f, 1e-4);
-    EXPECT_NEAR(label.y, 0.37f, 1e-4);
+    EXPECT_NEAR(label.y, 0.56f, 1e-4);  // 1.14 m under the eye 2.4 m ahead: 25 degrees down
     EXPECT_NEAR(label.z, -5.1f, 1e-4);
     EXPECT_TRUE(Stage()->labelTutorial()->gameObject().activeSelf());
+    // The middle button's label comes with the other two, under it.
+    UI::VRPanel* planeta = Stage()->labelPlaneta();
+    ASSERT_NE(planeta, nullptr);
+    EXPECT_TRUE(planeta->gameObject().activeSelf());
+    EXPECT_EQ(planeta->alpha(), 1.0f);
+    EXPECT_NEAR(planeta->transform().position().x, 0.0f, 1e-4);
+    EXPECT_NEAR(planeta->transform().position().y, 0.56f, 1e-4);
 }
 
 // The return entries open without the server: the opening takes its own time on the frame clock.
@@ -164,6 +171,24 @@ TEST_F(MovieMenuTest, ANetworkErrorWithoutAnyCatalogueShowsTheMessageAndAnEmptyM
     ASSERT_TRUE(WaitForMenu());
     EXPECT_TRUE(Menu()->movieList->movieParamList().empty());
     EXPECT_TRUE(Stage()->stageMenu()->enabledSetting()) << "the settings can still be reached";
+}
+
+// The first opening shows the menu 6 s after the catalogue has come (here as a network error,
+// whose message box marks the moment): 1 s, the light, 2 s, the stage opens, 3 s. The stage
+// and the list are there at once, so only the opening's own waits count.
+TEST_F(MovieMenuTest, TheFirstOpeningShowsTheMenuSixSecondsAfterTheCatalogue) {
+    contenttest::TrickServer trick;
+    ServeCatalogue(trick, [](int) { return Reply{503, ""}; }, server.contentDir());
+    trick.Start();
+    StartApp(trick.base());
+    ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }));
+    const double ready = world->time();
+    Scene::MovieMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    RunTo(ready + 6.0 - 0.05);
+    EXPECT_FALSE(menu->menuShown());
+    RunTo(ready + 6.0 + 0.05);
+    EXPECT_TRUE(menu->menuShown());
 }
 
 TEST_F(MovieMenuTest, AVersionErrorStopsAtTheUpgradeMessageAndShowsItOnEveryResume) {
@@ -287,7 +312,8 @@ TEST_F(MovieMenuTest, HidingTheMenuClosesTheResetLabelAndItsTimerThenDoesNothing
     RunTo(entered + 2.6);
     ASSERT_TRUE(menu->openedRotateLabel());
     UI::VRPanel* label = Stage()->labelResetCamera();
-    const engine::Vec3 rest(0, 0.37f, -5.1f);
+    // Beside the reset-camera button on the floor 0.6 m ahead of the feet.
+    const engine::Vec3 rest(0.5f, 0.3f, -6.9f);
     Press(Stage()->btnPlaneta());  // hides the menu
     EXPECT_FALSE(menu->openedRotateLabel());
     RunTo(entered + 2.6 + 0.3);

@@ -125,6 +125,53 @@ TEST_F(StageTest, UnloadDestroysTheStageAndALaterLoadBuildsAFreshOne) {
     EXPECT_EQ(StageObjects(*world), 1);
 }
 
+// An unload while the stage is being prepared or is on its way calls that load off: nothing is
+// installed, its callers are not called, and only a load asked for afterwards brings a stage.
+TEST_F(StageTest, AnUnloadDuringALoadCallsItOff) {
+    struct Case {
+        const char* what;
+        int prepareSteps;  // 1: asked for on the first frame, arriving on the second
+        bool loadAgain;
+    } cases[] = {
+        {"on its way", 1, false},
+        {"being prepared", 3, false},
+        {"on its way, then loaded again", 1, true},
+        {"being prepared, then loaded again", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        root = world->CreateObject("Root");
+        manager = root->AddComponent<Motif::StageManager>();
+        int steps = 0;
+        manager->prepare = [&steps, &c] { return ++steps >= c.prepareSteps; };
+        int first = 0, second = 0;
+        manager->Load([&] { ++first; });
+        Frames(1);  // the manager's own first-frame load joins this one
+        ASSERT_TRUE(manager->loading());
+        ASSERT_FALSE(manager->loaded());
+        manager->Unload();
+        EXPECT_FALSE(manager->loading());
+        if (c.loadAgain) manager->Load([&] { ++second; });
+        // The called-off stage would have arrived on the second frame.
+        Frames(10);
+        if (c.loadAgain) {
+            ASSERT_TRUE(StepUntil([&] { return manager->loaded(); }, 5));
+        }
+        Frames(3);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, c.loadAgain ? 1 : 0);
+        EXPECT_EQ(manager->loaded(), c.loadAgain);
+        EXPECT_EQ(StageObjects(*world), c.loadAgain ? 1 : 0);
+        EXPECT_EQ(log.Count("Stage Loaded"), c.loadAgain ? 1 : 0);
+        manager->Unload();
+        world->Destroy(root);
+        Frames(1);
+        manager = nullptr;
+        root = nullptr;
+    }
+}
+
 TEST_F(StageTest, AMissingTemplateLeavesTheStageAbsent) {
     engine::Templates::Unregister(StageArt::STAGE_TEMPLATE);
     root = world->CreateObject("Root");

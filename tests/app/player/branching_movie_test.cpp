@@ -64,6 +64,7 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_TRUE(rig->cursorEnabled());
 
     Button("LeftButton")->TargetPress();
+    const double pressedAt = world->time();
     EXPECT_TRUE(choice->choiceTaken());
     EXPECT_TRUE(player->pauseCancel());
     EXPECT_FALSE(Collider("LeftButton"));
@@ -78,6 +79,9 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     EXPECT_FALSE(player->showMenu());
     EXPECT_EQ(SectionOnShow(), 0);
     ASSERT_TRUE(StepUntil([&] { return choice->currentSection() == 1; }, 3));
+    // The switch comes on the first frame 2 s after the press, not earlier, not a frame later.
+    EXPECT_GE(world->time() - pressedAt, 2.0 - 1e-6);
+    EXPECT_LT(world->time() - pressedAt, 2.0 + 1.0 / 60);
     EXPECT_FALSE(player->pauseCancel());
     Frames(1);  // the next section's first picture is on show one frame after the switch
     EXPECT_EQ(SectionOnShow(), 1);
@@ -134,7 +138,8 @@ TEST_F(BranchingTest, ASectionThatEndsDuringTheSlideLeavesNoLiveChoice) {
 }
 
 TEST_F(BranchingTest, ChoicesThatDoNotNameTwoSectionsEndTheMovie) {
-    for (const char* next : {"[1]", "[1, 9]", "[-1, 2]", "[1, 2, 0]"}) {
+    // Three sections: 3 is the first index past them.
+    for (const char* next : {"[1]", "[1, 9]", "[-1, 2]", "[1, 2, 0]", "[1, 3]", "[3, 2]"}) {
         SCOPED_TRACE(next);
         const int before = MenuCalls();
         StartBranching(0.1f, 6, next);
@@ -145,17 +150,27 @@ TEST_F(BranchingTest, ChoicesThatDoNotNameTwoSectionsEndTheMovie) {
     }
 }
 
-TEST_F(BranchingTest, ASectionThatCannotBeDecodedLiftsTheSwitchFilterAndKeepsTheMenu) {
+// Section 0 is a section like any other: a choice may lead back to it, and it plays again.
+TEST_F(BranchingTest, AChoiceMayLeadBackToTheFirstSection) {
+    platform::HeadPose::SetYawPitch(0, 0);  // the gaze straight ahead picks nextIndex[0]
+    StartBranching(0.1f, 6, "[0, 2]");
+    ASSERT_TRUE(StepUntil([&] { return log.Count("MoviePlayer: section 0 s0.mp4") == 2; }, 4));
+    EXPECT_FALSE(log.ContainsPart("nextIndex is not two sections"));
+    EXPECT_EQ(choice->currentSection(), 0);
+    EXPECT_EQ(MenuCalls(), 0);
+}
+
+TEST_F(BranchingTest, ASectionThatCannotBeDecodedEndsTheMovieAsItsEndDoes) {
     StartBranching(0.1f, 6);
     std::ofstream(MovieFolder() + "/branch/s1.mp4", std::ios::trunc) << "not a movie at all";
     std::ofstream(MovieFolder() + "/branch/s2.mp4", std::ios::trunc) << "not a movie at all";
     ASSERT_TRUE(StepUntil([&] { return choice->currentSection() != 0; }, 4));
-    Frames(5);
-    EXPECT_EQ(rig->filterColor().a, 0.0f);  // not left black over everything
-    Shake();
-    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
-    Button("BtnHome")->TargetPress();
+    ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 2)) << "never left waiting on it";
+    EXPECT_TRUE(log.ContainsPart("cannot be played on: "));
+    EXPECT_EQ(ScreenColor(), engine::Color(0, 0, 0, 1));
     ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+    EXPECT_EQ(rig->filterColor().a, 1.0f);
+    EXPECT_EQ(Scene::SceneManager::currentName(), "MovieMenu");
 }
 
 TEST_F(BranchingTest, AManifestThatCannotBeLoadedPlaysNothingButHomeStillWorks) {

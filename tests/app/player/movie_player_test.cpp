@@ -3,6 +3,9 @@
 // missing file.
 #include "player_fixture.h"
 
+#include "engine/core/files.h"
+#include "support/media_fixtures.h"
+
 namespace playertest {
 namespace {
 
@@ -78,6 +81,51 @@ TEST_F(PlayerTest, HomeLeavesOnceAndNothingPlaysAgain) {
     EXPECT_EQ(MenuCalls(), 1);
 }
 
+// Home and the end each fade to black over 0.5 s and then leave; whichever comes second, while
+// the first one's fade runs, changes nothing: one departure, 0.5 s after the first.
+TEST_F(PlayerTest, HomeOrTheEndDuringTheOtherOnesFadeLeavesOnce) {
+    enum class First { End, Home };
+    enum class Then { Home, End };
+    struct Case {
+        const char* what;
+        First first;
+        Then then;
+    } cases[] = {
+        {"the end, then home", First::End, Then::Home},
+        {"home, then home again", First::Home, Then::Home},
+        {"home, then the end", First::Home, Then::End},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = MenuCalls();
+        StartPlain(std::string("mid-fade-") + (c.then == Then::End ? "end" : "home") + ".mp4", 6);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return player->progressSeconds() > 0; }, 2));
+        double firstAt = 0;
+        if (c.first == First::End) {
+            ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));
+        } else {
+            Button("BtnHome")->TargetPress();  // as the pause menu's home does
+        }
+        firstAt = world->time();
+        ASSERT_TRUE(player->leaving());
+        Frames(10);  // a sixth of a second into the fade
+        if (c.then == Then::Home) {
+            Button("BtnHome")->TargetPress();
+        } else {
+            // The movie runs on to its end (0.3 s) while the view fades.
+            player->mediaPlayer->Play();
+            ASSERT_TRUE(StepUntil([&] { return !player->mediaPlayer->isPlaying(); }, 0.3));
+            EXPECT_FALSE(player->stoped()) << "the end of a movie that is being left is no end";
+        }
+        ASSERT_TRUE(StepUntil([&] { return MenuCalls() == before + 1; }, 2));
+        EXPECT_GE(world->time() - firstAt, 0.5 - 1e-6);
+        EXPECT_LT(world->time() - firstAt, 0.5 + 1.5 / 60);
+        Frames(90);
+        EXPECT_EQ(MenuCalls(), before + 1);
+    }
+}
+
 TEST_F(PlayerTest, AResumeDuringTheEndFadeDoesNotPlayTheMovieAgain) {
     StartPlain("again.mp4", 6);
     ASSERT_TRUE(StepUntil([&] { return player->stoped(); }, 5));
@@ -113,15 +161,39 @@ TEST_F(PlayerTest, PauseCancelIgnoresTheVideoMenu) {
     EXPECT_TRUE(player->showMenu());
 }
 
-TEST_F(PlayerTest, AMissingMovieClearsTheFilterAndKeepsPauseAndHomeWorking) {
-    rig->setFilterColor(Color(0, 0, 0, 1));
-    StartWithoutFile(PlainEntry("nothere.mp4"));
-    Frames(5);
-    EXPECT_EQ(rig->filterColor().a, 0.0f);
-    Shake();
-    ASSERT_TRUE(StepUntil([&] { return Visible("BtnHome"); }, 2));
-    Button("BtnHome")->TargetPress();
-    ASSERT_TRUE(StepUntil([&] { return MenuCalls() == 1; }, 2));
+TEST_F(PlayerTest, AMovieThatCannotGoOnEndsBlackFadesOutAndReturnsToTheMenu) {
+    // A file that breaks off half way (its index is at the front, so it opens and plays).
+    WriteMovie(MovieFolder() + "/whole.mp4", 40);
+    ASSERT_TRUE(sctest::CutFile(MovieFolder() + "/whole.mp4", MovieFolder() + "/cut.mp4", 0.5));
+    ASSERT_TRUE(engine::files::WriteText(MovieFolder() + "/text.mp4", "stored").ok());
+    struct Case {
+        const char* file;
+        bool showsPictures;
+    };
+    const Case cases[] = {{"nothere.mp4", false}, {"text.mp4", false}, {"cut.mp4", true}};
+    int menuCalls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.Clear();
+        rig->setFilterColor(Color(0, 0, 0, 1));
+        Start(PlainEntry(c.file));
+        ASSERT_NE(player, nullptr);
+        bool pictures = false;
+        ASSERT_TRUE(StepUntil([&] {
+            pictures = pictures || player->progressSeconds() > 0;
+            return player->stoped();
+        }, 5)) << "the movie never ends";
+        EXPECT_EQ(pictures, c.showsPictures);
+        EXPECT_TRUE(log.ContainsPart(std::string("MoviePlayer: ") + MovieFolder() + "/" + c.file +
+                                     " cannot be played on: "));
+        EXPECT_EQ(ScreenColor(), Color(0, 0, 0, 1)) << "never a white sphere";
+        EXPECT_TRUE(player->leaving());
+        // The view fades to black over 0.5 s, then the menu opens, told it is back from a movie.
+        ASSERT_TRUE(StepUntil([&] { return MenuCalls() == menuCalls + 1; }, 2));
+        ++menuCalls;
+        EXPECT_EQ(rig->filterColor(), Color(0, 0, 0, 1));
+        EXPECT_EQ(Scene::SceneManager::currentName(), "MovieMenu");
+    }
 }
 
 TEST_F(PlayerTest, WithoutARigNothingHappens) {

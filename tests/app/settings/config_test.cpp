@@ -39,6 +39,10 @@ class ConfigTest : public sctest::WorldTest {
         config = std::make_unique<Config>();
         return *config;
     }
+    static std::string ReadTextOr(const std::string& path) {
+        auto text = engine::files::ReadText(path);
+        return text.ok() ? text.value() : std::string();
+    }
     void WriteConfig(const std::string& text) {
         engine::files::CreateDirectories(dataDir);
         ASSERT_TRUE(engine::files::WriteAtomic(configFile, text).ok());
@@ -216,16 +220,20 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
 }
 
 // One mistyped value costs only that value: "lang": 1.0 is still English, a string where a
-// number belongs keeps the default and is logged with the file and the field.
+// number belongs keeps the default and is logged with the file and the field. The file as it was
+// is kept as ".bad".
 TEST_F(ConfigTest, MistypedValuesKeepTheirDefaultsAndTheRestIsRead) {
-    WriteConfig(R"({"version": 1, "lang": 1.0, "region": 0, "lens": 1.0, "notifyState": 2,
-                    "notifUserID": "u1", "fcmTopics": ["language-en", 5, "en-us"]})");
+    const std::string mistyped = R"({"version": 1, "lang": 1.0, "region": 0, "lens": 1.0, "notifyState": 2,
+                    "notifUserID": "u1", "fcmTopics": ["language-en", 5, "en-us"]})";
+    WriteConfig(mistyped);
     Start();
     EXPECT_EQ(Config::language(), LanguageType::English);
     EXPECT_EQ(Config::lens(), LensType::Multi);
     EXPECT_TRUE(Config::checkConfig());
     EXPECT_EQ(Config::fcmTopics(), (std::vector<std::string>{"language-en", "en-us"}));
-    EXPECT_FALSE(engine::files::PathExists(configFile + ".bad"));
+    auto kept = engine::files::ReadText(configFile + ".bad");
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.value(), mistyped);
     EXPECT_TRUE(log.ContainsPart(configFile + ": 'fcmTopics[1]' should be a string"));
 
     config.reset();
@@ -277,6 +285,73 @@ TEST_F(ConfigTest, EnumValuesOutsideTheirRangeReadAsNone) {
     EXPECT_EQ(Config::region(), RegionType::None);
     EXPECT_EQ(Config::lens(), LensType::None);
     EXPECT_EQ(Config::language(), LanguageType::English);
+}
+
+// A config.json that parses but holds values of the wrong type or out of range: every valid
+// field is kept (and written back), the file as it was is kept as ".bad" (the owner's alone),
+// and only what was lost reads as not chosen, so the wizard asks for that alone.
+TEST_F(ConfigTest, ABrokenConfigKeepsEveryValidFieldAndTheFileAsBad) {
+    struct Case {
+        const char* text;
+        LanguageType lang;
+        RegionType region;
+        LensType lens;
+        ActiveState notify;
+        const char* logged;
+    } cases[] = {
+        {R"({"version": 1, "lang": 2, "region": "us", "lens": 0, "notifyState": 2, "notifUserID": "u7",
+             "fcmTopics": ["language-es"]})",
+         LanguageType::Spanish, RegionType::None, LensType::Mono, ActiveState::Enabled,
+         "'region' should be an integer"},
+        {R"({"version": 1, "lang": 9, "region": 1, "lens": 1, "notifyState": 2, "notifUserID": "u7",
+             "fcmTopics": ["language-es"]})",
+         LanguageType::None, RegionType::Other, LensType::Multi, ActiveState::Enabled,
+         "'lang' 9 is not a known value"},
+        {R"({"version": 1, "lang": 2, "region": 1, "lens": 1.5, "notifyState": 2, "notifUserID": "u7",
+             "fcmTopics": ["language-es"]})",
+         LanguageType::Spanish, RegionType::Other, LensType::None, ActiveState::Enabled,
+         "'lens' should be an integer"},
+        {R"({"version": "one", "lang": 2, "region": 1, "lens": 1, "notifyState": true,
+             "notifUserID": "u7", "fcmTopics": ["language-es"]})",
+         LanguageType::Spanish, RegionType::Other, LensType::Multi, ActiveState::None,
+         "'notifyState' should be an integer"},
+        {R"({"version": 1, "lang": 2, "region": 1, "lens": 1, "notifyState": 2, "notifUserID": 7,
+             "fcmTopics": ["language-es"]})",
+         LanguageType::Spanish, RegionType::Other, LensType::Multi, ActiveState::Enabled,
+         "'notifUserID' should be a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        config.reset();
+        Config::Reset();
+        engine::files::DeleteFile(configFile + ".bad");
+        WriteConfig(c.text);
+        log.Clear();
+        Start();
+        EXPECT_EQ(Config::language(), c.lang);
+        EXPECT_EQ(Config::region(), c.region);
+        EXPECT_EQ(Config::lens(), c.lens);
+        EXPECT_EQ(Config::notifyEnabled(), c.notify);
+        EXPECT_TRUE(log.ContainsPart(configFile + ": " + c.logged));
+        EXPECT_TRUE(log.ContainsPart(configFile + ".bad"));
+        auto kept = engine::files::ReadText(configFile + ".bad");
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(kept.value(), c.text);
+        struct stat info{};
+        ASSERT_EQ(::stat((configFile + ".bad").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // What was valid survives the next write and read.
+        ASSERT_TRUE(config->WriteJSON().ok());
+        config.reset();
+        Config::Reset();
+        Start();
+        EXPECT_EQ(Config::language(), c.lang);
+        EXPECT_EQ(Config::region(), c.region);
+        EXPECT_EQ(Config::lens(), c.lens);
+        EXPECT_EQ(Config::notifyEnabled(), c.notify);
+        EXPECT_EQ(Config::fcmTopics(), std::vector<std::string>{"language-es"});
+        EXPECT_EQ(ReadTextOr(configFile + ".bad"), c.text) << "the kept file stays as it was";
+    }
 }
 
 // A folder or a named pipe named config.json: the defaults are used, the store is complete and

@@ -21,7 +21,13 @@ TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
                                                  {"start_touch_screen", 1},   {"delete_agree", 1},
                                                  {"delete_complete", 1},      {"tutorial_smp", 4},
                                                  {"tutorial_gearvr", 4},      {"disclaimer", 3},
-                                                 {"download", 2}};
+                                                 {"download", 2},
+                                                 // the words of the views
+                                                 {"dialog_buttons", 2},       {"stage_labels", 4},
+                                                 {"settings_menu", 6},        {"wizard_region", 2},
+                                                 {"wizard_lens", 2},          {"region_names", 2},
+                                                 {"lens_names", 2},           {"delete_page", 3},
+                                                 {"category_labels", 2}};
     std::map<std::string, std::map<std::string, int>> seen;  // lang -> id -> count
     for (const auto& block : data.value().data) {
         for (const auto& t : block.block) {
@@ -47,6 +53,23 @@ TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
     for (const char* lang : {"en", "es", "zh", "sc"}) {
         ASSERT_TRUE(texts.SetLanguage(lang));
         EXPECT_TRUE(texts.GetText("disclaimer", 2).has_value());
+    }
+    // The views' words are translated, not English copies.
+    for (const char* id : {"dialog_buttons", "stage_labels", "settings_menu", "wizard_region",
+                           "wizard_lens", "region_names", "lens_names", "delete_page"}) {
+        SCOPED_TRACE(id);
+        for (const char* lang : {"es", "zh", "sc"}) {
+            EXPECT_NE(texts.GetText(lang, id, 0), texts.GetText("en", id, 0)) << lang;
+        }
+    }
+    // The desktop's words: nothing asks to touch a screen or shake a phone.
+    for (const char* id : {"tutorial_smp", "tutorial_gearvr", "start_touch_screen"}) {
+        for (int i = 0; texts.GetText("en", id, i); ++i) {
+            const std::string page = *texts.GetText("en", id, i);
+            SCOPED_TRACE(page);
+            for (const char* word : {"phone", "touch", "Touch", "Tap", "tap "})
+                EXPECT_EQ(page.find(word), std::string::npos) << word;
+        }
     }
     // The two Chinese tables differ (Traditional vs Simplified), not copies of each other.
     EXPECT_NE(texts.GetText("zh", "error_network", 0), texts.GetText("sc", "error_network", 0));

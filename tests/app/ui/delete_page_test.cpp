@@ -11,7 +11,10 @@
 #include "app/settings/lang_manager.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/ui_utils.h"
+#include "engine/ui2d/event_system.h"
 #include "engine/ui2d/graphic.h"
+#include "engine/ui2d/rect_transform.h"
+#include "engine/ui2d/screen.h"
 #include "settings_fixture.h"
 
 namespace uitest {
@@ -22,7 +25,9 @@ class DeletePageTest : public SettingsTest {
     // Opens the settings with count stored movies and goes to the delete page.
     UI::SettingPanelDelete* OpenDeletePage(int count, int missingThumb = -1) {
         StartRoot();
+        if (HasFatalFailure()) return nullptr;
         Seed(count, missingThumb);
+        if (HasFatalFailure()) return nullptr;
         view = Open();
         if (!view) return nullptr;
         EXPECT_EQ(Touch(Find("MenuDelete")), Find("MenuDelete"));
@@ -81,6 +86,30 @@ TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
     EXPECT_LT(Alpha(del->btnPrev.get()), 0.5f) << "a disabled page button is drawn dim";
 }
 
+// The caption says how to delete while movies are stored and that none are once the store is
+// empty, whether it was empty on arrival or the last movie was just deleted.
+class DeletePageCaption : public DeletePageTest {
+  protected:
+    void Check(int stored, int deleted, bool noneBefore, bool noneAfter) {
+        const std::string hint = "Click a movie to delete it from this device";
+        const std::string none = "No movies are stored on this device. Movies you watch appear here.";
+        auto* del = OpenDeletePage(stored);
+        ASSERT_NE(del, nullptr);
+        engine::GameObject* caption = del->gameObject().FindChild("Caption");
+        ASSERT_NE(caption, nullptr);
+        auto* text = caption->GetComponent<engine::Text>();
+        world->Step();
+        EXPECT_EQ(text->text, noneBefore ? none : hint);
+        for (int i = 0; i < deleted; ++i) DeleteAt(0);
+        world->Step();
+        EXPECT_EQ(text->text, noneAfter ? none : hint);
+    }
+};
+
+TEST_F(DeletePageCaption, NoMovieOnArrival) { Check(0, 0, true, true); }
+TEST_F(DeletePageCaption, TheLastMovieDeleted) { Check(1, 1, false, true); }
+TEST_F(DeletePageCaption, OneOfTwoDeleted) { Check(2, 1, false, false); }
+
 TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeventhIn) {
     auto* del = OpenDeletePage(7);
     ASSERT_NE(del, nullptr);
@@ -122,7 +151,8 @@ TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
     EXPECT_FALSE(Visible(del->buttonList()[0]));
     DeleteAt(6);
     ASSERT_TRUE(StepUntil([&] { return del->page() == 0; }, 3));
-    EXPECT_FLOAT_EQ(row->transform().localPosition().x, rowX + 1992);
+    // One page back: 1992 units of the row's own, which is drawn at 0.92.
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, rowX + 1992 * 0.92f);
     EXPECT_EQ(StoredMovies().size(), 6u);
     EXPECT_FALSE(engine::files::FileExists(MoviePath("clip06.mp4")));
     for (auto* b : del->buttonList()) EXPECT_TRUE(Visible(b));
@@ -229,6 +259,87 @@ TEST_F(DeletePageTest, AnEmptyStoreHasNoButtonsAndBothPageButtonsOff) {
     EXPECT_FALSE(del->btnPrev->enabled());
     EXPECT_LT(Alpha(del->btnNext.get()), 0.5f);
     EXPECT_FALSE(Visible(del->srcButton.get()));
+}
+
+// Where the thumbnails stand on screen, page after page: every page's buttons take the places the
+// first page's buttons had, inside the screen, and each is what a touch at its centre reaches.
+struct PlacesCase {
+    int movies;
+    std::vector<int> pages;  // pages to look at, from 0, in increasing order
+};
+void PrintTo(const PlacesCase& c, std::ostream* out) { *out << c.movies << " movies"; }
+class DeletePagePlacesTest : public DeletePageTest, public ::testing::WithParamInterface<PlacesCase> {};
+
+TEST_P(DeletePagePlacesTest, EveryPageShowsItsThumbnailsWhereTheFirstPageShowedItsOwn) {
+    const PlacesCase& c = GetParam();
+    auto* del = OpenDeletePage(c.movies);
+    ASSERT_NE(del, nullptr);
+    auto buttons = del->buttonList();
+    ASSERT_EQ(buttons.size(), static_cast<size_t>(c.movies));
+    auto rect = [](engine::Button* b) { return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect(); };
+    std::vector<engine::Rect> places;
+    for (size_t i = 0; i < 6; ++i) places.push_back(rect(buttons[i]));
+    const float width = static_cast<float>(engine::Screen::width());
+    for (int page : c.pages) {
+        SCOPED_TRACE(page);
+        while (del->page() < page) {
+            const int from = del->page();
+            ASSERT_EQ(Touch(&del->btnNext->gameObject()), &del->btnNext->gameObject());
+            ASSERT_TRUE(StepUntil([&] { return del->page() == from + 1 && del->buttonEnabled(); }, 2));
+        }
+        const size_t head = static_cast<size_t>(6 * page);
+        for (size_t i = head; i < std::min(head + 6, buttons.size()); ++i) {
+            SCOPED_TRACE(i);
+            const engine::Rect r = rect(buttons[i]);
+            const engine::Rect& place = places[i - head];
+            EXPECT_NEAR(r.x, place.x, 0.01f);
+            EXPECT_NEAR(r.y, place.y, 0.01f);
+            EXPECT_NEAR(r.width, place.width, 0.01f);
+            EXPECT_GE(r.x, 0.0f) << "cut off on the left";
+            EXPECT_LE(r.x + r.width, width) << "cut off on the right";
+            EXPECT_TRUE(Visible(buttons[i]));
+            EXPECT_TRUE(buttons[i]->enabled());
+            std::vector<engine::RaycastResult> hits;
+            engine::EventSystem::RaycastCanvases(*world, r.center(), hits);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_EQ(hits.front().gameObject.get(), &buttons[i]->gameObject()) << "not what a touch reaches";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DeletePagePlacesTest,
+                         ::testing::Values(PlacesCase{7, {0, 1}},
+                                           PlacesCase{100, {0, 1, 15, 16}}));  // 16: the last page, four movies
+
+// The page change takes 0.5 s and moves the row one page (1992 units of its own, drawn at 0.92)
+// to the left; a deleted button drops 300 units.
+TEST_F(DeletePageTest, APageChangeTakesHalfASecondAndADeletedButtonDropsThreeHundredUnits) {
+    auto* del = OpenDeletePage(7);
+    ASSERT_NE(del, nullptr);
+    engine::GameObject* row = del->buttons.get();
+    const float x0 = row->transform().localPosition().x;
+    const double start = world->time();
+    del->PageAnimation(+1);
+    StepTo(start + 0.45);
+    EXPECT_EQ(del->page(), 0) << "still changing at 0.45 s";
+    const float page = 1992 * 0.92f;
+    EXPECT_GT(row->transform().localPosition().x, x0 - page);
+    EXPECT_LT(row->transform().localPosition().x, x0 - page + 100);
+    StepTo(start + 0.55);
+    EXPECT_EQ(del->page(), 1) << "done by 0.55 s";
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, x0 - page);
+
+    engine::Button* seventh = del->buttonList()[6];
+    const float y0 = seventh->gameObject().transform().localPosition().y;
+    del->DeleteMovie(6);
+    float lowest = y0;
+    const double dropStart = world->time();
+    while (world->time() < dropStart + 0.3) {
+        world->Step();
+        lowest = std::min(lowest, seventh->gameObject().transform().localPosition().y);
+    }
+    EXPECT_FLOAT_EQ(lowest, y0 - 300);
+    EXPECT_FLOAT_EQ(seventh->gameObject().transform().localPosition().y, y0 - 300) << "it ends 300 units down";
 }
 
 }  // namespace

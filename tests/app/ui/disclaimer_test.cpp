@@ -4,6 +4,7 @@
 // turned camera stands), the alpha of every part, and a table without the disclaimer text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,74 @@ TEST_F(DisclaimerTest, DotsForOneThreeAndFourPages) {
         world->Destroy(&d->gameObject());
         Frames(1);
     }
+}
+
+// The dot row stays within the panel: 13 dots fit (0.975 m of a 1.4 m panel); with more pages
+// a page number stands in their place.
+TEST_F(DisclaimerTest, ManyPagesShowAPageNumberInsteadOfDots) {
+    struct Case {
+        int pages;
+        size_t dots;
+        const char* label;  // null: no page number shown
+    };
+    const std::vector<Case> cases = {{3, 3, nullptr}, {13, 13, nullptr}, {14, 0, "1 / 14"},
+                                     {50, 0, "1 / 50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pages << " pages");
+        std::vector<std::string> pages;
+        for (int i = 0; i < c.pages; ++i) pages.push_back("page " + std::to_string(i));
+        Pages(pages);
+        UI::VRDisclaimer* d = Make();
+        ASSERT_NE(d, nullptr);
+        Frames(2);
+        ASSERT_NE(d->pageLabel.get(), nullptr);
+        EXPECT_EQ(d->dots().size(), c.dots);
+        EXPECT_EQ(d->pager->gameObject().activeSelf(), c.label == nullptr);
+        EXPECT_EQ(d->pageLabel->gameObject().activeSelf(), c.label != nullptr);
+        float lo = 0, hi = 0;
+        for (const auto& dot : d->dots()) {
+            const float x = dot->gameObject().transform().localPosition().x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        EXPECT_LE(hi - lo, 1.0f) << "the row within the panel's 1.4 m";
+        if (c.label) {
+            EXPECT_EQ(d->pageLabel->text, c.label);
+            Press(d->btnNext);
+            EXPECT_EQ(d->pageLabel->text, "2 / " + std::to_string(c.pages));
+            Press(d->btnPrev);
+            EXPECT_EQ(d->pageLabel->text, "1 / " + std::to_string(c.pages));
+            d->setAlpha(0.4f);
+            EXPECT_FLOAT_EQ(d->pageLabel->color.a, 0.4f) << "the number fades with the panel";
+        }
+        world->Destroy(&d->gameObject());
+        Frames(1);
+    }
+}
+
+// A page far longer than the panel holds is cut into pages that fit: a hundred thousand
+// characters of words become pages of at most seven lines of about thirty characters.
+TEST_F(DisclaimerTest, ALongPageIsCutIntoPagesThatFitThePanel) {
+    std::string huge;
+    while (huge.size() < 100000) huge += "Read this before you drive. ";
+    Pages({"Short first page.", huge});
+    UI::VRDisclaimer* d = Make();
+    ASSERT_NE(d, nullptr);
+    Frames(2);
+    ASSERT_GT(d->pages().size(), 100000U / (7 * 31));
+    EXPECT_EQ(d->pages().front(), "Short first page.");
+    size_t total = 0;
+    for (const std::string& page : d->pages()) {
+        EXPECT_LE(page.size(), 7U * 31U);
+        total += page.size();
+    }
+    EXPECT_GT(total, 99000U) << "the text is all there";
+    EXPECT_EQ(d->text->text, "Short first page.");
+    EXPECT_TRUE(d->pageLabel->gameObject().activeSelf());
+    Press(d->btnNext);
+    StepFor(0.5 + 2 * FRAME);
+    EXPECT_EQ(d->text->text, d->pages()[1]);
+    EXPECT_EQ(d->text->text.rfind("Read this", 0), 0U);
 }
 
 // Presses in order on three pages, and what shows after each.

@@ -3,6 +3,7 @@
 // time, and a panel whose bar is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/ui/download/vr_download.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "support/test_support.h"
 
@@ -212,6 +214,44 @@ TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) 
     }
     EXPECT_EQ(d->alpha(), 1);
     EXPECT_EQ(d->gameObject().transform().position(), engine::Vec3(0, 0, 0));
+}
+
+// Both panels stand at once for a movie with a disclaimer that is not stored yet: the download
+// panel comes down and rises out over the disclaimer, never across it.
+TEST_F(DownloadPanelTest, ItsWayInAndOutNeverCrossesTheDisclaimer) {
+    engine::GameObject* disclaimer = engine::Templates::Instantiate("Prefabs/VRDisclaimer");
+    ASSERT_NE(disclaimer, nullptr);
+    engine::GameObject* frame = disclaimer->FindChild("Body")->FindChild("Frame");
+    ASSERT_NE(frame, nullptr);
+    // The frames are upright quads: their world height is the object's plus the mesh's extent.
+    struct Span {
+        float min, max;
+    };
+    auto bounds = [](engine::GameObject& o) {
+        const engine::Bounds& b = o.GetComponent<engine::MeshRenderer>()->mesh->bounds();
+        const float y = o.transform().position().y;
+        return Span{y + b.min().y, y + b.max().y};
+    };
+    const float disclaimerTop = bounds(*frame).max;
+    UI::VRDownload* d = Make();
+    ASSERT_NE(d, nullptr);
+    engine::GameObject* downloadFrame = d->gameObject().FindChild("Body")->FindChild("Frame");
+    ASSERT_NE(downloadFrame, nullptr);
+    Frames(2);
+    d->DropShow();
+    float lowest = 100;
+    for (int i = 0; i < 40; ++i) {
+        world->Step();
+        lowest = std::min(lowest, bounds(*downloadFrame).min);
+    }
+    d->UpHide();
+    for (int i = 0; i < 40; ++i) {
+        world->Step();
+        lowest = std::min(lowest, bounds(*downloadFrame).min);
+    }
+    EXPECT_GT(lowest, disclaimerTop + 0.03f);
+    // Its resting place is still in easy view from the eye 1.8 m away: under 15 degrees up.
+    EXPECT_LT(std::atan2(lowest - 1.7f, 1.8f) * 180 / 3.14159265f, 15.0f);
 }
 
 TEST_F(DownloadPanelTest, UpHideRisesToTwoWhileFadingOutThenCallsBackOnce) {

@@ -3,7 +3,10 @@
 // the page. The catalogue comes from a real loader fetching it from a loopback HTTP server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@
 #include "engine/core/templates.h"
 #include "engine/net/web_request.h"
 #include "support/test_support.h"
+#include "thumb_server.h"
 
 namespace uitest {
 namespace {
@@ -189,14 +193,15 @@ class MovieListTest : public sctest::WorldTest {
     }
 
     // Leaves the catalogue as the offline copy, loads it with a real loader and builds the list.
-    UI::VRMovieList* Build(const std::vector<Models::MovieParams>& entries) {
+    // host: the content server; by default nothing listens there.
+    UI::VRMovieList* Build(const std::vector<Models::MovieParams>& entries,
+                           const std::string& host = "http://127.0.0.1:1/") {
         EXPECT_TRUE(engine::files::WriteText(data.path() + "/movie_list.json", CatalogueJson(entries)).ok());
-        const int port = 1;  // nothing listens there
         Services::MovieListLoader::Settings s;
         s.movieListPath = "movie_list.json";
         s.thumbDir = "thumb";
         s.movieDir = "movie";
-        s.cmsHost = "http://127.0.0.1:" + std::to_string(port) + "/";
+        s.cmsHost = host;
         s.cmsHostMovieList = "api/movie_list";
         s.dataPath = data.path();
         s.cachePath = cache.path();
@@ -209,6 +214,7 @@ class MovieListTest : public sctest::WorldTest {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_TRUE(done && loader->loaded()) << "the catalogue did not load";
+        hitsAtLoad = server ? server->Hits() : std::map<std::string, int>{};
 
         Scene::RegisterMovieListTemplates();
         engine::GameObject* obj = engine::Templates::Instantiate("Prefabs/VRMovieList");
@@ -236,7 +242,47 @@ class MovieListTest : public sctest::WorldTest {
         return out;
     }
 
-    sctest::TempDir data, cache;
+    void StepTo(double t) {
+        while (world->time() + 1e-9 < t) world->Step();
+    }
+    // Steps paced to real time (fetches and decodes run elsewhere) until pred holds.
+    bool Wait(const std::function<bool()>& pred, double wallSeconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            world->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // 60 movies, a day apart (newest first: movie0 ... movie59), alternating categories.
+    std::vector<Models::MovieParams> Sixty() {
+        std::vector<Models::MovieParams> out;
+        for (int i = 0; i < 60; ++i)
+            out.push_back(Entry(NOW - i * DAY, i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
+                                "movie" + std::to_string(i)));
+        return out;
+    }
+    std::vector<std::string> PageTitles(UI::VRMovieList* list) {
+        std::vector<std::string> out;
+        for (const auto& b : list->menuBtnList()) out.push_back(list->movieParamList()[static_cast<size_t>(b->index())].title);
+        return out;
+    }
+    static std::shared_ptr<engine::Texture2D> Picture(const engine::Ref<UI::VRButton>& b) {
+        return b->targetRenderer()->material()->GetTexture("_MainTex");
+    }
+    bool PagePictured(UI::VRMovieList* list) {
+        for (const auto& b : list->menuBtnList()) {
+            auto t = Picture(b);
+            if (!t || t == list->standInThumbnail || t->width() != 64) return false;
+        }
+        return !list->menuBtnList().empty();
+    }
+
+    sctest::TempDir data, cache, served;
+    std::unique_ptr<ThumbServer> server;
+    std::map<std::string, int> hitsAtLoad;  // thumbnail requests made by the load itself
 };
 
 TEST_F(MovieListTest, ThirteenMoviesPageThroughSixSixAndOneWithThePagerShownWhereItLeads) {
@@ -288,7 +334,10 @@ TEST_F(MovieListTest, ThumbnailsCarryFrameColourNewMarkAndTheStandInForAMissingF
         // No thumbnail files were fetched: each shows the stand-in, never an empty texture.
         EXPECT_EQ(m->GetTexture("_MainTex"), list->standInThumbnail);
     }
-    EXPECT_TRUE(log.Contains("thumbnail of \"thumbs/old.png\" is missing"));
+    // Neither in the folder nor on the server (nothing listens): the stand-in stays.
+    EXPECT_TRUE(StepUntil([&] { return log.Contains("thumbnail of \"thumbs/old.png\" is missing"); }, 15));
+    for (const auto& b : list->menuBtnList())
+        EXPECT_EQ(b->targetRenderer()->material()->GetTexture("_MainTex"), list->standInThumbnail);
 }
 
 TEST_F(MovieListTest, CategoryLabelsFilterAndTheReturnButtonClearsTheFilter) {
@@ -426,6 +475,134 @@ TEST_F(MovieListTest, WithoutACatalogueTheListIsEmpty) {
     EXPECT_NEAR(list->prev->transform().localPosition().x, 5 * std::sin(-4 * 3.1415927f / 180), 1e-4f);
     Show(list);
     EXPECT_FALSE(list->next->renderEnabled());
+}
+
+// The load fetches the first page's thumbnails only; the list fetches the rest as pages come
+// near, keeps the textures of the page shown and its neighbours, and lets far pages' go: coming
+// back decodes them again from the folder (no new request).
+TEST_F(MovieListTest, ThumbnailsComeByPageAndFarPagesLetTheirTexturesGo) {
+    server = std::make_unique<ThumbServer>(served.path());
+    UI::VRMovieList* list = Build(Sixty(), server->base());
+    std::map<std::string, int> first;
+    for (int i = 0; i < 6; ++i) first["movie" + std::to_string(i)] = 1;
+    EXPECT_EQ(hitsAtLoad, first) << "the load waits for the first page only";
+    // 64 x 32 RGBA: 8,192 bytes a texture; room for four pages.
+    list->setThumbnailTextureBytes(4 * 6 * 8192);
+    Show(list);
+    ASSERT_TRUE(Wait([&] { return PagePictured(list); }));
+    // The next page is made ready meanwhile; the one after it is not asked for.
+    ASSERT_TRUE(Wait([&] { return server->Hits("movie11") == 1 && list->thumbnailsLoading() == 0; }));
+    for (int i = 12; i < 60; ++i) EXPECT_EQ(server->Hits("movie" + std::to_string(i)), 0) << i;
+
+    std::vector<std::weak_ptr<engine::Texture2D>> page0;
+    for (const auto& b : list->menuBtnList()) page0.push_back(Picture(b));
+    const auto titles0 = PageTitles(list);
+    for (int page = 1; page <= 5; ++page) {
+        list->NextPress(Press(list->next.get()));
+        Settle(list);
+        ASSERT_EQ(list->pageCurrent(), page);
+        ASSERT_TRUE(Wait([&] { return PagePictured(list) && list->thumbnailsLoading() == 0; })) << page;
+    }
+    Frames(2);  // the old pages' panels are gone at the end of their frame
+    EXPECT_LE(list->thumbnailTextures().bytes(), 4 * 6 * 8192);
+    for (size_t j = 0; j < page0.size(); ++j) EXPECT_TRUE(page0[j].expired()) << "page 0 texture " << j << " kept";
+    EXPECT_EQ(server->Hits("movie36"), 1) << "page 6 is a neighbour now";
+    EXPECT_EQ(server->Hits("movie42"), 0);
+
+    for (int page = 4; page >= 0; --page) {
+        list->PrevPress(Press(list->prev.get()));
+        Settle(list);
+    }
+    ASSERT_EQ(PageTitles(list), titles0);
+    ASSERT_TRUE(Wait([&] { return PagePictured(list); })) << "page 0 decoded again";
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(server->Hits("movie" + std::to_string(i)), 1) << "fetched again: " << i;
+}
+
+// A category change from a page past the first starts on the category's first page.
+TEST_F(MovieListTest, ACategoryChangeFromALaterPageStartsOnTheFirstPage) {
+    UI::VRMovieList* list = Build(Thirteen());
+    Show(list);
+    list->NextPress(Press(list->next.get()));
+    Settle(list);
+    ASSERT_EQ(list->pageCurrent(), 1);
+    list->FunLabelPress(Press(list->labelButton[1].get()));
+    Settle(list);
+    EXPECT_EQ(list->activeCategory(), MovieListCategoryID::Fun);
+    EXPECT_EQ(list->pageCurrent(), 0);
+    EXPECT_FALSE(list->prev->colliderEnabled());
+    EXPECT_TRUE(list->next->colliderEnabled()) << "eight Fun movies: two pages";
+}
+
+// The timings and heights of the list's moves, sampled on the frame clock: the drop and the raise
+// (1 s, between heights 4.5 and 2.5), the page feed (0.5 s), the category's page drop (0.25 s,
+// down to -0.4) and page up (0.5 s, back to 0).
+TEST_F(MovieListTest, MovesTakeTheirTimesAndReachTheirHeights) {
+    UI::VRMovieList* list = Build(Thirteen());
+    auto height = [&] { return list->menuParent()->transform().position().y; };
+    auto panelY = [&] { return list->menuBtnList()[0]->transform().parent()->localPosition().y; };
+    auto run = [&](auto start, double seconds) {
+        // Still running a frame before its end, done a frame after.
+        const double t0 = world->time();
+        start();
+        StepTo(t0 + seconds - 0.05);
+        EXPECT_TRUE(list->transitionRunning()) << "ended before " << seconds << " s";
+        StepTo(t0 + seconds + 0.05);
+        EXPECT_FALSE(list->transitionRunning()) << "still running after " << seconds << " s";
+    };
+    {
+        SCOPED_TRACE("drop");
+        const double t0 = world->time();
+        list->DropMenuAnimation();
+        world->Step();
+        EXPECT_NEAR(height(), 4.5f, 0.2f) << "starts from 4.5";
+        EXPECT_GT(height(), 4.0f);
+        StepTo(t0 + 0.95);
+        EXPECT_TRUE(list->transitionRunning());
+        EXPECT_GT(height(), 2.5f);
+        StepTo(t0 + 1.05);
+        EXPECT_FALSE(list->transitionRunning());
+        EXPECT_FLOAT_EQ(height(), 2.5f);
+    }
+    {
+        SCOPED_TRACE("page feed");
+        run([&] { list->NextPress(Press(list->next.get())); }, 1.0);  // out 0.5 s, in 0.5 s
+        EXPECT_EQ(list->pageCurrent(), 1);
+        const double t0 = world->time();
+        list->NextPress(Press(list->next.get()));
+        StepTo(t0 + 0.45);
+        EXPECT_EQ(list->pageCurrent(), 1) << "the page out takes 0.5 s";
+        StepTo(t0 + 0.55);
+        EXPECT_EQ(list->pageCurrent(), 2);
+        Settle(list);
+    }
+    {
+        SCOPED_TRACE("category change");
+        const double t0 = world->time();
+        list->FunLabelPress(Press(list->labelButton[1].get()));
+        StepTo(t0 + 0.2);
+        EXPECT_EQ(list->pageCurrent(), 2) << "the old page still drops";
+        EXPECT_LT(panelY(), -0.3f);
+        while (list->pageCurrent() != 0 && world->time() < t0 + 1) world->Step();
+        EXPECT_NEAR(world->time() - t0, 0.25, 0.04) << "the page drop takes 0.25 s";
+        EXPECT_NEAR(panelY(), -0.4f, 0.05f) << "the new page rises from -0.4";
+        const double up = world->time();
+        StepTo(up + 0.45);
+        EXPECT_TRUE(list->transitionRunning()) << "the page up takes 0.5 s";
+        StepTo(up + 0.55);
+        EXPECT_FALSE(list->transitionRunning());
+        EXPECT_FLOAT_EQ(panelY(), 0.0f);
+    }
+    {
+        SCOPED_TRACE("raise");
+        const double t0 = world->time();
+        list->UpMenuAnimation();
+        StepTo(t0 + 0.95);
+        EXPECT_TRUE(list->transitionRunning());
+        EXPECT_LT(height(), 4.5f);
+        StepTo(t0 + 1.05);
+        EXPECT_FALSE(list->transitionRunning());
+        EXPECT_FLOAT_EQ(height(), 4.5f);
+    }
 }
 
 }  // namespace

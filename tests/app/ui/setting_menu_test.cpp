@@ -19,7 +19,7 @@ using UI::SettingMenuPanelType;
 class SettingMenuTest : public SettingsTest {
   protected:
     void SetUp() override {
-        StartRoot();
+        ASSERT_NO_FATAL_FAILURE(StartRoot());
         Services::Config::setLanguage(Types::LanguageType::English);
         Services::Config::setRegion(Types::RegionType::Other);
         Services::Config::setLens(Types::LensType::Mono);

@@ -19,6 +19,7 @@
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/settings/vr_setting_panel.h"
 #include "app/ui/wizard/vr_setting_wizard.h"
+#include "engine/core/files.h"
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/graphic.h"
@@ -282,6 +283,112 @@ TEST_F(WizardTest, AMessageOverTheWizardStaysOnTopAndTakesTheTouch) {
               dialog->transform().GetSiblingIndex())
         << "the canvas draws the wizard first, the dialog over it";
     EXPECT_EQ(Touch(ok), ok);
+}
+
+// A config.json that lost some values (the rest were kept) brings the user back here: only the
+// steps whose settings were lost are asked, in order, with the same timings; with nothing lost
+// but the notify state, nothing is asked and Result comes at once.
+struct LostCase {
+    const char* name;
+    const char* config;
+    std::vector<int> asked;
+    LanguageType lang;
+    RegionType region;
+    LensType lens;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class WizardAfterLoss : public WizardTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(WizardAfterLoss, OnlyTheSettingsThatWereLostAreAskedAgain) {
+    const LostCase& c = GetParam();
+    ASSERT_TRUE(engine::files::WriteText(data / "config.json", c.config).ok());
+    const double opened = Enter(false);
+    ASSERT_TRUE(touch);
+    EXPECT_EQ(touch->asked(), c.asked);
+    for (int i = 0; i < 3; ++i) {
+        const bool first = !c.asked.empty() && i == c.asked.front();
+        EXPECT_EQ(Step(i)->gameObject().activeSelf(), first) << "step " << i;
+    }
+    if (c.asked.empty()) {
+        ASSERT_TRUE(StepUntil([&] { return results == 1; }, 1));
+        EXPECT_TRUE(log.Contains("SettingWizard: every setting is known; nothing to ask"));
+    } else {
+        StepTo(opened + 0.5 - FRAME);
+        EXPECT_FALSE(Step(c.asked.front())->buttonEnabled());
+        StepTo(opened + 0.5);
+        EXPECT_TRUE(Step(c.asked.front())->buttonEnabled());
+        for (size_t k = 0; k < c.asked.size(); ++k) {
+            Settle();
+            EXPECT_EQ(touch->current(), static_cast<int>(k));
+            EXPECT_EQ(BackShown(), k > 0) << "back from the second step asked on";
+            Answer(c.asked[k], 1);
+        }
+        ASSERT_TRUE(StepUntil([&] { return results == 1; }, 2));
+    }
+    ASSERT_TRUE(StepUntil([] { return Scene::SceneManager::currentName() == "TutorialSMP"; }, 5));
+    StepFor(1);
+    EXPECT_EQ(results, 1);
+    // What was kept stays; what was asked holds the answer (button 1 of each step).
+    EXPECT_EQ(Config::language(), c.lang);
+    EXPECT_EQ(Config::region(), c.region);
+    EXPECT_EQ(Config::lens(), c.lens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, WizardAfterLoss,
+    ::testing::Values(
+        LostCase{"RegionLost", R"({"version": 1, "lang": 2, "region": "us", "lens": 0, "notifyState": 2})",
+                 {1}, LanguageType::Spanish, RegionType::Other, LensType::Mono},
+        LostCase{"LanguageAndLensLost",
+                 R"({"version": 1, "lang": "es", "region": 0, "lens": 7, "notifyState": 2})", {0, 2},
+                 LanguageType::TraditionalChinese, RegionType::NorthAmerica, LensType::Multi},
+        LostCase{"OnlyTheNotifyStateLost",
+                 R"({"version": 1, "lang": 2, "region": 0, "lens": 1, "notifyState": "on"})", {},
+                 LanguageType::Spanish, RegionType::NorthAmerica, LensType::Multi}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The steps after the language speak the language chosen, and so does the dialog, which lives
+// for the whole run.
+TEST_F(WizardTest, TheStepsAfterTheLanguageAndTheDialogSpeakTheLanguageChosen) {
+    struct Case {
+        int button;  // on the language step: 0 Simplified, 1 Traditional, 2 English, 3 Spanish
+        const char* regionTitle;
+        const char* otherRegion;
+        const char* ok;
+        const char* cancel;
+    };
+    const std::vector<Case> cases = {
+        {3, "¿Dónde estás?", "Otras regiones", "Aceptar", "Cancelar"},
+        {0, "您在哪里？", "其他地区", "确定", "取消"},
+        {1, "您在哪裡？", "其他地區", "確定", "取消"},
+        {2, "Where are you?", "Other regions", "OK", "Cancel"},
+    };
+    Enter(false);
+    Settle();
+    auto text = [](engine::GameObject* o, const char* child) {
+        engine::GameObject* c = o->FindChild(child);
+        engine::Text* t = c ? c->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.regionTitle);
+        Answer(0, c.button);
+        Settle();
+        ASSERT_EQ(wizard->current(), 1);
+        engine::GameObject* region = &Step(1)->gameObject();
+        EXPECT_EQ(text(region, "Title"), c.regionTitle);
+        EXPECT_EQ(text(region, "Other/Label"), c.otherRegion);
+        engine::GameObject* dialog = world->FindObject("Dialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(text(dialog, "OK/OKLabel"), c.ok);
+        EXPECT_EQ(text(dialog, "Cancel/CancelLabel"), c.cancel);
+        // Back to the language step for the next case.
+        touch->btnBack->Press();
+        Settle();
+        ASSERT_EQ(wizard->current(), 0);
+    }
 }
 
 // --- VR ---

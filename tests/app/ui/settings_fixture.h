@@ -31,7 +31,8 @@ inline const unsigned char kTinyPng[] = {
 class SettingsTest : public RootTest {
   protected:
     // The root with the catalogue loader and the movie store; no content server (empty addresses,
-    // so the catalogue load ends as a network error at once).
+    // so the catalogue load ends as a network error at once). Callers stop on its failures
+    // (ASSERT_NO_FATAL_FAILURE), since everything after it needs the store.
     void StartRoot() {
         Services::InstallContentServices();
         const std::string hosts = data / "no_hosts.json";
@@ -44,8 +45,11 @@ class SettingsTest : public RootTest {
         app = root ? root->GetComponent<Services::AppMain>() : nullptr;
         ASSERT_NE(app, nullptr);
         ASSERT_TRUE(StepUntil([&] { return app->startLoading(); }, 5));
-        ASSERT_NE(Services::MovieFileManager::instance(), nullptr);
         ASSERT_NE(Services::MovieListLoader::instance(), nullptr);
+        // The store is read and reconciled on a worker; it exists from the first frame that
+        // finds that work done. The wait follows real time while the worker runs.
+        ASSERT_TRUE(StepUntil([] { return Services::MovieFileManager::instance() != nullptr; }, 30))
+            << "the movie store was never made";
     }
 
     std::string MoviePath(const std::string& movie) const {
@@ -56,6 +60,8 @@ class SettingsTest : public RootTest {
     void Seed(int count, int missingThumb = -1) {
         auto* store = Services::MovieFileManager::instance();
         auto* loader = Services::MovieListLoader::instance();
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(loader, nullptr);
         for (int n = 0; n < count; ++n) {
             const std::string movie = Name(n) + ".mp4";
             const std::string thumb = Name(n) + ".png";

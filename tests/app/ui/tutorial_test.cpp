@@ -48,7 +48,7 @@ TEST_F(TutorialTest, TheViewSitsOnTheSceneRootUnderTheCanvasWithFourDotsAndItsBu
         EXPECT_TRUE(collected) << "the dots fade with the view";
     }
     EXPECT_EQ(view->text->text,
-              "Put your phone into the viewer and look around to explore the 360-degree world.");
+              "Drag with the right mouse button held, or use the arrow keys, to look around the 360-degree world.");
 }
 
 TEST_F(TutorialTest, ItStaysInvisibleUntilTheFirstPictureThenFadesInOverHalfASecond) {
@@ -108,14 +108,36 @@ TEST_P(TutorialPages, NextBringsUpThePageWithItsDotCaptionAndLastPageLook) {
 INSTANTIATE_TEST_SUITE_P(
     FourPages, TutorialPages,
     ::testing::Values(
-        PageCase{0, "Put your phone into the viewer and look around to explore the 360-degree world.", false, 0,
+        PageCase{0, "Drag with the right mouse button held, or use the arrow keys, to look around the 360-degree world.", false, 0,
                  false},
-        PageCase{1, "To select, look at a button and keep the cursor in the centre of your view on it until it fills.",
+        PageCase{1, "To select, turn the view until the cursor in its centre rests on a button, and keep it there until it fills.",
                  false, 0, false},
-        PageCase{2, "Look at a thumbnail in the movie list to download and play that movie.", false, 0, false},
-        PageCase{3, "While a movie is playing, gently shake your phone to bring up the pause menu.", true, -60,
+        PageCase{2, "Rest the cursor on a thumbnail in the movie list to download and play that movie.", false, 0, false},
+        PageCase{3, "While a movie is playing, press S to bring up the pause menu.", true, -60,
                  true}),
     [](const auto& info) { return "Page" + std::to_string(info.param.page); });
+
+// The last page's title fades in over 1 s, linearly, from the moment the page comes up.
+TEST_F(TutorialTest, TheLastPagesTitleFadesInOverOneSecond) {
+    OpenScene();
+    UI::Tutorial* view = TouchView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitShown(*view));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Press(view->next.get()));
+        ASSERT_TRUE(StepUntil([&] { return view->buttonEnabled(); }, 5)) << "page " << i + 1;
+    }
+    ASSERT_TRUE(Press(view->next.get()));
+    ASSERT_TRUE(StepUntil([&] { return view->lastTitle->enabled(); }, 5));
+    const double shownAt = world->time();
+    EXPECT_LT(view->lastTitle->color.a, 0.05f);
+    StepTo(shownAt + 0.5);
+    EXPECT_NEAR(view->lastTitle->color.a, 0.5f, 0.02f);
+    StepTo(shownAt + 0.9);
+    EXPECT_NEAR(view->lastTitle->color.a, 0.9f, 0.02f);
+    StepTo(shownAt + 1.0 + 1.0 / 60);
+    EXPECT_NEAR(view->lastTitle->color.a, 1.0f, EPS);
+}
 
 TEST_F(TutorialTest, APageChangeFadesOutInAQuarterSecondAndTakesNoPressesUntilTheNextPageIsIn) {
     OpenScene();

@@ -58,7 +58,7 @@ TEST_F(VRTutorialTest, StartingFadesInAtOnceWithTheStageButtonsOffAndTheGazeButt
     const double startedAt = world->time();
     EXPECT_TRUE(log.Contains("start tutorial"));
     EXPECT_EQ(stage->switches, std::vector<bool>{false});
-    EXPECT_NE(view->text->text.find("Look around to explore"), std::string::npos);
+    EXPECT_NE(view->text->text.find("to look around the 360-degree world"), std::string::npos);
     ASSERT_TRUE(WaitButtons(*view, 2));
     EXPECT_NEAR(world->time() - startedAt, 0.5, 2.0 / 60);
     EXPECT_NEAR(panel->alpha(), 1, 1e-4f);

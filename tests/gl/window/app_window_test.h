@@ -3,6 +3,7 @@
 // folder, fresh data and cache folders, the window front end shared by the whole run, and every
 // piece of process state the window tests touch put back before and after.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -65,10 +66,13 @@ class AppWindowTest : public sctest::WorldTest {
     }
 
     // Steps the world (not the window) until pred holds; false after maxFrames.
+    // Frames follow real time while a request or background work runs (sctest::StepPaced), so
+    // the limit means waiting, not however many frames a fast build gets through first.
     bool FramesUntil(const std::function<bool()>& pred, int maxFrames = 1500) {
+        auto lastFrame = std::chrono::steady_clock::now();
         for (int i = 0; i < maxFrames; ++i) {
             if (pred()) return true;
-            world->Step();
+            sctest::StepPaced(*world, lastFrame);
         }
         return pred();
     }

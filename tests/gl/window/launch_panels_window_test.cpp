@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/core/app_main.h"
 #include "app/core/interfaces/camera_interface.h"
@@ -15,6 +16,7 @@
 #include "app/settings/lang_manager.h"
 #include "app/templates/app_bootstrap.h"
 #include "app/templates/app_shaders.h"
+#include "app/ui/download/disclaimer_pages.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"
 #include "app_window_test.h"
@@ -131,7 +133,7 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
         const auto [lo, hi] = LightRows(*shot, x0 - 2, x1 + 2, static_cast<int>(dots.y) + 8,
                                         static_cast<int>(topLeft.y) + 4);
         ASSERT_GE(lo, 0) << "the page's text";
-        EXPECT_GT(hi - lo, h / 8) << "several lines of text";
+        EXPECT_GT(hi - lo, h / 12) << "several lines of text (three of Chinese)";
         EXPECT_EQ(Light(*shot, x1 + 3, lo, x1 + 40, hi), 0) << "nothing past the wrap width";
         EXPECT_GT(Light(*shot, x0, lo, x1, hi), 1500);
         EXPECT_EQ(disclaimer->text->text,
@@ -156,6 +158,60 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
                   200);
         world->Destroy(disclaimerObject);
         world->Destroy(downloadObject);
+        world->Step();
+    }
+}
+
+// A page cut to the panel's text area stays above the dots in the real font: capitals, wide
+// letters, Spanish and Chinese, each cut from a text far longer than a page.
+TEST_F(LaunchPanelsWindow, ACutPageStaysInsideThePanel) {
+    if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
+    ASSERT_TRUE(StartAtTheTurnedViewpoint());
+    struct Case {
+        const char* name;
+        std::string piece;
+    };
+    const std::vector<Case> cases = {
+        {"capitals", "WARNING: NEVER WATCH MOVIES WHILE DRIVING A MOTOR VEHICLE. "},
+        {"wide letters", "Mmmm wow, mummy, Wimbledon women work window-makers. "},
+        {"spanish", "Nunca utilices esta aplicación mientras conduces un vehículo. "},
+        {"chinese", "駕駛或操作車輛時，切勿使用本應用程式。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* object = app->LoadPrefab(UI::VRDisclaimer::TEMPLATE_NAME);
+        ASSERT_NE(object, nullptr);
+        auto* disclaimer = object->GetComponent<UI::VRDisclaimer>();
+        ASSERT_NE(disclaimer, nullptr);
+        disclaimer->setRenderEnabled(false);
+        disclaimer->FadeIn(0.5f);
+        Wait(0.8);
+        std::string text;
+        while (text.size() < 5000) text += c.piece;
+        const std::vector<std::string> pages = UI::FitPages({text}, disclaimer->textArea);
+        ASSERT_GT(pages.size(), 3U);
+        disclaimer->text->text = pages[1];
+        // Only the text is light in the panel's lower part; the dots and the button say where.
+        const engine::Vec3 dotsAt = disclaimer->pager->gameObject().transform().position();
+        const engine::Vec3 acceptAt = disclaimer->btnAccept->gameObject().transform().position();
+        disclaimer->pager->gameObject().SetActive(false);
+        disclaimer->btnAccept->gameObject().SetActive(false);
+
+        auto shot = Capture(std::string("launch-panels-cut-") + c.name);
+        ASSERT_TRUE(shot);
+        engine::Transform& t = disclaimer->text->gameObject().transform();
+        const engine::Vec2 topLeft = PixelOf(*shot, t.position());
+        const engine::Vec2 wrapEnd =
+            PixelOf(*shot, t.position() + engine::Vec3(disclaimer->text->wrapWidth, 0, 0));
+        const engine::Vec2 dots = PixelOf(*shot, dotsAt);
+        const engine::Vec2 accept = PixelOf(*shot, acceptAt);
+        const int x0 = static_cast<int>(topLeft.x), x1 = static_cast<int>(wrapEnd.x);
+        const auto [lo, hi] = LightRows(*shot, x0 - 2, x1 + 2, static_cast<int>(accept.y),
+                                        static_cast<int>(topLeft.y) + 4);
+        ASSERT_GE(lo, 0) << "the page's text";
+        EXPECT_GT(lo, static_cast<int>(dots.y) + 6) << "the lowest line stays above the dots";
+        EXPECT_GT(hi - lo, shot->height() / 8) << "a page of several lines";
+        world->Destroy(object);
         world->Step();
     }
 }

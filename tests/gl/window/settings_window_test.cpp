@@ -57,7 +57,16 @@ class SettingsWindow : public windowtest::AppWindowTest {
         if (!Services::BuildApplication(*world, options)) return false;
         auto* app = Services::AppMain::Origin();
         // A fresh start goes through the loading view into the wizard; the settings open from there.
-        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) return false;
+        if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) {
+            ADD_FAILURE() << "the wizard never opened";
+            return false;
+        }
+        // The store is read and reconciled on a worker; it exists from the first frame that
+        // finds that work done.
+        if (!FramesUntil([] { return Services::MovieFileManager::instance() != nullptr; })) {
+            ADD_FAILURE() << "the movie store was never made";
+            return false;
+        }
         auto* loader = Services::MovieListLoader::instance();
         auto* store = Services::MovieFileManager::instance();
         if (!loader || !store) return false;
@@ -119,10 +128,24 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     ASSERT_TRUE(del);
     // Six thumbnails in the row just above the middle (the third one's picture is the stand-in).
     const float row = world->FindObject("Buttons")->transform().localScale().x;
+    auto litAt = [&](const engine::Texture2D& shot, int place) {
+        return shot.GetPixel(cx + static_cast<int>((-830 + 332 * place) * row * scale), cy + static_cast<int>(20 * scale)).r > 0.5f;
+    };
     int lit = 0;
-    for (int i = 0; i < 6; ++i)
-        lit += del->GetPixel(cx + static_cast<int>((-830 + 332 * i) * row * scale), cy + static_cast<int>(20 * scale)).r > 0.5f || i == 2;
+    for (int i = 0; i < 6; ++i) lit += litAt(*del, i) || i == 2;
     EXPECT_EQ(lit, 6);
+    // The second page: the seventh movie in the first place, whole, and nothing else.
+    auto* page = world->FindObject("PanelDelete")->GetComponent<UI::SettingPanelDelete>();
+    page->btnNext->Press();
+    ASSERT_TRUE(FramesUntil([&] { return page->page() == 1 && page->buttonEnabled(); }));
+    auto second = Capture("settings-touch-delete-page2");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(litAt(*second, 0)) << "the seventh thumbnail in the first place";
+    const int left = cx + static_cast<int>((-830 - 154 + 20) * row * scale);
+    EXPECT_GT(second->GetPixel(left, cy + static_cast<int>(20 * scale)).r, 0.5f) << "its left edge on screen";
+    for (int i = 1; i < 6; ++i) EXPECT_FALSE(litAt(*second, i)) << i;
+    page->btnPrev->Press();
+    ASSERT_TRUE(FramesUntil([&] { return page->page() == 0 && page->buttonEnabled(); }));
     world->FindObject("Thumb1")->GetComponent<engine::Button>()->Press();
     ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::origin()->dialog()->uiEnabled() && UI::MessageBox::origin()->dialog()->opened(); }));
     for (int i = 0; i < 30; ++i) world->Step();

@@ -270,7 +270,9 @@ void SettingPanelDelete::PageAnimation(int direction) {
     _paging = true;
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get()) next->setEnabled(false);
-    const float move = static_cast<float>(direction) * -PAGE_WIDTH;
+    // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
+    // row's own frame, so a scaled row moves by its scale times a page.
+    const float move = static_cast<float>(direction) * -PAGE_WIDTH * container->transform().localScale().x;
     setButtonEnabled(false);
 
     auto range = [this](int head) {

@@ -33,7 +33,8 @@ void VRDisclaimer::SetUp() {
     const Services::LangManager* texts = Services::LangManager::origin();
     const Services::LangManager::Texts* block = texts ? texts->GetBlock(TEXT_BLOCK) : nullptr;
     if (block && !block->empty()) {
-        _textPages = *block;
+        _textPages = FitPages(*block, textArea);
+        if (_textPages.empty()) _textPages.assign(1, std::string());
     } else {
         // Accepting must stay possible: one empty page, no paging.
         engine::Log::Error("VRDisclaimer: no disclaimer text for this language");
@@ -51,6 +52,7 @@ void VRDisclaimer::SetUp() {
 void VRDisclaimer::SetPageNavigation() {
     const int n = static_cast<int>(_textPages.size());
     SetObjectActive(btnPrev.get(), false);
+    if (engine::TextMesh* label = pageLabel.get()) label->gameObject().SetActive(false);
     if (n < 2) {
         SetObjectActive(btnNext.get(), false);
         if (VRSprite* dot = pager.get()) dot->gameObject().SetActive(false);
@@ -65,6 +67,13 @@ void VRDisclaimer::SetPageNavigation() {
 
     VRSprite* first = pager.get();
     if (!first) return;
+    if (maxDotRowWidth > 0 && DOT_SPACING * static_cast<float>(n) > maxDotRowWidth) {
+        // A row of that many dots would run past the panel: the page number says it instead.
+        first->gameObject().SetActive(false);
+        if (engine::TextMesh* label = pageLabel.get()) label->gameObject().SetActive(true);
+        ShowPageNumber();
+        return;
+    }
     const engine::Vec3 p0 = first->gameObject().transform().localPosition();
     std::vector<engine::GameObject*> objects = MakePageDots(first->gameObject(), n);
     _pagerList.clear();
@@ -97,6 +106,7 @@ void VRDisclaimer::PressNext(const VRButton::Event&) {
     ++_current;
     if (VRSprite* dot = dotAt(_current)) dot->setCurrent(0);
     if (_current == n - 1) SetObjectActive(btnNext.get(), false);
+    ShowPageNumber();
     ChangeText();
 }
 
@@ -112,6 +122,7 @@ void VRDisclaimer::PressPrev(const VRButton::Event&) {
     --_current;
     if (VRSprite* dot = dotAt(_current)) dot->setCurrent(0);
     if (_current == 0) SetObjectActive(btnPrev.get(), false);
+    ShowPageNumber();
     ChangeText();
 }
 
@@ -144,8 +155,15 @@ void VRDisclaimer::SetTextAlpha(float value) {
     if (engine::TextMesh* t = text.get()) t->color = engine::Color::white.WithAlpha(_alpha * value);
 }
 
+void VRDisclaimer::ShowPageNumber() {
+    engine::TextMesh* label = pageLabel.get();
+    if (!label) return;
+    label->text = std::to_string(_current + 1) + " / " + std::to_string(_textPages.size());
+}
+
 void VRDisclaimer::setAlpha(float value) {
     VREventPanel::setAlpha(value);
+    if (engine::TextMesh* label = pageLabel.get()) label->color = label->color.WithAlpha(value);
     for (const auto& ref : _pagerList)
         if (VRSprite* dot = ref.get()) dot->setAlpha(value);
     SetTextAlpha(_textAlpha);

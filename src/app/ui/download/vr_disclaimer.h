@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/ui/download/disclaimer_pages.h"
 #include "app/ui/panels/vr_event_panel.h"
 #include "app/ui/panels/vr_sprite.h"
 #include "engine/core/game_object.h"
@@ -28,6 +29,13 @@ class VRDisclaimer : public VREventPanel {
     engine::Ref<engine::TextMesh> text;
     engine::Ref<VRSprite> pager;  // the first page dot; the others are copies
     engine::Ref<VRButton> btnAccept, btnPrev, btnNext;
+    // The text area of the panel: longer pages of the text block are cut to fit it (no cutting
+    // while it has no lines).
+    TextArea textArea;
+    // The widest the dot row may be (metres); with more pages than fit, pageLabel shows "3 / 50"
+    // instead of the dots. 0: no limit.
+    float maxDotRowWidth = 0;
+    engine::Ref<engine::TextMesh> pageLabel;
 
     float alpha() const override { return _alpha; }
     // Every child's "_Alpha", every page dot's alpha and the text colour's alpha (white).
@@ -44,7 +52,7 @@ class VRDisclaimer : public VREventPanel {
     // --- read by owners and tests ---
     int current() const { return _current; }
     const std::vector<std::string>& pages() const { return _textPages; }
-    // One dot per page, none with fewer than two pages.
+    // One dot per page, none with fewer than two pages or more than the row holds.
     const std::vector<engine::Ref<VRSprite>>& dots() const { return _pagerList; }
 
   protected:
@@ -60,6 +68,7 @@ class VRDisclaimer : public VREventPanel {
     void PressAccept(const VRButton::Event& e);
     void ChangeText();
     void SetTextAlpha(float value);
+    void ShowPageNumber();
 
     std::vector<engine::Ref<VRSprite>> _pagerList;
     std::vector<std::string> _textPages;

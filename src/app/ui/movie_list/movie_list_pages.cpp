@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "app/content/movie_list_loader.h"
 
 namespace UI::MovieListPages {
 
 using Types::MovieListCategoryID;
 
 std::vector<Models::MovieParams> NewestFirst(const std::vector<Models::MovieParams>& entries) {
-    std::vector<Models::MovieParams> out = entries;
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Models::MovieParams& a, const Models::MovieParams& b) {
-                         return a.date > b.date;
-                     });
-    return out;
+    // The loader makes the same order for the first page's thumbnails.
+    return Services::MovieListLoader::NewestFirst(entries);
 }
 
 std::vector<Page> MakeSortedMovieList(const std::vector<Models::MovieParams>& newestFirst,
@@ -35,7 +34,13 @@ std::vector<Page> MakeSortedMovieList(const std::vector<Models::MovieParams>& ne
         if (a.categoryID() == MovieListCategoryID::Fun) return a.date > b.date;
         return false;
     };
-    for (Page& page : pages) std::stable_sort(page.begin(), page.end(), less);
+    // At most six to a page: an insertion sort, stable, and without the buffer a stable sort
+    // asks for (a catalogue of thousands has hundreds of pages).
+    for (Page& page : pages) {
+        for (size_t i = 1; i < page.size(); ++i) {
+            for (size_t j = i; j > 0 && less(page[j], page[j - 1]); --j) std::swap(page[j], page[j - 1]);
+        }
+    }
     return pages;
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/movie_list/vr_movie_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/core/prefab_loader.h"
 #include "app/core/utils.h"
@@ -49,14 +50,17 @@ void VRMovieList::SetPanelPosition(engine::GameObject& obj, float angle) {
 
 void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback callback) {
     _listLoader = loader;
-    // Thumbnails fetched since the last build replace their stand-ins.
-    _thumbCache.clear();
     if (!loader || !loader->loaded()) {
         engine::Log::Warning("MovieListLoader is uninited");
         _hasMovieParamList = false;
-        _movieParamList.clear();
+        _entries.reset();
     } else {
-        _movieParamList = MovieListPages::NewestFirst(loader->lastLoadList().movieList());
+        // The load made the newest-first copy on a worker; a catalogue of thousands of movies
+        // would take the frame several milliseconds to copy and sort.
+        _entries = loader->newestFirst();
+        if (!_entries)
+            _entries = std::make_shared<const std::vector<Models::MovieParams>>(
+                MovieListPages::NewestFirst(loader->lastLoadList().movieList()));
         _hasMovieParamList = true;
     }
     for (MovieListCategoryID c :
@@ -67,7 +71,7 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
             engine::Log::Warning("_movieParamList is uninited");
             continue;
         }
-        pages = MovieListPages::MakeSortedMovieList(_movieParamList, c);
+        pages = MovieListPages::MakeSortedMovieList(movieParamList(), c);
     }
 
     // A rebuilt list starts from a clean page under a new parent.
@@ -159,6 +163,7 @@ void VRMovieList::MakeMenuPanel(MovieListCategoryID category, int page) {
     if (VRButton* b = next.get()) SetPanelPosition(b->gameObject(), x + PANEL_POS_ANGLE * (n - 1) + NAVI_POS_ANGLE);
     SetPagerCollider(category, page);
     SetPagerAlpha(0);
+    HoldPages(category, page);
 }
 
 bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
@@ -171,7 +176,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
         engine::Log::Error("Not get component UI.Objectchildrenren from MoviePanel");
         return false;
     }
-    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(_movieParamList.size())) {
+    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size())) {
         engine::Log::Error("Not movie param list");
         return false;
     }
@@ -179,7 +184,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
         engine::Log::Error("Not get component UI.VRButton from MoviePanel");
         return false;
     }
-    const Models::MovieParams& entry = _movieParamList[static_cast<size_t>(index)];
+    const Models::MovieParams& entry = movieParamList()[static_cast<size_t>(index)];
     button->setColliderEnabled(false);
     button->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, &VRMovieList::PressMovie));
     button->setIndex(index);
@@ -188,7 +193,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
 
     if (engine::Renderer* r = button->targetRenderer()) {
         const auto& m = r->material();
-        m->SetTexture("_MainTex", ThumbnailFor(entry));
+        m->SetTexture("_MainTex", ThumbnailFor(index, true));
         m->SetColor("_FrameColor", Services::AppUtils::GetCategoryColor(entry.categoryID()));
         m->SetFloat("_NewFlag", MovieListPages::IsNew(entry.date, Now()) ? 1.0f : 0.0f);
     }
@@ -196,6 +201,7 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
     Thumb thumb;
     thumb.button = button;
     thumb.panel = &panel;
+    thumb.thumbPath = ThumbPathOf(entry).value_or(std::string());
     if (children->children.size() > 1) {
         if (engine::GameObject* t = children->children[1].get()) {
             if (auto* text = t->GetComponent<engine::TextMesh>()) {
@@ -212,22 +218,140 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
     return true;
 }
 
-std::shared_ptr<engine::Texture2D> VRMovieList::ThumbnailFor(const Models::MovieParams& entry) {
-    std::optional<std::string> path;
-    if (auto* loader = _listLoader.get()) path = loader->GetThumbPath(engine::files::FileName(entry.thumbPath()));
-    const std::string key = path.value_or(std::string());
-    if (auto it = _thumbCache.find(key); !key.empty() && it != _thumbCache.end()) return it->second;
-    std::shared_ptr<engine::Texture2D> texture;
-    if (path && engine::files::FileExists(*path)) {
-        texture = Services::Utils::TextureLoader(*path);
-        // A file that holds no picture stays the loader's empty 2x2 texture.
-        if (texture && texture->width() <= 2 && texture->height() <= 2) texture = nullptr;
-    } else {
+// --- thumbnails ---
+// A page shows what is decoded already and stand-ins for the rest; each thumbnail is read and
+// decoded on a worker (fetched first when the folder lacks it) and put on its button when it
+// arrives. Only the pages near the one shown keep their textures for sure.
+
+std::optional<std::string> VRMovieList::ThumbPathOf(const Models::MovieParams& entry) const {
+    if (auto* loader = _listLoader.get()) return loader->GetThumbPath(engine::files::FileName(entry.thumbPath()));
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::Texture2D> VRMovieList::StandIn() {
+    if (standInThumbnail) return standInThumbnail;
+    if (!_grey) _grey = engine::Texture2D::Create(2, 2, engine::Color(0.5f, 0.5f, 0.5f, 1));
+    return _grey;
+}
+
+std::shared_ptr<engine::Texture2D> VRMovieList::ThumbnailFor(int index, bool urgent) {
+    const Models::MovieParams& entry = movieParamList()[static_cast<size_t>(index)];
+    std::optional<std::string> path = ThumbPathOf(entry);
+    if (!path) {
         engine::Log::Warning(engine::Fmt("thumbnail of \"{0}\" is missing", entry.thumbPath()));
+        return StandIn();
     }
-    if (!texture) texture = standInThumbnail ? standInThumbnail : engine::Texture2D::Create(2, 2, engine::Color(0.5f, 0.5f, 0.5f, 1));
-    if (!key.empty()) _thumbCache[key] = texture;
-    return texture;
+    if (auto texture = _textures.Find(*path)) {
+        if (urgent) {
+            if (auto* loader = _listLoader.get()) loader->ThumbnailUsed(entry);
+        }
+        return texture;
+    }
+    LoadThumbnail(index, *path, urgent, false);
+    return StandIn();
+}
+
+void VRMovieList::LoadThumbnail(int index, const std::string& path, bool urgent, bool fetched) {
+    if (_loading.contains(path) && !fetched) return;
+    Loading& loading = _loading[path];
+    loading.index = index;
+    loading.fetched = fetched;
+    loading.fetching = false;
+    (void)urgent;  // the decode itself is short; only fetches wait their turn
+    loading.decode = engine::Tasks::Run([path] {
+        Decoded out;
+        auto bytes = engine::files::ReadBytes(path);
+        if (!bytes) {
+            out.missing = true;
+            return out;
+        }
+        out.texture = engine::Texture2D::LoadImage(bytes.value(), engine::files::FileName(path));
+        return out;
+    });
+}
+
+void VRMovieList::Update() {
+    if (_loading.empty()) return;
+    std::vector<std::pair<std::string, std::shared_ptr<engine::Texture2D>>> arrived;
+    for (auto it = _loading.begin(); it != _loading.end();) {
+        Loading& loading = it->second;
+        if (loading.fetching || !loading.decode.IsCompleted()) {
+            ++it;
+            continue;
+        }
+        const Decoded decoded = loading.decode.result() ? *loading.decode.result() : Decoded{true, nullptr};
+        const int index = loading.index;
+        const bool known = _hasMovieParamList && index >= 0 && index < static_cast<int>(movieParamList().size());
+        Services::MovieListLoader* loader = _listLoader.get();
+        if (decoded.missing && !loading.fetched && loader && known) {
+            // Not in the folder: fetched first, before the neighbours when it is on the page shown.
+            loading.fetching = true;
+            const bool urgent = _textures.Holds(it->first) &&
+                                std::any_of(_thumbs.begin(), _thumbs.end(),
+                                            [&](const Thumb& t) { return t.thumbPath == it->first; });
+            engine::Ref<VRMovieList> self(this);
+            loader->FetchThumbnail(
+                movieParamList()[static_cast<size_t>(index)],
+                [self, path = it->first, index](bool fetched) {
+                    VRMovieList* list = self.get();
+                    if (!list) return;
+                    // May come at once, while Update walks the loads: only flags change here.
+                    auto found = list->_loading.find(path);
+                    if (found == list->_loading.end()) return;
+                    if (fetched) {
+                        list->LoadThumbnail(index, path, false, true);
+                    } else {
+                        found->second.fetching = false;
+                        found->second.fetched = true;  // nothing more to try: ends as missing
+                    }
+                },
+                urgent);
+            ++it;
+            continue;
+        }
+        if (decoded.missing) {
+            if (known)
+                engine::Log::Warning(engine::Fmt("thumbnail of \"{0}\" is missing",
+                                                 movieParamList()[static_cast<size_t>(index)].thumbPath()));
+        } else if (!decoded.texture) {
+            engine::Log::Warning(engine::Fmt("thumbnail \"{0}\" holds no picture", it->first));
+        } else {
+            arrived.emplace_back(it->first, decoded.texture);
+        }
+        it = _loading.erase(it);
+    }
+    for (const auto& [path, texture] : arrived) ThumbnailArrived(path, texture);
+}
+
+void VRMovieList::ThumbnailArrived(const std::string& path, const std::shared_ptr<engine::Texture2D>& texture) {
+    _textures.Put(path, texture);
+    for (const Thumb& t : _thumbs) {
+        if (t.thumbPath != path) continue;
+        VRButton* b = t.button.get();
+        if (engine::Renderer* r = b ? b->targetRenderer() : nullptr) r->material()->SetTexture("_MainTex", texture);
+    }
+}
+
+void VRMovieList::HoldPages(MovieListCategoryID category, int page) {
+    const auto* pages = Pages(category);
+    if (!pages || !_hasMovieParamList) return;
+    std::unordered_set<std::string> held;
+    std::vector<std::pair<int, std::string>> neighbours;
+    for (int p : {page, page - 1, page + 1}) {
+        if (p < 0 || p >= static_cast<int>(pages->size())) continue;
+        for (int index : (*pages)[static_cast<size_t>(p)]) {
+            if (index < 0 || index >= static_cast<int>(movieParamList().size())) continue;
+            auto path = ThumbPathOf(movieParamList()[static_cast<size_t>(index)]);
+            if (!path) continue;
+            held.insert(*path);
+            if (p != page) neighbours.emplace_back(index, std::move(*path));
+        }
+    }
+    _textures.Hold(std::move(held));
+    // The neighbours are made ready while the page is looked at, so a page feed shows pictures.
+    for (const auto& [index, path] : neighbours) {
+        if (!_textures.Find(path)) LoadThumbnail(index, path, false, false);
+    }
 }
 
 int64_t VRMovieList::Now() const {
@@ -321,7 +445,7 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
     const bool onPage = ownButton && pages && _pageCurrent >= 0 && _pageCurrent < static_cast<int>(pages->size()) &&
                         std::ranges::find((*pages)[static_cast<size_t>(_pageCurrent)], index) !=
                             (*pages)[static_cast<size_t>(_pageCurrent)].end();
-    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(_movieParamList.size()) || !onPage) {
+    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size()) || !onPage) {
         engine::Log::Warning(engine::Fmt("Press : {0} is not on the page; ignored", index));
         return;
     }
@@ -330,7 +454,7 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
         return;
     }
     engine::Log::Info(engine::Fmt("Press : {0}", index));
-    if (_pressedHandler) _pressedHandler(_movieParamList[static_cast<size_t>(index)]);
+    if (_pressedHandler) _pressedHandler(movieParamList()[static_cast<size_t>(index)]);
 }
 
 }  // namespace UI

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/camera/gaze_buttons/vr_button.h"
@@ -21,9 +23,11 @@
 #include "app/content/records/movie_params.h"
 #include "app/content/records/types.h"
 #include "app/ui/movie_list/movie_list_pages.h"
+#include "app/ui/movie_list/thumbnail_textures.h"
 #include "app/ui/panels/vr_panel.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/tasks.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
@@ -81,19 +85,28 @@ class VRMovieList : public engine::Component {
     int pageCurrent() const { return _pageCurrent; }
     size_t pageCount(Types::MovieListCategoryID category) const;
     bool hasMovieParamList() const { return _hasMovieParamList; }
-    const std::vector<Models::MovieParams>& movieParamList() const { return _movieParamList; }
+    const std::vector<Models::MovieParams>& movieParamList() const {
+        static const std::vector<Models::MovieParams> kNone;
+        return _entries ? *_entries : kNone;
+    }
     const std::vector<engine::Ref<VRButton>>& menuBtnList() const { return _menuBtnList; }
     engine::GameObject* menuParent() const { return _menuParent.get(); }
     engine::GameObject* menuPanels() const { return _menuPanels.get(); }
     bool transitionRunning() const { return _transition; }
     bool shown() const { return _shown; }
     VRPanel* labelPanel() const { return _labelPanel.get(); }
+    // The decoded thumbnails kept (the page shown, its neighbours, and what the bound leaves).
+    const ThumbnailTextures& thumbnailTextures() const { return _textures; }
+    void setThumbnailTextureBytes(int64_t bytes) { _textures.setCapacity(bytes); }
+    // Thumbnails being read and decoded, or fetched first.
+    size_t thumbnailsLoading() const { return _loading.size(); }
 
     // Where a panel stands on the arc at angle (degrees), in its parent's frame.
     static void SetPanelPosition(engine::GameObject& obj, float angle);
 
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -102,11 +115,30 @@ class VRMovieList : public engine::Component {
         engine::Ref<engine::GameObject> panel;
         engine::Ref<engine::TextMesh> title;
         engine::Color titleColour;
+        std::string thumbPath;  // the stored thumbnail's path; empty when its name is refused
+    };
+    // A thumbnail on its way: read and decoded on a worker, or fetched first when missing.
+    struct Decoded {
+        bool missing = false;
+        std::shared_ptr<engine::Texture2D> texture;  // null when the file holds no picture
+    };
+    struct Loading {
+        int index = 0;  // its entry
+        bool fetched = false;  // the file was fetched for this load
+        bool fetching = false;
+        engine::Task<Decoded> decode;
     };
 
     void MakeMenuPanel(Types::MovieListCategoryID category, int page);
     bool MakeVRButtonOnce(engine::GameObject& panel, int index);
-    std::shared_ptr<engine::Texture2D> ThumbnailFor(const Models::MovieParams& entry);
+    std::optional<std::string> ThumbPathOf(const Models::MovieParams& entry) const;
+    // The decoded thumbnail when kept, else the stand-in (and the thumbnail is loaded).
+    std::shared_ptr<engine::Texture2D> ThumbnailFor(int index, bool urgent);
+    void LoadThumbnail(int index, const std::string& path, bool urgent, bool fetched);
+    void ThumbnailArrived(const std::string& path, const std::shared_ptr<engine::Texture2D>& texture);
+    // Holds the textures of the page shown and its neighbours, and loads the neighbours'.
+    void HoldPages(Types::MovieListCategoryID category, int page);
+    std::shared_ptr<engine::Texture2D> StandIn();
     void SetPagerCollider(Types::MovieListCategoryID category, int page);
     void DestroyMovieMenu();
     void SetCategoryLabels();
@@ -139,7 +171,8 @@ class VRMovieList : public engine::Component {
     const std::vector<MovieListPages::Page>* Pages(Types::MovieListCategoryID category) const;
 
     engine::Ref<Services::MovieListLoader> _listLoader;
-    std::vector<Models::MovieParams> _movieParamList;
+    // The catalogue's entries newest first, shared with the loader that made them.
+    std::shared_ptr<const std::vector<Models::MovieParams>> _entries;
     bool _hasMovieParamList = false;
     std::array<std::vector<MovieListPages::Page>, 3> _categorySortList;
     Types::MovieListCategoryID _activeCategory = Types::MovieListCategoryID::All;
@@ -150,7 +183,9 @@ class VRMovieList : public engine::Component {
     std::vector<engine::Ref<VRButton>> _menuBtnList;
     std::vector<Thumb> _thumbs;
     PressMovieHandler _pressedHandler;
-    std::map<std::string, std::shared_ptr<engine::Texture2D>> _thumbCache;
+    ThumbnailTextures _textures;
+    std::unordered_map<std::string, Loading> _loading;  // by thumbnail path
+    std::shared_ptr<engine::Texture2D> _grey;
 
     bool _transition = false;
     bool _shown = false;

@@ -27,6 +27,8 @@ class SettingPanelCompanion : public engine::Component {
   public:
     using PanelEvent = Services::EventDispatcher<UI::EventType>::Event;
     void PanelResult(const PanelEvent& e);
+    // The configuration already holds a value this step's choices match.
+    bool hasAnswer() const { return Preselection() >= 0; }
 
   protected:
     void OnEnable() override;

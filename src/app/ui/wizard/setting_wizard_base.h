@@ -33,7 +33,11 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
     }
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
+    // The place of the step on show among the steps asked (the step's own index when every
+    // step is asked).
     int current() const { return _current; }
+    // The indices of the steps asked: those whose setting the configuration does not hold yet.
+    const std::vector<int>& asked() const { return _asked; }
     float childAlpha() const { return _childAlpha; }
     void setChildAlpha(float value);
     // A step change, the opening or the closing is running: presses are ignored.
@@ -68,12 +72,17 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
 
   private:
     engine::Routine FadeAnimate(bool goNext);
+    engine::Routine NothingToAsk();
+    // The index of the step at place k among the steps asked.
+    int Asked(int k) const { return _asked[static_cast<size_t>(k)]; }
+    int AskedCount() const { return static_cast<int>(_asked.size()); }
     // The second half of a step change, once the step left has faded out.
     void EnterStep(bool goNext);
     void LogShown() const;
     void Tween01(float from, float to, float time, std::function<void()> done);
 
     int _current = 0;
+    std::vector<int> _asked;
     float _childAlpha = 0;
     bool _changing = true;  // until the opening fade has ended
     bool _closing = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
+#include <libavutil/version.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -44,6 +46,12 @@ bool IsPlanar420(int format) {
 constexpr int kMaxBadPackets = 64;
 // Video packets read ahead while the sound needs feeding and the picture queue is full.
 constexpr size_t kMaxQueuedPackets = 512;
+// Pictures that stop this much before the video's declared length mean a file cut short; less
+// is the last picture's own length and rounding of the declared one.
+constexpr int64_t kCutShortMs = 500;
+// Sound within this much of its stamp is played as it comes; further off, the gap is filled with
+// silence or the overlap cut, so the sound is heard at its stamp.
+constexpr double kSoundSlackMs = 10;
 
 class FfmpegFile final : public MediaFile {
 public:
@@ -68,8 +76,8 @@ public:
     bool Seek(int64_t ms, std::string& error) override;
     DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) override;
     bool SoundHungry() const override {
-        return _audioOut && !_fileEnded && _videoPackets.size() < kMaxQueuedPackets &&
-               _host.bufferedFrames() < static_cast<size_t>(_host.sampleRate() / 2);
+        if (!_audioOut || !SoundLow()) return false;
+        return SoundPending() || (!_fileEnded && _videoPackets.size() < kMaxQueuedPackets);
     }
     int ReadAhead(std::string& error) override;
 
@@ -90,6 +98,14 @@ private:
     // A picture decoded on the card comes back to memory; false when it cannot.
     bool FetchFromCard();
     void DecodeAudio();
+    // Less than half a second of sound is waiting in the device's stream.
+    bool SoundLow() const {
+        return _host.bufferedFrames() < static_cast<size_t>(_host.sampleRate() / 2);
+    }
+    bool SoundPending() const { return _pendingSilence > 0 || !_pendingSound.empty(); }
+    // Writes what waits (silence, then the sound after it) while the stream runs low, so a long
+    // silence never holds the decoding thread (and the pictures) until the device has played it.
+    void FeedPending();
     std::shared_ptr<Picture> MakePicture(int64_t ms);
 
     MediaHost& _host;
@@ -109,6 +125,8 @@ private:
     bool _flushing = false;
     int _badPackets = 0;
     int64_t _pictures = 0;
+    int64_t _lastPictureMs = 0;  // where the latest picture so far ends
+    int64_t _videoEndMs = 0;  // the video stream's declared length; 0 when it does not say
     bool _fileEnded = false;
     std::deque<AVPacket*> _videoPackets;
     // Sound, when the file has it and the host wants it.
@@ -119,6 +137,13 @@ private:
     int _audioStream = -1;
     AVRational _audioTimeBase{1, 1000};
     std::vector<float> _audioSamples;
+    std::vector<float> _silence;
+    // The sound's own clock: the file time (ms) heard at the first frame written since the open
+    // or the last seek, and the device frames written since then, silence included.
+    double _soundOriginMs = 0;
+    int64_t _soundFrames = 0;  // written or waiting below
+    int64_t _pendingSilence = 0;
+    std::deque<std::vector<float>> _pendingSound;
 };
 
 // Device nodes the card's drivers open: without one, trying would only load drivers to fail.
@@ -226,6 +251,9 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
     _frame = av_frame_alloc();
     _timeBase = stream->time_base;
     _startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        _videoEndMs = av_rescale_q(stream->duration, _timeBase, AVRational{1, 1000});
+    }
 
     _info.width = _codec->width;
     _info.height = _codec->height;
@@ -315,42 +343,90 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
     for (AVPacket* p : _videoPackets) av_packet_free(&p);
     _videoPackets.clear();
     if (_audio) avcodec_flush_buffers(_audio);
-    if (_audioOut) _host.ClearSound();
+    if (_audioOut) {
+        _host.ClearSound();
+        swr_init(_resampler);  // drops what it held of the sound before the seek
+    }
+    _soundOriginMs = static_cast<double>(ms);
+    _soundFrames = 0;
+    _pendingSilence = 0;
+    _pendingSound.clear();
     _flushing = false;
     _fileEnded = false;
     _skipBeforeMs = ms;
     return true;
 }
 
-void FfmpegFile::DecodeAudio() {
-    if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
-    const int channels = _host.channels();
-    while (avcodec_receive_frame(_audio, _audioFrame) == 0) {
-        int64_t pts = _audioFrame->best_effort_timestamp;
-        int64_t ms = pts == AV_NOPTS_VALUE
-                         ? 0
-                         : av_rescale_q(pts, _audioTimeBase, AVRational{1, 1000}) -
-                               av_rescale_q(_startPts, _timeBase, AVRational{1, 1000});
-        if (ms < _skipBeforeMs) {
-            av_frame_unref(_audioFrame);
+void FfmpegFile::FeedPending() {
+    const auto channels = static_cast<size_t>(_host.channels());
+    constexpr int64_t kChunk = 4096;
+    while (SoundPending() && SoundLow()) {
+        if (_pendingSilence > 0) {
+            const int64_t n = std::min(_pendingSilence, kChunk);
+            _silence.assign(static_cast<size_t>(n) * channels, 0.0f);
+            if (!_host.WriteSound(_silence.data(), static_cast<size_t>(n))) return;
+            _pendingSilence -= n;
             continue;
         }
-        int room = swr_get_out_samples(_resampler, _audioFrame->nb_samples);
+        const std::vector<float>& block = _pendingSound.front();
+        if (!_host.WriteSound(block.data(), block.size() / channels)) return;
+        _pendingSound.pop_front();
+    }
+}
+
+void FfmpegFile::DecodeAudio() {
+    if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
+    const auto channels = static_cast<size_t>(_host.channels());
+    const double rate = _host.sampleRate();
+    const double startMs = static_cast<double>(_startPts) * av_q2d(_timeBase) * 1000.0;
+    // Stamps and the count of frames written may disagree by rounding and the resampler's
+    // delay; only a larger difference is a hole to fill or an overlap to cut.
+    const auto tolerance = static_cast<int64_t>(rate * kSoundSlackMs / 1000.0);
+    while (avcodec_receive_frame(_audio, _audioFrame) == 0) {
+        const int64_t pts = _audioFrame->best_effort_timestamp;
+        const int inFrames = _audioFrame->nb_samples;
+        int room = swr_get_out_samples(_resampler, inFrames);
         if (room <= 0) {
             av_frame_unref(_audioFrame);
             continue;
         }
-        _audioSamples.resize(static_cast<size_t>(room) * static_cast<size_t>(channels));
+        _audioSamples.resize(static_cast<size_t>(room) * channels);
         auto* out = reinterpret_cast<uint8_t*>(_audioSamples.data());
-        int got = swr_convert(_resampler, &out, room,
-                              const_cast<const uint8_t**>(_audioFrame->extended_data),
-                              _audioFrame->nb_samples);
+        const int got = swr_convert(_resampler, &out, room,
+                                    const_cast<const uint8_t**>(_audioFrame->extended_data),
+                                    inFrames);
         av_frame_unref(_audioFrame);
-        if (got > 0 && !_host.WriteSound(_audioSamples.data(), static_cast<size_t>(got))) return;
+        if (got <= 0) continue;
+        // Where the first of these samples belongs, counted in device frames from the moment
+        // the clock started (the start of the file, or the point sought to).
+        int64_t skip = 0;
+        if (pts != AV_NOPTS_VALUE) {
+            const double ms = static_cast<double>(pts) * av_q2d(_audioTimeBase) * 1000.0 - startMs;
+            const auto due = static_cast<int64_t>(std::llround((ms - _soundOriginMs) * rate / 1000.0));
+            if (due > _soundFrames + tolerance) {
+                // Sound that starts late or a hole in the track: silence until its time.
+                _pendingSilence += due - _soundFrames;
+                _soundFrames = due;
+            } else if (due < _soundFrames - tolerance) {
+                // Sound before the start, or overlapping what was written: cut it.
+                skip = std::min<int64_t>(_soundFrames - due, got);
+            }
+        }
+        if (skip >= got) continue;
+        const float* first = _audioSamples.data() + static_cast<size_t>(skip) * channels;
+        const auto count = static_cast<size_t>(got - skip);
+        _soundFrames += static_cast<int64_t>(count);
+        if (SoundPending()) {
+            _pendingSound.emplace_back(first, first + count * channels);  // after the silence
+            FeedPending();
+        } else if (!_host.WriteSound(first, count)) {
+            return;
+        }
     }
 }
 
 int FfmpegFile::ReadAhead(std::string& error) {
+    if (_audioOut) FeedPending();
     int r = av_read_frame(_format, _packet);
     if (r < 0) {
         if (_host.Obsolete()) return -1;
@@ -381,6 +457,11 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
     };
     auto ended = [&] {
         if (_pictures == 0) return fail("the file holds no picture that can be decoded");
+        // The data stops well before the length the file declares: it was cut short.
+        if (_videoEndMs > 0 && _lastPictureMs + kCutShortMs < _videoEndMs) {
+            return fail("the file breaks off at " + std::to_string(_lastPictureMs) + " ms of " +
+                        std::to_string(_videoEndMs) + " ms");
+        }
         return DecodeResult::Ended;
     };
     while (true) {
@@ -392,10 +473,19 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
                 av_frame_unref(_frame);
                 continue;
             }
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+            const int64_t length = _frame->duration;
+#else
+            const int64_t length = _frame->pkt_duration;
+#endif
+            // A last picture may be meant to stay up for long (a still at the end).
+            const int64_t endMs =
+                ms + (length > 0 ? av_rescale_q(length, _timeBase, AVRational{1, 1000}) : 0);
             if (!FetchFromCard()) return fail("the graphics card's picture cannot be read back");
             picture = MakePicture(ms);
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
+            _lastPictureMs = std::max(_lastPictureMs, endMs);
             return DecodeResult::Picture;
         }
         if (r == AVERROR_EOF) return ended();
