@@ -3,6 +3,12 @@
 // warning naming the file. The last tests read the metadata from real files the muxer wrote.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/video/media_module_loader.h"
@@ -233,6 +239,82 @@ TEST(MovieLayout, TheModuleReadsTheBoxesOfRealFiles) {
         EXPECT_EQ(d.layout.yawDegrees, c.yaw);
         EXPECT_EQ(d.projectionRule, "the spherical metadata");
         EXPECT_TRUE(d.warnings.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Box fields in the muxed bytes, big-endian.
+void PutU32(std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+}
+
+std::optional<VideoInfo> OpenInfo(const std::string& path, bool& pictured) {
+    engine::video::VideoDecoder decoder;
+    decoder.Open(path);
+    std::optional<VideoInfo> info;
+    pictured = false;
+    for (int i = 0; i < 100 && !pictured; ++i) {
+        decoder.WaitForPicture(std::chrono::milliseconds(100));
+        while (auto e = decoder.PollEvent()) {
+            if (e->type == engine::video::DecoderEventType::Opened) info = e->info;
+            if (e->type != engine::video::DecoderEventType::Opened) return info;
+        }
+        pictured = decoder.Front() != nullptr;
+    }
+    return info;
+}
+
+// Boxes written by hand into a muxed file: bounds past the frame (for which the demuxer would
+// refuse the whole file) and a projection nobody knows. The movie still plays, laid out by the
+// next rule.
+TEST(MovieLayout, BrokenBoxesInARealFileFallToTheNextRule) {
+    sctest::TempDir dir;
+    const std::string made = dir / "made.mp4";
+    demo::MovieSettings settings{128, 64, 20, 2, true, demo::StereoMode::Mono};
+    settings.sphere = {demo::SphericalBox::Kind::Equirect, kQuarter, 0, kQuarter, 0, 0};
+    std::string error;
+    ASSERT_TRUE(demo::EncodeMovie(made, settings, [](int, demo::Image&) {}, error)) << error;
+    std::string bytes;
+    {
+        std::ifstream in(made, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t equi = bytes.find("equi");
+    ASSERT_NE(equi, std::string::npos);
+    struct Patch {
+        const char* name;
+        std::function<void(std::string&)> apply;
+        bool warns;  // FFmpeg drops a box of an unknown projection before the player sees it
+    };
+    const Patch patches[] = {
+        {"bounds_past_the_frame.mp4",
+         [&](std::string& b) {
+             PutU32(b, equi + 16, 0xC0000000u);  // left: three quarters
+             PutU32(b, equi + 20, 0xC0000000u);  // right: three quarters
+         },
+         true},
+        {"unknown_projection.mp4", [&](std::string& b) { b.replace(equi, 4, "qqqq"); }, false},
+    };
+    for (const Patch& p : patches) {
+        SCOPED_TRACE(p.name);
+        std::string broken = bytes;
+        p.apply(broken);
+        const std::string path = dir / p.name;
+        std::ofstream(path, std::ios::binary).write(broken.data(), static_cast<std::streamsize>(broken.size()));
+        bool pictured = false;
+        auto info = OpenInfo(path, pictured);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_TRUE(pictured);
+        const auto d = DecideLayout(path, *info);
+        EXPECT_EQ(d.layout.projection, Projection::Equirect360) << d.Describe();
+        EXPECT_EQ(d.projectionRule, "the frame's shape (128x64)");
+        ASSERT_EQ(d.warnings.size(), p.warns ? 1u : 0u);
+        if (p.warns) {
+            EXPECT_NE(d.warnings[0].find(path), std::string::npos) << d.warnings[0];
+        }
     }
 }
 

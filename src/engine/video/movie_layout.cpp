@@ -182,7 +182,7 @@ FromMetadata ReadMetadata(const VideoInfo& info, std::optional<StereoLayout> ste
         case Kind::None:
             return m;
         case Kind::Unreadable:
-            return bad("its spherical metadata is truncated");
+            return bad("its spherical metadata is unreadable (truncated or out of range)");
         case Kind::Other:
             return bad("its spherical metadata names a projection the player cannot show");
         default:

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -52,6 +54,77 @@ constexpr int64_t kCutShortMs = 500;
 // Sound within this much of its stamp is played as it comes; further off, the gap is filled with
 // silence or the overlap cut, so the sound is heard at its stamp.
 constexpr double kSoundSlackMs = 10;
+
+// Reads an MP4 file for the demuxer with its spherical video box ("sv3d" in the movie box)
+// renamed to a box every reader skips ("free").
+class WithoutSphericalBox {
+public:
+    ~WithoutSphericalBox() {
+        if (_context) av_freep(&_context->buffer);
+        avio_context_free(&_context);
+        if (_file) std::fclose(_file);
+    }
+    bool Open(const std::string& path) {
+        _file = std::fopen(path.c_str(), "rb");
+        if (!_file || !FindMovieBox()) return false;
+        constexpr int kBuffer = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+        if (!buffer) return false;
+        _context = avio_alloc_context(buffer, kBuffer, 0, this, &Read, nullptr, &Seek);
+        if (!_context) av_free(buffer);
+        return _context != nullptr;
+    }
+    AVIOContext* context() const { return _context; }
+
+private:
+    // Walks the top-level boxes to the movie box.
+    bool FindMovieBox() {
+        int64_t at = 0;
+        unsigned char head[16];
+        while (std::fseek(_file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(head, 1, 8, _file) == 8) {
+            uint64_t size = (uint64_t{head[0]} << 24) | (uint64_t{head[1]} << 16) | (uint64_t{head[2]} << 8) | head[3];
+            if (size == 1) {
+                if (std::fread(head + 8, 1, 8, _file) != 8) return false;
+                size = 0;
+                for (int i = 8; i < 16; ++i) size = (size << 8) | head[i];
+            }
+            if (size < 8 || size > static_cast<uint64_t>(INT64_MAX - at)) return false;
+            if (std::memcmp(head + 4, "moov", 4) == 0) {
+                _moovStart = at;
+                _moovEnd = at + static_cast<int64_t>(size);
+                return std::fseek(_file, 0, SEEK_SET) == 0;
+            }
+            at += static_cast<int64_t>(size);
+        }
+        return false;
+    }
+    static int Read(void* opaque, uint8_t* buffer, int size) {
+        auto* self = static_cast<WithoutSphericalBox*>(opaque);
+        const int64_t at = std::ftell(self->_file);
+        const size_t got = std::fread(buffer, 1, static_cast<size_t>(size), self->_file);
+        if (got == 0) return AVERROR_EOF;
+        for (size_t i = 0; i + 4 <= got; ++i) {
+            const int64_t pos = at + static_cast<int64_t>(i);
+            if (pos >= self->_moovStart && pos < self->_moovEnd && std::memcmp(buffer + i, "sv3d", 4) == 0) {
+                std::memcpy(buffer + i, "free", 4);
+            }
+        }
+        return static_cast<int>(got);
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<WithoutSphericalBox*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(::fileno(self->_file), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+        }
+        if (std::fseek(self->_file, static_cast<long>(offset), whence & ~AVSEEK_FORCE) != 0) return -1;
+        return std::ftell(self->_file);
+    }
+
+    std::FILE* _file = nullptr;
+    AVIOContext* _context = nullptr;
+    int64_t _moovStart = 0, _moovEnd = 0;
+};
 
 class FfmpegFile final : public MediaFile {
 public:
@@ -110,6 +183,7 @@ private:
 
     MediaHost& _host;
     VideoInfo _info;
+    WithoutSphericalBox _withoutSpherical;  // before _format: it outlives the demuxer reading it
     AVFormatContext* _format = nullptr;
     AVCodecContext* _codec = nullptr;
     AVPacket* _packet = nullptr;
@@ -222,6 +296,17 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
     _format->interrupt_callback.callback = &FfmpegFile::Interrupted;
     _format->interrupt_callback.opaque = this;
     int r = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+    if (r == AVERROR_INVALIDDATA && _withoutSpherical.Open(path)) {
+        // The demuxer refuses a whole file for a spherical video box it finds out of range;
+        // without that box the movie plays, laid out by the other rules.
+        _format = avformat_alloc_context();
+        _format->interrupt_callback.callback = &FfmpegFile::Interrupted;
+        _format->interrupt_callback.opaque = this;
+        _format->pb = _withoutSpherical.context();
+        _format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        r = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+        if (r >= 0) _info.sphere.kind = SphericalMetadata::Kind::Unreadable;
+    }
     if (r < 0) {
         _format = nullptr;  // freed by FFmpeg on failure
         error = "cannot open " + path + ": " + ErrorText(r);
