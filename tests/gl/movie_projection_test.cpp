@@ -128,21 +128,22 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
         float pitch, yaw;
         Pixel want;
         bool behind;  // not shown by a half-sphere movie
+        bool stereoToo;  // also looked at in stereo movies (the mono one checks the rest)
     };
     const View views[] = {
-        {"front", 0, 0, kFront, false},
-        {"right", 0, 60, kRight, false},
-        {"left", 0, 300, kLeft, false},
-        {"back", 0, 180, kBack, true},
-        {"up", -85, 0, kUp, false},
-        {"down", 85, 0, kDown, false},
-        {"front, above the middle", -35, 0, kSkyEdge, false},
-        {"front, below the middle", 30, 0, kFront, false},
-        {"up, towards the front", -60, 0, kFrontEdge, false},
-        {"up, towards the back", -60, 180, kUp, true},
-        {"down, towards the front", 60, 0, kFrontEdge, false},
-        {"back, above the middle", -35, 180, kSkyEdge, true},
-        {"right, above the middle", -35, 60, kSkyEdge, false},
+        {"front", 0, 0, kFront, false, true},
+        {"right", 0, 60, kRight, false, false},
+        {"left", 0, 300, kLeft, false, false},
+        {"back", 0, 180, kBack, true, true},
+        {"up", -85, 0, kUp, false, true},
+        {"down", 85, 0, kDown, false, false},
+        {"front, above the middle", -35, 0, kSkyEdge, false, true},
+        {"front, below the middle", 30, 0, kFront, false, false},
+        {"up, towards the front", -60, 0, kFrontEdge, false, true},
+        {"up, towards the back", -60, 180, kUp, true, false},
+        {"down, towards the front", 60, 0, kFrontEdge, false, false},
+        {"back, above the middle", -35, 180, kSkyEdge, true, false},
+        {"right, above the middle", -35, 60, kSkyEdge, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -161,6 +162,7 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
         EXPECT_EQ(player->layout().layout.stereo, c.stereo) << player->layout().Describe();
 
         for (const View& v : views) {
+            if (c.stereo != StereoLayout::Mono && !v.stereoToo) continue;
             camera->transform().setRotation(engine::Euler(v.pitch, v.yaw, 0));
             Draw();
             const Pixel want = v.behind && !c.fullSphere ? Pixel{0, 0, 0} : v.want;
