@@ -209,8 +209,8 @@ float MediaPlayer::ProjectionStep(video::Projection projection) {
 
 void MediaPlayer::DecideLayout() {
     _layout = video::DecideLayout(_path, _info, _overrides);
-    for (const std::string& w : _layout.warnings) Log::Warning(Fmt("media player: {0}", w));
-    Log::Info(Fmt("media player: layout of {0}: {1}", _path, _layout.Describe()));
+    for (const std::string& w : _layout.warnings) Log::Warning(Fmt("MediaPlayer: {0}", w));
+    Log::Info(Fmt("MediaPlayer: layout of {0}: {1}", _path, _layout.Describe()));
     ApplyLayout();
 }
 
@@ -284,7 +284,7 @@ void MediaPlayer::HandleEvents() {
             case video::DecoderEventType::Opened:
                 _info = e->info;
                 if (!_info.decoding.empty()) {
-                    Log::Info(Fmt("media player: decoding {0} with {1}", _path, _info.decoding));
+                    Log::Info(Fmt("MediaPlayer: decoding {0} with {1}", _path, _info.decoding));
                 }
                 DecideLayout();
                 break;
