@@ -200,7 +200,16 @@ class Encoder {
         size_t size = 0;
         AVSphericalMapping* mapping = av_spherical_alloc(&size);
         if (!mapping) return Fail("spherical metadata", AVERROR(ENOMEM));
-        mapping->projection = AV_SPHERICAL_EQUIRECTANGULAR;
+        const SphericalBox& box = _settings.sphere;
+        const bool bounded = box.boundLeft || box.boundTop || box.boundRight || box.boundBottom;
+        mapping->projection = box.kind == SphericalBox::Kind::Cubemap ? AV_SPHERICAL_CUBEMAP
+                              : bounded ? AV_SPHERICAL_EQUIRECTANGULAR_TILE
+                                        : AV_SPHERICAL_EQUIRECTANGULAR;
+        mapping->bound_left = box.boundLeft;
+        mapping->bound_top = box.boundTop;
+        mapping->bound_right = box.boundRight;
+        mapping->bound_bottom = box.boundBottom;
+        mapping->yaw = static_cast<int32_t>(box.yawDegrees * 65536.0);
         if (av_stream_add_side_data(_stream, AV_PKT_DATA_SPHERICAL,
                                     reinterpret_cast<uint8_t*>(mapping), size) < 0) {
             av_free(mapping);
@@ -208,8 +217,9 @@ class Encoder {
         }
         AVStereo3D* stereo = av_stereo3d_alloc();
         if (!stereo) return Fail("stereo metadata", AVERROR(ENOMEM));
-        stereo->type = _settings.stereo == StereoMode::TopBottom ? AV_STEREO3D_TOPBOTTOM
-                                                                 : AV_STEREO3D_2D;
+        stereo->type = _settings.stereo == StereoMode::TopBottom    ? AV_STEREO3D_TOPBOTTOM
+                       : _settings.stereo == StereoMode::SideBySide ? AV_STEREO3D_SIDEBYSIDE
+                                                                    : AV_STEREO3D_2D;
         if (av_stream_add_side_data(_stream, AV_PKT_DATA_STEREO3D,
                                     reinterpret_cast<uint8_t*>(stereo), sizeof(AVStereo3D)) < 0) {
             av_free(stereo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,7 +10,16 @@
 namespace demo {
 
 // How the picture holds the two eyes, written into the file as stereo metadata.
-enum class StereoMode { Mono, TopBottom };
+enum class StereoMode { Mono, TopBottom, SideBySide };
+
+// What the spherical-video box says of the projection, when it is written.
+struct SphericalBox {
+    enum class Kind { Equirect, Cubemap } kind = Kind::Equirect;
+    // The share of the picture cut off at each edge, as fractions of 2^32 (half a panorama:
+    // a quarter on the left and on the right).
+    uint32_t boundLeft = 0, boundTop = 0, boundRight = 0, boundBottom = 0;
+    double yawDegrees = 0;  // the initial heading
+};
 
 struct MovieSettings {
     int width = 1024;
@@ -22,6 +32,7 @@ struct MovieSettings {
     StereoMode stereo = StereoMode::Mono;
     // A stereo AAC track at 48 kHz with a sine tone of this pitch (0: no sound track).
     int toneHz = 0;
+    SphericalBox sphere;
 };
 
 // Paints frame number index into frame (already sized).

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -111,7 +112,38 @@ void BuildScene(World& world, bool full) {
     b->AddComponent<Image>()->color = Color(1, 0.5f, 0, 1);
 }
 
-enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList, Stage };
+enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList, Stage, MovieSphere };
+
+// The player's movie sphere (20 m, 96 x 48 segments) around the camera with a picture's three
+// planes bound, drawn with one projection ("_Projection", 0 the full panorama). Each picture has
+// its projection's shape and the sharpness of a 3840 x 1920 panorama ahead (10.7 pixels per
+// degree), so every run reads the texels a movie of the same quality would.
+void BuildMovieSphere(World& world, float projection) {
+    Services::RegisterShaders();
+    world.CreateObject("Camera")->AddComponent<Camera>();
+    auto video = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    video->renderQueue = Material::kQueueBackground;
+    const int shapes[7][2] = {{3840, 1920}, {1920, 1920}, {2134, 2134}, {4694, 2347},
+                              {3666, 2444}, {7332, 1222}, {2880, 1920}};
+    const int* luma = shapes[std::clamp(static_cast<int>(projection), 0, 6)];
+    const int sizes[3][2] = {{luma[0], luma[1]}, {luma[0] / 2, luma[1] / 2}, {luma[0] / 2, luma[1] / 2}};
+    const char* names[3] = {"_TexY", "_TexU", "_TexV"};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> plane(static_cast<size_t>(sizes[i][0]) * static_cast<size_t>(sizes[i][1]));
+        for (size_t k = 0; k < plane.size(); ++k) plane[k] = static_cast<uint8_t>(k * 7 + static_cast<size_t>(i) * 50);
+        auto t = std::make_shared<Texture2D>();
+        t->SwapPixels(sizes[i][0], sizes[i][1], TextureFormat::R8, plane);
+        video->SetTexture(names[i], t);
+    }
+    video->SetTextureScale("_MainTex", Vec2(1, -1));
+    video->SetTextureOffset("_MainTex", Vec2(0, 1));
+    video->SetFloat("_Projection", projection);
+    video->SetFloat("_Fov", 200);
+    GameObject* o = world.CreateObject("Screen");
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Sphere(20, 96, 48, true);
+    r->setSharedMaterial(video);
+}
 
 // The menu moment: the rig at the arc's centre facing a full page of six framed thumbnails with
 // their titles, the category labels and the pager, all at full alpha.
@@ -163,7 +195,8 @@ void BuildStage(World& world) {
     engine::Templates::Instantiate(StageArt::STAGE_TEMPLATE);
 }
 
-void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1) {
+void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1,
+               float projection = 0) {
     if (!Window()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -171,6 +204,8 @@ void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeS
     World world(ClockConfig{true, 60});
     if (content == Content::MovieList)
         BuildMovieList(world);
+    else if (content == Content::MovieSphere)
+        BuildMovieSphere(world, projection);
     else if (content == Content::Stage)
         BuildStage(world);
     else if (content == Content::IdleRig || content == Content::IdleRigFaintFilter)
@@ -238,6 +273,13 @@ void BM_MovieListMono(benchmark::State& state) {
 }
 void BM_MovieListStereo2(benchmark::State& state) {
     RunFrames(state, Content::MovieList, true, 2);
+}
+
+// The movie sphere in mono, one run per projection: 0 full panorama (the mesh's own picture
+// coordinates), 1 half sphere, 2 fisheye, 3 two fisheyes, 4 cube 3x2, 5 cube 6x1, 6 equi-angular
+// cube; each of 1..6 against 0.
+void BM_MovieSphereMono(benchmark::State& state) {
+    RunFrames(state, Content::MovieSphere, false, 1, static_cast<float>(state.range(0)));
 }
 
 // One decoded frame of a 3840 x 1920 movie: planes as a decoder hands them over (rows padded to a
@@ -323,6 +365,7 @@ BENCHMARK(BM_StageStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MovieSphereMono)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "main/viewer.h"
 
 #ifndef SPHERECAST_SOURCE_ASSETS
 #define SPHERECAST_SOURCE_ASSETS "assets"
@@ -55,9 +56,22 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         "Home/End the start/end, Esc leaves full screen, then quits. The mouse: left-drag looks,\n"
         "the wheel zooms, a double click toggles full screen, a click on the bar seeks.");
     app.add_option("--layout", options.layout,
-                   "With --play: the stereo layout of a file without spherical metadata")
+                   "With --play: where each eye's picture lies in the frame, whatever the file "
+                   "says")
         ->check(CLI::IsMember({"mono", "top-bottom", "side-by-side"}))
         ->option_text("mono|top-bottom|side-by-side");
+    app.add_option("--projection", options.projection,
+                   "With --play: how the picture maps onto the view, whatever the file says; a "
+                   "fisheye's field of view may follow, as in fisheye:200")
+        ->check([](const std::string& value) -> std::string {
+            return ParseProjectionOption(value) ? std::string() : "not a projection: " + value;
+        })
+        ->option_text("equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
+    app.add_option("--hwdec", options.hwdec,
+                   "Decode movies on the graphics card (VA-API, then VDPAU) when the machine has "
+                   "one (auto, by default), or always in software (no)")
+        ->check(CLI::IsMember({"no", "auto"}))
+        ->option_text("no|auto");
     std::string view = "mono";
     app.add_option("--view", view,
                    "With --play: one view (mono, by default) or one per eye (stereo) for a "
@@ -81,8 +95,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     }
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
-    if (options.play.empty() && options.files.empty() && (!options.layout.empty() || view != "mono")) {
-        std::cerr << "spherecast: --layout and --view go with --play\n";
+    if (options.play.empty() && options.files.empty() &&
+        (!options.layout.empty() || !options.projection.empty() || view != "mono")) {
+        std::cerr << "spherecast: --layout, --projection and --view go with --play\n";
         return EXIT_USAGE;
     }
     return -1;

@@ -120,6 +120,10 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             ViewerOptions viewerOptions;
             viewerOptions.playlist = options.playlist;
             viewerOptions.layout = ParseLayout(options.layout);
+            if (auto projection = ParseProjectionOption(options.projection)) {
+                viewerOptions.projection = projection->projection;
+                viewerOptions.fovDegrees = projection->fovDegrees;
+            }
             viewerOptions.headMountedRig = options.rig == RigChoice::Hmd;
             viewerOptions.stereoView = options.stereoView;
             viewerOptions.positionsFile = ResumeStore::DefaultPath();
@@ -160,6 +164,8 @@ int main(int argc, char** argv) {
     WatchQuitSignals();
     CommandLine options;
     if (int exitNow = ParseCommandLine(argc, argv, options); exitNow >= 0) return exitNow;
+    engine::video::VideoDecoder::SetHardwareDecoding(
+        options.hwdec == "no" ? engine::video::HwDecoding::No : engine::video::HwDecoding::Auto);
 
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "spherecast: cannot open the log file %s\n", options.logFile.c_str());

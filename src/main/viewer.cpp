@@ -41,7 +41,7 @@ constexpr int64_t kSeekEndMarginMs = 1000;
 struct ViewerSession {
     std::vector<std::string> items;
     size_t index = 0;
-    std::optional<engine::video::StereoLayout> layout;  // for the listed files
+    engine::video::LayoutOverrides layout;  // for the listed files
     bool audioSettled = false;
     std::optional<std::string> droppedEarly;  // dropped before the first file opened
     float volume = 1;
@@ -106,7 +106,7 @@ void ApplyVolume(ViewerSession& session, engine::MediaPlayer* media) {
 void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why);
 
 void StartPlayer(engine::World& world, ViewerSession& session, const std::string& path,
-                 std::optional<engine::video::StereoLayout> layout, bool paused) {
+                 const engine::video::LayoutOverrides& layout, bool paused) {
     NotePosition(session);
     if (session.player) world.Destroy(session.player.get());
     session.player = nullptr;
@@ -246,6 +246,27 @@ std::optional<engine::video::StereoLayout> ParseLayout(const std::string& name) 
     return std::nullopt;
 }
 
+std::optional<ProjectionOption> ParseProjectionOption(const std::string& value) {
+    const size_t colon = value.find(':');
+    auto projection = engine::video::ParseProjection(value.substr(0, colon));
+    if (!projection) return std::nullopt;
+    ProjectionOption option{*projection, std::nullopt};
+    if (colon == std::string::npos) return option;
+    if (*projection != engine::video::Projection::Fisheye &&
+        *projection != engine::video::Projection::DualFisheye) {
+        return std::nullopt;
+    }
+    const std::string digits = value.substr(colon + 1);
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const float fov = static_cast<float>(std::stoi(digits));
+    if (fov < engine::video::kMinFisheyeFov || fov > engine::video::kMaxFisheyeFov) return std::nullopt;
+    option.fovDegrees = fov;
+    return option;
+}
+
 std::string ProbeMovie(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -309,7 +330,9 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
     }
     auto& session = world.services().Get<ViewerSession>();
     session.items = options.playlist;
-    session.layout = options.layout;
+    session.layout.stereo = options.layout;
+    session.layout.projection = options.projection;
+    session.layout.fovDegrees = options.fovDegrees;
     if (auto* base = Scene::PlayerRig(); base && base->centerCamera) {
         session.overlay = ViewerOverlay::Build(world, &base->centerCamera->transform());
         session.overlay->source = [&world] { return CurrentState(world); };
@@ -371,7 +394,7 @@ void ViewerAudioSettled(engine::World& world) {
     if (session->droppedEarly) {
         std::string path = std::move(*session->droppedEarly);
         session->droppedEarly.reset();
-        StartPlayer(world, *session, path, std::nullopt, false);
+        StartPlayer(world, *session, path, {}, false);
         return;
     }
     if (!OpenListed(world, *session, 0, +1, false)) QuitAtTheEnd();
@@ -435,7 +458,7 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
             session->droppedEarly = path;
             return;
         }
-        StartPlayer(world, *session, path, std::nullopt, false);
+        StartPlayer(world, *session, path, {}, false);
         return;
     }
     if (!Services::AppMain::Origin()) {
@@ -446,6 +469,6 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     // pick from the menu unloads it too): nothing of it may stand in front of the movie.
     if (Motif::StageManager* stage = Motif::StageManager::Origin()) stage->Unload();
     Scene::SceneManager::ChangeScene(Scene::SceneName::MoviePlayer, [path](Interface::IScene* scene) {
-        if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path, std::nullopt);
+        if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path);
     });
 }

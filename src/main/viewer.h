@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/video/movie_layout.h"
 #include "engine/video/video_decoder.h"
 #include "main/frontend.h"
 
 struct ViewerOptions {
     std::vector<std::string> playlist;  // movie files or branching movie folders, absolute
     std::optional<engine::video::StereoLayout> layout;
+    std::optional<engine::video::Projection> projection;
+    std::optional<float> fovDegrees;
     bool headMountedRig = false;
     bool stereoView = false;  // the smartphone rig's two-lens view
     // Where each file was left (ResumeStore); empty keeps nothing.
@@ -22,6 +25,14 @@ struct ViewerOptions {
 
 // "mono", "top-bottom", "side-by-side"; nullopt for anything else (and for empty).
 std::optional<engine::video::StereoLayout> ParseLayout(const std::string& name);
+
+struct ProjectionOption {
+    engine::video::Projection projection;
+    std::optional<float> fovDegrees;
+};
+// "equirect", "equirect180", "fisheye", "dual-fisheye", "cubemap", "cubemap-6x1", "eac", "flat";
+// a fisheye's may end in ":DEG" (a field of view the player can show). nullopt for anything else.
+std::optional<ProjectionOption> ParseProjectionOption(const std::string& value);
 
 // Checks that path can be played before anything opens: a branching folder's manifest and its
 // sections, or a file's first picture. Empty when it can; else the reason, for one line.

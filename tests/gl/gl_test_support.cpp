@@ -64,10 +64,11 @@ void GlTest::TearDown() {
 void GlTest::Draw(const engine::RenderOutput& output) {
     renderer->Render(*world, WIDTH, HEIGHT, output);
     engine::gl::GlRenderer::ReadPixels(WIDTH, HEIGHT, pixels);
-    // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder.
+    // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder (one picture per draw, numbered).
     if (const char* dir = std::getenv("SPHERECAST_GL_TEST_SHOTS")) {
+        static int shot = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(dir) + "/" + info->name() + ".png";
+        std::string name = std::string(dir) + "/" + info->name() + "-" + std::to_string(shot++) + ".png";
         EXPECT_TRUE(engine::gl::WritePng(name, WIDTH, HEIGHT, pixels).ok());
     }
 }

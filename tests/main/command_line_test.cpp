@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/command_line.h"
+#include "main/viewer.h"
 
 namespace {
 
@@ -38,6 +39,56 @@ TEST(CommandLineFolders, RelativeDataAndCacheFoldersBecomeAbsoluteAgainstTheWork
         EXPECT_EQ(options.data, c.data);
         EXPECT_EQ(options.cache, c.cache);
     }
+}
+
+// --projection names how the picture maps onto the view; a fisheye's may carry its field of view.
+TEST(CommandLineProjection, NamesAndFieldsOfViewTheViewerCanShow) {
+    using engine::video::Projection;
+    struct Case {
+        const char* value;
+        bool accepted;
+        Projection projection;
+        float fov;  // 0: none given
+    };
+    const Case cases[] = {
+        {"equirect", true, Projection::Equirect360, 0},
+        {"equirect180", true, Projection::Equirect180, 0},
+        {"fisheye", true, Projection::Fisheye, 0},
+        {"fisheye:200", true, Projection::Fisheye, 200},
+        {"dual-fisheye:220", true, Projection::DualFisheye, 220},
+        {"cubemap", true, Projection::Cubemap3x2, 0},
+        {"cubemap-6x1", true, Projection::Cubemap6x1, 0},
+        {"eac", true, Projection::EquiAngularCubemap, 0},
+        {"flat", true, Projection::Flat, 0},
+        {"fisheye:0", false, Projection::Fisheye, 0},
+        {"fisheye:1000", false, Projection::Fisheye, 0},
+        {"fisheye:", false, Projection::Fisheye, 0},
+        {"fisheye:-5", false, Projection::Fisheye, 0},
+        {"cubemap:90", false, Projection::Cubemap3x2, 0},
+        {"sphere", false, Projection::Equirect360, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        CommandLine options;
+        const int status = Parse({"--play", "x.mp4", "--projection", c.value}, options);
+        EXPECT_EQ(status, c.accepted ? -1 : 2);
+        auto parsed = ParseProjectionOption(c.value);
+        ASSERT_EQ(parsed.has_value(), c.accepted);
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->projection, c.projection);
+        EXPECT_EQ(parsed->fovDegrees.value_or(0), c.fov);
+    }
+    CommandLine options;
+    EXPECT_EQ(Parse({"--projection", "eac"}, options), 2);  // only with --play
+}
+
+TEST(CommandLineHwdec, AutoByDefaultNoOnRequestNothingElse) {
+    CommandLine byDefault, off, odd;
+    EXPECT_EQ(Parse({}, byDefault), -1);
+    EXPECT_EQ(byDefault.hwdec, "auto");
+    EXPECT_EQ(Parse({"--hwdec", "no"}, off), -1);
+    EXPECT_EQ(off.hwdec, "no");
+    EXPECT_EQ(Parse({"--hwdec", "vaapi"}, odd), 2);
 }
 
 }  // namespace

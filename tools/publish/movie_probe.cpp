@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/player/movie_player.h"
 #include "engine/video/media_module_loader.h"
+#include "engine/video/movie_layout.h"
 
 namespace publish {
 namespace {
@@ -44,7 +44,7 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds) {
     }
     const engine::video::QuietMediaLog quiet;
     SilentHost host;
-    std::unique_ptr<engine::video::MediaFile> file = module->open(path, 2, host, error);
+    std::unique_ptr<engine::video::MediaFile> file = module->open(path, 2, engine::video::HwDecoding::No, host, error);
     if (!file) {
         probe.error = "not a movie the application plays (" + WithoutPath(error, path) + ")";
         return probe;
@@ -71,7 +71,7 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds) {
 }
 
 bool ShownOnTheSphere(const engine::video::VideoInfo& info) {
-    return !Scene::MoviePlayer::IsFlatMovie(info, false);
+    return engine::video::DecideLayout("", info).layout.projection != engine::video::Projection::Flat;
 }
 
 std::string Describe(const engine::video::VideoInfo& info) {

@@ -25,8 +25,8 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds);
 // "3840x1920, 60.0 s, 360 (equirectangular), top-bottom stereo, sound" and the like.
 std::string Describe(const engine::video::VideoInfo& info);
 
-// The player's own test: spherical metadata, or a 2:1 picture. Anything else is a flat movie,
-// which the catalogue's player stretches over the whole sphere.
+// The player's own decision (engine/video/movie_layout.h) without the file's name: anything but
+// a flat film goes on the sphere.
 bool ShownOnTheSphere(const engine::video::VideoInfo& info);
 
 }  // namespace publish

@@ -1,5 +1,6 @@
 #include "app/player/movie_player.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/content/movie_list_loader.h"
@@ -124,12 +125,10 @@ void MoviePlayer::PlayMovie(const Models::MovieParams& movie) {
     }
 }
 
-void MoviePlayer::PlayFile(const std::string& path,
-                           std::optional<engine::video::StereoLayout> layout) {
+void MoviePlayer::PlayFile(const std::string& path, const engine::video::LayoutOverrides& layout) {
     if (!Begin()) return;
     _quitWhenDone = true;
-    _layoutGiven = layout.has_value();
-    if (mediaPlayer) mediaPlayer->setLayoutOverride(layout);
+    if (mediaPlayer) mediaPlayer->setLayoutOverrides(layout);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         auto manifest = Services::MovieListLoader::CheckManifest(path);
@@ -140,24 +139,23 @@ void MoviePlayer::PlayFile(const std::string& path,
     LoadMovieFile(path);
 }
 
-bool MoviePlayer::IsFlatMovie(const engine::video::VideoInfo& info, bool layoutGiven) {
-    if (info.spherical || layoutGiven || info.width <= 0 || info.height <= 0) return false;
-    // Panoramas without metadata are 2:1; a pixel or two of rounding is allowed.
-    const float aspect = static_cast<float>(info.width) / static_cast<float>(info.height);
-    return aspect < 1.98f || aspect > 2.02f;
-}
-
 void MoviePlayer::ChooseScreenShape() {
-    if (!_quitWhenDone || !mediaPlayer || !curvedScreenMesh) return;
+    if (!mediaPlayer) return;
     auto* r = screen ? screen->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!r) return;
     const auto& info = mediaPlayer->info();
-    const bool flat = IsFlatMovie(info, _layoutGiven);
+    const engine::video::MovieLayout& layout = mediaPlayer->layout().layout;
+    const bool flat = layout.projection == engine::video::Projection::Flat && curvedScreenMesh;
     Log::Info(engine::Fmt("MoviePlayer: showing {0} ({1}x{2}) on the {3}", mediaPlayer->path(),
                           info.width, info.height, flat ? "curved screen" : "sphere"));
+    // The file's initial heading turns the picture's front to the right.
+    screen->transform().setLocalRotation(engine::Euler(0, flat ? 0 : layout.yawDegrees, 0));
     if (flat == _curvedScreenShown) return;
     _curvedScreenShown = flat;
-    r->mesh = flat ? curvedScreenMesh(static_cast<float>(info.width) / static_cast<float>(info.height))
+    // The screen has the shape of one eye's picture.
+    const int eyeW = engine::video::EyeWidth(layout, info.width);
+    const int eyeH = engine::video::EyeHeight(layout, info.height);
+    r->mesh = flat ? curvedScreenMesh(static_cast<float>(eyeW) / static_cast<float>(std::max(eyeH, 1)))
                    : _sphereMesh;
 }
 

@@ -48,13 +48,11 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     // Starts playback of the entry; once per scene.
     void PlayMovie(const Models::MovieParams& movie) override;
     // Plays a movie file, or a folder holding a branching movie's manifest.json, that is not in
-    // the catalogue; once per scene. layout overrides the file's stereo metadata. The end of the
-    // movie, "home" or a movie that cannot be played quits the run.
-    void PlayFile(const std::string& path, std::optional<engine::video::StereoLayout> layout);
+    // the catalogue; once per scene. layout overrides what the file says of its projection and
+    // stereo layout. The end of the movie, "home" or a movie that cannot be played quits the run.
+    void PlayFile(const std::string& path, const engine::video::LayoutOverrides& layout = {});
     // True while the flat movie's curved screen stands in for the sphere.
     bool curvedScreenShown() const { return _curvedScreenShown; }
-    // A flat movie: no spherical metadata, no layout given, and not the 2:1 of a panorama.
-    static bool IsFlatMovie(const engine::video::VideoInfo& info, bool layoutGiven);
     void LoadSectionMovie(int sectionIndex);
     // Opens a section ahead, so the switch to it shows its first picture at once.
     void PreloadSectionMovie(int sectionIndex);
@@ -88,7 +86,8 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     bool Begin();
     void LoadCustomMovie(const Models::MovieParams& movie);
     void StartCustomMovie(std::optional<Models::CustomMovieManifest> manifest);
-    // The sphere for a panorama, the curved screen for a flat movie.
+    // The sphere for a panorama, the curved screen (one eye's shape) for a flat film, as the
+    // movie's layout says (engine/video/movie_layout.h).
     void ChooseScreenShape();
     // To the menu, or out of the run after PlayFile.
     static void Leave(bool quit, const std::function<void(LeaveReason)>& handler, LeaveReason why);
@@ -122,7 +121,6 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     bool _played = false;
     engine::Subscription _videoEvents;
     bool _quitWhenDone = false;  // PlayFile: leaving quits the run
-    bool _layoutGiven = false;
     std::optional<std::string> _customMovieDir;  // PlayFile's branching folder
     std::shared_ptr<engine::Mesh> _sphereMesh;
     bool _curvedScreenShown = false;

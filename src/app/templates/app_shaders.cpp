@@ -108,15 +108,125 @@ vec4 Shade(vec4 base) {
 
 // The planes go up as the decoder gives them: Y and either U and V or interleaved UV. A stereo
 // movie ("_Layout" 1 top-bottom, 2 side-by-side) gives each eye its own half, the left eye's on
-// top or on the left; a mono view shows the left eye's. The planes bound and the layout pick
-// programs: each draw samples its three planes (or two) and nothing else. "_MainTex"'s offset and scale turn the
-// decoder's rows upright first, so v = 0 is the picture's top row.
+// top or on the left; a mono view shows the left eye's. The planes bound, the layout and the
+// projection pick programs: each draw samples its three planes (or two) and runs one
+// projection's arithmetic, nothing else. "_MainTex"'s offset and scale turn the decoder's rows
+// upright first, so v = 0 is the picture's top row.
+//
+// "_Projection" 0 reads the mesh's own picture coordinates: a full panorama on the sphere, or a
+// film on its curved screen. The others compute the picture coordinate from the direction of
+// the fragment seen from the sphere's centre, in the sphere's frame (x right, y up, z ahead), so
+// turning the sphere turns the picture: 1 the front half sphere (behind stays dark), 2 one
+// fisheye lens of "_Fov" degrees looking ahead, 3 two lenses back to back (the back one in the
+// left half), 4 cube faces 3x2 (right, left, up / down, front, back), 5 the same in a row, 6 the
+// equi-angular cube (left, front, right / down, back, up, the bottom row turned a quarter, with
+// two pixels of margin at the picture's sides and around each row). Cube faces are read a
+// texel inside their edges (half a texel of the half-size colour planes), so a neighbouring face never bleeds in.
 const char* VIDEO_SPHERE_BODY = R"(
+uniform mat4 uModel;
+
+// Not normalised: every use below takes ratios or angles.
+vec3 SphereDirection() { return (vWorldPos - uModel[3].xyz) * mat3(uModel); }
+
+// atan on -1..1 within 2e-6 radians (a 40th of a pixel of an 8K picture), for less than the
+// library's atan costs a software rasteriser.
+float AtanUnit(float x) {
+    float x2 = x * x;
+    return x * (0.99997726 + x2 * (-0.33262347 + x2 * (0.19354346 + x2 * (-0.11643287 +
+                x2 * (0.05265332 + x2 * -0.01172120)))));
+}
+vec2 AtanUnit(vec2 x) {
+    vec2 x2 = x * x;
+    return x * (0.99997726 + x2 * (-0.33262347 + x2 * (0.19354346 + x2 * (-0.11643287 +
+                x2 * (0.05265332 + x2 * -0.01172120)))));
+}
+
+// An equidistant lens looking along +z: the picture's circle fills the unit square.
+vec2 Lens(vec3 d, float fov, out bool inside) {
+    float len = length(d.xy);
+    float az = abs(d.z);
+    // The angle from ahead, 0..pi, by the octant of (len, z).
+    float angle = AtanUnit(min(len, az) / max(max(len, az), 1e-20));
+    angle = len > az ? PI * 0.5 - angle : angle;
+    angle = d.z < 0.0 ? PI - angle : angle;
+    float r = angle * (360.0 / PI) / fov;
+    inside = r <= 1.0;
+    vec2 across = d.xy * (r / max(len, 1e-9));
+    return vec2(0.5 + 0.5 * across.x, 0.5 - 0.5 * across.y);
+}
+
+// The cube face the direction meets (0 right, 1 left, 2 up, 3 down, 4 front, 5 back) and the
+// point on it, -1..1 across (right) and down. Selects, not branches: a software rasteriser
+// would run every branch anyway.
+vec2 CubeFace(vec3 d, out float face) {
+    vec3 a = abs(d);
+    bool xMajor = a.x >= a.y && a.x >= a.z;
+    bool yMajor = !xMajor && a.y >= a.z;
+    float m = xMajor ? a.x : (yMajor ? a.y : a.z);
+    vec2 t = xMajor ? vec2(d.x > 0.0 ? -d.z : d.z, -d.y)
+                    : (yMajor ? vec2(d.x, d.y > 0.0 ? d.z : -d.z) : vec2(d.z > 0.0 ? d.x : -d.x, -d.y));
+    face = xMajor ? (d.x > 0.0 ? 0.0 : 1.0) : (yMajor ? (d.y > 0.0 ? 2.0 : 3.0) : (d.z > 0.0 ? 4.0 : 5.0));
+    return t / m;
+}
+
+// The picture coordinate (0..1 over one eye's picture, v down) for this fragment; false where
+// the movie shows nothing.
+bool Picture(out vec2 uv, vec2 eyeTexels) {
+    if (_Projection < 0.5) {
+        uv = clamp(MainTexUV(vUV), 0.0, 1.0);
+        return true;
+    }
+    if (_Projection < 1.5) {
+        // The front half of the sphere's own panorama coordinates.
+        uv = MainTexUV(vUV);
+        uv.x = (uv.x - 0.25) * 2.0;
+        return uv.x >= 0.0 && uv.x <= 1.0;
+    }
+    vec3 d = SphereDirection();
+    if (_Projection < 2.5) {
+        bool inside;
+        uv = Lens(d, _Fov, inside);
+        return inside;
+    }
+    if (_Projection < 3.5) {
+        bool inside;
+        bool back = d.z < 0.0;
+        vec2 lens = Lens(back ? vec3(-d.x, d.y, -d.z) : d, _Fov, inside);
+        uv = vec2((back ? 0.0 : 0.5) + lens.x * 0.5, lens.y);
+        return inside;
+    }
+    float face;
+    vec2 t = CubeFace(d, face);
+    vec2 cells = _Projection > 4.5 && _Projection < 5.5 ? vec2(6.0, 1.0) : vec2(3.0, 2.0);
+    vec2 inset = cells / max(eyeTexels, vec2(1.0));
+    if (_Projection > 5.5) {
+        vec2 f = 0.5 + (2.0 / PI) * AtanUnit(t);
+        // Left, front, right on top; down, back, up below, each turned a quarter.
+        bool bottom = face == 2.0 || face == 3.0 || face == 5.0;
+        float column = face == 1.0 || face == 3.0 ? 0.0 : (face == 4.0 || face == 5.0 ? 1.0 : 2.0);
+        f = bottom ? (face == 5.0 ? vec2(1.0 - f.y, f.x) : vec2(f.y, 1.0 - f.x)) : f;
+        f = clamp(f, inset, 1.0 - inset);
+        // Two pixels of margin at the picture's left and right edges and around each row.
+        vec2 pad = 2.0 / max(eyeTexels, vec2(1.0));
+        uv = vec2(pad.x + (column + f.x) * (1.0 - 2.0 * pad.x) / 3.0,
+                  (bottom ? 0.5 : 0.0) + pad.y + f.y * (0.5 - 2.0 * pad.y));
+        return true;
+    }
+    vec2 f = clamp(0.5 + 0.5 * t, inset, 1.0 - inset);
+    vec2 cell = cells.y > 1.5 ? vec2(face < 3.0 ? face : face - 3.0, face < 3.0 ? 0.0 : 1.0) : vec2(face, 0.0);
+    uv = (cell + f) / cells;
+    return true;
+}
+
 vec4 Shade(vec4 base) {
-    vec2 uv = MainTexUV(vUV);
+    vec2 eyeTexels = _TexY_Bound ? vec2(textureSize(_TexY, 0)) : vec2(1.0);
+    if (_Layout > 0.5 && _Layout < 1.5) eyeTexels.y *= 0.5;
+    if (_Layout > 1.5) eyeTexels.x *= 0.5;
+    vec2 uv;
+    if (!Picture(uv, eyeTexels)) return vec4(0.0, 0.0, 0.0, 1.0) * base;
     float eyeHalf = uEye.y > 0.5 ? uEye.x * 0.5 : 0.0;
-    if (_Layout > 0.5 && _Layout < 1.5) uv.y = clamp(uv.y, 0.0, 1.0) * 0.5 + eyeHalf;
-    if (_Layout > 1.5) uv.x = clamp(uv.x, 0.0, 1.0) * 0.5 + eyeHalf;
+    if (_Layout > 0.5 && _Layout < 1.5) uv.y = uv.y * 0.5 + eyeHalf;
+    if (_Layout > 1.5) uv.x = uv.x * 0.5 + eyeHalf;
     vec4 pic;
     if (_TexY_Bound && _TexUV_Bound) {
         vec2 c = texture(_TexUV, uv).rg;
@@ -176,7 +286,8 @@ void RegisterShaders() {
         Look(ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
              {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
               ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
-              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3)});
+              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3),
+              ShaderProperty::Float("_Projection", 0).AsSteps(7), ShaderProperty::Float("_Fov", 180)});
     video.fillsWhenOpaque = true;  // the planes carry no alpha
     ShaderLibrary::Register(std::move(video));
 }

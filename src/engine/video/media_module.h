@@ -14,9 +14,22 @@
 #include <memory>
 #include <string>
 
+#include "engine/video/hw_decoding.h"
+
 namespace engine::video {
 
 enum class StereoLayout { Mono, TopBottom, SideBySide };
+
+// The file's spherical-video metadata as the container gives it, unjudged (movie_layout.h
+// decides what to make of it).
+struct SphericalMetadata {
+    enum class Kind { None, Equirect, EquirectTile, Cubemap, Other, Unreadable };
+    Kind kind = Kind::None;
+    // The picture's share cut off at each edge, as fractions of 2^32 (equirect).
+    uint32_t boundLeft = 0, boundTop = 0, boundRight = 0, boundBottom = 0;
+    uint32_t padding = 0;  // cubemap: pixels around each face
+    double yawDegrees = 0, pitchDegrees = 0, rollDegrees = 0;  // the initial view
+};
 
 struct VideoInfo {
     int width = 0;
@@ -25,7 +38,12 @@ struct VideoInfo {
     double frameRate = 0;    // 0 when the file does not say
     bool spherical = false;  // the file carries spherical (equirectangular) metadata
     StereoLayout stereo = StereoLayout::Mono;
+    SphericalMetadata sphere;
+    // The file carries a stereo mode; unreadable (a short record) or one the player cannot show.
+    bool stereoTagged = false;
+    bool stereoUnreadable = false;
     bool hasAudio = false;
+    std::string decoding;  // "VA-API", "VDPAU" or "software (why)"
 };
 
 // One decoded picture: 8-bit 4:2:0 planes, rows top-down. The planes stay valid while the
@@ -86,14 +104,15 @@ public:
     virtual int ReadAhead(std::string& error) = 0;
 };
 
-constexpr int kMediaModuleAbi = 1;
+constexpr int kMediaModuleAbi = 2;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;
-    // Opens path for decoding with threads frame threads; host must outlive the file. Null,
+    // Opens path for decoding with threads frame threads, on the graphics card when hw allows
+    // and the machine can; host must outlive the file. Null,
     // with error, when the file cannot be opened or holds no video that can be decoded.
-    std::unique_ptr<MediaFile> (*open)(const std::string& path, int threads, MediaHost& host,
-                                       std::string& error) = nullptr;
+    std::unique_ptr<MediaFile> (*open)(const std::string& path, int threads, HwDecoding hw,
+                                       MediaHost& host, std::string& error) = nullptr;
     // Quiet nests: the library's own messages are silenced while any quiet is on.
     void (*setQuietLog)(bool quiet) = nullptr;
 };

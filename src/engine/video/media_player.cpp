@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -188,15 +189,58 @@ void MediaPlayer::BindPicture(std::shared_ptr<Material> material) {
 void MediaPlayer::ApplyLayout() {
     auto material = _boundMaterial.lock();
     if (!material) return;
-    video::StereoLayout layout = _layoutOverride ? *_layoutOverride : _info.stereo;
-    material->SetFloat("_Layout", layout == video::StereoLayout::TopBottom    ? 1.0f
-                                  : layout == video::StereoLayout::SideBySide ? 2.0f
-                                                                              : 0.0f);
+    const video::MovieLayout& layout = _layout.layout;
+    material->SetFloat("_Layout", layout.stereo == video::StereoLayout::TopBottom    ? 1.0f
+                                  : layout.stereo == video::StereoLayout::SideBySide ? 2.0f
+                                                                                     : 0.0f);
+    material->SetFloat("_Projection", ProjectionStep(layout.projection));
+    material->SetFloat("_Fov", layout.fovDegrees);
+}
+
+float MediaPlayer::ProjectionStep(video::Projection projection) {
+    switch (projection) {
+        case video::Projection::Equirect360:
+        case video::Projection::Flat:
+            return 0;
+        case video::Projection::Equirect180:
+            return 1;
+        case video::Projection::Fisheye:
+            return 2;
+        case video::Projection::DualFisheye:
+            return 3;
+        case video::Projection::Cubemap3x2:
+            return 4;
+        case video::Projection::Cubemap6x1:
+            return 5;
+        case video::Projection::EquiAngularCubemap:
+            return 6;
+    }
+    return 0;
+}
+
+void MediaPlayer::DecideLayout() {
+    _layout = video::DecideLayout(_path, _info, _overrides);
+    for (const std::string& w : _layout.warnings) Log::Warning(Fmt("MediaPlayer: {0}", w));
+    Log::Info(Fmt("MediaPlayer: layout of {0}: {1}", _path, _layout.Describe()));
+    ApplyLayout();
 }
 
 void MediaPlayer::setLayoutOverride(std::optional<video::StereoLayout> layout) {
-    _layoutOverride = layout;
-    ApplyLayout();
+    video::LayoutOverrides o = _overrides;
+    o.stereo = layout;
+    setLayoutOverrides(o);
+}
+
+void MediaPlayer::setLayoutOverrides(const video::LayoutOverrides& overrides) {
+    _overrides = overrides;
+    if (_info.width > 0) {
+        DecideLayout();
+    } else {
+        // Before the file is open only the user's word is known.
+        if (overrides.stereo) _layout.layout.stereo = *overrides.stereo;
+        if (overrides.projection) _layout.layout.projection = *overrides.projection;
+        ApplyLayout();
+    }
 }
 
 void MediaPlayer::UploadPicture() {
@@ -255,7 +299,10 @@ void MediaPlayer::HandleEvents() {
         switch (e->type) {
             case video::DecoderEventType::Opened:
                 _info = e->info;
-                ApplyLayout();
+                if (!_info.decoding.empty()) {
+                    Log::Info(Fmt("MediaPlayer: decoding {0} with {1}", _path, _info.decoding));
+                }
+                DecideLayout();
                 break;
             case video::DecoderEventType::EndOfStream:
                 _decoderEnded = true;

@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
 #include "engine/render/material.h"
+#include "engine/video/movie_layout.h"
 #include "engine/video/video_decoder.h"
 
 namespace engine {
@@ -84,9 +85,17 @@ public:
     // decoder's memory, which the textures hold until the renderer has uploaded them), updated
     // whenever a new picture is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
     void BindPicture(std::shared_ptr<Material> material);
-    // "_Layout" of the bound material follows the file's stereo metadata (0 mono, 1 top-bottom,
-    // 2 side-by-side) unless overridden, for files that carry none.
+    // The bound material follows the movie's layout (movie_layout.h), decided when the file
+    // opens: "_Layout" (0 mono, 1 top-bottom, 2 side-by-side), "_Projection" (ProjectionStep)
+    // and "_Fov" (a fisheye lens's field of view, degrees). The overrides beat what the file says.
     void setLayoutOverride(std::optional<video::StereoLayout> layout);
+    void setLayoutOverrides(const video::LayoutOverrides& overrides);
+    // The open file's layout and the rules that decided it.
+    const video::LayoutDecision& layout() const { return _layout; }
+    // "_Projection"'s value for a projection: 0 the sphere's own picture coordinates (a full
+    // panorama, or a flat film on its screen), 1 half sphere, 2 fisheye, 3 two fisheyes, 4 cube
+    // 3x2, 5 cube 6x1, 6 equi-angular cube.
+    static float ProjectionStep(video::Projection projection);
     // The plane textures (Y, U, V); empty until a picture was bound and shown.
     const std::shared_ptr<Texture2D>& planeTexture(int plane) const { return _planes[plane]; }
 
@@ -119,6 +128,7 @@ private:
     // The plane textures let go of the picture they show without a copy.
     void ReleasePlanes();
     void ApplyLayout();
+    void DecideLayout();
     void Advance();
     bool SoundClocked() const { return _audio && _info.hasAudio; }
     // Playback time now: the sound's clock when it has one, else the summed frame times.
@@ -151,7 +161,8 @@ private:
     video::VideoInfo _info;
     std::shared_ptr<const video::Picture> _picture;
     std::weak_ptr<Material> _boundMaterial;
-    std::optional<video::StereoLayout> _layoutOverride;
+    video::LayoutOverrides _overrides;
+    video::LayoutDecision _layout;
     std::shared_ptr<Texture2D> _planes[3];
     uint64_t _pictureSerial = 0;
     uint64_t _uploadedSerial = 0;

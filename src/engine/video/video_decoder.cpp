@@ -254,7 +254,7 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
     s->owner = this;
     s->generation = cmd.generation;
     s->audioOut = audio;
-    s->file = module->open(cmd.path, _threads, *s, error);
+    s->file = module->open(cmd.path, _threads, _options.hw.value_or(hardwareDecoding()), *s, error);
     if (!s->file) {
         fail(cmd.generation, error);
         return;
@@ -297,5 +297,13 @@ bool VideoDecoder::Pump(Session& s, bool wantPicture) {
     }
     return r >= 0;
 }
+
+namespace {
+std::atomic<HwDecoding> g_hardwareDecoding{HwDecoding::Auto};
+}  // namespace
+
+void VideoDecoder::SetHardwareDecoding(HwDecoding hw) { g_hardwareDecoding = hw; }
+
+HwDecoding VideoDecoder::hardwareDecoding() { return g_hardwareDecoding; }
 
 }  // namespace engine::video

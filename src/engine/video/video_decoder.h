@@ -44,6 +44,8 @@ struct DecoderOptions {
     int queuePictures = 4;
     // The movie module to load; empty: the one beside the executable or of the build.
     std::string modulePath;
+    // Decoding on the graphics card; unset: the process-wide choice (SetHardwareDecoding).
+    std::optional<HwDecoding> hw;
 };
 
 class VideoDecoder {
@@ -76,6 +78,9 @@ public:
     bool busy() const;
 
     uint64_t generation() const;
+    // What decoders without a choice of their own do from their next open on (Auto to begin with).
+    static void SetHardwareDecoding(HwDecoding hw);
+    static HwDecoding hardwareDecoding();
     int threadCount() const { return _threads; }
 
 private:

@@ -1,11 +1,15 @@
 // The movie module: every call into FFmpeg the player makes. Built as a shared library of its
 // own that the engine loads when the first movie is opened (media_module_loader.h); it uses no
 // engine code, only the types of media_module.h.
+#include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -14,7 +18,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/spherical.h>
 #include <libavutil/stereo3d.h>
 #include <libavutil/version.h>
@@ -49,6 +55,77 @@ constexpr int64_t kCutShortMs = 500;
 // silence or the overlap cut, so the sound is heard at its stamp.
 constexpr double kSoundSlackMs = 10;
 
+// Reads an MP4 file for the demuxer with its spherical video box ("sv3d" in the movie box)
+// renamed to a box every reader skips ("free").
+class WithoutSphericalBox {
+public:
+    ~WithoutSphericalBox() {
+        if (_context) av_freep(&_context->buffer);
+        avio_context_free(&_context);
+        if (_file) std::fclose(_file);
+    }
+    bool Open(const std::string& path) {
+        _file = std::fopen(path.c_str(), "rb");
+        if (!_file || !FindMovieBox()) return false;
+        constexpr int kBuffer = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+        if (!buffer) return false;
+        _context = avio_alloc_context(buffer, kBuffer, 0, this, &Read, nullptr, &Seek);
+        if (!_context) av_free(buffer);
+        return _context != nullptr;
+    }
+    AVIOContext* context() const { return _context; }
+
+private:
+    // Walks the top-level boxes to the movie box.
+    bool FindMovieBox() {
+        int64_t at = 0;
+        unsigned char head[16];
+        while (std::fseek(_file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(head, 1, 8, _file) == 8) {
+            uint64_t size = (uint64_t{head[0]} << 24) | (uint64_t{head[1]} << 16) | (uint64_t{head[2]} << 8) | head[3];
+            if (size == 1) {
+                if (std::fread(head + 8, 1, 8, _file) != 8) return false;
+                size = 0;
+                for (int i = 8; i < 16; ++i) size = (size << 8) | head[i];
+            }
+            if (size < 8 || size > static_cast<uint64_t>(INT64_MAX - at)) return false;
+            if (std::memcmp(head + 4, "moov", 4) == 0) {
+                _moovStart = at;
+                _moovEnd = at + static_cast<int64_t>(size);
+                return std::fseek(_file, 0, SEEK_SET) == 0;
+            }
+            at += static_cast<int64_t>(size);
+        }
+        return false;
+    }
+    static int Read(void* opaque, uint8_t* buffer, int size) {
+        auto* self = static_cast<WithoutSphericalBox*>(opaque);
+        const int64_t at = std::ftell(self->_file);
+        const size_t got = std::fread(buffer, 1, static_cast<size_t>(size), self->_file);
+        if (got == 0) return AVERROR_EOF;
+        for (size_t i = 0; i + 4 <= got; ++i) {
+            const int64_t pos = at + static_cast<int64_t>(i);
+            if (pos >= self->_moovStart && pos < self->_moovEnd && std::memcmp(buffer + i, "sv3d", 4) == 0) {
+                std::memcpy(buffer + i, "free", 4);
+            }
+        }
+        return static_cast<int>(got);
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<WithoutSphericalBox*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(::fileno(self->_file), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+        }
+        if (std::fseek(self->_file, static_cast<long>(offset), whence & ~AVSEEK_FORCE) != 0) return -1;
+        return std::ftell(self->_file);
+    }
+
+    std::FILE* _file = nullptr;
+    AVIOContext* _context = nullptr;
+    int64_t _moovStart = 0, _moovEnd = 0;
+};
+
 class FfmpegFile final : public MediaFile {
 public:
     explicit FfmpegFile(MediaHost& host) : _host(host) {}
@@ -59,12 +136,14 @@ public:
         avcodec_free_context(&_audio);
         sws_freeContext(_scaler);
         av_frame_free(&_frame);
+        av_frame_free(&_hwFrame);
         av_packet_free(&_packet);
         avcodec_free_context(&_codec);
+        av_buffer_unref(&_hwDevice);
         avformat_close_input(&_format);
     }
 
-    bool Open(const std::string& path, int threads, std::string& error);
+    bool Open(const std::string& path, int threads, HwDecoding hw, std::string& error);
 
     const VideoInfo& info() const override { return _info; }
     bool Seek(int64_t ms, std::string& error) override;
@@ -85,6 +164,12 @@ private:
         return av_rescale_q(pts - _startPts, _timeBase, AVRational{1, 1000});
     }
     void OpenAudio(const AVCodec* decoder);
+    void ReadStereoMetadata(const AVStream* stream);
+    // Hands the decoder a graphics card's device when one can decode this stream.
+    void SetUpHardware(const AVCodec* decoder, HwDecoding hw);
+    static AVPixelFormat PickFormat(AVCodecContext* codec, const AVPixelFormat* formats);
+    // A picture decoded on the card comes back to memory; false when it cannot.
+    bool FetchFromCard();
     void DecodeAudio();
     // Less than half a second of sound is waiting in the device's stream.
     bool SoundLow() const {
@@ -98,11 +183,15 @@ private:
 
     MediaHost& _host;
     VideoInfo _info;
+    WithoutSphericalBox _withoutSpherical;  // before _format: it outlives the demuxer reading it
     AVFormatContext* _format = nullptr;
     AVCodecContext* _codec = nullptr;
     AVPacket* _packet = nullptr;
     AVFrame* _frame = nullptr;
     SwsContext* _scaler = nullptr;
+    AVBufferRef* _hwDevice = nullptr;
+    AVPixelFormat _hwFormat = AV_PIX_FMT_NONE;
+    AVFrame* _hwFrame = nullptr;
     int _stream = -1;
     AVRational _timeBase{1, 1000};
     int64_t _startPts = 0;
@@ -134,7 +223,68 @@ private:
     std::deque<std::vector<float>> _pendingSound;
 };
 
-bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) {
+// Device nodes the card's drivers open: without one, trying would only load drivers to fail.
+bool DevicePresent(HwDevice d) {
+    const char* pattern = d == HwDevice::Vaapi ? "/dev/dri/renderD*" : "/dev/nvidia[0-9]*";
+    glob_t found{};
+    const bool any = ::glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    // VDPAU also runs on the DRI render nodes (Mesa's drivers) and needs a display.
+    if (d == HwDevice::Vdpau && !any) return DevicePresent(HwDevice::Vaapi) && std::getenv("DISPLAY");
+    return any;
+}
+
+AVPixelFormat FfmpegFile::PickFormat(AVCodecContext* codec, const AVPixelFormat* formats) {
+    auto* self = static_cast<FfmpegFile*>(codec->opaque);
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        if (*f == self->_hwFormat) return *f;
+    }
+    // The card cannot take this stream after all: the first format decoded in software.
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(*f);
+        if (d && !(d->flags & AV_PIX_FMT_FLAG_HWACCEL)) return *f;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+void FfmpegFile::SetUpHardware(const AVCodec* decoder, HwDecoding hw) {
+    auto formatFor = [decoder](HwDevice d) {
+        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        for (int i = 0;; ++i) {
+            const AVCodecHWConfig* config = avcodec_get_hw_config(decoder, i);
+            if (!config) return AV_PIX_FMT_NONE;
+            if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) && config->device_type == type) {
+                return config->pix_fmt;
+            }
+        }
+    };
+    const HwChoice choice = ChooseHwDecoding(hw, DevicePresent, [&](HwDevice d) {
+        const AVPixelFormat format = formatFor(d);
+        if (format == AV_PIX_FMT_NONE) return false;
+        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        if (av_hwdevice_ctx_create(&_hwDevice, type, nullptr, nullptr, 0) < 0) return false;
+        _hwFormat = format;
+        return true;
+    });
+    _info.decoding = choice.text;
+    if (choice.device == HwDevice::None) return;
+    _codec->hw_device_ctx = av_buffer_ref(_hwDevice);
+    _codec->opaque = this;
+    _codec->get_format = &FfmpegFile::PickFormat;
+    _hwFrame = av_frame_alloc();
+}
+
+bool FfmpegFile::FetchFromCard() {
+    if (_hwFormat == AV_PIX_FMT_NONE || _frame->format != _hwFormat) return true;
+    av_frame_unref(_hwFrame);
+    if (av_hwframe_transfer_data(_hwFrame, _frame, 0) < 0) return false;
+    av_frame_copy_props(_hwFrame, _frame);
+    av_frame_unref(_frame);
+    av_frame_move_ref(_frame, _hwFrame);
+    return true;
+}
+
+bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::string& error) {
     // A pipe or a device would block the open itself, out of reach of the interrupt check.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -149,6 +299,17 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     _format->interrupt_callback.callback = &FfmpegFile::Interrupted;
     _format->interrupt_callback.opaque = this;
     int r = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+    if (r == AVERROR_INVALIDDATA && _withoutSpherical.Open(path)) {
+        // The demuxer refuses a whole file for a spherical video box it finds out of range;
+        // without that box the movie plays, laid out by the other rules.
+        _format = avformat_alloc_context();
+        _format->interrupt_callback.callback = &FfmpegFile::Interrupted;
+        _format->interrupt_callback.opaque = this;
+        _format->pb = _withoutSpherical.context();
+        _format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        r = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+        if (r >= 0) _info.sphere.kind = SphericalMetadata::Kind::Unreadable;
+    }
     if (r < 0) {
         _format = nullptr;  // freed by FFmpeg on failure
         error = "cannot open " + path + ": " + ErrorText(r);
@@ -169,6 +330,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     avcodec_parameters_to_context(_codec, stream->codecpar);
     _codec->thread_count = threads;
     _codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    SetUpHardware(decoder, hw);
     if ((r = avcodec_open2(_codec, decoder, nullptr)) < 0) {
         error = "cannot decode " + path + ": " + ErrorText(r);
         return false;
@@ -186,24 +348,52 @@ bool FfmpegFile::Open(const std::string& path, int threads, std::string& error) 
     if (_format->duration > 0) _info.durationMs = _format->duration / (AV_TIME_BASE / 1000);
     AVRational rate = av_guess_frame_rate(_format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0) _info.frameRate = av_q2d(rate);
-    size_t size = 0;
-    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(
-            av_stream_get_side_data(stream, AV_PKT_DATA_SPHERICAL, &size));
-        map && size >= sizeof(AVSphericalMapping)) {
-        _info.spherical = map->projection == AV_SPHERICAL_EQUIRECTANGULAR ||
-                          map->projection == AV_SPHERICAL_EQUIRECTANGULAR_TILE;
-    }
-    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(
-            av_stream_get_side_data(stream, AV_PKT_DATA_STEREO3D, &size));
-        s3d && size >= sizeof(AVStereo3D)) {
-        if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
-        if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
-    }
+    ReadStereoMetadata(stream);
     const AVCodec* audioDecoder = nullptr;
     _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _stream, &audioDecoder, 0);
     _info.hasAudio = _audioStream >= 0;
     if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder);
     return true;
+}
+
+// MP4's spherical video boxes and Matroska's projection and stereo fields arrive as the same
+// side data.
+void FfmpegFile::ReadStereoMetadata(const AVStream* stream) {
+    size_t size = 0;
+    using Kind = SphericalMetadata::Kind;
+    if (const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_SPHERICAL, &size)) {
+        SphericalMetadata& m = _info.sphere;
+        if (size < sizeof(AVSphericalMapping)) {
+            m.kind = Kind::Unreadable;
+        } else {
+            const auto* map = reinterpret_cast<const AVSphericalMapping*>(data);
+            m.kind = map->projection == AV_SPHERICAL_EQUIRECTANGULAR        ? Kind::Equirect
+                     : map->projection == AV_SPHERICAL_EQUIRECTANGULAR_TILE ? Kind::EquirectTile
+                     : map->projection == AV_SPHERICAL_CUBEMAP              ? Kind::Cubemap
+                                                                            : Kind::Other;
+            m.boundLeft = map->bound_left;
+            m.boundTop = map->bound_top;
+            m.boundRight = map->bound_right;
+            m.boundBottom = map->bound_bottom;
+            m.padding = map->padding;
+            // 16.16 fixed point degrees.
+            m.yawDegrees = map->yaw / 65536.0;
+            m.pitchDegrees = map->pitch / 65536.0;
+            m.rollDegrees = map->roll / 65536.0;
+            _info.spherical = m.kind == Kind::Equirect || m.kind == Kind::EquirectTile;
+        }
+    }
+    if (const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_STEREO3D, &size)) {
+        _info.stereoTagged = true;
+        if (size < sizeof(AVStereo3D)) {
+            _info.stereoUnreadable = true;
+        } else {
+            const auto* s3d = reinterpret_cast<const AVStereo3D*>(data);
+            if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
+            else if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
+            else if (s3d->type != AV_STEREO3D_2D) _info.stereoUnreadable = true;
+        }
+    }
 }
 
 void FfmpegFile::OpenAudio(const AVCodec* decoder) {
@@ -382,6 +572,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
             // A last picture may be meant to stay up for long (a still at the end).
             const int64_t endMs =
                 ms + (length > 0 ? av_rescale_q(length, _timeBase, AVRational{1, 1000}) : 0);
+            if (!FetchFromCard()) return fail("the graphics card's picture cannot be read back");
             picture = MakePicture(ms);
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
@@ -455,10 +646,10 @@ std::shared_ptr<Picture> FfmpegFile::MakePicture(int64_t ms) {
     return picture;
 }
 
-std::unique_ptr<MediaFile> OpenFile(const std::string& path, int threads, MediaHost& host,
-                                    std::string& error) {
+std::unique_ptr<MediaFile> OpenFile(const std::string& path, int threads, HwDecoding hw,
+                                    MediaHost& host, std::string& error) {
     auto file = std::make_unique<FfmpegFile>(host);
-    if (!file->Open(path, threads, error)) return nullptr;
+    if (!file->Open(path, threads, hw, error)) return nullptr;
     return file;
 }
 
