@@ -175,10 +175,12 @@ void ThumbnailFetcher::Pump() {
         Start(*job);
         _running.push_back(std::move(job));
     }
+    // Finished fetches are no longer spared by the trim: thumbnails that all came in during
+    // one frame would otherwise all stay, and the folder past its bound until the next write.
+    for (const auto& job : finished) _byPath.erase(job->wanted.path);
     if (!finished.empty()) Trim();
     // Callbacks last: they may queue more.
     for (size_t i = 0; i < finished.size(); ++i) {
-        _byPath.erase(finished[i]->wanted.path);
         for (auto& done : finished[i]->done) {
             if (done) done(outcomes[i]);
         }
