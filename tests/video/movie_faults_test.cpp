@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
+#include "support/hand_drained_device.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
 #include "support/media_fixtures.h"
@@ -115,18 +116,7 @@ TEST_F(MovieFaultsTest, AWholeMovieFinishesWithoutAnError) {
     }
 }
 
-// A sound card the test drains by hand, so the sound clock moves exactly as far as the test says.
-class HandDrainedDevice : public engine::AudioDevice {
-public:
-    void Play(const engine::AudioSource&, const std::shared_ptr<engine::AudioClip>&, bool, float,
-              bool) override {}
-    void Stop(const engine::AudioSource&) override {}
-    std::shared_ptr<engine::AudioStream> OpenStream() override {
-        stream = std::make_shared<engine::AudioStream>(48000, 2, 96000);
-        return stream;
-    }
-    std::shared_ptr<engine::AudioStream> stream;
-};
+using sctest::HandDrainedDevice;
 
 class SoundStampsTest : public MovieFaultsTest {
 protected:

@@ -19,6 +19,7 @@
 #include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/demo_quarters.h"
 #include "support/test_support.h"
 #include "tools/equirect_painter.h"
 #include "tools/font_files.h"
@@ -31,39 +32,9 @@ using ::testing::Not;
 
 namespace {
 
-struct Quarter {
-    const char* name;
-    int yaw;
-    std::array<float, 3> rgb;
-};
-
-// The demo movies' quarters: front blue, right green, back red, left amber.
-constexpr std::array<Quarter, 4> kQuarters{{
-    {"front", 0, {30, 90, 200}},
-    {"right", 90, {40, 150, 60}},
-    {"back", 180, {185, 45, 45}},
-    {"left", -90, {205, 150, 30}},
-}};
-
-const Quarter& NearestQuarter(const engine::Color& c) {
-    auto normalised = [](float r, float g, float b) {
-        const float m = std::max({r, g, b, 1e-3f});
-        return std::array<float, 3>{r / m, g / m, b / m};
-    };
-    const auto got = normalised(c.r, c.g, c.b);
-    const Quarter* best = &kQuarters[0];
-    float bestDistance = 1e9f;
-    for (const Quarter& q : kQuarters) {
-        const auto want = normalised(q.rgb[0], q.rgb[1], q.rgb[2]);
-        float d = 0;
-        for (int i = 0; i < 3; ++i) d += (got[i] - want[i]) * (got[i] - want[i]);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &q;
-        }
-    }
-    return *best;
-}
+using sctest::kQuarters;
+using sctest::NearestQuarter;
+using sctest::Quarter;
 
 // Ten seconds of a demo-style movie, each quarter of longitude in its own colour.
 std::string MakeQuarterMovie(const sctest::TempDir& dir) {
