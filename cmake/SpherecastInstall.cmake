@@ -1,5 +1,5 @@
 # `cmake --install` and `cpack -G DEB`: the application in /usr/lib/spherecast (the executable with
-# its movie module and packed assets beside it, as it looks for them) and on the PATH through
+# its movie module, its MQTT process and packed assets beside it, as it looks for them) and on the PATH through
 # /usr/bin/spherecast; the server and the tools in /usr/bin; the desktop entry with the video
 # types it opens, and the icons the build paints.
 include(GNUInstallDirs)
@@ -9,6 +9,10 @@ if(TARGET spherecast)
   install(TARGETS spherecast RUNTIME DESTINATION ${sc_app_dir})
   install(TARGETS spherecast_ffmpeg LIBRARY DESTINATION ${sc_app_dir}
     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # The push client's MQTT process, beside the executable, where the client looks for it.
+  if(TARGET spherecast-mqtt)
+    install(TARGETS spherecast-mqtt RUNTIME DESTINATION ${sc_app_dir})
+  endif()
   # The packed assets the build put beside the executable (the source assets and the drawn
   # tutorial clips), without the build's stamp.
   install(DIRECTORY ${CMAKE_BINARY_DIR}/src/main/assets/ DESTINATION ${sc_app_dir}/assets

@@ -47,9 +47,11 @@ TEST(Package, TheDebianPackageInstallsIntoAScratchRootAndPlaysFromThere) {
     EXPECT_THAT(entry, HasSubstr("Exec=spherecast %F"));
     EXPECT_THAT(entry, HasSubstr("MimeType=video/mp4;"));
     EXPECT_TRUE(std::filesystem::exists(root + "/usr/share/icons/hicolor/256x256/apps/spherecast.png"));
-    for (const char* tool : {"spherecast-server", "spherecast-demo-content"}) {
+    for (const char* tool : {"spherecast-server", "spherecast-demo-content", "spherecast-publish"}) {
         EXPECT_TRUE(std::filesystem::exists(root + "/usr/bin/" + tool)) << tool;
     }
+    // Where the push client looks for its MQTT process: beside the executable.
+    EXPECT_TRUE(std::filesystem::exists(root + "/usr/lib/spherecast/spherecast-mqtt"));
 
     const std::string app = root + "/usr/bin/spherecast";
     auto version = e2e::Run(app, {"--version"}, dir.path());
