@@ -260,7 +260,11 @@ std::optional<VideoInfo> OpenInfo(const std::string& path, bool& pictured) {
         decoder.WaitForPicture(std::chrono::milliseconds(100));
         while (auto e = decoder.PollEvent()) {
             if (e->type == engine::video::DecoderEventType::Opened) info = e->info;
-            if (e->type != engine::video::DecoderEventType::Opened) return info;
+            if (e->type != engine::video::DecoderEventType::Opened) {
+                // The end of a short file may come in the same poll as its pictures.
+                pictured = decoder.Front() != nullptr;
+                return info;
+            }
         }
         pictured = decoder.Front() != nullptr;
     }
