@@ -206,7 +206,14 @@ void SeekTo(engine::MediaPlayer& media, int64_t ms) {
     if (duration <= 0) return;
     const int64_t target = std::clamp<int64_t>(ms, 0, std::max<int64_t>(0, duration - kSeekEndMarginMs));
     media.SeekTo(target);
-    engine::Log::Info(engine::Fmt("viewer: seek to {0} ms", target));
+    // A held key repeats many times a second: one line a second says where its seeks went (the
+    // movie's own line says where the last one landed).
+    static std::chrono::steady_clock::time_point lastLogged;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLogged >= std::chrono::seconds(1)) {
+        lastLogged = now;
+        engine::Log::Info(engine::Fmt("viewer: seek to {0} ms", target));
+    }
 }
 
 void SeekBy(engine::World& world, int64_t deltaMs) {

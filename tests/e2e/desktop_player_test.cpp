@@ -129,10 +129,19 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
             EXPECT_TRUE(desktop.WaitLog(s.effect)) << desktop.log();
         }
     }
+    // A key held down: 40 repeats in under a second seek on, and the log does not take a line
+    // for each.
+    ASSERT_TRUE(desktop.Xdo({"key", "--repeat", "40", "--delay", "15", "Left"}));
     ASSERT_TRUE(desktop.Xdo({"key", "Escape"}));  // then Esc quits
     Finished();
     const std::string log = desktop.log();
     EXPECT_THAT(log, Not(HasSubstr("error")));
+    size_t asked = 0;
+    for (size_t at = log.find("viewer: seek to"); at != std::string::npos;
+         at = log.find("viewer: seek to", at + 1)) {
+        ++asked;
+    }
+    EXPECT_LT(asked, 20u) << "the seek keys pressed: 45";
     // Every seek shows the picture asked for, or the next one (1/24 s apart).
     const std::regex landed(R"(media: seek to (\d+) ms shows the picture at (\d+) ms)");
     int seeks = 0;
