@@ -111,8 +111,9 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
         20, 0));
     ASSERT_GE(timedOutAt, 0);
     const double waited = timedOutAt - halfAt;
-    // Aborted on the first frame later than 5 s after the last byte.
-    EXPECT_GT(waited, 5.0);
+    // Aborted on the first frame later than 5 s after the last byte. The half is seen on the
+    // frame that polls it, which under load can be one frame after the last byte came.
+    EXPECT_GE(waited, 5.0 - 1.0 / 60 - 1e-9);
     EXPECT_LT(waited, 5.0 + 0.1);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->path, "");
