@@ -119,8 +119,18 @@ bool MosquittoBroker::Start() {
 void MosquittoBroker::Stop() {
     if (_pid <= 0) return;
     kill(_pid, SIGTERM);
+    // A broker that does not end on its own in 5 s (or a child that never got to start it) is
+    // killed, so a test never waits for it for good.
     int status = 0;
-    waitpid(_pid, &status, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (waitpid(_pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     _pid = -1;
 }
 
