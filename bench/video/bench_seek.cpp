@@ -19,6 +19,7 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/video/video_decoder.h"
@@ -74,6 +75,8 @@ bool Ours(const std::string& movie, std::vector<double>& toTarget, std::vector<d
         if (!decoder.WaitForPicture(std::chrono::seconds(30))) return false;
     }
     for (int64_t target : Targets()) {
+        // Seek from rest, as FFmpeg's side does: a full queue and no picture being decoded.
+        while (decoder.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto start = Clock::now();
         decoder.Seek(target);
         bool first = true;

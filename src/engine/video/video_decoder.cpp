@@ -173,7 +173,8 @@ void VideoDecoder::PushEvent(DecoderEvent e) {
 void VideoDecoder::PushPicture(uint64_t generation, std::shared_ptr<Picture> p) {
     {
         std::lock_guard lock(_mutex);
-        if (generation != _generation) return;
+        // A picture finished while a seek or close waited was decoded from the old place.
+        if (generation != _generation || _pending) return;
         _pictures.push_back(std::move(p));
     }
     _produced.notify_all();
