@@ -17,7 +17,6 @@
 #include "engine/render/renderer.h"
 #include "support/allocation_counter.h"
 
-
 using namespace engine;
 
 namespace {
@@ -110,7 +109,8 @@ void RunFrames(benchmark::State& state, Scene& scene) {
     // Counted around world steps only, apart from the benchmark library's own bookkeeping.
     uint64_t probe = scbench::AllocationCount();
     for (int i = 0; i < 3000; ++i) scene.world->Step();
-    state.counters["allocs_in_3000_frames"] = static_cast<double>(scbench::AllocationCount() - probe);
+    state.counters["allocs_in_3000_frames"] =
+        static_cast<double>(scbench::AllocationCount() - probe);
     uint64_t before = scbench::AllocationCount();
     for (auto _ : state) scene.world->Step();
     uint64_t allocations = scbench::AllocationCount() - before;

@@ -36,7 +36,8 @@ void Setup() {
 
 bool IsPlainWebAddress(const std::string& url) {
     std::string head;
-    for (char c : url.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : url.substr(0, 8))
+        head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0) return false;
     for (char c : url) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const engine::Status opened = platform::StorePage::OpenUrl(address.value());
         FUZZ_CHECK(opened.ok() == IsPlainWebAddress(address.value()),
                    "only plain web addresses are opened");
-        if (opened) FUZZ_CHECK(log.Contains("open url " + address.value()), "an opened address is logged");
+        if (opened)
+            FUZZ_CHECK(log.Contains("open url " + address.value()), "an opened address is logged");
     }
     std::remove(path.c_str());
     return 0;

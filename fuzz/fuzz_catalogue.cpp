@@ -22,15 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Models::MovieList& list = parsed.value();
     FUZZ_CHECK(list.customMovieList().empty(), "branching movies are merged into the list");
-    FUZZ_CHECK(list.movieList().size() ==
-                   raw->movieList().size() + raw->customMovieList().size(),
+    FUZZ_CHECK(list.movieList().size() == raw->movieList().size() + raw->customMovieList().size(),
                "no entry is lost or added by the merge");
     for (size_t i = 0; i < list.movieList().size(); ++i) {
         const Models::MovieParams& entry = list.movieList()[i];
         FUZZ_CHECK(entry.id == static_cast<int32_t>(i), "entries are numbered by position");
-        const Models::MovieParams& source = i < raw->movieList().size()
-                                                ? raw->movieList()[i]
-                                                : raw->customMovieList()[i - raw->movieList().size()];
+        const Models::MovieParams& source =
+            i < raw->movieList().size() ? raw->movieList()[i]
+                                        : raw->customMovieList()[i - raw->movieList().size()];
         FUZZ_CHECK(entry.movie == source.movie && entry.archive == source.archive &&
                        entry.thumb == source.thumb && entry.content_type == source.content_type,
                    "the merge keeps the entries in order");
@@ -44,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          ? Models::PathFileNameWithoutExtension(entry.archive)
                                          : Models::PathFileName(entry.movie);
             const int32_t found = list.SearchFileName(name);
-            FUZZ_CHECK(found >= 0 && static_cast<size_t>(found) <= i, "an entry's name is found first");
+            FUZZ_CHECK(found >= 0 && static_cast<size_t>(found) <= i,
+                       "an entry's name is found first");
         }
     }
     (void)list.formatSupported();

@@ -18,9 +18,9 @@ namespace scfuzz {
     std::abort();
 }
 
-#define FUZZ_CHECK(cond, what)                                      \
-    do {                                                            \
-        if (!(cond)) ::scfuzz::Broken(what, __FILE__, __LINE__);   \
+#define FUZZ_CHECK(cond, what)                                   \
+    do {                                                         \
+        if (!(cond)) ::scfuzz::Broken(what, __FILE__, __LINE__); \
     } while (0)
 
 inline std::string_view Text(const uint8_t* data, size_t size) {

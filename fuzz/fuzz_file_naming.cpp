@@ -25,7 +25,8 @@ std::vector<std::string> Split(std::string_view text) {
 void CheckPathRules(const std::string& path) {
     const std::string name = Models::PathFileName(path);
     FUZZ_CHECK(name.find('/') == std::string::npos, "a file name holds no '/'");
-    FUZZ_CHECK(path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0,
+    FUZZ_CHECK(path.size() >= name.size() &&
+                   path.compare(path.size() - name.size(), name.size(), name) == 0,
                "a file name ends its path");
     const std::string stem = Models::PathFileNameWithoutExtension(path);
     FUZZ_CHECK(name.compare(0, stem.size(), stem) == 0, "dropping the extension keeps the start");

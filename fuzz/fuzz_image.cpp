@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(tex->width() >= 1 && tex->width() <= engine::Texture2D::kMaxSize, "width in range");
-    FUZZ_CHECK(tex->height() >= 1 && tex->height() <= engine::Texture2D::kMaxSize, "height in range");
+    FUZZ_CHECK(tex->height() >= 1 && tex->height() <= engine::Texture2D::kMaxSize,
+               "height in range");
     FUZZ_CHECK(tex->pixels().size() == static_cast<size_t>(tex->width()) * tex->height() * 4,
                "four bytes a pixel");
     FUZZ_CHECK(tex->name() == "thumb", "the name is kept");

@@ -17,8 +17,8 @@ const char* const FILE_NAME = "fuzz.txt";
 // quotes only \" and \\ are escapes and every other byte stands for itself, so quoting any word
 // this way reads back as that word.
 std::string Spelled(const std::string& word, bool alwaysQuote) {
-    const bool bare = !alwaysQuote && !word.empty() &&
-                      word.find_first_of(" \t\r\n#\"") == std::string::npos;
+    const bool bare =
+        !alwaysQuote && !word.empty() && word.find_first_of(" \t\r\n#\"") == std::string::npos;
     if (bare) return word;
     std::string out = "\"";
     for (char c : word) {
@@ -50,9 +50,9 @@ void CheckRoundTrip(const std::vector<std::string>& words) {
 void CheckRegistry() {
     static const bool once = [] {
         const std::vector<std::string> names = ScriptCommands::Names();
-        for (const char* name : {"wait", "wait-log", "pause", "resume", "quit", "look", "gaze-at",
-                                 "shake", "tap", "wait-scene", "expect-scene", "screenshot",
-                                 "touch-button"}) {
+        for (const char* name :
+             {"wait", "wait-log", "pause", "resume", "quit", "look", "gaze-at", "shake", "tap",
+              "wait-scene", "expect-scene", "screenshot", "touch-button"}) {
             FUZZ_CHECK(std::find(names.begin(), names.end(), name) != names.end(),
                        "every command is registered");
         }
@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& words : lineWords) canonical += Joined(words, false) + "\n";
     auto again = ParseScript(canonical, FILE_NAME);
     FUZZ_CHECK(again.ok(), "a re-spelled script parses");
-    FUZZ_CHECK(again->steps.size() == script->steps.size(), "a re-spelled script has the same steps");
+    FUZZ_CHECK(again->steps.size() == script->steps.size(),
+               "a re-spelled script has the same steps");
     return 0;
 }

@@ -10,7 +10,9 @@
 #include "fuzz_check.h"
 
 // fontconfig keeps allocations for the life of the process; they are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 

@@ -39,7 +39,8 @@ bool Build(const uint8_t* data, size_t size, const std::string& path) {
         if (pos + nameLen + 2 > size) break;
         std::string name(reinterpret_cast<const char*>(data + pos), nameLen);
         pos += nameLen;
-        const size_t contentLen = std::min<size_t>(data[pos] | (data[pos + 1] << 8), size - pos - 2);
+        const size_t contentLen =
+            std::min<size_t>(data[pos] | (data[pos + 1] << 8), size - pos - 2);
         pos += 2;
         const uint8_t* content = data + pos;
         pos += contentLen;
@@ -58,17 +59,20 @@ bool Build(const uint8_t* data, size_t size, const std::string& path) {
                 zip_source_free(src);
                 continue;
             }
-            zip_set_file_compression(za, static_cast<zip_uint64_t>(index), (flags & 4) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+            zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                     (flags & 4) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
         }
         if (index < 0) continue;
         ++added;
         if (flags & 16) {
-            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_DOS, 0);
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_DOS,
+                                             0);
         } else {
             uint32_t mode = (flags & 1) ? 040755u : 0100644u;
             if (flags & 2) mode = 0120777u;
             if (flags & 8) mode = 010644u;
-            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16);
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX, mode << 16);
         }
     }
     if (zip_close(za) != 0) {

@@ -44,16 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = TempFile();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     FUZZ_CHECK(f != nullptr, "the temporary file can be written");
-    if (size > 0) FUZZ_CHECK(std::fwrite(data, 1, size, f) == size, "the temporary file is written whole");
+    if (size > 0)
+        FUZZ_CHECK(std::fwrite(data, 1, size, f) == size, "the temporary file is written whole");
     std::fclose(f);
     auto fromFile = engine::AudioClip::LoadWav(path);
     std::remove(path.c_str());
 
-    FUZZ_CHECK(static_cast<bool>(fromFile) == static_cast<bool>(clip), "both loaders agree on the file");
+    FUZZ_CHECK(static_cast<bool>(fromFile) == static_cast<bool>(clip),
+               "both loaders agree on the file");
     if (clip) {
         FUZZ_CHECK(fromFile->name() == "clip", "a file's clip is named after the file");
-        FUZZ_CHECK(fromFile->frequency() == clip->frequency() && fromFile->channels() == clip->channels() &&
-                       fromFile->data() == clip->data(),
+        FUZZ_CHECK(fromFile->frequency() == clip->frequency() &&
+                       fromFile->channels() == clip->channels() && fromFile->data() == clip->data(),
                    "both loaders decode the same samples");
     }
     return 0;

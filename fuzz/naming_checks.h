@@ -17,7 +17,8 @@ inline void CheckPlainName(const std::string& name) {
     FUZZ_CHECK(name.find('\0') == std::string::npos, "an accepted name holds no NUL");
     FUZZ_CHECK(Models::IsSafeFileName(name), "an accepted name passes the safety rule");
     auto joined = Models::SafeJoin("/cache/movie", name);
-    FUZZ_CHECK(joined && *joined == "/cache/movie/" + name, "an accepted name joins below its folder");
+    FUZZ_CHECK(joined && *joined == "/cache/movie/" + name,
+               "an accepted name joins below its folder");
 }
 
 inline void CheckDerived(const std::optional<std::string>& name) {

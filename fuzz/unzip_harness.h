@@ -55,7 +55,8 @@ inline const Paths& Setup() {
 inline std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -76,7 +77,9 @@ inline ArchiveListing ArchiveFiles(const std::string& zipPath) {
     for (zip_int64_t i = 0; i < count && i < 10000; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME))
+            continue;
         std::string name = st.name;
         if (name.empty() || name.back() == '/' || name.back() == '\\') continue;
         ++listing.fileEntries;
@@ -108,7 +111,6 @@ inline std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-
 // Writes the bytes as the archive, unpacks it and checks the folders (see the top of the file).
 inline void CheckUnzip(const uint8_t* data, size_t size) {
     scfuzz::QuietLog();
@@ -125,16 +127,20 @@ inline void CheckUnzip(const uint8_t* data, size_t size) {
     const engine::Status status = platform::Zipper::Unzip(p.zip.string(), p.target.string());
     if (!status) FUZZ_CHECK(!status.error().empty(), "a refused archive says why");
     static const bool verbose = std::getenv("SPHERECAST_FUZZ_VERBOSE") != nullptr;
-    if (verbose) std::fprintf(stderr, "  unzip: %s\n", status ? "unpacked" : status.error().c_str());
+    if (verbose)
+        std::fprintf(stderr, "  unzip: %s\n", status ? "unpacked" : status.error().c_str());
 
     // Nothing beside the target, at any level up to the run's folder.
     auto base = Names(p.base);
     FUZZ_CHECK(base.size() == 2, "nothing is written beside the archive");
-    FUZZ_CHECK(Names(p.base / "d1") == std::vector<std::string>{"d2"}, "nothing climbs out of the target");
-    FUZZ_CHECK(Names(p.base / "d1" / "d2") == std::vector<std::string>{"d3"}, "nothing climbs out of the target");
+    FUZZ_CHECK(Names(p.base / "d1") == std::vector<std::string>{"d2"},
+               "nothing climbs out of the target");
+    FUZZ_CHECK(Names(p.base / "d1" / "d2") == std::vector<std::string>{"d3"},
+               "nothing climbs out of the target");
     const auto beside = Names(p.parent);
     if (status) {
-        FUZZ_CHECK(beside == std::vector<std::string>{"movie"}, "only the target is left in its parent");
+        FUZZ_CHECK(beside == std::vector<std::string>{"movie"},
+                   "only the target is left in its parent");
     } else {
         FUZZ_CHECK(beside.empty(), "a refused archive leaves no folder behind");
     }
@@ -143,10 +149,11 @@ inline void CheckUnzip(const uint8_t* data, size_t size) {
         FUZZ_CHECK(fs::is_directory(fs::symlink_status(p.target)), "the target is a real folder");
         const auto expected = ArchiveFiles(p.zip.string());
         size_t files = 0;
-        for (auto it = fs::recursive_directory_iterator(p.target, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(p.target, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const fs::file_status st = it->symlink_status();
-            FUZZ_CHECK(fs::is_regular_file(st) || fs::is_directory(st), "only plain files and folders");
+            FUZZ_CHECK(fs::is_regular_file(st) || fs::is_directory(st),
+                       "only plain files and folders");
             if (!fs::is_regular_file(st)) continue;
             ++files;
             const std::string rel = fs::relative(it->path(), p.target).generic_string();

@@ -20,8 +20,17 @@ class ChunkedDecoder {
     Status Feed(std::string_view input, std::string& body, std::size_t& consumed);
 
   private:
-    enum class State { Size, Extension, SizeLineEnd, Data, DataCr, DataLf, TrailerStart, Trailer,
-                       FinalLf };
+    enum class State {
+        Size,
+        Extension,
+        SizeLineEnd,
+        Data,
+        DataCr,
+        DataLf,
+        TrailerStart,
+        Trailer,
+        FinalLf
+    };
     State _state = State::Size;
     std::size_t _max;
     std::uint64_t _size = 0;

@@ -50,10 +50,9 @@ struct ContentServer::State {
 
     void Log(const HttpRequest& request, int status, std::uint64_t bodyBytes) {
         if (!log) return;
-        std::string line =
-            FormatRequestLine(NowUnixSeconds(), request.remoteAddress,
-                              request.method.empty() ? "-" : request.method,
-                              request.target.empty() ? "-" : request.target, status, bodyBytes);
+        std::string line = FormatRequestLine(
+            NowUnixSeconds(), request.remoteAddress, request.method.empty() ? "-" : request.method,
+            request.target.empty() ? "-" : request.target, status, bodyBytes);
         // Several event loops log; one line at a time.
         std::lock_guard lock(logMutex);
         log(line);
@@ -142,8 +141,7 @@ std::unique_ptr<ContentServer> ContentServer::Open(const ServerOptions& options,
         state->root.Exclude(database);
     }
 
-    state->loop =
-        ConnectionLoop::Listen(options.bindAddress, options.port, options.limits, error);
+    state->loop = ConnectionLoop::Listen(options.bindAddress, options.port, options.limits, error);
     if (!state->loop) return nullptr;
     return std::unique_ptr<ContentServer>(new ContentServer(std::move(state)));
 }

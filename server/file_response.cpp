@@ -67,10 +67,9 @@ void AnswerWithFile(const HttpRequest& request, HttpResponse& response,
         case RangeAnswer::Kind::Partial:
             response.status = 206;
             response.SetHeader("Content-Type", type);
-            response.SetHeader("Content-Range",
-                                "bytes " + std::to_string(range.first) + "-" +
-                                    std::to_string(range.first + range.length - 1) + "/" +
-                                    std::to_string(size));
+            response.SetHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                    std::to_string(range.first + range.length - 1) +
+                                                    "/" + std::to_string(size));
             SendSlice(response, std::move(file), range.first, range.length);
             return;
         case RangeAnswer::Kind::Whole:

@@ -27,8 +27,8 @@ int OpenListeningSocket(const std::string& address, int port, int& boundPort, st
     int listenFd = -1;
     std::string failure = "no address";
     for (addrinfo* at = found; at && listenFd < 0; at = at->ai_next) {
-        int fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                        at->ai_protocol);
+        int fd =
+            socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
         if (fd < 0) continue;
         int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -48,9 +48,8 @@ int OpenListeningSocket(const std::string& address, int port, int& boundPort, st
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-    boundPort = ntohs(bound.ss_family == AF_INET6
-                          ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                          : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                                  : reinterpret_cast<sockaddr_in&>(bound).sin_port);
     return listenFd;
 }
 

@@ -69,10 +69,11 @@ class PostgresStore : public RegistrationStore {
         std::lock_guard lock(_mutex);
         const std::string timezone = report.timezone ? std::to_string(*report.timezone) : "";
         const std::string received = std::to_string(receivedAt);
-        const char* values[7] = {report.uid.c_str(),    report.provider.c_str(),
-                                 report.rid.c_str(),    report.lang.c_str(),
-                                 report.region.c_str(), report.timezone ? timezone.c_str() : nullptr,
-                                 received.c_str()};
+        const char* values[7] = {
+            report.uid.c_str(),    report.provider.c_str(),
+            report.rid.c_str(),    report.lang.c_str(),
+            report.region.c_str(), report.timezone ? timezone.c_str() : nullptr,
+            received.c_str()};
         // One new connection when the old one broke (a restarted database server).
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (PQstatus(_conn) != CONNECTION_OK) PQreset(_conn);

@@ -64,7 +64,8 @@ std::optional<RegistrationReport> ReadRegistrationForm(
     report.region = Field(fields, "region");
     const std::string timezone = Field(fields, "timezone");
 
-    // A NUL would be cut off or refused by the database: the stored value would not be the sent one.
+    // A NUL would be cut off or refused by the database: the stored value would not be the sent
+    // one.
     for (const auto& [key, value] : fields) {
         if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
             error = "a field contains a NUL byte";

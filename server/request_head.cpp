@@ -10,8 +10,21 @@ constexpr std::size_t kMaxHeaderFields = 100;
 bool IsTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-        case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-        case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+        case '!':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '\'':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case '^':
+        case '_':
+        case '`':
+        case '|':
+        case '~':
             return true;
         default:
             return false;
@@ -205,8 +218,8 @@ int ParseRequestHead(std::string_view head, std::size_t maxTargetBytes, HttpRequ
     // Both framings at once is how requests are smuggled past proxies.
     if (haveCoding && (haveLength || http10)) return 400;
     framing.chunked = haveCoding;
-    request.keepAlive = http10 ? ListHasToken(connection, "keep-alive")
-                               : !ListHasToken(connection, "close");
+    request.keepAlive =
+        http10 ? ListHasToken(connection, "keep-alive") : !ListHasToken(connection, "close");
     return 0;
 }
 

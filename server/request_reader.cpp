@@ -50,10 +50,14 @@ RequestReader::Step RequestReader::ReadBody() {
         ChunkedDecoder::Status status = _chunked->Feed(_in, _request.body, consumed);
         _in.erase(0, consumed);
         switch (status) {
-            case ChunkedDecoder::Status::NeedMore: return Step::NeedMore;
-            case ChunkedDecoder::Status::Done: return Step::Complete;
-            case ChunkedDecoder::Status::Malformed: return Refuse(400);
-            case ChunkedDecoder::Status::TooLarge: return Refuse(413);
+            case ChunkedDecoder::Status::NeedMore:
+                return Step::NeedMore;
+            case ChunkedDecoder::Status::Done:
+                return Step::Complete;
+            case ChunkedDecoder::Status::Malformed:
+                return Refuse(400);
+            case ChunkedDecoder::Status::TooLarge:
+                return Refuse(413);
         }
         return Refuse(400);
     }

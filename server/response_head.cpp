@@ -4,14 +4,22 @@ namespace server {
 
 std::string_view RefusalText(int status) {
     switch (status) {
-        case 400: return "malformed request";
-        case 408: return "request not received in time";
-        case 413: return "request body too large";
-        case 414: return "request target too long";
-        case 431: return "request head too large";
-        case 501: return "transfer coding not supported";
-        case 505: return "HTTP version not supported";
-        default: return "refused";
+        case 400:
+            return "malformed request";
+        case 408:
+            return "request not received in time";
+        case 413:
+            return "request body too large";
+        case 414:
+            return "request target too long";
+        case 431:
+            return "request head too large";
+        case 501:
+            return "transfer coding not supported";
+        case 505:
+            return "HTTP version not supported";
+        default:
+            return "refused";
     }
 }
 

@@ -20,11 +20,11 @@ inline constexpr std::string_view kDefaultDatabase = ".spherecast/registrations.
 struct ServerOptions {
     std::filesystem::path contentDir;
     std::string bindAddress = "127.0.0.1";
-    int port = 8765;                       // 0 picks a free port
-    std::filesystem::path databaseFile;    // empty: kDefaultDatabase inside contentDir
+    int port = 8765;                     // 0 picks a free port
+    std::filesystem::path databaseFile;  // empty: kDefaultDatabase inside contentDir
     // A "postgresql://" address: registrations go to that database instead of a file.
     std::string databaseAddress;
-    ConnectionLimits limits;               // time limits, sizes, connections per client
+    ConnectionLimits limits;  // time limits, sizes, connections per client
 };
 
 }  // namespace server

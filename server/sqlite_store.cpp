@@ -1,5 +1,3 @@
-#include "server/registration_store.h"
-
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 #include <system_error>
+
+#include "server/registration_store.h"
 
 namespace server {
 namespace {
@@ -86,8 +86,7 @@ std::unique_ptr<RegistrationStore> OpenSqliteStore(const std::filesystem::path& 
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (!ec) {
-            std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all,
-                                         ec);
+            std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all, ec);
         }
     }
     if (ec) {
@@ -117,7 +116,7 @@ std::unique_ptr<RegistrationStore> OpenSqliteStore(const std::filesystem::path& 
 }
 
 bool SqliteStore::Record(const RegistrationReport& report, std::int64_t receivedAt,
-                               std::string& error) {
+                         std::string& error) {
     std::lock_guard lock(_mutex);
     Statement statement;
     if (sqlite3_prepare_v2(_db, kUpsert, -1, &statement.handle, nullptr) != SQLITE_OK) {

@@ -11,7 +11,9 @@ constexpr Rgb kBackground{11, 16, 32};
 constexpr Rgb kClearward{2, 177, 228};
 constexpr Rgb kWhite{245, 247, 250};
 
-float Smooth(float edge, float distance) { return std::clamp(0.5f - distance / edge, 0.0f, 1.0f); }
+float Smooth(float edge, float distance) {
+    return std::clamp(0.5f - distance / edge, 0.0f, 1.0f);
+}
 
 // Coverage of the rounded square (corner radius 18 % of the side) at pixel centre x, y.
 float SquareCoverage(float x, float y, float size) {
@@ -48,17 +50,22 @@ void PaintAppIcon(Image& icon) {
             if (inside <= 0) continue;
             // Lit from the upper left: a shaded ball of the catalogue's blue.
             const float dz = std::sqrt(std::max(0.0f, 1 - d2));
-            const float light = std::clamp(0.35f + 0.75f * (-0.45f * dx - 0.55f * dy + 0.7f * dz), 0.2f, 1.1f);
+            const float light =
+                std::clamp(0.35f + 0.75f * (-0.45f * dx - 0.55f * dy + 0.7f * dz), 0.2f, 1.1f);
             auto shade = [light](std::uint8_t c) {
-                return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * light, 0.0f, 255.0f));
+                return static_cast<std::uint8_t>(
+                    std::clamp(static_cast<float>(c) * light, 0.0f, 255.0f));
             };
-            icon.Blend(px, py, {shade(kClearward.r), shade(kClearward.g), shade(kClearward.b)}, inside);
+            icon.Blend(px, py, {shade(kClearward.r), shade(kClearward.g), shade(kClearward.b)},
+                       inside);
             // Meridians and parallels on the ball's front face, every 30 degrees.
             const float lon = std::atan2(dx, dz), lat = std::asin(std::clamp(-dy, -1.0f, 1.0f));
             const float step = static_cast<float>(M_PI) / 6;
-            const float lonOff = std::fabs(std::remainder(lon, step)) * radius * std::max(dz, 0.05f);
+            const float lonOff =
+                std::fabs(std::remainder(lon, step)) * radius * std::max(dz, 0.05f);
             const float latOff = std::fabs(std::remainder(lat, step)) * radius;
-            const float grid = std::max(Smooth(line, lonOff - line * 0.5f), Smooth(line, latOff - line * 0.5f));
+            const float grid =
+                std::max(Smooth(line, lonOff - line * 0.5f), Smooth(line, latOff - line * 0.5f));
             icon.Blend(px, py, kWhite, grid * inside * 0.35f);
             icon.Blend(px, py, kWhite, PlayCoverage(x, y, cx, cy, radius * 0.45f));
         }

@@ -56,9 +56,10 @@ void DrawScaled(Image& sheet, const Picture& p, int x0, int y0, int width, int h
                     sum[2] += px[2];
                 }
             const unsigned long n = static_cast<unsigned long>((sy1 - sy0) * (sx1 - sx0));
-            sheet.Set(x0 + x, y0 + y,
-                      Rgb{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
-                          static_cast<std::uint8_t>(sum[2] / n)});
+            sheet.Set(
+                x0 + x, y0 + y,
+                Rgb{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                    static_cast<std::uint8_t>(sum[2] / n)});
         }
     }
 }
@@ -80,14 +81,15 @@ bool MakeContactSheet(const ContactSheetOptions& options, Image& sheet, std::str
         error = "no pictures";
         return false;
     }
-    const int columns = std::max(1, std::min<int>(options.columns, static_cast<int>(options.pictures.size())));
+    const int columns =
+        std::max(1, std::min<int>(options.columns, static_cast<int>(options.pictures.size())));
     const int cellWidth = std::max(16, options.cellWidth);
     std::vector<Picture> pictures(options.pictures.size());
     int cellPictureHeight = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (!Load(options.pictures[i], pictures[i], error)) return false;
-        cellPictureHeight = std::max(cellPictureHeight,
-                                     cellWidth * pictures[i].height / pictures[i].width);
+        cellPictureHeight =
+            std::max(cellPictureHeight, cellWidth * pictures[i].height / pictures[i].width);
     }
     const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
     const int cellHeight = CAPTION_HEIGHT + cellPictureHeight;
@@ -103,8 +105,8 @@ bool MakeContactSheet(const ContactSheetOptions& options, Image& sheet, std::str
         const int height = std::max(1, cellWidth * p.height / p.width);
         sheet.FillRect(x - 1, y + CAPTION_HEIGHT - 1, cellWidth + 2, height + 2, FRAME);
         DrawScaled(sheet, p, x, y + CAPTION_HEIGHT, cellWidth, height);
-        const AlphaMask caption =
-            text.Render(ContactSheetCaption(static_cast<int>(i) + 1, options.pictures[i]), TEXT_HEIGHT);
+        const AlphaMask caption = text.Render(
+            ContactSheetCaption(static_cast<int>(i) + 1, options.pictures[i]), TEXT_HEIGHT);
         DrawMask(sheet, caption, x + 2, y + (CAPTION_HEIGHT - caption.height) / 2, CAPTION_COLOUR);
     }
     return true;

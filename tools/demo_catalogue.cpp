@@ -232,11 +232,13 @@ std::string PublishDescription(std::int64_t generatedAt) {
         }
         return out + "\"";
     };
-    std::string out = "# The demo movies, for spherecast-publish with the demo folder as the source.\n";
+    std::string out =
+        "# The demo movies, for spherecast-publish with the demo folder as the source.\n";
     for (const DemoMovie& movie : DemoMovies()) {
         out += "\n[[movie]]\nid = " + quoted(movie.slug) + "\n";
         if (!movie.branching) out += "file = " + quoted(MoviePath(movie)) + "\n";
-        out += std::string("category = ") + (movie.categoryId == kFun ? "\"fun\"" : "\"clearward\"") + "\n";
+        out += std::string("category = ") +
+               (movie.categoryId == kFun ? "\"fun\"" : "\"clearward\"") + "\n";
         out += "date = " + std::to_string(generatedAt - movie.ageDays * kSecondsPerDay) + "\n";
         out += std::string("disclaimer = ") + (movie.disclaimer ? "true" : "false") + "\n";
         // The regions' catalogues differ as the generator's own do.
@@ -256,8 +258,10 @@ std::string PublishDescription(std::int64_t generatedAt) {
         }
         if (!movie.branching) continue;
         for (int section = 0; section < kSectionCount; ++section) {
-            out += "[[movie.section]]\nfile = " + quoted("sections/" + SectionMovieName(movie, section)) + "\n";
-            if (section == 0) out += "choice_at = " + std::to_string(kChoiceSeconds) + "\nnext = [1, 2]\n";
+            out += "[[movie.section]]\nfile = " +
+                   quoted("sections/" + SectionMovieName(movie, section)) + "\n";
+            if (section == 0)
+                out += "choice_at = " + std::to_string(kChoiceSeconds) + "\nnext = [1, 2]\n";
         }
     }
     return out;

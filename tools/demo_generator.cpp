@@ -70,7 +70,8 @@ Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, M
             EncodeMovie(
                 file, settings,
                 [&](int index, Image& frame) {
-                    painter.Paint(frame, static_cast<double>(index) / kMovie.framesPerSecond, total);
+                    painter.Paint(frame, static_cast<double>(index) / kMovie.framesPerSecond,
+                                  total);
                 },
                 error);
             return error;
@@ -85,7 +86,8 @@ Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, M
             file, settings,
             [&](int index, Image& frame) {
                 painter.Paint(eye, static_cast<double>(index) / kMovie.framesPerSecond, total);
-                const size_t half = static_cast<size_t>(eye.stride()) * static_cast<size_t>(eye.height());
+                const size_t half =
+                    static_cast<size_t>(eye.stride()) * static_cast<size_t>(eye.height());
                 std::copy_n(eye.data(), half, frame.data());
                 std::copy_n(eye.data(), half, frame.data() + half);
             },
@@ -97,8 +99,8 @@ Task MovieTask(const Image& backdrop, const TextRenderer& text, fs::path file, M
 Task ThumbnailTask(const TextRenderer& text, fs::path file, const DemoMovie& movie,
                    std::string_view language, int seed) {
     return [&text, file = std::move(file), &movie, language, seed] {
-        ThumbnailContent content{TitleFor(movie, language),
-                                 CategoryColour(movie.categoryId), seed, movie.branching};
+        ThumbnailContent content{TitleFor(movie, language), CategoryColour(movie.categoryId), seed,
+                                 movie.branching};
         std::string error;
         WritePng(file, PaintThumbnail(text, content), error);
         return error;

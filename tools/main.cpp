@@ -15,13 +15,15 @@ int main(int argc, char** argv) {
         ->required();
     app.add_flag("--force", options.force, "Regenerate even when the folder is already complete");
     std::string describe;
-    app.add_option("--describe", describe,
-                   "Also write a description of the folder's movies for spherecast-publish to this file");
+    app.add_option(
+        "--describe", describe,
+        "Also write a description of the folder's movies for spherecast-publish to this file");
     CLI11_PARSE(app, argc, argv);
 
     demo::GeneratorReport report = demo::GenerateDemoContent(options);
     if (report.ok && !describe.empty() &&
-        !demo::WriteFileAtomically(describe, demo::PublishDescription(report.generatedAt), report.error)) {
+        !demo::WriteFileAtomically(describe, demo::PublishDescription(report.generatedAt),
+                                   report.error)) {
         report.ok = false;
     }
     std::string summary = demo::Summary(report, options.outDir);

@@ -169,7 +169,8 @@ class Encoder {
         _audioFrame->sample_rate = a->sample_rate;
         _audioFrame->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
         av_channel_layout_copy(&_audioFrame->ch_layout, &a->ch_layout);
-        if ((code = av_frame_get_buffer(_audioFrame.get(), 0)) < 0) return Fail("audio frame", code);
+        if ((code = av_frame_get_buffer(_audioFrame.get(), 0)) < 0)
+            return Fail("audio frame", code);
         return true;
     }
 

@@ -29,13 +29,17 @@ constexpr Rgb kClearward{2, 177, 228};
 constexpr Rgb kFun{7, 186, 27};
 constexpr Rgb kWarm{0xF2, 0xB1, 0x4C};
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 // 0 before a, 1 after b, smooth between.
 float Smooth(float a, float b, float t) {
     float x = Clamp01((t - a) / (b - a));
     return x * x * (3 - 2 * x);
 }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Signed distances, negative inside; all in design units.
 float Box(float x, float y, float hx, float hy, float r) {
@@ -43,7 +47,9 @@ float Box(float x, float y, float hx, float hy, float r) {
     float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-float Disc(float x, float y, float r) { return std::hypot(x, y) - r; }
+float Disc(float x, float y, float r) {
+    return std::hypot(x, y) - r;
+}
 float Segment(float x, float y, float ax, float ay, float bx, float by) {
     float vx = bx - ax, vy = by - ay;
     float t = Clamp01(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy));
@@ -54,7 +60,9 @@ float Segment(float x, float y, float ax, float ay, float bx, float by) {
 class Canvas {
   public:
     explicit Canvas(Image& image)
-        : _image(image), _scale(image.height() / 454.0f), _cx(image.width() * 0.5f),
+        : _image(image),
+          _scale(image.height() / 454.0f),
+          _cx(image.width() * 0.5f),
           _cy(image.height() * 0.5f) {}
 
     float halfWidth() const { return _cx / _scale; }
@@ -78,7 +86,8 @@ class Canvas {
     }
 
     // Colours every pixel inside the shape from paint(x, y) (a picture seen through a window).
-    void Window(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf,
+    void Window(float x0, float y0, float x1, float y1,
+                const std::function<float(float, float)>& sdf,
                 const std::function<Rgb(float, float)>& paint, float alpha = 1) {
         int px0 = std::max(0, static_cast<int>(std::floor(_cx + x0 * _scale)) - 1);
         int px1 = std::min(_image.width() - 1, static_cast<int>(std::ceil(_cx + x1 * _scale)) + 1);
@@ -94,47 +103,54 @@ class Canvas {
     }
 
     void RoundRect(float cx, float cy, float w, float h, float r, Rgb colour, float alpha = 1) {
-        Fill(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2,
-             [=](float x, float y) { return Box(x - cx, y - cy, w / 2, h / 2, r); }, colour, alpha);
+        Fill(
+            cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2,
+            [=](float x, float y) { return Box(x - cx, y - cy, w / 2, h / 2, r); }, colour, alpha);
     }
     // A rounded rectangle turned by angle (radians) about its centre.
     void TurnedRect(float cx, float cy, float w, float h, float r, float angle, Rgb colour,
                     float alpha = 1) {
         const float c = std::cos(angle), s = std::sin(angle), ext = std::hypot(w, h) / 2;
-        Fill(cx - ext, cy - ext, cx + ext, cy + ext,
-             [=](float x, float y) {
-                 float dx = x - cx, dy = y - cy;
-                 return Box(dx * c + dy * s, -dx * s + dy * c, w / 2, h / 2, r);
-             },
-             colour, alpha);
+        Fill(
+            cx - ext, cy - ext, cx + ext, cy + ext,
+            [=](float x, float y) {
+                float dx = x - cx, dy = y - cy;
+                return Box(dx * c + dy * s, -dx * s + dy * c, w / 2, h / 2, r);
+            },
+            colour, alpha);
     }
     void Circle(float cx, float cy, float r, Rgb colour, float alpha = 1) {
-        Fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return Disc(x - cx, y - cy, r); },
-             colour, alpha);
+        Fill(
+            cx - r, cy - r, cx + r, cy + r,
+            [=](float x, float y) { return Disc(x - cx, y - cy, r); }, colour, alpha);
     }
     void Ring(float cx, float cy, float r, float width, Rgb colour, float alpha = 1) {
         const float e = r + width;
-        Fill(cx - e, cy - e, cx + e, cy + e,
-             [=](float x, float y) { return std::abs(Disc(x - cx, y - cy, r)) - width / 2; }, colour,
-             alpha);
+        Fill(
+            cx - e, cy - e, cx + e, cy + e,
+            [=](float x, float y) { return std::abs(Disc(x - cx, y - cy, r)) - width / 2; }, colour,
+            alpha);
     }
     // The part of a ring from the top, clockwise, up to share (0..1).
     void Arc(float cx, float cy, float r, float width, float share, Rgb colour, float alpha = 1) {
         if (share <= 0) return;
         const float e = r + width;
-        Fill(cx - e, cy - e, cx + e, cy + e,
-             [=](float x, float y) {
-                 float a = std::atan2(x - cx, -(y - cy));  // 0 at the top, growing clockwise
-                 if (a < 0) a += 2 * kPi;
-                 float ring = std::abs(Disc(x - cx, y - cy, r)) - width / 2;
-                 return a <= share * 2 * kPi ? ring : std::max(ring, 1.0f);
-             },
-             colour, alpha);
+        Fill(
+            cx - e, cy - e, cx + e, cy + e,
+            [=](float x, float y) {
+                float a = std::atan2(x - cx, -(y - cy));  // 0 at the top, growing clockwise
+                if (a < 0) a += 2 * kPi;
+                float ring = std::abs(Disc(x - cx, y - cy, r)) - width / 2;
+                return a <= share * 2 * kPi ? ring : std::max(ring, 1.0f);
+            },
+            colour, alpha);
     }
     void Line(float ax, float ay, float bx, float by, float width, Rgb colour, float alpha = 1) {
-        Fill(std::min(ax, bx) - width, std::min(ay, by) - width, std::max(ax, bx) + width,
-             std::max(ay, by) + width,
-             [=](float x, float y) { return Segment(x, y, ax, ay, bx, by) - width / 2; }, colour, alpha);
+        Fill(
+            std::min(ax, bx) - width, std::min(ay, by) - width, std::max(ax, bx) + width,
+            std::max(ay, by) + width,
+            [=](float x, float y) { return Segment(x, y, ax, ay, bx, by) - width / 2; }, colour,
+            alpha);
     }
 
   private:
@@ -184,19 +200,22 @@ void Button(Canvas& c, float x, float y, float pressed) {
     c.RoundRect(x, y, 260, 92, 46, Mix(kButton, kText, 0.55f * pressed));
     for (int i = 0; i < 3; ++i) {
         float w = i == 1 ? 70.0f : 40.0f;
-        c.RoundRect(x - 50 + i * 50.0f, y, w * 0.8f, 8, 4, Mix(kText, kButton, 0.5f * pressed), 0.85f);
+        c.RoundRect(x - 50 + i * 50.0f, y, w * 0.8f, 8, 4, Mix(kText, kButton, 0.5f * pressed),
+                    0.85f);
     }
 }
 
 // A thumbnail: a little landscape inside a frame of its category colour.
-void Thumbnail(Canvas& c, float x, float y, float w, float h, Rgb frame, float seed, float overlay) {
+void Thumbnail(Canvas& c, float x, float y, float w, float h, Rgb frame, float seed,
+               float overlay) {
     c.RoundRect(x, y, w, h, 8, Mix(frame, kText, overlay));
-    c.Window(x - w / 2, y - h / 2, x + w / 2, y + h / 2,
-             [=](float px, float py) { return Box(px - x, py - y, w / 2 - 6, h / 2 - 6, 4); },
-             [=](float px, float py) {
-                 Rgb p = Landscape((px - x) * 3 + seed, (py - y) / (h / 2), Mix(frame, kNight, 0.45f));
-                 return Mix(p, kText, overlay * 0.6f);
-             });
+    c.Window(
+        x - w / 2, y - h / 2, x + w / 2, y + h / 2,
+        [=](float px, float py) { return Box(px - x, py - y, w / 2 - 6, h / 2 - 6, 4); },
+        [=](float px, float py) {
+            Rgb p = Landscape((px - x) * 3 + seed, (py - y) / (h / 2), Mix(frame, kNight, 0.45f));
+            return Mix(p, kText, overlay * 0.6f);
+        });
 }
 
 // The cardboard-style viewer seen from the front: a box with two lenses and a nose cut.
@@ -219,15 +238,16 @@ void Phone(Canvas& c, float x, float y, float w, float h, float angle,
     c.TurnedRect(x, y, w, h, 16, angle, kDevice);
     const float cs = std::cos(angle), sn = std::sin(angle), ext = std::hypot(w, h) / 2;
     const float sw = w / 2 - 12, sh = h / 2 - 10;
-    c.Window(x - ext, y - ext, x + ext, y + ext,
-             [=](float px, float py) {
-                 float dx = px - x, dy = py - y;
-                 return Box(dx * cs + dy * sn, -dx * sn + dy * cs, sw, sh, 6);
-             },
-             [=](float px, float py) {
-                 float dx = px - x, dy = py - y;
-                 return screen((dx * cs + dy * sn) / sw, (-dx * sn + dy * cs) / sh);
-             });
+    c.Window(
+        x - ext, y - ext, x + ext, y + ext,
+        [=](float px, float py) {
+            float dx = px - x, dy = py - y;
+            return Box(dx * cs + dy * sn, -dx * sn + dy * cs, sw, sh, 6);
+        },
+        [=](float px, float py) {
+            float dx = px - x, dy = py - y;
+            return screen((dx * cs + dy * sn) / sw, (-dx * sn + dy * cs) / sh);
+        });
 }
 
 // The head-mounted display from the side: visor, strap and the touch pad; pulse lights the pad.
@@ -253,9 +273,12 @@ void Finger(Canvas& c, float x, float y, float reach) {
 // A view of the 360-degree world through a window, panned by pan design units.
 void Panorama(Canvas& c, float x, float y, float w, float h, float pan) {
     c.RoundRect(x, y, w + 6, h + 6, 18, kEdge);
-    c.Window(x - w / 2, y - h / 2, x + w / 2, y + h / 2,
-             [=](float px, float py) { return Box(px - x, py - y, w / 2, h / 2, 16); },
-             [=](float px, float py) { return Landscape(px - x + pan + 400, (py - y) / (h / 2), kButton); });
+    c.Window(
+        x - w / 2, y - h / 2, x + w / 2, y + h / 2,
+        [=](float px, float py) { return Box(px - x, py - y, w / 2, h / 2, 16); },
+        [=](float px, float py) {
+            return Landscape(px - x + pan + 400, (py - y) / (h / 2), kButton);
+        });
 }
 
 // A pause mark on a dark rounded square.
@@ -274,8 +297,9 @@ void LookAround(Canvas& c, float p, bool headset) {
         // The phone slides into the viewer, stays while the head turns, and comes out at the end.
         Viewer(c, -300, 20, sway * Smooth(0.25f, 0.35f, p) * (1 - Smooth(0.85f, 0.95f, p)));
         const float in = Smooth(0.0f, 0.25f, p) * (1 - Smooth(0.88f, 1.0f, p));
-        Phone(c, -300, Lerp(-300, -20, in), 230, 120, 0,
-              [](float u, float v) { return Mix(kNightGlow, kSpot, Clamp01((u + v + 2) * 0.25f)); });
+        Phone(c, -300, Lerp(-300, -20, in), 230, 120, 0, [](float u, float v) {
+            return Mix(kNightGlow, kSpot, Clamp01((u + v + 2) * 0.25f));
+        });
     }
     Panorama(c, 230, 0, 560, 300, sway * 260);
     Cursor(c, 230, 0, 0);
@@ -305,7 +329,8 @@ void GazePress(Canvas& c, float p, bool headset) {
     }
     Button(c, bx, by, press);
     if (press > 0) c.Ring(bx, by, 60 + 80 * (1 - press), 3, kText, press * 0.6f);
-    const float cx = Lerp(Lerp(sx, bx, arrive), sx, leave), cy = Lerp(Lerp(sy, by, arrive), sy, leave);
+    const float cx = Lerp(Lerp(sx, bx, arrive), sx, leave),
+                cy = Lerp(Lerp(sy, by, arrive), sy, leave);
     Cursor(c, cx, cy, fill);
 }
 
@@ -342,11 +367,16 @@ void ThumbnailPress(Canvas& c, float p, bool headset) {
     if (grow > 0.9f) {
         const float a = (grow - 0.9f) * 10;
         c.Circle(0, 0, 40, kNightDeep, 0.6f * a);
-        c.Fill(-20, -24, 24, 24,
-               [](float x, float y) { return std::max({-x - 14, x * 0.9f + std::abs(y) * 0.9f - 14}); },
-               kText, a);
+        c.Fill(
+            -20, -24, 24, 24,
+            [](float x, float y) {
+                return std::max({-x - 14, x * 0.9f + std::abs(y) * 0.9f - 14});
+            },
+            kText, a);
     }
-    if (grow <= 0) Cursor(c, Lerp(Lerp(-120, 0, arrive), -120, leave), Lerp(Lerp(120, -40, arrive), 120, leave), fill);
+    if (grow <= 0)
+        Cursor(c, Lerp(Lerp(-120, 0, arrive), -120, leave),
+               Lerp(Lerp(120, -40, arrive), 120, leave), fill);
 }
 
 // Page 3: while the movie plays, a shake of the phone (or a tap on the pad) pauses it.
@@ -390,10 +420,18 @@ void PauseMovie(Canvas& c, float p, bool headset) {
 
 void PaintPage(Canvas& c, int page, float p, bool headset) {
     switch (page) {
-        case 0: LookAround(c, p, headset); break;
-        case 1: GazePress(c, p, headset); break;
-        case 2: ThumbnailPress(c, p, headset); break;
-        default: PauseMovie(c, p, headset); break;
+        case 0:
+            LookAround(c, p, headset);
+            break;
+        case 1:
+            GazePress(c, p, headset);
+            break;
+        case 2:
+            ThumbnailPress(c, p, headset);
+            break;
+        default:
+            PauseMovie(c, p, headset);
+            break;
     }
 }
 
@@ -428,7 +466,8 @@ void PaintTutorialFrame(const std::string& name, int index, const TutorialClipSe
     static thread_local Image backdrop(0, 0);
     if (backdrop.width() != frame.width() || backdrop.height() != frame.height())
         backdrop = Backdrop(frame.width(), frame.height());
-    std::copy(backdrop.data(), backdrop.data() + backdrop.stride() * backdrop.height(), frame.data());
+    std::copy(backdrop.data(), backdrop.data() + backdrop.stride() * backdrop.height(),
+              frame.data());
     Canvas canvas(frame);
     const float p = static_cast<float>(index % settings.frameCount) / settings.frameCount;
     PaintPage(canvas, page, p, headset);
@@ -457,9 +496,10 @@ TutorialClipsReport WriteTutorialClips(const fs::path& outDir, const TutorialCli
         }
         tasks.push_back([file, name, movie, settings] {
             std::string error;
-            EncodeMovie(file, movie,
-                        [&](int index, Image& frame) { PaintTutorialFrame(name, index, settings, frame); },
-                        error);
+            EncodeMovie(
+                file, movie,
+                [&](int index, Image& frame) { PaintTutorialFrame(name, index, settings, frame); },
+                error);
             return error;
         });
     }

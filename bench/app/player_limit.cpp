@@ -12,13 +12,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 }
+#include <SDL.h>
 #include <sys/resource.h>
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,7 +90,8 @@ struct Movie {
         if (stream < 0 || !decoder) return false;
         codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
-        codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        codec->thread_count =
+            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         AVRational rate = format->streams[stream]->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0) fps = av_q2d(rate);
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, movie.frame->linesize[i]);
             const int w = i == 0 ? movie.frame->width : (movie.frame->width + 1) / 2;
             const int h = i == 0 ? movie.frame->height : (movie.frame->height + 1) / 2;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, movie.frame->data[i]);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE,
+                            movie.frame->data[i]);
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     };
@@ -192,11 +193,13 @@ int main(int argc, char** argv) {
         glGenTextures(2, eyeTex);
         for (int e = 0; e < 2; ++e) {
             glBindTexture(GL_TEXTURE_2D, eyeTex[e]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, eyeW, eyeH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, eyeW, eyeH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, eyeFbo[e]);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eyeTex[e], 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eyeTex[e],
+                                   0);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glGenVertexArrays(1, &lensVao);
@@ -227,7 +230,8 @@ int main(int argc, char** argv) {
         };
         const float lensX = viewer.screenWidth * 0.5f - viewer.interLensDistance * 0.5f;
         const float limit = std::tan(viewer.fieldOfView * 3.14159265f / 180.0f);
-        const engine::Vec2 lo{std::max(bend(-lensX), -limit), std::max(bend(-viewer.screenHeight * 0.5f), -limit)};
+        const engine::Vec2 lo{std::max(bend(-lensX), -limit),
+                              std::max(bend(-viewer.screenHeight * 0.5f), -limit)};
         const engine::Vec2 hi{std::min(bend(viewer.screenWidth * 0.5f - lensX), limit),
                               std::min(bend(viewer.screenHeight * 0.5f), limit)};
         glClearColor(0, 0, 0, 1);
@@ -243,7 +247,8 @@ int main(int argc, char** argv) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, eyeTex[e]);
             const float cx = e == 0 ? lensX : viewer.interLensDistance * 0.5f;
-            glUniform4f(lens.viewport, static_cast<float>(x), 0, static_cast<float>(w), static_cast<float>(height));
+            glUniform4f(lens.viewport, static_cast<float>(x), 0, static_cast<float>(w),
+                        static_cast<float>(height));
             glUniform2f(lens.lensCenter, cx, viewer.screenHeight * 0.5f);
             glUniform2f(lens.metresPerPixel, mpp.x, mpp.y);
             glUniform1f(lens.screenToLens, s2l);
@@ -252,14 +257,17 @@ int main(int argc, char** argv) {
             const engine::Vec2 h = e == 0 ? hi : engine::Vec2(-lo.x, hi.y);
             glUniform2f(lens.tanMin, l.x, l.y);
             glUniform2f(lens.tanMax, h.x, h.y);
-            const engine::gl::LensOutline outline = engine::gl::OutlineOf(l, h, viewer.k1, viewer.k2);
+            const engine::gl::LensOutline outline =
+                engine::gl::OutlineOf(l, h, viewer.k1, viewer.k2);
             engine::Vec2 clip[engine::gl::LensOutline::kPoints + 2];
             int n = 0;
             for (const engine::Vec2& t : outline.fan) {
-                const engine::Vec2 p = (engine::Vec2(cx, viewer.screenHeight * 0.5f) + t * s2l) / mpp;
+                const engine::Vec2 p =
+                    (engine::Vec2(cx, viewer.screenHeight * 0.5f) + t * s2l) / mpp;
                 clip[n++] = {p.x / w * 2 - 1, p.y / height * 2 - 1};
             }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(engine::Vec2) * n), clip);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(engine::Vec2) * n),
+                            clip);
             glDrawArrays(GL_TRIANGLE_FAN, 0, n);
         }
     };
@@ -271,7 +279,8 @@ int main(int argc, char** argv) {
     int shown = 0;
     double cpu0 = 0, wall0 = 0;
     auto wallNow = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     };
     const int warmup = 30;
     for (int f = 0; f < warmup + frames; ++f) {

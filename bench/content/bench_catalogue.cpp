@@ -54,12 +54,24 @@ void Release(void* p) {
 }
 }  // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
+void* operator new(size_t size) {
+    return Allocate(size);
+}
+void* operator new[](size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Release(p);
+}
 
 namespace {
 
@@ -77,9 +89,10 @@ const fs::path& BenchDir() {
 // Catalogue entries as the content server writes them: a mix of plain and branching movies,
 // titles with Chinese text and escapes, about 350 bytes each.
 std::string CatalogueText(int entries, int branching) {
-    std::string out = "{\n  \"version\": 12,\n  \"android_version\": 2,\n  \"ios_version\": 2,\n"
-                      "  \"date\": 1797766322,\n  \"language\": \"en\",\n  \"region\": \"us\",\n"
-                      "  \"movie_list\": [\n";
+    std::string out =
+        "{\n  \"version\": 12,\n  \"android_version\": 2,\n  \"ios_version\": 2,\n"
+        "  \"date\": 1797766322,\n  \"language\": \"en\",\n  \"region\": \"us\",\n"
+        "  \"movie_list\": [\n";
     auto entry = [](int i, bool custom) {
         char buf[1024];
         std::snprintf(
@@ -170,8 +183,12 @@ double PythonSeconds(const std::string& path, int runs) {
     return seconds;
 }
 
-size_t EntryCount(const Models::MovieList& list) { return list.movieList().size(); }
-size_t EntryCount(const Models::MovieFileList& list) { return list.movie_file.size(); }
+size_t EntryCount(const Models::MovieList& list) {
+    return list.movieList().size();
+}
+size_t EntryCount(const Models::MovieFileList& list) {
+    return list.movie_file.size();
+}
 
 template <class ParseFn>
 void ParseBenchmark(benchmark::State& state, const std::string& text, const std::string& file,
@@ -183,7 +200,8 @@ void ParseBenchmark(benchmark::State& state, const std::string& text, const std:
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto result = parse(text);
-        ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ours.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!result) state.SkipWithError(result.error().c_str());
         entries = result ? EntryCount(result.value()) : 0;
         benchmark::DoNotOptimize(result);
@@ -212,7 +230,6 @@ void ParseBenchmark(benchmark::State& state, const std::string& text, const std:
     state.counters["peak_heap_ratio"] = peakGrowth / static_cast<double>(text.size());
 }
 
-
 void BM_ParseCatalogue(benchmark::State& state) {
     ParseBenchmark(state, Catalogue(), "movie_list.json",
                    [](const std::string& text) { return Services::MovieListLoader::Parse(text); });
@@ -237,7 +254,8 @@ void BM_FramesWhileCatalogueLoads(benchmark::State& state) {
     options.contentDir = (root / "content").string();
     options.port = 0;
     std::string error;
-    auto content = server::ContentServer::Open(options, [](const std::string&) {}, error);
+    auto content = server::ContentServer::Open(
+        options, [](const std::string&) {}, error);
     if (!content) {
         state.SkipWithError(error.c_str());
         return;
@@ -297,7 +315,9 @@ void BM_FramesWhileStoreLoads(benchmark::State& state) {
     fs::create_directories(root / "data");
     fs::create_directories(root / "cache" / "movie");
     for (int i = 0; i < 1000; ++i)
-        std::ofstream((root / "cache" / "movie" / ("movie_" + std::to_string(i) + "_3840x1920.mp4")).string()) << i;
+        std::ofstream(
+            (root / "cache" / "movie" / ("movie_" + std::to_string(i) + "_3840x1920.mp4")).string())
+            << i;
     const std::string storePath = (root / "data" / "movie_files.json").string();
     std::ofstream(storePath, std::ios::binary) << Store();
 

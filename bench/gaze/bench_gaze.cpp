@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -19,7 +19,6 @@
 #include "engine/render/renderer.h"
 #include "platform/vr/vr_layer.h"
 #include "support/allocation_counter.h"
-
 
 namespace {
 
@@ -34,7 +33,8 @@ void AddButtons(engine::World& world) {
         o->transform().setPosition({(i % 10 - 4.5f) * 0.6f, (i / 10 - 2) * 0.6f, 4});
         o->transform().setLocalScale({0.5f, 0.5f, 0.1f});
         o->AddComponent<engine::BoxCollider>();
-        o->AddComponent<engine::MeshRenderer>()->setSharedMaterial(engine::Material::Create("Spherecast/GazeButton"));
+        o->AddComponent<engine::MeshRenderer>()->setSharedMaterial(
+            engine::Material::Create("Spherecast/GazeButton"));
         o->AddComponent<UI::VRButton>();
     }
 }
@@ -48,7 +48,8 @@ void BM_SmartphoneRigFrame(benchmark::State& state) {
     using Sounds = Services::SoundService<Types::SoundType>;
     Sounds::Reset();
     Sounds::Init({{Types::SoundType::Over, nullptr}, {Types::SoundType::Click, nullptr}}, 10);
-    auto* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone)->GetComponent<CameraSet::SmartphoneVR>();
+    auto* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone)
+                    ->GetComponent<CameraSet::SmartphoneVR>();
     AddButtons(world);
     world.RunFrames(2);
     rig->SetViewModeAndHMDType(Types::SmartphoneVRHMDType::SingleLensVR);
@@ -67,13 +68,15 @@ void BM_SmartphoneRigFrame(benchmark::State& state) {
         world.Step();
     }
     const uint64_t allocations = scbench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     platform::VrLayer::Reset();
     Sounds::Reset();
 }
 BENCHMARK(BM_SmartphoneRigFrame)->Arg(static_cast<int>(Gaze::Nothing))->ArgName("gaze_nothing");
-BENCHMARK(BM_SmartphoneRigFrame)->Arg(static_cast<int>(Gaze::RestingOnButton))->ArgName("gaze_on_button");
+BENCHMARK(BM_SmartphoneRigFrame)
+    ->Arg(static_cast<int>(Gaze::RestingOnButton))
+    ->ArgName("gaze_on_button");
 BENCHMARK(BM_SmartphoneRigFrame)->Arg(static_cast<int>(Gaze::Sweeping))->ArgName("gaze_sweeping");
 
 }  // namespace

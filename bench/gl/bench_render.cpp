@@ -14,17 +14,17 @@
 #include <memory>
 #include <vector>
 
-#include "app/templates/app_shaders.h"
 #include "app/core/interfaces/camera_interface.h"
-#include "app/templates/camera_rig_template.h"
 #include "app/core/utils.h"
+#include "app/templates/app_shaders.h"
+#include "app/templates/camera_rig_template.h"
 #include "app/templates/movie_list_art.h"
 #include "app/templates/movie_list_templates.h"
+#include "app/templates/stage_template.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"
-#include "app/templates/stage_template.h"
-#include "engine/core/templates.h"
 #include "engine/core/game_object.h"
+#include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_resources.h"
@@ -126,11 +126,14 @@ void BuildMovieSphere(World& world, float projection) {
     const int shapes[7][2] = {{3840, 1920}, {1920, 1920}, {2134, 2134}, {4694, 2347},
                               {3666, 2444}, {7332, 1222}, {2880, 1920}};
     const int* luma = shapes[std::clamp(static_cast<int>(projection), 0, 6)];
-    const int sizes[3][2] = {{luma[0], luma[1]}, {luma[0] / 2, luma[1] / 2}, {luma[0] / 2, luma[1] / 2}};
+    const int sizes[3][2] = {
+        {luma[0], luma[1]}, {luma[0] / 2, luma[1] / 2}, {luma[0] / 2, luma[1] / 2}};
     const char* names[3] = {"_TexY", "_TexU", "_TexV"};
     for (int i = 0; i < 3; ++i) {
-        std::vector<uint8_t> plane(static_cast<size_t>(sizes[i][0]) * static_cast<size_t>(sizes[i][1]));
-        for (size_t k = 0; k < plane.size(); ++k) plane[k] = static_cast<uint8_t>(k * 7 + static_cast<size_t>(i) * 50);
+        std::vector<uint8_t> plane(static_cast<size_t>(sizes[i][0]) *
+                                   static_cast<size_t>(sizes[i][1]));
+        for (size_t k = 0; k < plane.size(); ++k)
+            plane[k] = static_cast<uint8_t>(k * 7 + static_cast<size_t>(i) * 50);
         auto t = std::make_shared<Texture2D>();
         t->SwapPixels(sizes[i][0], sizes[i][1], TextureFormat::R8, plane);
         video->SetTexture(names[i], t);
@@ -191,7 +194,8 @@ void BuildStage(World& world) {
     Services::RegisterShaders();
     StageArt::RegisterStageTemplate();
     GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
-    if (auto* camera = rig->GetComponent<CameraSet::ICamera>()) camera->setPosition(StageArt::CAMERA_POS);
+    if (auto* camera = rig->GetComponent<CameraSet::ICamera>())
+        camera->setPosition(StageArt::CAMERA_POS);
     engine::Templates::Instantiate(StageArt::STAGE_TEMPLATE);
 }
 
@@ -365,7 +369,10 @@ BENCHMARK(BM_StageStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 BENCHMARK(BM_IdleWindowStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListMono)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_MovieListStereo2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_MovieSphereMono)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MovieSphereMono)
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoFrameUploadR8)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_VideoFrameUploadRgba)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -47,7 +47,8 @@ struct FileServer {
         options.port = 0;
         options.databaseFile = options.contentDir / ".bench-registrations.sqlite3";
         std::string error;
-        content = server::ContentServer::Open(options, [](const std::string&) {}, error);
+        content = server::ContentServer::Open(
+            options, [](const std::string&) {}, error);
         if (!content) {
             std::fprintf(stderr, "cannot start the content server: %s\n", error.c_str());
             std::exit(1);

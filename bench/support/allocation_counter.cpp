@@ -71,4 +71,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-uint64_t scbench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t scbench::AllocationCount() {
+    return g_allocations.load(std::memory_order_relaxed);
+}

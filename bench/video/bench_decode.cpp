@@ -27,19 +27,25 @@ int FrameCount() {
 // A moving pattern with detail everywhere, so the decoder has real work on every frame.
 const std::string& Movie() {
     static std::string path = [] {
-        fs::path dir = fs::temp_directory_path() / ("sc-bench-decode-" + std::to_string(::getpid()));
+        fs::path dir =
+            fs::temp_directory_path() / ("sc-bench-decode-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         std::string file = (dir / "uhd.mp4").string();
         demo::MovieSettings settings{3840, 1920, 30, FrameCount()};
         std::string error;
-        bool ok = demo::EncodeMovie(file, settings, [](int index, demo::Image& frame) {
-            for (int y = 0; y < frame.height(); y += 8) {
-                for (int x = 0; x < frame.width(); x += 8) {
-                    auto v = static_cast<uint8_t>((x * 7 + y * 13 + index * 29) ^ (x * y >> 6));
-                    frame.FillRect(x, y, 8, 8, {v, static_cast<uint8_t>(v * 3), static_cast<uint8_t>(255 - v)});
+        bool ok = demo::EncodeMovie(
+            file, settings,
+            [](int index, demo::Image& frame) {
+                for (int y = 0; y < frame.height(); y += 8) {
+                    for (int x = 0; x < frame.width(); x += 8) {
+                        auto v = static_cast<uint8_t>((x * 7 + y * 13 + index * 29) ^ (x * y >> 6));
+                        frame.FillRect(
+                            x, y, 8, 8,
+                            {v, static_cast<uint8_t>(v * 3), static_cast<uint8_t>(255 - v)});
+                    }
                 }
-            }
-        }, error);
+            },
+            error);
         if (!ok) std::fprintf(stderr, "cannot make the movie: %s\n", error.c_str());
         return file;
     }();
@@ -100,5 +106,12 @@ void BM_Decode(benchmark::State& state) {
 }  // namespace
 
 // 0 stands for every core, on both sides (the player's own decoders default to at most 8).
-BENCHMARK(BM_Decode)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -120,7 +120,8 @@ void BM_PeakMemory(benchmark::State& state) {
         double f = PeakMiB({"ffmpeg", "-v", "error", "-nostdin", "-threads", n, "-i", movie, "-an",
                             "-f", "null", "-"});
         if (o < 0 || f < 0) {
-            state.SkipWithError(o < 0 ? "our decoder failed" : "the ffmpeg command failed or is missing");
+            state.SkipWithError(o < 0 ? "our decoder failed"
+                                      : "the ffmpeg command failed or is missing");
             return;
         }
         ours.push_back(o);
@@ -137,10 +138,19 @@ void BM_PeakMemory(benchmark::State& state) {
 }  // namespace
 
 // 0 stands for every core, on both sides (the player's own decoders default to at most 8).
-BENCHMARK(BM_PeakMemory)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PeakMemory)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--decode") == 0) return DecodeOnly(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--decode") == 0)
+        return DecodeOnly(argv[2], std::atoi(argv[3]));
     if (argc > 3 && std::strcmp(argv[1], "--peak") == 0) return MeasurePeak(argv[2], argv + 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -25,23 +25,27 @@ inline std::string UhdMovie(int seconds, int framesPerSecond = 30, int toneHz = 
     fs::path dir = fs::temp_directory_path() / "sc-bench-video";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    fs::path file = dir / ("uhd-" + std::to_string(seconds) + "s-" + std::to_string(framesPerSecond) +
-                           "fps-" + std::to_string(toneHz) + "hz-v1.mp4");
+    fs::path file =
+        dir / ("uhd-" + std::to_string(seconds) + "s-" + std::to_string(framesPerSecond) + "fps-" +
+               std::to_string(toneHz) + "hz-v1.mp4");
     if (fs::is_regular_file(file, ec)) return file.string();
     std::fprintf(stderr, "making %s (%d s, once)...\n", file.c_str(), seconds);
     demo::MovieSettings settings{3840, 1920, framesPerSecond, seconds * framesPerSecond};
     settings.toneHz = toneHz;
     std::string error;
     // Blocks that move every frame, so every picture costs the decoder real work.
-    bool ok = demo::EncodeMovie(file, settings, [](int index, demo::Image& frame) {
-        for (int y = 0; y < frame.height(); y += 16) {
-            for (int x = 0; x < frame.width(); x += 16) {
-                auto v = static_cast<uint8_t>((x * 7 + y * 13 + index * 29) ^ (x * y >> 7));
-                frame.FillRect(x, y, 16, 16,
-                               {v, static_cast<uint8_t>(v * 3), static_cast<uint8_t>(255 - v)});
+    bool ok = demo::EncodeMovie(
+        file, settings,
+        [](int index, demo::Image& frame) {
+            for (int y = 0; y < frame.height(); y += 16) {
+                for (int x = 0; x < frame.width(); x += 16) {
+                    auto v = static_cast<uint8_t>((x * 7 + y * 13 + index * 29) ^ (x * y >> 7));
+                    frame.FillRect(x, y, 16, 16,
+                                   {v, static_cast<uint8_t>(v * 3), static_cast<uint8_t>(255 - v)});
+                }
             }
-        }
-    }, error);
+        },
+        error);
     if (!ok) {
         std::fprintf(stderr, "cannot make the movie: %s\n", error.c_str());
         return {};

@@ -48,7 +48,9 @@ namespace {
 
 constexpr int FPS = 60;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -121,7 +123,8 @@ void BM_Playback(benchmark::State& state) {
         player->OpenMedia(movie, true);
 
         std::vector<uint8_t> copies[3];
-        std::vector<double> upload, glUpload, playerPart, copy, offset, frameMs, stepMs, renderMs, swapMs;
+        std::vector<double> upload, glUpload, playerPart, copy, offset, frameMs, stepMs, renderMs,
+            swapMs;
         double uploadSum = 0, copySum = 0;
         uint64_t shown = 0, lastSerial = 0, uploads = 0;
         bool clocked = true;
@@ -129,7 +132,8 @@ void BM_Playback(benchmark::State& state) {
         const auto deadline = last + std::chrono::seconds(seconds + 60);
         while (!finished && !failed && Clock::now() < deadline) {
             const auto frameStart = Clock::now();
-            const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
+            const double dt =
+                std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
             last = frameStart;
             world.Step(dt);
             const auto stepped = Clock::now();
@@ -141,7 +145,8 @@ void BM_Playback(benchmark::State& state) {
                 const auto uploaded = Clock::now();
                 const video::Picture& p = *player->picture();
                 for (int i = 0; i < 3; ++i) {
-                    const size_t bytes = static_cast<size_t>(p.stride[i]) * static_cast<size_t>(p.planeHeight[i]);
+                    const size_t bytes =
+                        static_cast<size_t>(p.stride[i]) * static_cast<size_t>(p.planeHeight[i]);
                     if (copies[i].size() < bytes) copies[i].resize(bytes);
                     std::memcpy(copies[i].data(), p.plane[i], bytes);
                     benchmark::DoNotOptimize(copies[i].data());
@@ -176,10 +181,13 @@ void BM_Playback(benchmark::State& state) {
             }
             frameMs.push_back(Ms(Clock::now() - frameStart));
             const double left = 1000.0 / FPS - frameMs.back();
-            if (left > 1) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(left * 1000)));
+            if (left > 1)
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(static_cast<int64_t>(left * 1000)));
         }
         if (failed || !finished) {
-            state.SkipWithError(failed ? player->lastError().c_str() : "the movie did not finish in time");
+            state.SkipWithError(failed ? player->lastError().c_str()
+                                       : "the movie did not finish in time");
             return;
         }
         if (!clocked) {
@@ -210,8 +218,10 @@ void BM_Playback(benchmark::State& state) {
             return Median(r);
         }();
         state.counters["offset_med_ms"] = Median(offset);
-        state.counters["offset_min_ms"] = offset.empty() ? 0 : *std::min_element(offset.begin(), offset.end());
-        state.counters["offset_max_ms"] = offset.empty() ? 0 : *std::max_element(offset.begin(), offset.end());
+        state.counters["offset_min_ms"] =
+            offset.empty() ? 0 : *std::min_element(offset.begin(), offset.end());
+        state.counters["offset_max_ms"] =
+            offset.empty() ? 0 : *std::max_element(offset.begin(), offset.end());
         state.counters["offset_p5_ms"] = Quantile(offset, 0.05);
         state.counters["offset_p95_ms"] = Quantile(offset, 0.95);
         state.counters["offset_outside"] = outside;
@@ -229,7 +239,12 @@ void BM_Playback(benchmark::State& state) {
 
 // The window as the application opens it, and a small one: with a software rasteriser the sphere's
 // fill dominates the frame, and the small window shows what the player itself keeps up with.
-BENCHMARK(BM_Playback)->Args({1280, 720})->Args({480, 270})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Playback)
+    ->Args({1280, 720})
+    ->Args({480, 270})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     // The dummy driver takes the sound in real time without a sound card.

@@ -41,9 +41,11 @@ std::string Movie(int keySeconds) {
     const std::string part = file.string() + ".part.mp4";
     std::fprintf(stderr, "making %s (once)...\n", file.c_str());
     const std::string command =
-        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=3840x1920:rate=30 -t " + std::to_string(kSeconds) +
-        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -x264-params keyint=" + std::to_string(keySeconds * 30) +
-        ":min-keyint=" + std::to_string(keySeconds * 30) + ":scenecut=0 " + part;
+        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=3840x1920:rate=30 -t " +
+        std::to_string(kSeconds) +
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -x264-params keyint=" +
+        std::to_string(keySeconds * 30) + ":min-keyint=" + std::to_string(keySeconds * 30) +
+        ":scenecut=0 " + part;
     if (std::system(command.c_str()) != 0) return {};
     fs::rename(part, file);
     return file.string();
@@ -52,11 +54,14 @@ std::string Movie(int keySeconds) {
 // Targets spread over the movie, none on a key picture, the same for every run.
 std::vector<int64_t> Targets() {
     std::vector<int64_t> out;
-    for (int i = 0; i < kSeeks; ++i) out.push_back(700 + (static_cast<int64_t>(i) * 5333) % ((kSeconds - 2) * 1000));
+    for (int i = 0; i < kSeeks; ++i)
+        out.push_back(700 + (static_cast<int64_t>(i) * 5333) % ((kSeconds - 2) * 1000));
     return out;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Figures {
     double median = 0, worst = 0;
@@ -114,7 +119,9 @@ bool Theirs(const std::string& movie, std::vector<double>& toTarget) {
     context->thread_type = FF_THREAD_FRAME;
     if (avcodec_open2(context, codec, nullptr) < 0) return false;
     const AVRational base = format->streams[stream]->time_base;
-    const int64_t startPts = format->streams[stream]->start_time == AV_NOPTS_VALUE ? 0 : format->streams[stream]->start_time;
+    const int64_t startPts = format->streams[stream]->start_time == AV_NOPTS_VALUE
+                                 ? 0
+                                 : format->streams[stream]->start_time;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = true;
@@ -127,7 +134,8 @@ bool Theirs(const std::string& movie, std::vector<double>& toTarget) {
         while (!reached) {
             int r = avcodec_receive_frame(context, frame);
             if (r == 0) {
-                const int64_t ms = av_rescale_q(frame->best_effort_timestamp - startPts, base, AVRational{1, 1000});
+                const int64_t ms = av_rescale_q(frame->best_effort_timestamp - startPts, base,
+                                                AVRational{1, 1000});
                 av_frame_unref(frame);
                 reached = ms + 1 >= target;
                 continue;

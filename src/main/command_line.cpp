@@ -66,7 +66,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         ->check([](const std::string& value) -> std::string {
             return ParseProjectionOption(value) ? std::string() : "not a projection: " + value;
         })
-        ->option_text("equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
+        ->option_text(
+            "equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
     app.add_option("--hwdec", options.hwdec,
                    "Decode movies on the graphics card (VA-API, then VDPAU) when the machine has "
                    "one (auto, by default), or always in software (no)")

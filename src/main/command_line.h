@@ -23,10 +23,10 @@ struct CommandLine {
     std::vector<std::string> files;
     // What the viewer plays: --play's and the plain arguments, folders expanded (set by main).
     std::vector<std::string> playlist;
-    std::string layout;      // empty, "mono", "top-bottom" or "side-by-side"
-    std::string projection;  // empty, or what ParseProjectionOption reads
+    std::string layout;          // empty, "mono", "top-bottom" or "side-by-side"
+    std::string projection;      // empty, or what ParseProjectionOption reads
     std::string hwdec = "auto";  // "auto" or "no"
-    bool stereoView = false;  // --view stereo: one picture per eye
+    bool stereoView = false;     // --view stereo: one picture per eye
 };
 
 // Exit status for bad command-line usage.

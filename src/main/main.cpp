@@ -89,8 +89,12 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     const bool viewer = !options.playlist.empty();
     if (viewer) {
         frontendOptions.onAudioSettled = [](engine::World& world) { ViewerAudioSettled(world); };
-        frontendOptions.onPlayerKey = [](engine::World& world, PlayerKey key) { ViewerKey(world, key); };
-        frontendOptions.onPointer = [](engine::World& world, const PointerEvent& e) { return ViewerPointer(world, e); };
+        frontendOptions.onPlayerKey = [](engine::World& world, PlayerKey key) {
+            ViewerKey(world, key);
+        };
+        frontendOptions.onPointer = [](engine::World& world, const PointerEvent& e) {
+            return ViewerPointer(world, e);
+        };
     }
     CommandLine withDrop = options;
     withDrop.frontend = frontendOptions;

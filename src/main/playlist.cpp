@@ -40,7 +40,8 @@ void AddFolder(const std::string& folder, Playlist& list) {
         if (LooksLikeMovie(it->path().filename().string())) movies.push_back(it->path().string());
     }
     if (movies.empty()) {
-        list.problems.emplace_back(folder, "a folder with no movies in it (nor the manifest.json of a branching movie)");
+        list.problems.emplace_back(
+            folder, "a folder with no movies in it (nor the manifest.json of a branching movie)");
         return;
     }
     std::sort(movies.begin(), movies.end());

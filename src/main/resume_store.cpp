@@ -36,13 +36,15 @@ void ResumeStore::Load() {
     if (!fs::exists(status)) return;
     auto setAside = [this](const std::string& why) {
         _entries.clear();
-        engine::Log::Warning(engine::Fmt("the movie positions in {0} are ignored ({1}); they are written anew", _path, why));
+        engine::Log::Warning(engine::Fmt(
+            "the movie positions in {0} are ignored ({1}); they are written anew", _path, why));
     };
     // Never opened unless it is a plain file of a sane size: a pipe would block, a device or a
     // huge file would only waste the start.
     if (!fs::is_regular_file(status)) return setAside("not a regular file");
     const int64_t size = engine::files::FileSize(_path);
-    if (size > kMaxFileBytes) return setAside(engine::Fmt("{0} bytes, more than the record can hold", size));
+    if (size > kMaxFileBytes)
+        return setAside(engine::Fmt("{0} bytes, more than the record can hold", size));
     auto text = engine::files::ReadText(_path);
     if (!text) return setAside(text.error());
     std::istringstream in(text.value());
@@ -54,8 +56,8 @@ void ResumeStore::Load() {
         const size_t space = line.find(' ');
         char* end = nullptr;
         const long long ms = space == std::string::npos ? -1 : std::strtoll(line.c_str(), &end, 10);
-        if (space == std::string::npos || end != line.c_str() + space || ms < 0 || space + 1 >= line.size() ||
-            line[space + 1] != '/') {
+        if (space == std::string::npos || end != line.c_str() + space || ms < 0 ||
+            space + 1 >= line.size() || line[space + 1] != '/') {
             return setAside("a broken line");
         }
         std::string movie = line.substr(space + 1);
@@ -75,7 +77,8 @@ std::optional<int64_t> ResumeStore::Find(const std::string& movie) const {
 bool ResumeStore::Note(const std::string& movie, int64_t positionMs, int64_t durationMs) {
     // A name with a line break could not be read back; such a file is simply not remembered.
     if (movie.empty() || movie.find('\n') != std::string::npos) return false;
-    const bool keep = durationMs > 0 && positionMs > kKeepAfterMs && positionMs < durationMs - kForgetBeforeEndMs;
+    const bool keep =
+        durationMs > 0 && positionMs > kKeepAfterMs && positionMs < durationMs - kForgetBeforeEndMs;
     const size_t before = _entries.size();
     std::erase_if(_entries, [&](const auto& e) { return e.first == movie; });
     if (!keep) return _entries.size() != before;
@@ -92,7 +95,8 @@ bool ResumeStore::Save() const {
     auto made = engine::files::CreateDirectories(folder);
     auto written = made ? engine::files::WriteAtomic(_path, text, 0600) : made;
     if (!written) {
-        engine::Log::Warning(engine::Fmt("cannot keep the movie positions in {0}: {1}", _path, written.error()));
+        engine::Log::Warning(
+            engine::Fmt("cannot keep the movie positions in {0}: {1}", _path, written.error()));
         return false;
     }
     return true;
@@ -103,10 +107,11 @@ std::string ClockText(int64_t ms) {
     const int64_t h = s / 3600, m = s / 60 % 60, sec = s % 60;
     char buf[32];
     if (h > 0) {
-        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
-                      static_cast<long long>(sec));
+        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(h),
+                      static_cast<long long>(m), static_cast<long long>(sec));
     } else {
-        std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(m), static_cast<long long>(sec));
+        std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(m),
+                      static_cast<long long>(sec));
     }
     return buf;
 }

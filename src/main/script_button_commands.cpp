@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/camera/camera_base.h"
-#include "app/core/app_main.h"
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/app_main.h"
+#include "app/player/player_rig.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/rect_transform.h"
-#include "app/player/player_rig.h"
 #include "main/script_commands.h"
 #include "main/script_targets.h"
 

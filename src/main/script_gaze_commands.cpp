@@ -8,11 +8,11 @@
 #include "app/camera/camera_base.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/player/player_rig.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui2d/input.h"
-#include "app/player/player_rig.h"
 #include "main/script_commands.h"
 #include "main/script_targets.h"
 #include "platform/accelerometer/accelerometer.h"
@@ -34,7 +34,8 @@ bool ParseNumber(const std::string& text, double& value) {
 // Turns the head to (yaw, pitch), at once or linearly over some seconds of frame time.
 class LookCommand : public ScriptCommand {
   public:
-    LookCommand(float yaw, float pitch, double seconds) : _yaw(yaw), _pitch(pitch), _seconds(seconds) {}
+    LookCommand(float yaw, float pitch, double seconds)
+        : _yaw(yaw), _pitch(pitch), _seconds(seconds) {}
     void Begin(ScriptContext& context) override {
         _fromYaw = platform::HeadPose::yaw();
         _fromPitch = platform::HeadPose::pitch();
@@ -47,7 +48,8 @@ class LookCommand : public ScriptCommand {
             return true;
         }
         const float k = static_cast<float>(t);
-        platform::HeadPose::SetYawPitch(_fromYaw + (_yaw - _fromYaw) * k, _fromPitch + (_pitch - _fromPitch) * k);
+        platform::HeadPose::SetYawPitch(_fromYaw + (_yaw - _fromYaw) * k,
+                                        _fromPitch + (_pitch - _fromPitch) * k);
         return false;
     }
 
@@ -125,14 +127,15 @@ class TapCommand : public ScriptCommand {
 
 class WaitSceneCommand : public ScriptCommand {
   public:
-    WaitSceneCommand(std::string name, double timeout) : _name(std::move(name)), _timeout(timeout) {}
+    WaitSceneCommand(std::string name, double timeout)
+        : _name(std::move(name)), _timeout(timeout) {}
     void Begin(ScriptContext& context) override { _deadline.Start(context, _timeout); }
     bool Step(ScriptContext& context, std::string& failure) override {
         if (Scene::SceneManager::currentName() == _name) return true;
         if (_deadline.Passed(context)) {
             const std::string now = Scene::SceneManager::currentName();
-            failure = engine::Fmt("wait-scene timed out after {0} s: the scene is {1}, not {2}", _timeout,
-                                  now.empty() ? std::string("none") : now, _name);
+            failure = engine::Fmt("wait-scene timed out after {0} s: the scene is {1}, not {2}",
+                                  _timeout, now.empty() ? std::string("none") : now, _name);
         }
         return false;
     }
@@ -144,67 +147,80 @@ class WaitSceneCommand : public ScriptCommand {
 };
 
 void RegisterGazeCommands() {
-    ScriptCommands::Register("look", [](const std::vector<std::string>& args,
-                                        std::string& error) -> std::unique_ptr<ScriptCommand> {
-        double yaw = 0, pitch = 0, seconds = 0;
-        const bool ok = (args.size() == 2 || (args.size() == 4 && args[2] == "over" && ParseSeconds(args[3], seconds))) &&
-                        ParseNumber(args[0], yaw) && ParseNumber(args[1], pitch);
-        if (!ok) {
-            error = "usage: look YAW PITCH [over SECONDS] (degrees; positive pitch looks down)";
-            return nullptr;
-        }
-        return std::make_unique<LookCommand>(static_cast<float>(yaw), static_cast<float>(pitch), seconds);
-    });
-    ScriptCommands::Register("gaze-at", [](const std::vector<std::string>& args,
-                                           std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (args.size() != 1 || args[0].empty()) {
-            error = "usage: gaze-at OBJECT (a path or a name)";
-            return nullptr;
-        }
-        std::string name = args[0];
-        return MakeInstantCommand([name](ScriptContext& c) { GazeAt(c, name); });
-    });
-    ScriptCommands::Register("shake", [](const std::vector<std::string>& args,
-                                         std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (!args.empty()) {
-            error = "shake takes no arguments";
-            return nullptr;
-        }
-        return MakeInstantCommand([](ScriptContext&) { platform::Accelerometer::Shake(); });
-    });
-    ScriptCommands::Register("tap", [](const std::vector<std::string>& args,
-                                       std::string& error) -> std::unique_ptr<ScriptCommand> {
-        double x = 0, y = 0;
-        if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
-            error = "usage: tap X Y (pixels)";
-            return nullptr;
-        }
-        return std::make_unique<TapCommand>(static_cast<float>(x), static_cast<float>(y));
-    });
-    ScriptCommands::Register("wait-scene", [](const std::vector<std::string>& args,
-                                              std::string& error) -> std::unique_ptr<ScriptCommand> {
-        double timeout = DEFAULT_SCENE_TIMEOUT;
-        if (args.empty() || args.size() > 2 || args[0].empty() ||
-            (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
-            error = "usage: wait-scene NAME [TIMEOUT]";
-            return nullptr;
-        }
-        return std::make_unique<WaitSceneCommand>(args[0], timeout);
-    });
-    ScriptCommands::Register("expect-scene", [](const std::vector<std::string>& args,
-                                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-        if (args.size() != 1 || args[0].empty()) {
-            error = "usage: expect-scene NAME";
-            return nullptr;
-        }
-        std::string name = args[0];
-        return MakeInstantCommand([name](ScriptContext& c) {
-            const std::string now = Scene::SceneManager::currentName();
-            if (now != name)
-                c.Fail(engine::Fmt("expect-scene: the scene is {0}, not {1}", now.empty() ? std::string("none") : now,
-                                   name));
+    ScriptCommands::Register(
+        "look",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            double yaw = 0, pitch = 0, seconds = 0;
+            const bool ok = (args.size() == 2 || (args.size() == 4 && args[2] == "over" &&
+                                                  ParseSeconds(args[3], seconds))) &&
+                            ParseNumber(args[0], yaw) && ParseNumber(args[1], pitch);
+            if (!ok) {
+                error = "usage: look YAW PITCH [over SECONDS] (degrees; positive pitch looks down)";
+                return nullptr;
+            }
+            return std::make_unique<LookCommand>(static_cast<float>(yaw), static_cast<float>(pitch),
+                                                 seconds);
         });
-    });
+    ScriptCommands::Register(
+        "gaze-at",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1 || args[0].empty()) {
+                error = "usage: gaze-at OBJECT (a path or a name)";
+                return nullptr;
+            }
+            std::string name = args[0];
+            return MakeInstantCommand([name](ScriptContext& c) { GazeAt(c, name); });
+        });
+    ScriptCommands::Register(
+        "shake",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            if (!args.empty()) {
+                error = "shake takes no arguments";
+                return nullptr;
+            }
+            return MakeInstantCommand([](ScriptContext&) { platform::Accelerometer::Shake(); });
+        });
+    ScriptCommands::Register(
+        "tap",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            double x = 0, y = 0;
+            if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
+                error = "usage: tap X Y (pixels)";
+                return nullptr;
+            }
+            return std::make_unique<TapCommand>(static_cast<float>(x), static_cast<float>(y));
+        });
+    ScriptCommands::Register("wait-scene",
+                             [](const std::vector<std::string>& args,
+                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                 double timeout = DEFAULT_SCENE_TIMEOUT;
+                                 if (args.empty() || args.size() > 2 || args[0].empty() ||
+                                     (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
+                                     error = "usage: wait-scene NAME [TIMEOUT]";
+                                     return nullptr;
+                                 }
+                                 return std::make_unique<WaitSceneCommand>(args[0], timeout);
+                             });
+    ScriptCommands::Register(
+        "expect-scene",
+        [](const std::vector<std::string>& args,
+           std::string& error) -> std::unique_ptr<ScriptCommand> {
+            if (args.size() != 1 || args[0].empty()) {
+                error = "usage: expect-scene NAME";
+                return nullptr;
+            }
+            std::string name = args[0];
+            return MakeInstantCommand([name](ScriptContext& c) {
+                const std::string now = Scene::SceneManager::currentName();
+                if (now != name)
+                    c.Fail(engine::Fmt("expect-scene: the scene is {0}, not {1}",
+                                       now.empty() ? std::string("none") : now, name));
+            });
+        });
 }
 
 // Joins the registry when the executable starts (the registry is built on first use).

@@ -6,9 +6,10 @@
 //     rss_kib N heap_kib N frames N median_ms X p99_ms X worst_ms X over_33ms N
 //
 // (one line). heap_kib is what the C library's allocator has handed out and not had back, so a
-// resident size that grows while it stays level is the allocator's free space, not a leak. The GL figures leave out the copies of textures and meshes that are gone, which the
-// renderer drops only every so many frames. A headless run draws nothing and has no real frame times; its line ends after
-// heap_kib with "(headless: no GL objects, no frame times)".
+// resident size that grows while it stays level is the allocator's free space, not a leak. The GL
+// figures leave out the copies of textures and meshes that are gone, which the renderer drops only
+// every so many frames. A headless run draws nothing and has no real frame times; its line ends
+// after heap_kib with "(headless: no GL objects, no frame times)".
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -69,7 +70,8 @@ std::string StatsLine(ScriptContext& context, const std::string& label) {
     auto* window = dynamic_cast<WindowFrontend*>(context.frontend());
     if (window) {
         const engine::gl::ResourceCounts gl = window->glResourceCounts();
-        std::snprintf(buf, sizeof buf, " textures %lld buffers %lld programs %lld framebuffers %lld",
+        std::snprintf(buf, sizeof buf,
+                      " textures %lld buffers %lld programs %lld framebuffers %lld",
                       static_cast<long long>(gl.textures), static_cast<long long>(gl.buffers),
                       static_cast<long long>(gl.programs), static_cast<long long>(gl.framebuffers));
         line += buf;
@@ -90,18 +92,18 @@ std::string StatsLine(ScriptContext& context, const std::string& label) {
 }
 
 void RegisterStatsCommand() {
-    ScriptCommands::Register(
-        "stats",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() > 1) {
-                error = "usage: stats [LABEL]";
-                return nullptr;
-            }
-            std::string label = args.empty() ? std::string("-") : args[0];
-            return MakeInstantCommand(
-                [label](ScriptContext& c) { engine::Log::Info(StatsLine(c, label)); });
-        });
+    ScriptCommands::Register("stats",
+                             [](const std::vector<std::string>& args,
+                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                 if (args.size() > 1) {
+                                     error = "usage: stats [LABEL]";
+                                     return nullptr;
+                                 }
+                                 std::string label = args.empty() ? std::string("-") : args[0];
+                                 return MakeInstantCommand([label](ScriptContext& c) {
+                                     engine::Log::Info(StatsLine(c, label));
+                                 });
+                             });
 }
 
 // Joins the registry when the executable starts (the registry is built on first use).

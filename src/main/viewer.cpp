@@ -25,8 +25,8 @@
 #include "engine/video/media_module_loader.h"
 #include "main/resume_store.h"
 #include "main/viewer_overlay.h"
-#include "platform/vr/vr_layer.h"
 #include "platform/vr/head_pose.h"
+#include "platform/vr/vr_layer.h"
 
 namespace {
 
@@ -71,7 +71,9 @@ void NotePosition(ViewerSession& session) {
     }
 }
 
-ViewerSession* Session(engine::World& world) { return world.services().Find<ViewerSession>(); }
+ViewerSession* Session(engine::World& world) {
+    return world.services().Find<ViewerSession>();
+}
 
 Scene::MoviePlayer* CurrentPlayer(engine::World& world) {
     auto* session = Session(world);
@@ -126,8 +128,8 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
     };
     ApplyVolume(session, player->mediaPlayer.get());
     if (session.items.size() > 1) {
-        engine::Log::Info(engine::Fmt("playing {0} ({1} of {2})", path, session.index + 1,
-                                      session.items.size()));
+        engine::Log::Info(
+            engine::Fmt("playing {0} ({1} of {2})", path, session.index + 1, session.items.size()));
     } else {
         engine::Log::Info(engine::Fmt("playing {0}", path));
     }
@@ -140,12 +142,14 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
         player->SetUserPaused(true);
         return;
     }
-    std::optional<int64_t> left =
-        session.positions && !session.currentFile.empty() ? session.positions->Find(session.currentFile) : std::nullopt;
+    std::optional<int64_t> left = session.positions && !session.currentFile.empty()
+                                      ? session.positions->Find(session.currentFile)
+                                      : std::nullopt;
     if (left && player->mediaPlayer) {
         // The open has not run yet: it starts there.
         player->mediaPlayer->SeekTo(*left);
-        engine::Log::Info(engine::Fmt("viewer: resumed at {0} (Home goes to the start)", ClockText(*left)));
+        engine::Log::Info(
+            engine::Fmt("viewer: resumed at {0} (Home goes to the start)", ClockText(*left)));
         Note(session, engine::Fmt("Resumed at {0}. Home goes to the start.", ClockText(*left)));
     }
 }
@@ -184,8 +188,9 @@ void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why) {
     std::string failure;
     if (why == Scene::MoviePlayer::LeaveReason::Failed) {
         auto* media = CurrentMedia(world);
-        failure = engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(session->currentFile).filename().string(),
-                              media && !media->lastError().empty() ? media->lastError() : "not a playable movie");
+        failure = engine::Fmt(
+            "Cannot play {0}: {1}", std::filesystem::path(session->currentFile).filename().string(),
+            media && !media->lastError().empty() ? media->lastError() : "not a playable movie");
     }
     if (more && OpenListed(world, *session, session->index + 1, +1, false)) {
         // The window says why the list moved on.
@@ -204,7 +209,8 @@ void SeekTo(engine::MediaPlayer& media, int64_t ms) {
     const int64_t duration = media.durationMs();
     // Nothing to seek in before the file has told its length (it is still opening).
     if (duration <= 0) return;
-    const int64_t target = std::clamp<int64_t>(ms, 0, std::max<int64_t>(0, duration - kSeekEndMarginMs));
+    const int64_t target =
+        std::clamp<int64_t>(ms, 0, std::max<int64_t>(0, duration - kSeekEndMarginMs));
     media.SeekTo(target);
     // A held key repeats many times a second: one line a second says where its seeks went (the
     // movie's own line says where the last one landed).
@@ -226,7 +232,8 @@ void ChangeVolume(engine::World& world, ViewerSession& session, float delta) {
     session.volume = std::clamp(std::round((session.volume + delta) * 10.0f) / 10.0f, 0.0f, 1.0f);
     session.muted = false;
     ApplyVolume(session, CurrentMedia(world));
-    engine::Log::Info(engine::Fmt("viewer: volume {0}%", static_cast<int>(std::lround(session.volume * 100))));
+    engine::Log::Info(
+        engine::Fmt("viewer: volume {0}%", static_cast<int>(std::lround(session.volume * 100))));
 }
 
 void Skip(engine::World& world, ViewerSession& session, int direction) {
@@ -241,7 +248,8 @@ void Skip(engine::World& world, ViewerSession& session, int direction) {
     }
     // Back from the first file starts it over.
     const size_t to = session.index > 0 ? session.index - 1 : 0;
-    if (!OpenListed(world, session, to, -1, false)) OpenListed(world, session, session.index, +1, false);
+    if (!OpenListed(world, session, to, -1, false))
+        OpenListed(world, session, session.index, +1, false);
 }
 
 }  // namespace
@@ -269,7 +277,8 @@ std::optional<ProjectionOption> ParseProjectionOption(const std::string& value) 
         return std::nullopt;
     }
     const float fov = static_cast<float>(std::stoi(digits));
-    if (fov < engine::video::kMinFisheyeFov || fov > engine::video::kMaxFisheyeFov) return std::nullopt;
+    if (fov < engine::video::kMinFisheyeFov || fov > engine::video::kMaxFisheyeFov)
+        return std::nullopt;
     option.fovDegrees = fov;
     return option;
 }
@@ -326,8 +335,9 @@ std::string ProbeMovie(const std::string& path) {
 void BuildViewer(engine::World& world, const ViewerOptions& options) {
     Services::RegisterShaders();
     Scene::RegisterPlayerTemplates();
-    engine::GameObject* rig = CameraSet::BuildCameraRig(
-        world, options.headMountedRig ? CameraSet::RigKind::HeadMounted : CameraSet::RigKind::Smartphone);
+    engine::GameObject* rig =
+        CameraSet::BuildCameraRig(world, options.headMountedRig ? CameraSet::RigKind::HeadMounted
+                                                                : CameraSet::RigKind::Smartphone);
     rig->setSurviveSceneChange(true);
     Scene::PublishViewerRig(world, rig);
     // A viewer's mode: the head turns the view (touch mode would hold it still).
@@ -358,7 +368,8 @@ bool ViewerPointer(engine::World& world, const PointerEvent& e) {
     // The bar is scrubbed in the mono view only: a two-lens view has no one place for a pointer.
     auto* rig = Scene::PlayerRig();
     auto* media = CurrentMedia(world);
-    if (platform::VrLayer::stereo() || !rig || !rig->centerCamera || e.width <= 0 || e.height <= 0) return false;
+    if (platform::VrLayer::stereo() || !rig || !rig->centerCamera || e.width <= 0 || e.height <= 0)
+        return false;
     const float t = std::tan(rig->centerCamera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
     const float aspect = static_cast<float>(e.width) / static_cast<float>(e.height);
     // The overlay hangs from the camera: the camera's own space is the overlay's.
@@ -370,7 +381,8 @@ bool ViewerPointer(engine::World& world, const PointerEvent& e) {
         case PointerEvent::Kind::Move:
             return false;
         case PointerEvent::Kind::Press:
-            if (!media || media->durationMs() <= 0 || overlay.visibility() <= 0 || along < 0) return false;
+            if (!media || media->durationMs() <= 0 || overlay.visibility() <= 0 || along < 0)
+                return false;
             session->scrubbing = true;
             break;
         case PointerEvent::Kind::Drag:
@@ -379,13 +391,15 @@ bool ViewerPointer(engine::World& world, const PointerEvent& e) {
         case PointerEvent::Kind::Release:
             if (!session->scrubbing) return false;
             session->scrubbing = false;
-            if (media) engine::Log::Info(engine::Fmt("viewer: scrubbed to {0} ms", media->positionMs()));
+            if (media)
+                engine::Log::Info(engine::Fmt("viewer: scrubbed to {0} ms", media->positionMs()));
             return true;
     }
     if (media && along >= 0) {
         const int64_t duration = media->durationMs();
-        media->SeekTo(std::clamp<int64_t>(static_cast<int64_t>(along * static_cast<float>(duration)), 0,
-                                          std::max<int64_t>(0, duration - kSeekEndMarginMs)));
+        media->SeekTo(
+            std::clamp<int64_t>(static_cast<int64_t>(along * static_cast<float>(duration)), 0,
+                                std::max<int64_t>(0, duration - kSeekEndMarginMs)));
     }
     return true;
 }
@@ -422,20 +436,36 @@ void ViewerKey(engine::World& world, PlayerKey key) {
                 player->SetUserPaused(!player->userPaused());
             }
             break;
-        case PlayerKey::Back5: SeekBy(world, -5000); break;
-        case PlayerKey::Forward5: SeekBy(world, 5000); break;
-        case PlayerKey::Back10: SeekBy(world, -10000); break;
-        case PlayerKey::Forward10: SeekBy(world, 10000); break;
-        case PlayerKey::Back30: SeekBy(world, -30000); break;
-        case PlayerKey::Forward30: SeekBy(world, 30000); break;
+        case PlayerKey::Back5:
+            SeekBy(world, -5000);
+            break;
+        case PlayerKey::Forward5:
+            SeekBy(world, 5000);
+            break;
+        case PlayerKey::Back10:
+            SeekBy(world, -10000);
+            break;
+        case PlayerKey::Forward10:
+            SeekBy(world, 10000);
+            break;
+        case PlayerKey::Back30:
+            SeekBy(world, -30000);
+            break;
+        case PlayerKey::Forward30:
+            SeekBy(world, 30000);
+            break;
         case PlayerKey::ToStart:
             if (auto* media = CurrentMedia(world)) SeekTo(*media, 0);
             break;
         case PlayerKey::ToEnd:
             if (auto* media = CurrentMedia(world)) SeekTo(*media, media->durationMs());
             break;
-        case PlayerKey::VolumeUp: ChangeVolume(world, *session, kVolumeStep); break;
-        case PlayerKey::VolumeDown: ChangeVolume(world, *session, -kVolumeStep); break;
+        case PlayerKey::VolumeUp:
+            ChangeVolume(world, *session, kVolumeStep);
+            break;
+        case PlayerKey::VolumeDown:
+            ChangeVolume(world, *session, -kVolumeStep);
+            break;
         case PlayerKey::Mute:
             session->muted = !session->muted;
             ApplyVolume(*session, CurrentMedia(world));
@@ -445,8 +475,12 @@ void ViewerKey(engine::World& world, PlayerKey key) {
             platform::HeadPose::SetYawPitch(0, 0);
             engine::Log::Info("viewer: view recentred");
             break;
-        case PlayerKey::Next: Skip(world, *session, +1); break;
-        case PlayerKey::Previous: Skip(world, *session, -1); break;
+        case PlayerKey::Next:
+            Skip(world, *session, +1);
+            break;
+        case PlayerKey::Previous:
+            Skip(world, *session, -1);
+            break;
     }
 }
 
@@ -455,7 +489,8 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     if (std::string why = ProbeMovie(path); !why.empty()) {
         engine::Log::Error(engine::Fmt("cannot play {0}: {1}", path, why));
         if (auto* session = Session(world)) {
-            Note(*session, engine::Fmt("Cannot play {0}: {1}", std::filesystem::path(path).filename().string(), why));
+            Note(*session, engine::Fmt("Cannot play {0}: {1}",
+                                       std::filesystem::path(path).filename().string(), why));
         }
         return;
     }
@@ -475,7 +510,8 @@ void OpenDroppedFile(engine::World& world, const std::string& path) {
     // The catalogue run: the player scene takes the file as --play would, without the stage (a
     // pick from the menu unloads it too): nothing of it may stand in front of the movie.
     if (Motif::StageManager* stage = Motif::StageManager::Origin()) stage->Unload();
-    Scene::SceneManager::ChangeScene(Scene::SceneName::MoviePlayer, [path](Interface::IScene* scene) {
-        if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path);
-    });
+    Scene::SceneManager::ChangeScene(
+        Scene::SceneName::MoviePlayer, [path](Interface::IScene* scene) {
+            if (auto* player = dynamic_cast<Scene::MoviePlayer*>(scene)) player->PlayFile(path);
+        });
 }

@@ -23,7 +23,8 @@ constexpr float kD = ViewerOverlay::kDistance;
 constexpr float kBarHeight = 0.03f;
 constexpr float kFadeSeconds = 0.4f;
 constexpr const char* kHint =
-    "Space pause   \u2190 \u2192 seek   \u2191 \u2193 volume   M mute   F full screen   N P next, previous   Esc quit";
+    "Space pause   \u2190 \u2192 seek   \u2191 \u2193 volume   M mute   F full screen   N P next, "
+    "previous   Esc quit";
 
 std::shared_ptr<engine::Material> Look(std::shared_ptr<engine::Texture2D> picture) {
     auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
@@ -42,8 +43,9 @@ engine::TextMesh* Line(engine::World& world, const char* name, engine::GameObjec
     return t;
 }
 
-engine::GameObject* Plate(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float width,
-                          float height, std::shared_ptr<engine::Texture2D> picture, int order) {
+engine::GameObject* Plate(engine::World& world, const char* name, engine::GameObject* parent,
+                          Vec3 at, float width, float height,
+                          std::shared_ptr<engine::Texture2D> picture, int order) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(width, height);
@@ -54,16 +56,20 @@ engine::GameObject* Plate(engine::World& world, const char* name, engine::GameOb
 
 engine::GameObject* Bar(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                         float width, const engine::Color& colour, int order) {
-    return Plate(world, name, parent, at, width, kBarHeight, Art::RoundedRect(256, 8, 4, colour, colour, 0), order);
+    return Plate(world, name, parent, at, width, kBarHeight,
+                 Art::RoundedRect(256, 8, 4, colour, colour, 0), order);
 }
 
 // A dark translucent panel with a thin light edge, so white text reads on bright video too.
-engine::GameObject* Panel(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float width,
-                          float height) {
+engine::GameObject* Panel(engine::World& world, const char* name, engine::GameObject* parent,
+                          Vec3 at, float width, float height) {
     const int w = 380, h = std::max(16, static_cast<int>(380 * height / width));
-    const engine::Color fill = engine::Color(::Look::PanelFill.r, ::Look::PanelFill.g, ::Look::PanelFill.b, 0.72f);
+    const engine::Color fill =
+        engine::Color(::Look::PanelFill.r, ::Look::PanelFill.g, ::Look::PanelFill.b, 0.72f);
     return Plate(world, name, parent, at, width, height,
-                 Art::RoundedRect(w, h, static_cast<float>(std::min(w, h)) * 0.25f, fill, ::Look::PanelEdge, 1), 0);
+                 Art::RoundedRect(w, h, static_cast<float>(std::min(w, h)) * 0.25f, fill,
+                                  ::Look::PanelEdge, 1),
+                 0);
 }
 
 }  // namespace
@@ -74,30 +80,39 @@ ViewerOverlay* ViewerOverlay::Build(engine::World& world, engine::Transform* hea
     auto* overlay = root->AddComponent<ViewerOverlay>();
     using A = engine::TextAnchor;
     using L = engine::TextAlignment;
-    overlay->_titlePanel = Panel(world, "TitlePanel", root, Vec3(0, 0.45f, kD + 0.03f), kBarWidth + 0.3f, 0.2f);
-    overlay->_panel = Panel(world, "Panel", root, Vec3(0, kBarY - 0.05f, kD + 0.03f), kBarWidth + 1.1f, 0.6f);
-    overlay->_title = Line(world, "Title", root, Vec3(0, 0.45f, kD), ::Look::TitleDeg, A::MiddleCenter, L::Center);
-    overlay->_note = Line(world, "Note", root, Vec3(0, kBarY + 0.14f, kD), ::Look::BodyDeg, A::MiddleCenter, L::Center);
-    overlay->_pause = Line(world, "Paused", root, Vec3(0, kBarY - 0.1f, kD), ::Look::BodyDeg, A::MiddleCenter, L::Center);
-    overlay->_time = Line(world, "Time", root, Vec3(-kBarWidth * 0.5f, kBarY - 0.1f, kD), ::Look::BodyDeg,
-                          A::MiddleLeft, L::Left);
-    overlay->_volume = Line(world, "Volume", root, Vec3(kBarWidth * 0.5f, kBarY - 0.1f, kD), ::Look::BodyDeg,
-                            A::MiddleRight, L::Right);
-    overlay->_hint = Line(world, "Hint", root, Vec3(0, kBarY - 0.22f, kD), ::Look::CaptionDeg, A::MiddleCenter,
-                          L::Center);
+    overlay->_titlePanel =
+        Panel(world, "TitlePanel", root, Vec3(0, 0.45f, kD + 0.03f), kBarWidth + 0.3f, 0.2f);
+    overlay->_panel =
+        Panel(world, "Panel", root, Vec3(0, kBarY - 0.05f, kD + 0.03f), kBarWidth + 1.1f, 0.6f);
+    overlay->_title = Line(world, "Title", root, Vec3(0, 0.45f, kD), ::Look::TitleDeg,
+                           A::MiddleCenter, L::Center);
+    overlay->_note = Line(world, "Note", root, Vec3(0, kBarY + 0.14f, kD), ::Look::BodyDeg,
+                          A::MiddleCenter, L::Center);
+    overlay->_pause = Line(world, "Paused", root, Vec3(0, kBarY - 0.1f, kD), ::Look::BodyDeg,
+                           A::MiddleCenter, L::Center);
+    overlay->_time = Line(world, "Time", root, Vec3(-kBarWidth * 0.5f, kBarY - 0.1f, kD),
+                          ::Look::BodyDeg, A::MiddleLeft, L::Left);
+    overlay->_volume = Line(world, "Volume", root, Vec3(kBarWidth * 0.5f, kBarY - 0.1f, kD),
+                            ::Look::BodyDeg, A::MiddleRight, L::Right);
+    overlay->_hint = Line(world, "Hint", root, Vec3(0, kBarY - 0.22f, kD), ::Look::CaptionDeg,
+                          A::MiddleCenter, L::Center);
     overlay->_hint->text = kHint;
     // A long reason wraps inside the panel.
     overlay->_note->wrapWidth = kBarWidth + 0.9f;
-    overlay->_track = Bar(world, "Track", root, Vec3(0, kBarY, kD + 0.01f), kBarWidth, ::Look::Track, 1);
+    overlay->_track =
+        Bar(world, "Track", root, Vec3(0, kBarY, kD + 0.01f), kBarWidth, ::Look::Track, 1);
     // The pivot at the bar's left end: scaling it in x grows the fill to the right.
     engine::GameObject* pivot = Child(world, "Progress", root, Vec3(-kBarWidth * 0.5f, kBarY, kD));
-    overlay->_fillBar = Bar(world, "Fill", pivot, Vec3(kBarWidth * 0.5f, 0, 0), kBarWidth, ::Look::Text, 2);
+    overlay->_fillBar =
+        Bar(world, "Fill", pivot, Vec3(kBarWidth * 0.5f, 0, 0), kBarWidth, ::Look::Text, 2);
     overlay->_fill = pivot;
     pivot->transform().setLocalScale(Vec3(0.0001f, 1, 1));
     return overlay;
 }
 
-void ViewerOverlay::Wake() { _lastInput = engine::Time::time(); }
+void ViewerOverlay::Wake() {
+    _lastInput = engine::Time::time();
+}
 
 void ViewerOverlay::SetTitle(const std::string& title) {
     SetText(_title.get(), title);
@@ -131,7 +146,8 @@ float ViewerOverlay::BarFractionAlong(const engine::Vec3& origin, const engine::
 }
 
 void ViewerOverlay::ApplyAlpha(float alpha) {
-    for (engine::TextMesh* t : {_title.get(), _note.get(), _pause.get(), _time.get(), _volume.get()}) {
+    for (engine::TextMesh* t :
+         {_title.get(), _note.get(), _pause.get(), _time.get(), _volume.get()}) {
         if (!t) continue;
         t->color.a = alpha;
         t->setEnabled(alpha > 0 && !t->text.empty());
@@ -149,10 +165,12 @@ void ViewerOverlay::Update() {
     const OverlayState s = source ? source() : OverlayState{};
     const float now = engine::Time::time();
     // The title goes with the rest; the hint only while the first seconds last.
-    float alpha = std::clamp((_lastInput + kShowSeconds + kFadeSeconds - now) / kFadeSeconds, 0.0f, 1.0f);
+    float alpha =
+        std::clamp((_lastInput + kShowSeconds + kFadeSeconds - now) / kFadeSeconds, 0.0f, 1.0f);
     if (!s.playing) alpha = _note && !_note->text.empty() ? alpha : 0;
     if (_hint) {
-        const float hint = std::clamp((kHintSeconds + kFadeSeconds - now) / kFadeSeconds, 0.0f, 1.0f);
+        const float hint =
+            std::clamp((kHintSeconds + kFadeSeconds - now) / kFadeSeconds, 0.0f, 1.0f);
         _hint->color.a = hint;
         _hint->setEnabled(hint > 0);
     }
@@ -161,8 +179,9 @@ void ViewerOverlay::Update() {
         if (second != _shownSecond || total != _shownTotal) {
             _shownSecond = second;
             _shownTotal = total;
-            SetText(_time.get(), total > 0 ? ClockText(s.positionMs) + " / " + ClockText(s.durationMs)
-                                           : ClockText(s.positionMs));
+            SetText(_time.get(), total > 0
+                                     ? ClockText(s.positionMs) + " / " + ClockText(s.durationMs)
+                                     : ClockText(s.positionMs));
             if (_fill) {
                 const float f = s.durationMs > 0 ? std::clamp(static_cast<float>(s.positionMs) /
                                                                   static_cast<float>(s.durationMs),
@@ -174,7 +193,8 @@ void ViewerOverlay::Update() {
         if (s.volumePercent != _shownVolume || s.muted != _shownMuted) {
             _shownVolume = s.volumePercent;
             _shownMuted = s.muted;
-            SetText(_volume.get(), s.muted ? std::string("Muted") : engine::Fmt("Volume {0}%", s.volumePercent));
+            SetText(_volume.get(),
+                    s.muted ? std::string("Muted") : engine::Fmt("Volume {0}%", s.volumePercent));
         }
         if (s.paused != _shownPaused) {
             _shownPaused = s.paused;

@@ -44,7 +44,8 @@ class ViewerOverlay : public engine::Component {
     // Where along the bar a ray of the head's space passes: 0 at its start, 1 at its end;
     // negative when it misses the bar (with anyHeight, only its length counts: a drag that
     // strays above or below still scrubs).
-    float BarFractionAlong(const engine::Vec3& origin, const engine::Vec3& direction, bool anyHeight = false) const;
+    float BarFractionAlong(const engine::Vec3& origin, const engine::Vec3& direction,
+                           bool anyHeight = false) const;
     float visibility() const { return _alpha; }
 
   protected:

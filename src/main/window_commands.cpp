@@ -4,9 +4,8 @@
 // drop-file PATH (a file dropped onto the window, through the window's own event queue; a headless
 // run hands it straight to the same handler) and frame-cost FRAMES [empty] (logs the next frames'
 // CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it).
-#include <glm/glm.hpp>
-
 #include <exception>
+#include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/format.h"

@@ -51,27 +51,49 @@ std::string F12Name() {
 std::optional<PlayerKey> PlayerKeyFor(SDL_Keycode key, bool shift, bool repeat) {
     std::optional<PlayerKey> held;
     switch (key) {
-        case SDLK_LEFT: held = shift ? PlayerKey::Back30 : PlayerKey::Back5; break;
-        case SDLK_RIGHT: held = shift ? PlayerKey::Forward30 : PlayerKey::Forward5; break;
-        case SDLK_j: held = PlayerKey::Back10; break;
-        case SDLK_l: held = PlayerKey::Forward10; break;
-        case SDLK_UP: held = PlayerKey::VolumeUp; break;
-        case SDLK_DOWN: held = PlayerKey::VolumeDown; break;
-        default: break;
+        case SDLK_LEFT:
+            held = shift ? PlayerKey::Back30 : PlayerKey::Back5;
+            break;
+        case SDLK_RIGHT:
+            held = shift ? PlayerKey::Forward30 : PlayerKey::Forward5;
+            break;
+        case SDLK_j:
+            held = PlayerKey::Back10;
+            break;
+        case SDLK_l:
+            held = PlayerKey::Forward10;
+            break;
+        case SDLK_UP:
+            held = PlayerKey::VolumeUp;
+            break;
+        case SDLK_DOWN:
+            held = PlayerKey::VolumeDown;
+            break;
+        default:
+            break;
     }
     if (held) return held;
     // A held toggle key acts once (its repeats then fall to the window's own keys, which
     // ignore repeats).
     if (repeat) return std::nullopt;
     switch (key) {
-        case SDLK_SPACE: case SDLK_k: return PlayerKey::PlayPause;
-        case SDLK_m: return PlayerKey::Mute;
-        case SDLK_r: return PlayerKey::Recentre;
-        case SDLK_n: return PlayerKey::Next;
-        case SDLK_p: return PlayerKey::Previous;
-        case SDLK_HOME: return PlayerKey::ToStart;
-        case SDLK_END: return PlayerKey::ToEnd;
-        default: return std::nullopt;
+        case SDLK_SPACE:
+        case SDLK_k:
+            return PlayerKey::PlayPause;
+        case SDLK_m:
+            return PlayerKey::Mute;
+        case SDLK_r:
+            return PlayerKey::Recentre;
+        case SDLK_n:
+            return PlayerKey::Next;
+        case SDLK_p:
+            return PlayerKey::Previous;
+        case SDLK_HOME:
+            return PlayerKey::ToStart;
+        case SDLK_END:
+            return PlayerKey::ToEnd;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -145,15 +167,16 @@ float WindowFrontend::MainFieldOfView() const {
 
 bool WindowFrontend::fullscreen() const {
     SDL_Window* w = _window.sdlWindow();
-    return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return w &&
+           (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void WindowFrontend::SetFullscreen(bool on) {
     SDL_Window* w = _window.sdlWindow();
     if (!w || on == fullscreen()) return;
     if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        engine::Log::Warning(engine::Fmt("cannot change to {0}: {1}", on ? "full screen" : "a window",
-                                         SDL_GetError()));
+        engine::Log::Warning(engine::Fmt("cannot change to {0}: {1}",
+                                         on ? "full screen" : "a window", SDL_GetError()));
         return;
     }
     engine::Log::Info(on ? "window: full screen" : "window: windowed");
@@ -303,8 +326,10 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 engine::Input::SetMousePosition(px, py);
                 if (!_options.mouseLook) platform::PointerGaze::SetPointer(engine::Vec2(px, py));
                 const bool left = (e.motion.state & SDL_BUTTON_LMASK) != 0;
-                if (Pointer(world, left && _pointerTaken ? PointerEvent::Kind::Drag : PointerEvent::Kind::Move, px,
-                            py) &&
+                if (Pointer(
+                        world,
+                        left && _pointerTaken ? PointerEvent::Kind::Drag : PointerEvent::Kind::Move,
+                        px, py) &&
                     left && _pointerTaken) {
                     break;
                 }
@@ -313,7 +338,8 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                                    std::abs(static_cast<float>(e.motion.yrel));
                     _leftDrag = _leftTravel > DRAG_PIXELS;
                 }
-                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) || (left && _leftDrag)) {
+                if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) ||
+                    (left && _leftDrag)) {
                     TurnHead(static_cast<float>(e.motion.xrel) * MOUSE_DEGREES_PER_PIXEL,
                              static_cast<float>(e.motion.yrel) * MOUSE_DEGREES_PER_PIXEL);
                 }
@@ -325,8 +351,9 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 if (!_options.onPlayerKey || e.wheel.y == 0) break;
                 const float now = _fieldOfView.value_or(MainFieldOfView());
                 const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                _fieldOfView = std::clamp(now - dir * static_cast<float>(e.wheel.y) * ZOOM_STEP_DEGREES,
-                                          MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
+                _fieldOfView =
+                    std::clamp(now - dir * static_cast<float>(e.wheel.y) * ZOOM_STEP_DEGREES,
+                               MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
                 engine::Log::Info(engine::Fmt("window: field of view {0} degrees",
                                               static_cast<int>(std::lround(*_fieldOfView))));
                 break;
@@ -341,7 +368,8 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                             : e.button.button == SDL_BUTTON_RIGHT  ? 1
                             : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
-                if (index == 0 && down) _pointerTaken = Pointer(world, PointerEvent::Kind::Press, px, py);
+                if (index == 0 && down)
+                    _pointerTaken = Pointer(world, PointerEvent::Kind::Press, px, py);
                 // A press the viewer took (its bar) is no touch, click or look.
                 if (index == 0 && _pointerTaken) {
                     if (!down) {
@@ -361,9 +389,10 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                     } else {
                         platform::TouchPad::Release(px, py);
                         if (_leftDrag) {
-                            engine::Log::Info(engine::Fmt("window: looked by dragging, now yaw {0} pitch {1}",
-                                                          std::lround(platform::HeadPose::yaw()),
-                                                          std::lround(platform::HeadPose::pitch())));
+                            engine::Log::Info(
+                                engine::Fmt("window: looked by dragging, now yaw {0} pitch {1}",
+                                            std::lround(platform::HeadPose::yaw()),
+                                            std::lround(platform::HeadPose::pitch())));
                         } else if (!_options.mouseLook) {
                             platform::PointerGaze::Click();
                         }
@@ -479,5 +508,6 @@ const bool registered =
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libGLX\nleak:libGL.so\nleak:libEGL\nleak:swrast_dri\n"
            "leak:libgallium\nleak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdrm\n"
-           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\nleak:libXrApiLayer\n";
+           "leak:libglapi\nleak:libdbus\nleak:libopenxr_loader\nleak:libopenxr_monado\nleak:"
+           "libXrApiLayer\n";
 }

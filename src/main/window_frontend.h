@@ -101,7 +101,7 @@ class WindowFrontend : public Frontend {
     // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
     float _leftTravel = 0;
     bool _leftDrag = false;
-    bool _pointerTaken = false;  // the viewer took the left press (scrubbing its bar)
+    bool _pointerTaken = false;         // the viewer took the left press (scrubbing its bar)
     std::optional<float> _fieldOfView;  // the viewer's zoom, once the wheel turned
     bool _arrowLeft = false, _arrowRight = false, _arrowUp = false, _arrowDown = false;
 };

@@ -22,16 +22,21 @@ using ::testing::Not;
 namespace {
 
 // The branching movie is third on the menu's first page.
-std::string Thumbnail() { return std::string(e2e::MOVIE_LIST) + "/menu_panels/VRMoviePanel[2]/Thumbnail"; }
+std::string Thumbnail() {
+    return std::string(e2e::MOVIE_LIST) + "/menu_panels/VRMoviePanel[2]/Thumbnail";
+}
 
-const char* const kPictures[] = {"MoviePlayer/Tallowby2018/LeftButton", "MoviePlayer/Tallowby2018/RightButton"};
+const char* const kPictures[] = {"MoviePlayer/Tallowby2018/LeftButton",
+                                 "MoviePlayer/Tallowby2018/RightButton"};
 const char* const kSectionFiles[] = {"crossroads_0.mp4", "crossroads_1.mp4", "crossroads_2.mp4"};
 
 // From the menu into the player with the branching movie.
 std::string IntoThePlayer() {
     return "wait-scene MovieMenu 60\n"
            "wait-log \"movie list shown\" 60\n"
-           "gaze-at " + Thumbnail() + "\n"
+           "gaze-at " +
+           Thumbnail() +
+           "\n"
            "wait-log \"PressMovie Crossroads\" 10\n"
            "wait-scene MoviePlayer 180\n"
            "wait-log \"MoviePlayer: section 0 crossroads_0.mp4\" 30\n";
@@ -39,16 +44,22 @@ std::string IntoThePlayer() {
 
 // The end of the chosen section: back on the menu with its list.
 std::string BackToTheMenu(int section) {
-    return "wait-log \"MoviePlayer: section " + std::to_string(section) + " " + kSectionFiles[section] +
+    return "wait-log \"MoviePlayer: section " + std::to_string(section) + " " +
+           kSectionFiles[section] +
            "\" 60\n"
            "wait-scene MovieMenu 120\n"
            "wait-log \"movie list shown\" 60\n"
            "quit\n";
 }
 
-std::string Offered() { return "wait-log \"Tallowby2018: section 0 offers section 1 on the left and section 2 on the right\" 60\n"; }
+std::string Offered() {
+    return "wait-log \"Tallowby2018: section 0 offers section 1 on the left and section 2 on the "
+           "right\" 60\n";
+}
 
-size_t Find(const std::string& log, const std::string& text, size_t from = 0) { return log.find(text, from); }
+size_t Find(const std::string& log, const std::string& text, size_t from = 0) {
+    return log.find(text, from);
+}
 
 class BranchingJourney : public e2e::MenuRun {
   protected:
@@ -58,7 +69,8 @@ class BranchingJourney : public e2e::MenuRun {
     void OfferTheChoiceAtTheStart() {
         const std::string archive = ContentDir() + "/archive/crossroads.zip";
         const std::string unpacked = dir / "unpacked";
-        auto status = platform::IZipper::MakeDefault()->Unzip(archive, unpacked, platform::ZipLimits{});
+        auto status =
+            platform::IZipper::MakeDefault()->Unzip(archive, unpacked, platform::ZipLimits{});
         ASSERT_TRUE(status.ok()) << status.error();
         auto manifest = nlohmann::json::parse(e2e::ReadFile(unpacked + "/manifest.json"));
         ASSERT_EQ(manifest["sections"][0]["seconds"], 3);
@@ -80,7 +92,8 @@ class BranchingJourney : public e2e::MenuRun {
     // The section that played after section 0, and nothing of the other one.
     static void ExpectNextSection(const std::string& log, int section) {
         const int other = section == 1 ? 2 : 1;
-        const std::string load = "MoviePlayer: section " + std::to_string(section) + " " + kSectionFiles[section];
+        const std::string load =
+            "MoviePlayer: section " + std::to_string(section) + " " + kSectionFiles[section];
         const size_t loaded = Find(log, load);
         ASSERT_NE(loaded, std::string::npos) << log;
         EXPECT_THAT(log, Not(HasSubstr("MoviePlayer: section " + std::to_string(other))));
@@ -102,21 +115,24 @@ TEST_F(BranchingJourney, APressOnAPicturePlaysItsSectionWhereverTheGazeGoesAfter
     OfferTheChoiceAtTheStart();
     StartServer();
     struct Case {
-        int picture;            // 0 left, 1 right
-        const char* lookAway;   // the other side, where the end of the section would pick
+        int picture;           // 0 left, 1 right
+        const char* lookAway;  // the other side, where the end of the section would pick
         const char* taken;
         int section;
     };
     const Case cases[] = {
-        {0, "look 70 0\n", "Tallowby2018: section 0: the left choice is taken; section 1 follows", 1},
-        {1, "look -70 0\n", "Tallowby2018: section 0: the right choice is taken; section 2 follows", 2},
+        {0, "look 70 0\n", "Tallowby2018: section 0: the left choice is taken; section 1 follows",
+         1},
+        {1, "look -70 0\n", "Tallowby2018: section 0: the right choice is taken; section 2 follows",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kPictures[c.picture]);
-        const std::string log = Journey(IntoThePlayer() + Offered() + "gaze-at " + kPictures[c.picture] +
-                                        "\n"
-                                        "wait-log \"" + c.taken + "\" 30\n" +
-                                        c.lookAway + BackToTheMenu(c.section));
+        const std::string log =
+            Journey(IntoThePlayer() + Offered() + "gaze-at " + kPictures[c.picture] +
+                    "\n"
+                    "wait-log \"" +
+                    c.taken + "\" 30\n" + c.lookAway + BackToTheMenu(c.section));
         ASSERT_THAT(log, HasSubstr(c.taken));
         // The press decided before the section was over.
         EXPECT_THAT(log, Not(HasSubstr("section 0 ended")));
@@ -138,8 +154,8 @@ TEST_F(BranchingJourney, WithoutAPressTheEndOfTheSectionPicksTheSideTheViewerLoo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look);
-        const std::string log =
-            Journey(IntoThePlayer() + c.look + Offered() + "wait-log \"" + c.picked + "\" 30\n" + BackToTheMenu(c.section));
+        const std::string log = Journey(IntoThePlayer() + c.look + Offered() + "wait-log \"" +
+                                        c.picked + "\" 30\n" + BackToTheMenu(c.section));
         ASSERT_THAT(log, HasSubstr(c.picked));
         EXPECT_THAT(log, Not(HasSubstr("choice is taken")));
         ExpectNextSection(log, c.section);

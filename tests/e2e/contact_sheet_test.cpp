@@ -44,8 +44,8 @@ TEST_F(ContactSheetRun, ThreePicturesMakeACaptionedGridOfTwoColumns) {
     const std::string green = Picture("wizard.png", {20, 200, 20});
     const std::string blue = Picture("menu.png", {20, 20, 200});
     const std::string sheet = dir / "sheet.png";
-    auto run = e2e::Run(Tool(), {"--out", sheet, "--columns", "2", "--cell-width", "200", red,
-                                 green, blue},
+    auto run = e2e::Run(Tool(),
+                        {"--out", sheet, "--columns", "2", "--cell-width", "200", red, green, blue},
                         dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("contact sheet of 3 pictures"));
@@ -69,7 +69,8 @@ TEST_F(ContactSheetRun, ThreePicturesMakeACaptionedGridOfTwoColumns) {
     for (const Cell& cell : cells) {
         SCOPED_TRACE(::testing::Message() << "cell at " << cell.x << ", " << cell.y);
         EXPECT_GT(Bright(*pic, cell.x, cell.y, 200, 34), 30) << "the caption's letters";
-        const engine::Color mid = pic->GetPixel(cell.x + 100, pic->height() - 1 - (cell.y + 34 + 56));
+        const engine::Color mid =
+            pic->GetPixel(cell.x + 100, pic->height() - 1 - (cell.y + 34 + 56));
         EXPECT_NEAR(mid.r, cell.colour.r, 0.02f);
         EXPECT_NEAR(mid.g, cell.colour.g, 0.02f);
         EXPECT_NEAR(mid.b, cell.colour.b, 0.02f);

@@ -29,17 +29,16 @@ WindowRun RunWindow(const sctest::TempDir& dir, const std::string& xvfb, const s
     const std::string script = dir / (name + ".txt");
     const std::string shot = dir / (name + ".png");
     const std::string log = dir / (name + ".log");
-    EXPECT_TRUE(engine::files::WriteText(script, "wait-log \"first frame shown\"\nscreenshot " +
-                                                      shot + "\nquit\n")
+    EXPECT_TRUE(engine::files::WriteText(
+                    script, "wait-log \"first frame shown\"\nscreenshot " + shot + "\nquit\n")
                     .ok());
     std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
     for (const std::string& e : environment) args.push_back(e);
-    for (const std::string& a :
-         std::vector<std::string>{xvfb, "-a", "-s", "-screen 0 1280x720x24",
-                                  e2e::SpherecastBinary(), "--script", script, "--data",
-                                  dir / (name + "-data"), "--cache", dir / (name + "-cache"),
-                                  "--host-settings", sctest::SourceDir() +
-                                  "/bench/startup/host_settings.json", "--log-file", log})
+    for (const std::string& a : std::vector<std::string>{
+             xvfb, "-a", "-s", "-screen 0 1280x720x24", e2e::SpherecastBinary(), "--script", script,
+             "--data", dir / (name + "-data"), "--cache", dir / (name + "-cache"),
+             "--host-settings", sctest::SourceDir() + "/bench/startup/host_settings.json",
+             "--log-file", log})
         args.push_back(a);
     auto run = e2e::Run("/usr/bin/env", args, dir.path());
     result.log = e2e::ReadFile(log);

@@ -37,9 +37,13 @@ class DesktopPlayer : public ::testing::Test {
     std::string Movie(const std::string& name, int frames, bool sound = true) {
         const std::string path = dir / name;
         std::string error;
-        demo::MovieSettings settings{256, 128, 24, frames, false, demo::StereoMode::Mono, sound ? 440 : 0};
+        demo::MovieSettings settings{
+            256, 128, 24, frames, false, demo::StereoMode::Mono, sound ? 440 : 0};
         EXPECT_TRUE(demo::EncodeMovie(
-            path, settings, [](int, demo::Image& f) { f.FillRect(0, 0, f.width(), f.height(), {30, 200, 30}); },
+            path, settings,
+            [](int, demo::Image& f) {
+                f.FillRect(0, 0, f.width(), f.height(), {30, 200, 30});
+            },
             error))
             << error;
         return path;
@@ -66,14 +70,16 @@ TEST_F(DesktopPlayer, AFileGivenOnTheCommandLineOrDroppedPlaysItsSound) {
         bool plainArgument;
         bool dropped;
     };
-    const Case cases[] = {{"--play", false, false}, {"plain argument", true, false}, {"dropped", false, true}};
+    const Case cases[] = {
+        {"--play", false, false}, {"plain argument", true, false}, {"dropped", false, true}};
     const std::string tone = Movie("tone.mp4", 96);
     const std::string quiet = Movie("quiet.mp4", 240, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(desktop.sound());
         std::string script = "wait-log \"MoviePlayer: showing\" 30\n";
-        if (c.dropped) script += "drop-file " + tone + "\nwait-log \"MoviePlayer: showing " + tone + "\" 30\n";
+        if (c.dropped)
+            script += "drop-file " + tone + "\nwait-log \"MoviePlayer: showing " + tone + "\" 30\n";
         script += "wait 1.5\nquit\n";
         std::vector<std::string> args{"--script", Script(script)};
         const std::string first = c.dropped ? quiet : tone;
@@ -121,7 +127,8 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
         SCOPED_TRACE(s.key);
         if (std::string(s.key) == "double click") {
             // Away from the bar, so the clicks are clicks.
-            ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "click", "--repeat", "2", "--delay", "80", "1"}));
+            ASSERT_TRUE(desktop.Xdo(
+                {"mousemove", "640", "100", "click", "--repeat", "2", "--delay", "80", "1"}));
         } else {
             ASSERT_TRUE(desktop.Xdo({"key", s.key}));
         }
@@ -145,7 +152,8 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
     // Every seek shows the picture asked for, or the next one (1/24 s apart).
     const std::regex landed(R"(media: seek to (\d+) ms shows the picture at (\d+) ms)");
     int seeks = 0;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), landed); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), landed);
+         it != std::sregex_iterator(); ++it) {
         const long asked = std::stol((*it)[1]), shown = std::stol((*it)[2]);
         EXPECT_GE(shown, asked - 1) << it->str();
         EXPECT_LT(shown, asked + 42) << it->str();
@@ -156,7 +164,8 @@ TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {
 
 TEST_F(DesktopPlayer, MuteSilencesTheSoundThatPlayedBefore) {
     const std::string movie = Movie("ten.mp4", 240);
-    ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"viewer: muted\" 120\nwait 2\nquit\n")}));
+    ASSERT_TRUE(desktop.Launch(
+        {movie, "--script", Script("wait-log \"viewer: muted\" 120\nwait 2\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
     // Some of the tone is out before the key.
     ASSERT_TRUE(desktop.WaitSound(0.05f, 60)) << desktop.log();
@@ -167,14 +176,16 @@ TEST_F(DesktopPlayer, MuteSilencesTheSoundThatPlayedBefore) {
     EXPECT_GT(e2e::PeakOfSound(desktop.sound(), 0, mutedAt), 0.02f);
     // A fifth of a second for what the device had taken already.
     const size_t from = mutedAt + kRate / 5;
-    ASSERT_GT(e2e::SoundFrames(desktop.sound()), from + kRate / 2) << "too little sound after the key";
+    ASSERT_GT(e2e::SoundFrames(desktop.sound()), from + kRate / 2)
+        << "too little sound after the key";
     EXPECT_EQ(e2e::PeakOfSound(desktop.sound(), from, SIZE_MAX), 0.0f);
 }
 
 TEST_F(DesktopPlayer, ThreeFilesPlayInOrderAndNAndPSkipOverOneGoneWhileQueued) {
-    const std::string a = Movie("a.mp4", 480), gone = Movie("gone.mp4", 24), b = Movie("b.mp4", 480),
-                      c = Movie("c.mp4", 24);
-    ASSERT_TRUE(desktop.Launch({a, gone, b, c, "--script", Script("wait-log \"the movie is over\" 120\n")}));
+    const std::string a = Movie("a.mp4", 480), gone = Movie("gone.mp4", 24),
+                      b = Movie("b.mp4", 480), c = Movie("c.mp4", 24);
+    ASSERT_TRUE(desktop.Launch(
+        {a, gone, b, c, "--script", Script("wait-log \"the movie is over\" 120\n")}));
     struct Step {
         const char* key;
         std::string effect;
@@ -206,7 +217,8 @@ TEST_F(DesktopPlayer, ThreeFilesPlayInOrderAndNAndPSkipOverOneGoneWhileQueued) {
 
 TEST_F(DesktopPlayer, HidingTheWindowPausesTheMovieAndItsSoundAndShowingItResumes) {
     const std::string movie = Movie("long.mp4", 480);
-    ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"window: back; resumed\" 120\nwait 1\nquit\n")}));
+    ASSERT_TRUE(desktop.Launch(
+        {movie, "--script", Script("wait-log \"window: back; resumed\" 120\nwait 1\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
     ASSERT_TRUE(desktop.Xdo({"windowunmap", "--sync"}));
     ASSERT_TRUE(desktop.WaitLog("window: left; paused")) << desktop.log();
@@ -236,7 +248,8 @@ int FaceOf(const engine::Color& c) {
     int best = 0;
     float bestDistance = 1e9f;
     for (int i = 0; i < 8; ++i) {
-        const float dr = c.r * 255 - static_cast<float>(kFaces[i].r), dg = c.g * 255 - static_cast<float>(kFaces[i].g),
+        const float dr = c.r * 255 - static_cast<float>(kFaces[i].r),
+                    dg = c.g * 255 - static_cast<float>(kFaces[i].g),
                     db = c.b * 255 - static_cast<float>(kFaces[i].b);
         const float d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
@@ -250,29 +263,32 @@ int FaceOf(const engine::Color& c) {
 TEST_F(DesktopPlayer, LeftDragLooksTheSameAngleAcrossAndDownAndTheWheelZooms) {
     const std::string movie = dir / "faces.mp4";
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(movie, {1024, 512, 24, 480, true, demo::StereoMode::Mono, 0},
-                                  [](int, demo::Image& f) {
-                                      // Longitude -180..180 across the picture, face 0 centred on 0.
-                                      for (int k = 0; k < 8; ++k) {
-                                          const int x0 = f.width() / 2 + (k * 45 - 22) * f.width() / 360;
-                                          const int w = 45 * f.width() / 360 + 1;
-                                          const int at = (x0 % f.width() + f.width()) % f.width();
-                                          const int first = std::min(w, f.width() - at);
-                                          f.FillRect(at, 0, first, f.height(), kFaces[k]);
-                                          if (first < w) f.FillRect(0, 0, w - first, f.height(), kFaces[k]);
-                                      }
-                                  },
-                                  error))
+    ASSERT_TRUE(demo::EncodeMovie(
+        movie, {1024, 512, 24, 480, true, demo::StereoMode::Mono, 0},
+        [](int, demo::Image& f) {
+            // Longitude -180..180 across the picture, face 0 centred on 0.
+            for (int k = 0; k < 8; ++k) {
+                const int x0 = f.width() / 2 + (k * 45 - 22) * f.width() / 360;
+                const int w = 45 * f.width() / 360 + 1;
+                const int at = (x0 % f.width() + f.width()) % f.width();
+                const int first = std::min(w, f.width() - at);
+                f.FillRect(at, 0, first, f.height(), kFaces[k]);
+                if (first < w) f.FillRect(0, 0, w - first, f.height(), kFaces[k]);
+            }
+        },
+        error))
         << error;
-    ASSERT_TRUE(desktop.Launch({movie, "--script",
-                                Script("wait-log \"MoviePlayer: showing\" 60\nwait 0.5\nscreenshot " + (dir / "start.png") +
-                                       "\nwait-log \"now yaw 45 pitch 0\" 120\nwait 0.2\nscreenshot " + (dir / "turned.png") +
-                                       "\nwait-log \"field of view 30 degrees\" 120\nwait 0.2\nscreenshot " +
-                                       (dir / "zoomed.png") + "\nwait-log \"pitch 89\" 120\nquit\n")}));
+    ASSERT_TRUE(desktop.Launch(
+        {movie, "--script",
+         Script(
+             "wait-log \"MoviePlayer: showing\" 60\nwait 0.5\nscreenshot " + (dir / "start.png") +
+             "\nwait-log \"now yaw 45 pitch 0\" 120\nwait 0.2\nscreenshot " + (dir / "turned.png") +
+             "\nwait-log \"field of view 30 degrees\" 120\nwait 0.2\nscreenshot " +
+             (dir / "zoomed.png") + "\nwait-log \"pitch 89\" 120\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
     // 300 pixels at 0.15 degrees a pixel: 45 degrees to the right.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "360", "mousedown", "1", "mousemove_relative", "--", "300", "0",
-                             "mouseup", "1"}));
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "360", "mousedown", "1", "mousemove_relative",
+                             "--", "300", "0", "mouseup", "1"}));
     ASSERT_TRUE(desktop.WaitLog("now yaw 45 pitch 0")) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
     // Six notches in: 60 - 6 x 5 = 30 degrees, the least.
@@ -282,12 +298,12 @@ TEST_F(DesktopPlayer, LeftDragLooksTheSameAngleAcrossAndDownAndTheWheelZooms) {
     EXPECT_THAT(desktop.log(), Not(HasSubstr("field of view 25")));
     // Down: the same 0.15 degrees a pixel, 200 pixels for 30 degrees; the pitch stops short of
     // straight down.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "200",
-                             "mouseup", "1"}));
+    ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative",
+                             "--", "0", "200", "mouseup", "1"}));
     EXPECT_TRUE(desktop.WaitLog("now yaw 45 pitch 30")) << desktop.log();
     for (int i = 0; i < 9; ++i) {
-        ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative", "--", "0", "500",
-                                 "mouseup", "1"}));
+        ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative",
+                                 "--", "0", "500", "mouseup", "1"}));
     }
     if (!Finished()) GTEST_SKIP() << "no window here";
     auto shot = [&](const char* name) {
@@ -326,7 +342,8 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     ASSERT_TRUE(desktop.Launch(
         {movie, "--script",
          Script("wait-log \"pause menu shown\" 120\nwait 0.3\nlist-buttons\n"
-                "wait-log \"playing again\" 120\nwait-log \"pause menu shown\" 120\nwait 0.3\nscreenshot " +
+                "wait-log \"playing again\" 120\nwait-log \"pause menu shown\" 120\nwait "
+                "0.3\nscreenshot " +
                 menu + "\nwait-log \"back to the start of the list\" 120\nwait 0.5\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
     // The shake brings the pause menu. Its burst of samples must fall within the rig's shake
@@ -344,7 +361,8 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     ASSERT_GE(playX, 0) << desktop.log();
     ASSERT_GE(homeX, 0) << desktop.log();
     // Moved there and clicked at once: pressed without the dwell.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(playX), std::to_string(playY), "click", "1"}));
+    ASSERT_TRUE(
+        desktop.Xdo({"mousemove", std::to_string(playX), std::to_string(playY), "click", "1"}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: playing again")) << desktop.log();
     // Away from the buttons, the menu again: nothing lit.
     ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "80"}));
@@ -356,10 +374,12 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
     ASSERT_TRUE(menuShown) << desktop.log();
     ASSERT_TRUE(desktop.WaitLog("screenshot saved")) << desktop.log();
     // Over home: lit (F12's picture), then pressed by the dwell.
-    ASSERT_TRUE(desktop.Xdo({"mousemove", std::to_string(homeX), std::to_string(homeY), "key", "F12"}));
+    ASSERT_TRUE(
+        desktop.Xdo({"mousemove", std::to_string(homeX), std::to_string(homeY), "key", "F12"}));
     ASSERT_TRUE(desktop.WaitLog("screenshot saved to ")) << desktop.log();
     const std::string log = desktop.log();
-    const size_t at = log.rfind("screenshot saved to ") + std::string("screenshot saved to ").size();
+    const size_t at =
+        log.rfind("screenshot saved to ") + std::string("screenshot saved to ").size();
     const std::string hovered = dir / log.substr(at, log.find('\n', at) - at);
     ASSERT_TRUE(desktop.WaitLog("back to the start of the list")) << desktop.log();
     if (!Finished()) GTEST_SKIP() << "no window here";
@@ -382,10 +402,11 @@ TEST_F(DesktopPlayer, ThePointerIsTheGazeInThePauseMenuHoverLightsAButtonAndACli
 TEST_F(DesktopPlayer, TheTransportBarShowsScrubsByClickAndFadesAfterThreeQuietSeconds) {
     const std::string movie = Movie("twenty.mp4", 480, false);
     const std::string shown = dir / "shown.png", faded = dir / "faded.png";
-    ASSERT_TRUE(desktop.Launch({movie, "--script",
-                                Script("wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shown +
-                                       "\nwait-log \"viewer: scrubbed to\" 120\nwait 4\nscreenshot " + faded +
-                                       "\nquit\n")}));
+    ASSERT_TRUE(desktop.Launch(
+        {movie, "--script",
+         Script("wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shown +
+                "\nwait-log \"viewer: scrubbed to\" 120\nwait 4\nscreenshot " + faded +
+                "\nquit\n")}));
     ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
     // Three quarters along the 1.6 m bar 0.85 m below the eyes at 2.5 m (below the pause menu),
     // seen at 60 degrees in the 1280 x 720 window.
@@ -424,9 +445,10 @@ class MenuPointer : public e2e::MenuRun {
         e2e::MenuRun::SetUp();
         if (std::string why = desktop.Start(); !why.empty()) GTEST_SKIP() << why;
         // The single-lens (mono) view, where the pointer is the gaze.
-        ASSERT_TRUE(engine::files::WriteText(dir / "data/config.json",
-                                             R"({"version": 1, "lang": 1, "region": 1, "lens": 0, "notifyState": 1,)"
-                                             R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
+        ASSERT_TRUE(engine::files::WriteText(
+                        dir / "data/config.json",
+                        R"({"version": 1, "lang": 1, "region": 1, "lens": 0, "notifyState": 1,)"
+                        R"( "notifUserID": "", "notifRegisterID": "", "fcmTopics": []})")
                         .ok());
         StartServer();
     }
@@ -434,10 +456,11 @@ class MenuPointer : public e2e::MenuRun {
 };
 
 TEST_F(MenuPointer, AClickOnAThumbnailUnderThePointerPressesIt) {
-    ASSERT_TRUE(engine::files::WriteText(dir / "script.txt", "wait-scene MovieMenu 60\n"
-                                                             "wait-log \"movie list shown\" 30\n"
-                                                             "list-buttons\n"
-                                                             "wait-log \"PressMovie \" 60\nquit\n")
+    ASSERT_TRUE(engine::files::WriteText(dir / "script.txt",
+                                         "wait-scene MovieMenu 60\n"
+                                         "wait-log \"movie list shown\" 30\n"
+                                         "list-buttons\n"
+                                         "wait-log \"PressMovie \" 60\nquit\n")
                     .ok());
     std::vector<std::string> args = Args(dir / "script.txt");
     // The session names the log file itself.

@@ -51,8 +51,11 @@ std::string DesktopSession::Start() {
                            _dir + "/xvfb")) {
             return "Xvfb did not start";
         }
-        if (PollUntil(20, [&] { return std::filesystem::exists(socket) || !_server.running() ||
-                                       _server.Wait(0).has_value(); }) &&
+        if (PollUntil(20,
+                      [&] {
+                          return std::filesystem::exists(socket) || !_server.running() ||
+                                 _server.Wait(0).has_value();
+                      }) &&
             std::filesystem::exists(socket)) {
             return {};
         }
@@ -68,15 +71,22 @@ bool DesktopSession::Launch(const std::vector<std::string>& args) {
     std::filesystem::remove(_dir + "/log.txt");
     std::filesystem::remove(sound());
     // In the test's folder, where F12 writes its screenshots.
-    std::vector<std::string> all{"-C", _dir, "DISPLAY=" + _display, "LIBGL_ALWAYS_SOFTWARE=1",
-                                 "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound(),
-                                 std::filesystem::absolute(SpherecastBinary()).string(), "--log-file",
+    std::vector<std::string> all{"-C",
+                                 _dir,
+                                 "DISPLAY=" + _display,
+                                 "LIBGL_ALWAYS_SOFTWARE=1",
+                                 "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + sound(),
+                                 std::filesystem::absolute(SpherecastBinary()).string(),
+                                 "--log-file",
                                  _dir + "/log.txt"};
     all.insert(all.end(), args.begin(), args.end());
     return _app.Start("/usr/bin/env", all, _dir);
 }
 
-std::string DesktopSession::log() const { return ReadFile(_dir + "/log.txt"); }
+std::string DesktopSession::log() const {
+    return ReadFile(_dir + "/log.txt");
+}
 
 bool DesktopSession::WaitLog(const std::string& text, double seconds) {
     size_t at = std::string::npos;
@@ -96,7 +106,8 @@ bool DesktopSession::WaitLog(const std::string& text, double seconds) {
 bool DesktopSession::Xdo(std::vector<std::string> args, bool onWindow) {
     std::vector<std::string> all{"DISPLAY=" + _display, _xdotool};
     if (onWindow) {
-        for (const char* a : {"search", "--sync", "--name", "spherecast", "windowfocus", "--sync"}) {
+        for (const char* a :
+             {"search", "--sync", "--name", "spherecast", "windowfocus", "--sync"}) {
             all.emplace_back(a);
         }
     }
@@ -111,12 +122,14 @@ std::optional<int> DesktopSession::Finish(double seconds) {
 
 bool DesktopSession::WaitSound(float peak, double seconds) {
     size_t checked = 0;
-    return PollUntil(seconds, [&] {
-        const size_t frames = SoundFrames(sound());
-        const bool loud = PeakOfSound(sound(), checked, frames) > peak;
-        checked = frames;
-        return loud || Ended();
-    }) && !Ended();
+    return PollUntil(seconds,
+                     [&] {
+                         const size_t frames = SoundFrames(sound());
+                         const bool loud = PeakOfSound(sound(), checked, frames) > peak;
+                         checked = frames;
+                         return loud || Ended();
+                     }) &&
+           !Ended();
 }
 
 size_t SoundFrames(const std::string& path) {
@@ -131,7 +144,8 @@ float PeakOfSound(const std::string& path, size_t fromFrame, size_t toFrame) {
     if (!in || fromFrame >= toFrame) return 0;
     in.seekg(static_cast<std::streamoff>(fromFrame * 2 * sizeof(float)));
     std::vector<float> samples((toFrame - fromFrame) * 2);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::fabs(s));
     return peak;

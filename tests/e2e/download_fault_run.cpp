@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 bool IsTemporaryName(const std::string& name) {
     auto ends = [&](const std::string& suffix) {
-        return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     return ends(".tmp") || ends(".part") || name.find(".unpacking-") != std::string::npos;
 }
@@ -30,8 +31,8 @@ std::vector<std::string> FilesBelow(const std::string& root) {
     std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).string());
     }
     return files;
@@ -60,7 +61,8 @@ const FirstPageMovie& FirstPageByName(const std::string& name) {
 }
 
 std::string ThumbnailPath(int index) {
-    return std::string(MOVIE_LIST) + "/menu_panels/VRMoviePanel[" + std::to_string(index) + "]/Thumbnail";
+    return std::string(MOVIE_LIST) + "/menu_panels/VRMoviePanel[" + std::to_string(index) +
+           "]/Thumbnail";
 }
 
 std::string ToTheMenuScript() {
@@ -70,8 +72,8 @@ std::string ToTheMenuScript() {
 }
 
 std::string FailedPressScript(const FirstPageMovie& movie) {
-    return "gaze-at " + ThumbnailPath(movie.index) + "\n" +
-           "wait-log \"PressMovie " + movie.title + "\" 10\n" +
+    return "gaze-at " + ThumbnailPath(movie.index) + "\n" + "wait-log \"PressMovie " + movie.title +
+           "\" 10\n" +
            "wait-log \"failed download\" 60\n"
            // The message box fades in over 0.25 s of the frame clock.
            "wait 0.5\n"
@@ -90,8 +92,8 @@ void DownloadFaultRun::SetUp() {
     if (HasFatalFailure()) return;
     for (const auto& movie : FirstPage()) {
         if (!movie.branching) continue;
-        auto unpacked = platform::IZipper::MakeDefault()->Unzip(ContentDir() + movie.served, ReferenceFolder(movie.name),
-                                                                platform::ZipLimits{});
+        auto unpacked = platform::IZipper::MakeDefault()->Unzip(
+            ContentDir() + movie.served, ReferenceFolder(movie.name), platform::ZipLimits{});
         ASSERT_TRUE(unpacked.ok()) << unpacked.error();
     }
 }
@@ -117,9 +119,10 @@ std::string DownloadFaultRun::ReferenceFolder(const std::string& name) const {
 void DownloadFaultRun::StartFaultServer() {
     faults = std::make_unique<FaultServer>(ContentDir());
     const std::string base = faults->Base();
-    ASSERT_TRUE(engine::files::WriteText(dir / "hosts.json", "{\"notif_register\": \"" + base +
-                                                                 "api/register\", \"cms_host\": \"" + base +
-                                                                 "\", \"movie_list\": \"api/movie_list\"}\n")
+    ASSERT_TRUE(engine::files::WriteText(dir / "hosts.json",
+                                         "{\"notif_register\": \"" + base +
+                                             "api/register\", \"cms_host\": \"" + base +
+                                             "\", \"movie_list\": \"api/movie_list\"}\n")
                     .ok());
 }
 
@@ -129,7 +132,8 @@ void DownloadFaultRun::StoreBefore(const FirstPageMovie& movie) {
     if (movie.branching) {
         fs::copy(ReferenceFolder(movie.name), target, fs::copy_options::recursive, ec);
     } else {
-        fs::copy_file(ContentDir() + movie.served, target, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(ContentDir() + movie.served, target, fs::copy_options::overwrite_existing,
+                      ec);
     }
     ASSERT_FALSE(ec) << "storing " << movie.name << ": " << ec.message();
     Models::MovieFileList list;
@@ -144,7 +148,9 @@ void DownloadFaultRun::StoreBefore(const FirstPageMovie& movie) {
     file.region_type = Types::RegionType::Other;
     file.is_custom_movie = movie.branching;
     list.movie_file.push_back(file);
-    ASSERT_TRUE(engine::files::WriteText(dir / "data/movie_files.json", Models::WriteMovieFileList(list)).ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(dir / "data/movie_files.json", Models::WriteMovieFileList(list))
+            .ok());
 }
 
 void DownloadFaultRun::StartApp(const std::string& script) {
@@ -180,9 +186,10 @@ std::vector<std::string> DownloadFaultRun::TemporaryFiles() const {
     for (const std::string& root : {dir / "data", dir / "cache"}) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (IsTemporaryName(it->path().filename().string())) found.push_back(it->path().string());
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (IsTemporaryName(it->path().filename().string()))
+                found.push_back(it->path().string());
         }
     }
     return found;
@@ -191,12 +198,15 @@ std::vector<std::string> DownloadFaultRun::TemporaryFiles() const {
 void DownloadFaultRun::ExpectStoreWholeAndReconciled() const {
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     if (!fs::exists(dir / "data/movie_files.json")) {
-        EXPECT_EQ(engine::files::ListFiles(MovieDir()), std::vector<std::string>{}) << "files without a store";
-        EXPECT_EQ(engine::files::ListDirectories(MovieDir()), std::vector<std::string>{}) << "folders without a store";
+        EXPECT_EQ(engine::files::ListFiles(MovieDir()), std::vector<std::string>{})
+            << "files without a store";
+        EXPECT_EQ(engine::files::ListDirectories(MovieDir()), std::vector<std::string>{})
+            << "folders without a store";
         return;
     }
     auto read = Models::ReadMovieFileList(StoreText());
-    ASSERT_TRUE(read.ok()) << "movie_files.json is not whole: " << read.error() << "\n" << StoreText();
+    ASSERT_TRUE(read.ok()) << "movie_files.json is not whole: " << read.error() << "\n"
+                           << StoreText();
     std::vector<std::string> listedFiles, listedDirs;
     for (const auto& file : read.value().movie_file) {
         const FirstPageMovie* movie = nullptr;
@@ -217,7 +227,8 @@ void DownloadFaultRun::ExpectStoreWholeAndReconciled() const {
             }
         } else {
             listedFiles.push_back(file.movie);
-            EXPECT_TRUE(fs::is_regular_file(stored) && ReadFile(stored) == ReadFile(ContentDir() + movie->served))
+            EXPECT_TRUE(fs::is_regular_file(stored) &&
+                        ReadFile(stored) == ReadFile(ContentDir() + movie->served))
                 << file.movie << " is listed but not whole";
         }
     }
@@ -225,11 +236,13 @@ void DownloadFaultRun::ExpectStoreWholeAndReconciled() const {
         std::sort(v.begin(), v.end());
         return v;
     };
-    EXPECT_EQ(sorted(engine::files::ListFiles(MovieDir())), sorted(listedFiles)) << "movie files the store does not list";
+    EXPECT_EQ(sorted(engine::files::ListFiles(MovieDir())), sorted(listedFiles))
+        << "movie files the store does not list";
     EXPECT_EQ(sorted(engine::files::ListDirectories(MovieDir())), sorted(listedDirs))
         << "movie folders the store does not list";
     for (const auto& name : engine::files::ListFiles(dir / "cache/thumb")) {
-        EXPECT_TRUE(ReadFile(dir / ("cache/thumb/" + name)) == ReadFile(ContentDir() + "/thumb/" + name))
+        EXPECT_TRUE(ReadFile(dir / ("cache/thumb/" + name)) ==
+                    ReadFile(ContentDir() + "/thumb/" + name))
             << "thumbnail " << name << " is not whole";
     }
 }

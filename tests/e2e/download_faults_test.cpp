@@ -1,9 +1,9 @@
 // Faults met while a movie downloads from the menu, through the real binary: the content server
-// misbehaves (a stall past 5 s, a reset, 404, 500, a body cut short, silence, no reply) or the movie folder's disk
-// fills up. Each ends back in a usable menu after the network error's message box, with no
-// temporary file left, nothing half recorded in movie_files.json, the movie stored before the
-// run untouched, and a second press on the same thumbnail (the server healthy again) reaching
-// the player.
+// misbehaves (a stall past 5 s, a reset, 404, 500, a body cut short, silence, no reply) or the
+// movie folder's disk fills up. Each ends back in a usable menu after the network error's message
+// box, with no temporary file left, nothing half recorded in movie_files.json, the movie stored
+// before the run untouched, and a second press on the same thumbnail (the server healthy again)
+// reaching the player.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,13 +26,15 @@ namespace fs = std::filesystem;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size()))
+        ++n;
     return n;
 }
 
 std::string PressToThePlayerScript(const FirstPageMovie& movie) {
-    return "gaze-at " + ThumbnailPath(movie.index) + "\n" +
-           "wait-log \"PressMovie " + movie.title + "\" 10\n" +
+    return "gaze-at " + ThumbnailPath(movie.index) + "\n" + "wait-log \"PressMovie " + movie.title +
+           "\" 10\n" +
            "wait-scene MoviePlayer 120\n"
            "quit\n";
 }
@@ -48,7 +50,8 @@ void PrintTo(const ServerFaultCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ServerFaults : public DownloadFaultRun, public ::testing::WithParamInterface<ServerFaultCase> {};
+class ServerFaults : public DownloadFaultRun,
+                     public ::testing::WithParamInterface<ServerFaultCase> {};
 
 TEST_P(ServerFaults, EndInTheMenuWithTheErrorAndASecondPressPlays) {
     const ServerFaultCase& c = GetParam();
@@ -75,7 +78,8 @@ TEST_P(ServerFaults, EndInTheMenuWithTheErrorAndASecondPressPlays) {
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr(c.logged));
     EXPECT_THAT(log, HasSubstr("failed download movie"));
-    EXPECT_THAT(log, HasSubstr("button AppMain/Canvas/Dialog/OK")) << "the network error was not shown";
+    EXPECT_THAT(log, HasSubstr("button AppMain/Canvas/Dialog/OK"))
+        << "the network error was not shown";
     EXPECT_EQ(Count(log, std::string("PressMovie ") + pressed.title), 2u);
     EXPECT_EQ(Count(log, "ChangeScene MoviePlayer"), 1u);
     EXPECT_EQ(faults->Requests(pressed.served), 2);
@@ -92,14 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
     Download, ServerFaults,
     ::testing::Values(
         ServerFaultCase{"StallHalfWay", Fault::StallHalfway, "city_lights.mp4", "Error : timeout"},
-        ServerFaultCase{"ResetHalfWay", Fault::ResetHalfway, "city_lights.mp4", "Error : Recv failure: Connection reset"},
+        ServerFaultCase{"ResetHalfWay", Fault::ResetHalfway, "city_lights.mp4",
+                        "Error : Recv failure: Connection reset"},
         ServerFaultCase{"NotFound", Fault::NotFound, "city_lights.mp4", "HTTP error 404"},
         ServerFaultCase{"ServerError", Fault::ServerError, "city_lights.mp4", "HTTP error 500"},
-        ServerFaultCase{"ShortBody", Fault::ShortBody, "city_lights.mp4", "Error : transfer closed with"},
+        ServerFaultCase{"ShortBody", Fault::ShortBody, "city_lights.mp4",
+                        "Error : transfer closed with"},
         ServerFaultCase{"Silent", Fault::Silent, "city_lights.mp4", "Error : timeout"},
-        ServerFaultCase{"NoAnswer", Fault::NoAnswer, "city_lights.mp4", "Error : Empty reply from server"},
-        ServerFaultCase{"ArchiveStallHalfWay", Fault::StallHalfway, "crossroads", "Error : timeout"},
-        ServerFaultCase{"ArchiveShortBody", Fault::ShortBody, "crossroads", "Error : transfer closed with"}),
+        ServerFaultCase{"NoAnswer", Fault::NoAnswer, "city_lights.mp4",
+                        "Error : Empty reply from server"},
+        ServerFaultCase{"ArchiveStallHalfWay", Fault::StallHalfway, "crossroads",
+                        "Error : timeout"},
+        ServerFaultCase{"ArchiveShortBody", Fault::ShortBody, "crossroads",
+                        "Error : transfer closed with"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The movie folder on a small tmpfs: a movie larger than the room left, or an archive that fits
@@ -148,7 +157,8 @@ TEST_P(DiskFull, EndsInTheMenuWithTheErrorAndNothingHalfStored) {
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("No space left on device"));
     EXPECT_THAT(log, HasSubstr(c.logged));
-    EXPECT_THAT(log, HasSubstr("button AppMain/Canvas/Dialog/OK")) << "the network error was not shown";
+    EXPECT_THAT(log, HasSubstr("button AppMain/Canvas/Dialog/OK"))
+        << "the network error was not shown";
     EXPECT_THAT(log, HasSubstr(std::string("ChangeScene MoviePlayer ") + afterward.title));
     EXPECT_THAT(log, Not(HasSubstr(std::string("ChangeScene MoviePlayer ") + pressed.title)));
     EXPECT_THAT(StoredNames(), Not(Contains(pressed.name)));
@@ -159,7 +169,8 @@ TEST_P(DiskFull, EndsInTheMenuWithTheErrorAndNothingHalfStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     MovieFolder, DiskFull,
-    ::testing::Values(DiskFullCase{"PlainMovie", "city_lights.mp4", "coastal_highway.mp4", ".tmp': No space left on device"},
+    ::testing::Values(DiskFullCase{"PlainMovie", "city_lights.mp4", "coastal_highway.mp4",
+                                   ".tmp': No space left on device"},
                       DiskFullCase{"ArchiveUnpack", "crossroads", "coastal_highway.mp4",
                                    "failed download : manifest file is invalid"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -43,9 +43,9 @@ std::string ContentPath(const std::string& path) {
 
 void SendError(sctest::RawConnection& c, int status) {
     const std::string body = "error " + std::to_string(status) + "\n";
-    c.Send(sctest::ResponseHead(status, {"Content-Type: text/plain",
-                                         "Content-Length: " + std::to_string(body.size()),
-                                         "Connection: close"}) +
+    c.Send(sctest::ResponseHead(
+               status, {"Content-Type: text/plain",
+                        "Content-Length: " + std::to_string(body.size()), "Connection: close"}) +
            body);
 }
 
@@ -53,14 +53,22 @@ void SendError(sctest::RawConnection& c, int status) {
 
 const char* FaultName(Fault fault) {
     switch (fault) {
-        case Fault::None: return "none";
-        case Fault::StallHalfway: return "stall half-way";
-        case Fault::ResetHalfway: return "reset half-way";
-        case Fault::NotFound: return "404";
-        case Fault::ServerError: return "500";
-        case Fault::ShortBody: return "short body";
-        case Fault::Silent: return "silent";
-        case Fault::NoAnswer: return "no answer";
+        case Fault::None:
+            return "none";
+        case Fault::StallHalfway:
+            return "stall half-way";
+        case Fault::ResetHalfway:
+            return "reset half-way";
+        case Fault::NotFound:
+            return "404";
+        case Fault::ServerError:
+            return "500";
+        case Fault::ShortBody:
+            return "short body";
+        case Fault::Silent:
+            return "silent";
+        case Fault::NoAnswer:
+            return "no answer";
     }
     return "?";
 }
@@ -85,7 +93,8 @@ void FaultServer::Queue(const std::string& path, Answer answer) {
 
 bool FaultServer::WaitUntilHeld(double maxSeconds) {
     std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::duration<double>(maxSeconds), [this] { return _held; });
+    return _changed.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                             [this] { return _held; });
 }
 
 void FaultServer::Release() {
@@ -163,9 +172,9 @@ void FaultServer::Handle(sctest::RawConnection& c) {
     if (rel.empty() || body.empty() || answer.fault == Fault::NotFound) return SendError(c, 404);
     if (answer.fault == Fault::ServerError) return SendError(c, 500);
 
-    if (!c.Send(sctest::ResponseHead(200, {"Content-Type: application/octet-stream",
-                                           "Content-Length: " + std::to_string(body.size()),
-                                           "Connection: close"})))
+    if (!c.Send(sctest::ResponseHead(
+            200, {"Content-Type: application/octet-stream",
+                  "Content-Length: " + std::to_string(body.size()), "Connection: close"})))
         return;
     const size_t half = body.size() / 2;
     switch (answer.fault) {
@@ -180,7 +189,8 @@ void FaultServer::Handle(sctest::RawConnection& c) {
         case Fault::ShortBody:
             c.Send(std::string_view(body).substr(0, half));
             return;
-        default: break;
+        default:
+            break;
     }
     if (answer.holdAt >= 0) {
         const size_t at = std::min(body.size(), static_cast<size_t>(answer.holdAt));

@@ -17,8 +17,8 @@ class GazeSceneTest : public ::testing::TestWithParam<const char*> {
         const std::string script = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(script, text).ok());
         return e2e::Run(e2e::SpherecastBinary(),
-                        {"--headless", "--rig", rig, "--script", script, "--data", dir / "data", "--cache",
-                         dir / "cache", "--log-file", dir / "log.txt"},
+                        {"--headless", "--rig", rig, "--script", script, "--data", dir / "data",
+                         "--cache", dir / "cache", "--log-file", dir / "log.txt"},
                         dir.path());
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
@@ -56,13 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Rigs, GazeSceneTest, ::testing::Values("smartphone", "h
 
 TEST(GazeScriptTest, MalformedGazeCommandsAreRejectedBeforeTheRun) {
     sctest::TempDir dir;
-    for (const char* line : {"look 10", "look a b", "look 1 2 over", "tap 1", "gaze-at", "shake now",
-                             "wait-scene", "expect-scene"}) {
+    for (const char* line : {"look 10", "look a b", "look 1 2 over", "tap 1", "gaze-at",
+                             "shake now", "wait-scene", "expect-scene"}) {
         const std::string script = dir / "bad.txt";
         ASSERT_TRUE(engine::files::WriteText(script, std::string(line) + "\n").ok());
-        auto run = e2e::Run(e2e::SpherecastBinary(),
-                            {"--headless", "--script", script, "--data", dir / "data", "--cache", dir / "cache"},
-                            dir.path());
+        auto run = e2e::Run(
+            e2e::SpherecastBinary(),
+            {"--headless", "--script", script, "--data", dir / "data", "--cache", dir / "cache"},
+            dir.path());
         EXPECT_NE(run.status, 0) << line;
     }
 }
@@ -70,10 +71,11 @@ TEST(GazeScriptTest, MalformedGazeCommandsAreRejectedBeforeTheRun) {
 TEST(GazeScriptTest, GazeAtAMissingObjectFailsTheRun) {
     sctest::TempDir dir;
     const std::string script = dir / "s.txt";
-    ASSERT_TRUE(engine::files::WriteText(script, "wait-scene Initializer 20\ngaze-at NoSuchThing\n").ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(script, "wait-scene Initializer 20\ngaze-at NoSuchThing\n").ok());
     auto run = e2e::Run(e2e::SpherecastBinary(),
-                        {"--headless", "--script", script, "--data", dir / "data", "--cache", dir / "cache",
-                         "--log-file", dir / "log.txt"},
+                        {"--headless", "--script", script, "--data", dir / "data", "--cache",
+                         dir / "cache", "--log-file", dir / "log.txt"},
                         dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(e2e::ReadFile(dir / "log.txt"), HasSubstr("gaze-at: no active object is named"));

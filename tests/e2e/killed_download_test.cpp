@@ -36,16 +36,21 @@ enum class Moment { StartUp, InTheBody, AfterTheBody, InTheUnpack };
 
 const char* MomentName(Moment m) {
     switch (m) {
-        case Moment::StartUp: return "during the start-up";
-        case Moment::InTheBody: return "at a byte of the body";
-        case Moment::AfterTheBody: return "after the body";
-        case Moment::InTheUnpack: return "while the archive unpacks";
+        case Moment::StartUp:
+            return "during the start-up";
+        case Moment::InTheBody:
+            return "at a byte of the body";
+        case Moment::AfterTheBody:
+            return "after the body";
+        case Moment::InTheUnpack:
+            return "while the archive unpacks";
     }
     return "?";
 }
 
 uint32_t Seed() {
-    if (const char* given = std::getenv("SPHERECAST_KILL_SEED")) return static_cast<uint32_t>(std::strtoul(given, nullptr, 10));
+    if (const char* given = std::getenv("SPHERECAST_KILL_SEED"))
+        return static_cast<uint32_t>(std::strtoul(given, nullptr, 10));
     return std::random_device{}();
 }
 
@@ -56,7 +61,8 @@ class KilledRuns : public DownloadFaultRun {
     void PrepareContent() override {
         const std::string archive = ContentDir() + FirstPageByName("crossroads").served;
         const std::string sections = dir / "bigger";
-        ASSERT_TRUE(platform::IZipper::MakeDefault()->Unzip(archive, sections, platform::ZipLimits{}).ok());
+        ASSERT_TRUE(
+            platform::IZipper::MakeDefault()->Unzip(archive, sections, platform::ZipLimits{}).ok());
         std::vector<demo::ZipEntry> entries;
         for (const auto& name : engine::files::ListFiles(sections)) {
             const std::string path = sections + "/" + name;
@@ -73,12 +79,15 @@ class KilledRuns : public DownloadFaultRun {
     }
 
     // The moment of a kill, not a wait for anything: the kill lands wherever the run has got to.
-    static void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    static void Pause(int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 
     // Watches the movie folder (as fast as it can be listed) for the unpacker's working folder,
     // at most maxSeconds; false when the run ended or the unpack was over unseen.
     bool WaitForUnpackingFolder(double maxSeconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
         while (std::chrono::steady_clock::now() < end) {
             for (const auto& name : engine::files::ListDirectories(MovieDir())) {
                 if (name.find(".unpacking-") != std::string::npos) return true;
@@ -102,7 +111,9 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
     std::cout << "kill moments: SPHERECAST_KILL_SEED=" << seed << std::endl;
     RecordProperty("kill_seed", std::to_string(seed));
     std::mt19937 random(seed);
-    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
 
     StoreBefore(FirstPageByName("mountain_pass.mp4"));
     StartFaultServer();
@@ -129,9 +140,11 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
             for (const auto* m : open) {
                 if (m->branching && uniform(0, 1) == 0) movie = m;
             }
-            if (!movie) movie = open[static_cast<size_t>(uniform(0, static_cast<int>(open.size()) - 1))];
+            if (!movie)
+                movie = open[static_cast<size_t>(uniform(0, static_cast<int>(open.size()) - 1))];
         }
-        const int64_t size = movie ? static_cast<int64_t>(fs::file_size(ContentDir() + movie->served)) : 0;
+        const int64_t size =
+            movie ? static_cast<int64_t>(fs::file_size(ContentDir() + movie->served)) : 0;
         int64_t at = 0;
         int delay = 0;
         std::ostringstream what;
@@ -147,7 +160,8 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
                 break;
             case Moment::AfterTheBody:
                 delay = uniform(0, movie->branching ? 60 : 250);
-                what << " of " << movie->name << ", " << delay << " ms after its last byte went out";
+                what << " of " << movie->name << ", " << delay
+                     << " ms after its last byte went out";
                 break;
             case Moment::InTheUnpack:
                 what << " of " << movie->name << ", as soon as its unpacking folder shows";
@@ -171,7 +185,8 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
             }
             if (moment == Moment::InTheUnpack) {
                 faults->Release();
-                if (!WaitForUnpackingFolder(60)) std::cout << "  (the unpack was over before it was seen)" << std::endl;
+                if (!WaitForUnpackingFolder(60))
+                    std::cout << "  (the unpack was over before it was seen)" << std::endl;
             }
         }
         if (Kill()) ++kills;
@@ -179,16 +194,20 @@ TEST_F(KilledRuns, EveryStartAfterAKillFindsTheStoreWholeAndReachesTheMenu) {
         // Where the kill landed, by the killed run's last log line.
         const std::string killedLog = Log();
         const size_t end = killedLog.find_last_not_of('\n');
-        const size_t begin = end == std::string::npos ? std::string::npos : killedLog.rfind('\n', end);
+        const size_t begin =
+            end == std::string::npos ? std::string::npos : killedLog.rfind('\n', end);
         if (end != std::string::npos)
-            std::cout << "  last line: " << killedLog.substr(begin == std::string::npos ? 0 : begin + 1, end - begin) << std::endl;
+            std::cout << "  last line: "
+                      << killedLog.substr(begin == std::string::npos ? 0 : begin + 1, end - begin)
+                      << std::endl;
 
         // A normal start after the kill.
         StartApp(ToTheMenuScript() + "quit\n");
         ASSERT_EQ(WaitApp(120), 0) << "no menu after the kill\n" << app.Stderr() << Log();
         ExpectStoreWholeAndReconciled();
         const auto names = StoredNames();
-        for (const auto& name : stored) EXPECT_THAT(names, ::testing::Contains(name)) << "lost by the kill";
+        for (const auto& name : stored)
+            EXPECT_THAT(names, ::testing::Contains(name)) << "lost by the kill";
         stored.insert(names.begin(), names.end());
         if (HasFailure()) break;
     }

@@ -19,7 +19,8 @@ namespace {
 // On the first page, by the list's order: City Lights, Mountain Pass, the branching
 // "Crossroads", Coastal Highway, Night Race, Roller Coaster.
 std::string Thumbnail(int index) {
-    return std::string(e2e::MOVIE_LIST) + "/menu_panels/VRMoviePanel[" + std::to_string(index) + "]/Thumbnail";
+    return std::string(e2e::MOVIE_LIST) + "/menu_panels/VRMoviePanel[" + std::to_string(index) +
+           "]/Thumbnail";
 }
 
 std::string ToTheMenu() {
@@ -36,12 +37,13 @@ class LaunchJourney : public e2e::MenuRun {
 
 TEST_F(LaunchJourney, APlainMovieIsDownloadedPlayedToItsEndAndTheMenuComesBack) {
     StartServer();
-    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(0) + "\n"
-                           "wait-log \"PressMovie City Lights\" 10\n"
-                           "wait-scene MoviePlayer 120\n"
-                           "wait-scene MovieMenu 240\n"
-                           "wait-log \"movie list shown\" 60\n"
-                           "quit\n",
+    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(0) +
+                               "\n"
+                               "wait-log \"PressMovie City Lights\" 10\n"
+                               "wait-scene MoviePlayer 120\n"
+                               "wait-scene MovieMenu 240\n"
+                               "wait-log \"movie list shown\" 60\n"
+                               "quit\n",
                            420);
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
@@ -57,15 +59,17 @@ TEST_F(LaunchJourney, APlainMovieIsDownloadedPlayedToItsEndAndTheMenuComesBack) 
 
 TEST_F(LaunchJourney, ABranchingMovieIsUnpackedAndOpensThePlayer) {
     StartServer();
-    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(2) + "\n"
-                           "wait-log \"PressMovie Crossroads\" 10\n"
-                           "wait-scene MoviePlayer 180\n"
-                           "quit\n",
+    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(2) +
+                               "\n"
+                               "wait-log \"PressMovie Crossroads\" 10\n"
+                               "wait-scene MoviePlayer 180\n"
+                               "quit\n",
                            300);
     ASSERT_EQ(run.status, 0) << run.err << Log();
     EXPECT_THAT(Log(), HasSubstr("ChangeScene MoviePlayer Crossroads"));
     EXPECT_TRUE(std::filesystem::exists(Movies() + "/crossroads/manifest.json"));
-    EXPECT_FALSE(std::filesystem::exists(Movies() + "/crossroads.zip")) << "the archive goes once unpacked";
+    EXPECT_FALSE(std::filesystem::exists(Movies() + "/crossroads.zip"))
+        << "the archive goes once unpacked";
     EXPECT_THAT(Store(), HasSubstr("\"crossroads\""));
     EXPECT_THAT(Store(), HasSubstr("\"is_custom_movie\": true"));
 }
@@ -73,7 +77,8 @@ TEST_F(LaunchJourney, ABranchingMovieIsUnpackedAndOpensThePlayer) {
 TEST_F(LaunchJourney, AMovieTheServerDoesNotHaveComesBackToTheMenuWithTheError) {
     std::filesystem::remove(ContentDir() + "/movie/city_lights.mp4");
     StartServer();
-    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(0) + "\n"
+    auto run = RunHeadless(ToTheMenu() + "gaze-at " + Thumbnail(0) +
+                           "\n"
                            "wait-log \"failed download movie\" 30\n"
                            // The message box fades in over 0.25 s of the frame clock.
                            "wait 0.5\n"

@@ -44,10 +44,23 @@ class MovieKinds : public ::testing::Test {
         script += "quit\n";
         const std::string scriptPath = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(scriptPath, script).ok());
-        std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a",
-                                      "-s", "-screen 0 1280x720x24", e2e::SpherecastBinary(),
-                                      "--play", movie, "--script", scriptPath, "--data", dir / "data",
-                                      "--cache", dir / "cache", "--log-file", dir / "log.txt"};
+        std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1",
+                                      "SDL_AUDIODRIVER=dummy",
+                                      xvfb,
+                                      "-a",
+                                      "-s",
+                                      "-screen 0 1280x720x24",
+                                      e2e::SpherecastBinary(),
+                                      "--play",
+                                      movie,
+                                      "--script",
+                                      scriptPath,
+                                      "--data",
+                                      dir / "data",
+                                      "--cache",
+                                      dir / "cache",
+                                      "--log-file",
+                                      dir / "log.txt"};
         auto run = e2e::Run("/usr/bin/env", args, dir.path());
         EXPECT_EQ(run.status, 0) << run.err << Log();
         std::vector<std::shared_ptr<engine::Texture2D>> shots;
@@ -61,12 +74,15 @@ class MovieKinds : public ::testing::Test {
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
     static bool Near(const engine::Color& c, demo::Rgb want) {
-        auto close = [](float got, int w) { return std::abs(got * 255.0f - static_cast<float>(w)) < 30; };
+        auto close = [](float got, int w) {
+            return std::abs(got * 255.0f - static_cast<float>(w)) < 30;
+        };
         return close(c.r, want.r) && close(c.g, want.g) && close(c.b, want.b);
     }
     static std::string Text(const engine::Color& c) {
         return std::to_string(static_cast<int>(c.r * 255)) + ", " +
-               std::to_string(static_cast<int>(c.g * 255)) + ", " + std::to_string(static_cast<int>(c.b * 255));
+               std::to_string(static_cast<int>(c.g * 255)) + ", " +
+               std::to_string(static_cast<int>(c.b * 255));
     }
     void ExpectViews(const std::string& movie, const std::vector<View>& views) {
         std::vector<int> yaws;
@@ -75,7 +91,8 @@ class MovieKinds : public ::testing::Test {
         if (shots.empty()) GTEST_SKIP() << "no window under Xvfb here";
         for (size_t i = 0; i < views.size(); ++i) {
             ASSERT_TRUE(shots[i]);
-            const engine::Color c = shots[i]->GetPixel(shots[i]->width() / 2, shots[i]->height() / 2);
+            const engine::Color c =
+                shots[i]->GetPixel(shots[i]->width() / 2, shots[i]->height() / 2);
             EXPECT_TRUE(Near(c, views[i].want)) << views[i].name << ": " << Text(c);
         }
     }
@@ -100,9 +117,11 @@ TEST_F(MovieKinds, AHalfSphereStereoMovieKnownByItsNameLeavesBehindDark) {
         "[l][r]hstack,format=yuv420p' -frames:v 120 -r 24 -c:v libx264 '" +
         movie + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    ExpectViews(movie, {{"front", 0, kRed}, {"right", 60, kBlue}, {"left", -60, kGreen},
-                        {"behind", 180, kBlack}});
-    EXPECT_THAT(Log(), HasSubstr("layout of " + movie + ": equirect180, side-by-side (projection "
+    ExpectViews(
+        movie,
+        {{"front", 0, kRed}, {"right", 60, kBlue}, {"left", -60, kGreen}, {"behind", 180, kBlack}});
+    EXPECT_THAT(Log(), HasSubstr("layout of " + movie +
+                                 ": equirect180, side-by-side (projection "
                                  "from the name tag _180; stereo from the name tag _SBS)"));
 }
 
@@ -111,7 +130,7 @@ void PaintQuarters(int, demo::Image& frame) {
     const int w = frame.width(), h = frame.height();
     for (int x = 0; x < w; ++x) {
         const float u = (x + 0.5f) / static_cast<float>(w);
-        const demo::Rgb c = u >= 0.375f && u < 0.625f  ? kRed
+        const demo::Rgb c = u >= 0.375f && u < 0.625f   ? kRed
                             : u >= 0.625f && u < 0.875f ? kBlue
                             : u >= 0.125f && u < 0.375f ? kGreen
                                                         : kYellow;
@@ -135,15 +154,21 @@ TEST_F(MovieKinds, ASideBySideFilmGetsTheScreenOfOneEye) {
     auto screenWidth = [&](const std::string& name, int w, int h, bool sideBySide) {
         const std::string movie = dir / name;
         std::string error;
-        EXPECT_TRUE(demo::EncodeMovie(movie, {w, h, 24, 120}, [&](int, demo::Image& f) {
-            f.FillRect(0, 0, f.width(), f.height(), kRed);
-            if (sideBySide) f.FillRect(f.width() / 2, 0, f.width() - f.width() / 2, f.height(), kBlue);
-        }, error)) << error;
+        EXPECT_TRUE(demo::EncodeMovie(
+            movie, {w, h, 24, 120},
+            [&](int, demo::Image& f) {
+                f.FillRect(0, 0, f.width(), f.height(), kRed);
+                if (sideBySide)
+                    f.FillRect(f.width() / 2, 0, f.width() - f.width() / 2, f.height(), kBlue);
+            },
+            error))
+            << error;
         auto shots = Shots(movie, {0});
         if (shots.empty() || !shots[0]) return -1;
         const int y = shots[0]->height() / 2;
         int width = 0;
-        for (int x = 0; x < shots[0]->width(); ++x) width += Near(shots[0]->GetPixel(x, y), kRed) ? 1 : 0;
+        for (int x = 0; x < shots[0]->width(); ++x)
+            width += Near(shots[0]->GetPixel(x, y), kRed) ? 1 : 0;
         return width;
     };
     const int film = screenWidth("film.mp4", 640, 360, false);

@@ -36,12 +36,16 @@ TEST_F(MovieListRun, TheListComesDownPagesUnderTheGazeAndHandsAPressedMovieOn) {
                                          "wait-scene MovieMenu 60\n"
                                          "wait-log \"movie list shown\" 30\n"
                                          "list-buttons\n"
-                                         "gaze-at " + list + "/Navigations/Next\n"
-                                         "wait-log \"movie list page 1 of category 0\" 10\n"
-                                         "list-buttons\n"
-                                         "gaze-at " + list + "/menu_panels/VRMoviePanel[0]/Thumbnail\n"
-                                         "wait-log \"Press : \" 10\n"
-                                         "quit\n")
+                                         "gaze-at " +
+                                             list +
+                                             "/Navigations/Next\n"
+                                             "wait-log \"movie list page 1 of category 0\" 10\n"
+                                             "list-buttons\n"
+                                             "gaze-at " +
+                                             list +
+                                             "/menu_panels/VRMoviePanel[0]/Thumbnail\n"
+                                             "wait-log \"Press : \" 10\n"
+                                             "quit\n")
                     .ok());
     auto args = Args(dir / "script.txt");
     args.insert(args.begin(), "--headless");
@@ -62,13 +66,18 @@ TEST_F(MovieListRun, TheListComesDownPagesUnderTheGazeAndHandsAPressedMovieOn) {
 
 TEST_F(MovieListRun, UnderXvfbTheMenuShowsTheThumbnailsInTheirCategoryFrames) {
     const std::string before = dir / "before.png", shot = dir / "menu.png";
-    auto run = RunUnderXvfb("wait-scene MovieMenu 60\n"
-                            "screenshot " + before + "\n"
-                            "wait-log \"movie list shown\" 30\n"
-                            "screenshot " + shot + "\nquit\n");
+    auto run = RunUnderXvfb(
+        "wait-scene MovieMenu 60\n"
+        "screenshot " +
+        before +
+        "\n"
+        "wait-log \"movie list shown\" 30\n"
+        "screenshot " +
+        shot + "\nquit\n");
     if (run.status == -2) GTEST_SKIP() << "no xvfb-run";
     ASSERT_EQ(run.status, 0) << run.err << Log();
-    if (Log().find("running headless") != std::string::npos) GTEST_SKIP() << "no window under Xvfb here";
+    if (Log().find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no window under Xvfb here";
 
     auto load = [](const std::string& path) {
         auto bytes = engine::files::ReadBytes(path);
@@ -81,7 +90,9 @@ TEST_F(MovieListRun, UnderXvfbTheMenuShowsTheThumbnailsInTheirCategoryFrames) {
         for (int y = 0; y < t.height(); ++y) {
             for (int x = 0; x < t.width(); ++x) {
                 const engine::Color c = t.GetPixel(x, y);
-                if (std::abs(c.r * 255 - r) < 10 && std::abs(c.g * 255 - g) < 10 && std::abs(c.b * 255 - b) < 10) ++n;
+                if (std::abs(c.r * 255 - r) < 10 && std::abs(c.g * 255 - g) < 10 &&
+                    std::abs(c.b * 255 - b) < 10)
+                    ++n;
             }
         }
         return n;

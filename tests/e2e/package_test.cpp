@@ -19,13 +19,15 @@ namespace {
 TEST(Package, TheDebianPackageInstallsIntoAScratchRootAndPlaysFromThere) {
     const std::string cpack = e2e::FindProgram("cpack"), dpkg = e2e::FindProgram("dpkg"),
                       dpkgDeb = e2e::FindProgram("dpkg-deb");
-    if (cpack.empty() || dpkg.empty() || dpkgDeb.empty() || e2e::FindProgram("dpkg-shlibdeps").empty()) {
+    if (cpack.empty() || dpkg.empty() || dpkgDeb.empty() ||
+        e2e::FindProgram("dpkg-shlibdeps").empty()) {
         GTEST_SKIP() << "no cpack, dpkg or dpkg-shlibdeps here";
     }
     sctest::TempDir dir;
     // gzip: the test's package need not be small, only quick to make.
-    auto made = e2e::Run(cpack, {"-G", "DEB", "--config", sctest::BinaryDir() + "/CPackConfig.cmake", "-B",
-                                 dir / "out", "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"},
+    auto made = e2e::Run(cpack,
+                         {"-G", "DEB", "--config", sctest::BinaryDir() + "/CPackConfig.cmake", "-B",
+                          dir / "out", "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip"},
                          dir.path(), 600);
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     std::string deb;
@@ -46,8 +48,10 @@ TEST(Package, TheDebianPackageInstallsIntoAScratchRootAndPlaysFromThere) {
     const std::string entry = e2e::ReadFile(root + "/usr/share/applications/spherecast.desktop");
     EXPECT_THAT(entry, HasSubstr("Exec=spherecast %F"));
     EXPECT_THAT(entry, HasSubstr("MimeType=video/mp4;"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/usr/share/icons/hicolor/256x256/apps/spherecast.png"));
-    for (const char* tool : {"spherecast-server", "spherecast-demo-content", "spherecast-publish"}) {
+    EXPECT_TRUE(
+        std::filesystem::exists(root + "/usr/share/icons/hicolor/256x256/apps/spherecast.png"));
+    for (const char* tool :
+         {"spherecast-server", "spherecast-demo-content", "spherecast-publish"}) {
         EXPECT_TRUE(std::filesystem::exists(root + "/usr/bin/" + tool)) << tool;
     }
     // Where the push client looks for its MQTT process: beside the executable.
@@ -60,9 +64,13 @@ TEST(Package, TheDebianPackageInstallsIntoAScratchRootAndPlaysFromThere) {
 
     const std::string movie = dir / "movie.mp4";
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(movie, {256, 128, 24, 24}, [](int, demo::Image& f) {
-        f.FillRect(0, 0, f.width(), f.height(), {30, 200, 30});
-    }, error)) << error;
+    ASSERT_TRUE(demo::EncodeMovie(
+        movie, {256, 128, 24, 24},
+        [](int, demo::Image& f) {
+            f.FillRect(0, 0, f.width(), f.height(), {30, 200, 30});
+        },
+        error))
+        << error;
     auto played = e2e::Run(app, {"--headless", movie, "--log-file", dir / "log.txt"}, dir.path());
     ASSERT_EQ(played.status, 0) << played.err << e2e::ReadFile(dir / "log.txt");
     EXPECT_THAT(e2e::ReadFile(dir / "log.txt"), HasSubstr("the movie is over"));

@@ -52,8 +52,8 @@ class PlayFile : public ::testing::Test {
     }
     // Common options: a log file, and data and cache folders that must stay untouched.
     std::vector<std::string> Args(std::vector<std::string> extra) const {
-        std::vector<std::string> args{"--data", dir / "data", "--cache", dir / "cache",
-                                      "--log-file", dir / "log.txt"};
+        std::vector<std::string> args{"--data",      dir / "data", "--cache",
+                                      dir / "cache", "--log-file", dir / "log.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -76,8 +76,8 @@ class PlayFile : public ::testing::Test {
 };
 
 TEST_F(PlayFile, AMonoFilePlaysToItsEndAndQuitsWithoutTheCatalogue) {
-    const std::string movie = Movie("mono.mp4", {256, 128, 24, 24, false, demo::StereoMode::Mono, 440},
-                                    Plain(kGreen));
+    const std::string movie =
+        Movie("mono.mp4", {256, 128, 24, 24, false, demo::StereoMode::Mono, 440}, Plain(kGreen));
     // Relative to the folder the user is in, as typed on a command line.
     const std::string typed = std::filesystem::relative(movie).string();
     ASSERT_FALSE(typed.starts_with("/"));
@@ -99,7 +99,9 @@ TEST_F(PlayFile, HomeInThePauseMenuOfTheLastFileGoesBackToTheStartPausedInsteadO
                          Script("wait-log \"MoviePlayer: showing\" 20\nwait 0.5\nshake\n"
                                 "wait-log \"pause menu shown\" 5\ngaze-at BtnHome\n"
                                 "wait-log \"back to the start of the list, paused\" 5\n"
-                                "wait-log \"MoviePlayer: first picture of " + movie + " at 0 ms\" 10\n"
+                                "wait-log \"MoviePlayer: first picture of " +
+                                movie +
+                                " at 0 ms\" 10\n"
                                 "wait 1\nquit\n")});
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
@@ -118,8 +120,10 @@ TEST_F(PlayFile, PlainArgumentsPlayInTheirOrderAFoldersMoviesByNameAndWhatIsMiss
     const std::string c = Movie("c.mp4", {256, 128, 24, 12}, Plain(kGreen));
     auto run = Headless({dir / "missing.mp4", folder, dir / "nothing", c});
     ASSERT_EQ(run.status, 0) << run.err << Log();
-    EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + (dir / "missing.mp4") + ": no such file"));
-    EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + (dir / "nothing") + ": a folder with no movies"));
+    EXPECT_THAT(run.err,
+                HasSubstr("spherecast: cannot play " + (dir / "missing.mp4") + ": no such file"));
+    EXPECT_THAT(run.err, HasSubstr("spherecast: cannot play " + (dir / "nothing") +
+                                   ": a folder with no movies"));
     const std::string log = Log();
     const size_t first = log.find("playing " + a + " (1 of 3)");
     const size_t second = log.find("playing " + b + " (2 of 3)");
@@ -155,8 +159,12 @@ TEST_F(PlayFile, AFileLeftPastItsFirstMinuteResumesThereAndOneSeenToItsEndStarts
     const std::string movie = Movie("long.mp4", {128, 64, 2, 400}, Plain(kGreen));
     const std::string state = dir / "state";
     auto run = [&](const std::string& script) {
-        std::vector<std::string> args{"XDG_STATE_HOME=" + state, e2e::SpherecastBinary(), "--headless", movie,
-                                      "--script", Script(script)};
+        std::vector<std::string> args{"XDG_STATE_HOME=" + state,
+                                      e2e::SpherecastBinary(),
+                                      "--headless",
+                                      movie,
+                                      "--script",
+                                      Script(script)};
         for (const std::string& a : Args({})) args.push_back(a);
         return e2e::Run("/usr/bin/env", args, dir.path());
     };
@@ -178,9 +186,10 @@ TEST_F(PlayFile, AFileLeftPastItsFirstMinuteResumesThereAndOneSeenToItsEndStarts
 }
 
 TEST_F(PlayFile, LayoutAndViewGoOnlyWithPlay) {
-    const std::vector<std::vector<std::string>> cases{
-        {"--layout", "side-by-side"}, {"--view", "stereo"}, {"--play", "x.mp4", "--layout", "cubemap"},
-        {"--play", "x.mp4", "--view", "both"}};
+    const std::vector<std::vector<std::string>> cases{{"--layout", "side-by-side"},
+                                                      {"--view", "stereo"},
+                                                      {"--play", "x.mp4", "--layout", "cubemap"},
+                                                      {"--play", "x.mp4", "--view", "both"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1]);
         auto run = Headless(c);
@@ -199,9 +208,13 @@ TEST_F(PlayFile, AFlatMovieGoesOnTheCurvedScreenAndAPanoramaOrAToldLayoutDoesNot
     const Case cases[] = {
         {"flat.mp4", {320, 180, 24, 12}, {}, "(320x180) on the curved screen"},
         {"pano.mp4", {256, 128, 24, 12}, {}, "(256x128) on the sphere"},
-        {"square-meta.mp4", {256, 256, 24, 12, true, demo::StereoMode::TopBottom}, {},
+        {"square-meta.mp4",
+         {256, 256, 24, 12, true, demo::StereoMode::TopBottom},
+         {},
          "(256x256) on the sphere"},
-        {"square-told.mp4", {256, 256, 24, 12}, {"--layout", "top-bottom"},
+        {"square-told.mp4",
+         {256, 256, 24, 12},
+         {"--layout", "top-bottom"},
          "(256x256) on the sphere"},
     };
     for (const Case& c : cases) {
@@ -315,8 +328,8 @@ TEST_F(PlayFile, ACopyOfTheBinaryPlaysWithTheMovieModuleBesideItAndSaysSoWithout
         };
         place(built);
         if (c.withModule) place(built.parent_path() / "libspherecast_ffmpeg.so");
-        auto run = e2e::Run((folder / "spherecast").string(),
-                            Args({"--headless", "--play", movie}), dir.path());
+        auto run = e2e::Run((folder / "spherecast").string(), Args({"--headless", "--play", movie}),
+                            dir.path());
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_THAT(run.err + Log(), HasSubstr(c.says)) << run.err;
         if (!c.withModule) {
@@ -330,16 +343,17 @@ TEST_F(PlayFile, ABranchingFolderPlaysItsSectionsWithTheChoice) {
     std::filesystem::create_directories(folder);
     for (const char* name : {"start.mp4", "left.mp4", "right.mp4"}) {
         std::string error;
-        ASSERT_TRUE(demo::EncodeMovie(folder + "/" + name, {256, 128, 24, 48}, Plain(kGreen), error))
+        ASSERT_TRUE(
+            demo::EncodeMovie(folder + "/" + name, {256, 128, 24, 48}, Plain(kGreen), error))
             << error;
     }
-    ASSERT_TRUE(engine::files::WriteText(
-                    folder + "/manifest.json",
-                    R"({"type": "tallowby2018", "sections": [)"
-                    R"({"seconds": 0.5, "movie": "start.mp4", "nextIndex": [1, 2]},)"
-                    R"({"seconds": 0, "movie": "left.mp4", "nextIndex": []},)"
-                    R"({"seconds": 0, "movie": "right.mp4", "nextIndex": []}]})")
-                    .ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(folder + "/manifest.json",
+                                 R"({"type": "tallowby2018", "sections": [)"
+                                 R"({"seconds": 0.5, "movie": "start.mp4", "nextIndex": [1, 2]},)"
+                                 R"({"seconds": 0, "movie": "left.mp4", "nextIndex": []},)"
+                                 R"({"seconds": 0, "movie": "right.mp4", "nextIndex": []}]})")
+            .ok());
     // The gaze rests on the right picture once it is offered: that is the way taken.
     auto run = Headless({"--play", folder, "--script",
                          Script("wait-log \"MoviePlayer: section 0\" 20\nwait 1\n"
@@ -364,15 +378,20 @@ TEST_F(PlayFile, ADroppedFileReplacesTheMovieAndABadOneLeavesItPlaying) {
     ASSERT_TRUE(engine::files::WriteText(bad, "not a movie").ok());
     auto run = Headless({"--play", first, "--script",
                          Script("wait-log \"MoviePlayer: showing\" 20\n"
-                                "drop-file " + bad + "\n"
+                                "drop-file " +
+                                bad +
+                                "\n"
                                 "wait-log \"cannot play\" 20\n"
-                                "drop-file " + second + "\n"
+                                "drop-file " +
+                                second +
+                                "\n"
                                 "wait-log \"the movie is over\" 30\n")});
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("cannot play " + bad + ": not a playable movie"));
     const size_t refused = log.find("cannot play " + bad);
-    const size_t replaced = log.find("MoviePlayer: showing " + second + " (320x180) on the curved screen");
+    const size_t replaced =
+        log.find("MoviePlayer: showing " + second + " (320x180) on the curved screen");
     ASSERT_NE(replaced, std::string::npos) << log;
     EXPECT_LT(refused, replaced);
     // The first movie (10 s) never reached its end: the second one's end quit the run.
@@ -409,14 +428,17 @@ class PlayFileOnScreen : public PlayFile {
     }
     // Plays the movie until its first picture is up and takes a screenshot; null when no window
     // could open here.
-    std::shared_ptr<engine::Texture2D> Shot(const std::string& movie, std::vector<std::string> extra,
+    std::shared_ptr<engine::Texture2D> Shot(const std::string& movie,
+                                            std::vector<std::string> extra,
                                             const std::string& name) {
         const std::string shot = dir / name;
-        std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a",
-                                      "-s", "-screen 0 1280x720x24", e2e::SpherecastBinary()};
-        std::vector<std::string> own{"--play", movie, "--script",
-                                     Script("wait-log \"MoviePlayer: showing\" 20\nwait 0.3\nscreenshot " +
-                                            shot + "\nquit\n")};
+        std::vector<std::string> args{
+            "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",
+            "-screen 0 1280x720x24",   e2e::SpherecastBinary()};
+        std::vector<std::string> own{
+            "--play", movie, "--script",
+            Script("wait-log \"MoviePlayer: showing\" 20\nwait 0.3\nscreenshot " + shot +
+                   "\nquit\n")};
         own.insert(own.end(), extra.begin(), extra.end());
         for (const std::string& a : Args(own)) args.push_back(a);
         auto run = e2e::Run("/usr/bin/env", args, dir.path());
@@ -427,12 +449,15 @@ class PlayFileOnScreen : public PlayFile {
         return bytes ? engine::Texture2D::LoadImage(bytes.value()) : nullptr;
     }
     static bool Near(const engine::Color& c, demo::Rgb want) {
-        auto close = [](float got, int w) { return std::abs(got * 255.0f - static_cast<float>(w)) < 30; };
+        auto close = [](float got, int w) {
+            return std::abs(got * 255.0f - static_cast<float>(w)) < 30;
+        };
         return close(c.r, want.r) && close(c.g, want.g) && close(c.b, want.b);
     }
     static std::string Text(const engine::Color& c) {
-        return std::to_string(static_cast<int>(c.r * 255)) + ", " + std::to_string(static_cast<int>(c.g * 255)) +
-               ", " + std::to_string(static_cast<int>(c.b * 255));
+        return std::to_string(static_cast<int>(c.r * 255)) + ", " +
+               std::to_string(static_cast<int>(c.g * 255)) + ", " +
+               std::to_string(static_cast<int>(c.b * 255));
     }
     std::string xvfb;
 };
@@ -475,7 +500,8 @@ TEST_F(PlayFileOnScreen, AMonoViewShowsTheSphereOrTheCurvedScreenAhead) {
     if (!panoPic) GTEST_SKIP() << "no window under Xvfb here";
     for (auto [x, y] : {std::pair{10, 10}, std::pair{panoPic->width() / 2, panoPic->height() / 2},
                         std::pair{panoPic->width() - 10, panoPic->height() - 10}}) {
-        EXPECT_TRUE(Near(panoPic->GetPixel(x, y), kGreen)) << x << "," << y << ": " << Text(panoPic->GetPixel(x, y));
+        EXPECT_TRUE(Near(panoPic->GetPixel(x, y), kGreen))
+            << x << "," << y << ": " << Text(panoPic->GetPixel(x, y));
     }
     const std::string flat = Movie("flat.mp4", {640, 360, 24, 96}, Plain(kRed));
     auto flatPic = Shot(flat, {}, "flat.png");
@@ -490,17 +516,18 @@ TEST_F(PlayFileOnScreen, AFileDroppedOntoTheWindowTakesOverTheView) {
     const std::string pano = Movie("pano.mp4", {512, 256, 24, 240}, Plain(kGreen));
     const std::string flat = Movie("flat.mp4", {640, 360, 24, 240}, Plain(kRed));
     const std::string shot = dir / "dropped.png";
-    std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a",
-                                  "-s", "-screen 0 1280x720x24", e2e::SpherecastBinary()};
-    for (const std::string& a :
-         Args({"--play", pano, "--script",
-               Script("wait-log \"MoviePlayer: showing\" 20\ndrop-file " + flat +
-                      "\nwait-log \"MoviePlayer: showing " + flat + "\" 20\nwait 0.3\nscreenshot " +
-                      shot + "\nquit\n")}))
+    std::vector<std::string> args{
+        "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",
+        "-screen 0 1280x720x24",   e2e::SpherecastBinary()};
+    for (const std::string& a : Args({"--play", pano, "--script",
+                                      Script("wait-log \"MoviePlayer: showing\" 20\ndrop-file " +
+                                             flat + "\nwait-log \"MoviePlayer: showing " + flat +
+                                             "\" 20\nwait 0.3\nscreenshot " + shot + "\nquit\n")}))
         args.push_back(a);
     auto run = e2e::Run("/usr/bin/env", args, dir.path());
     ASSERT_EQ(run.status, 0) << run.err << Log();
-    if (Log().find("running headless") != std::string::npos) GTEST_SKIP() << "no window under Xvfb here";
+    if (Log().find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no window under Xvfb here";
     EXPECT_THAT(Log(), HasSubstr("dropped " + flat));
     auto bytes = engine::files::ReadBytes(shot);
     ASSERT_TRUE(bytes.ok());

@@ -21,10 +21,10 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
     ASSERT_TRUE(engine::files::CreateDirectories(dir / "content/api").ok());
     ASSERT_TRUE(engine::files::CreateDirectories(dir / "server").ok());
     e2e::ChildProcess server;
-    ASSERT_TRUE(server.Start(bin + "/server/spherecast-server",
-                             {"--content", dir / "content", "--port", "0", "--db",
-                              dir / "server/reg.sqlite3"},
-                             dir / "server"));
+    ASSERT_TRUE(server.Start(
+        bin + "/server/spherecast-server",
+        {"--content", dir / "content", "--port", "0", "--db", dir / "server/reg.sqlite3"},
+        dir / "server"));
     const int port = e2e::WaitForServerPort(server, 60);
     ASSERT_GT(port, 0) << server.Stderr();
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -48,11 +48,11 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
                                          "quit\n")
                     .ok());
     e2e::ChildProcess app;
-    ASSERT_TRUE(app.Start(e2e::SpherecastBinary(),
-                          {"--headless", "--script", dir / "script.txt", "--host-settings",
-                           dir / "hosts.json", "--data", dir / "data", "--cache", dir / "cache",
-                           "--log-file", dir / "log.txt"},
-                          dir.path()));
+    ASSERT_TRUE(app.Start(
+        e2e::SpherecastBinary(),
+        {"--headless", "--script", dir / "script.txt", "--host-settings", dir / "hosts.json",
+         "--data", dir / "data", "--cache", dir / "cache", "--log-file", dir / "log.txt"},
+        dir.path()));
     // Publish once the app has registered and the broker has confirmed its topics.
     auto ready = [&] {
         const std::string log = e2e::ReadFile(dir / "log.txt");
@@ -60,12 +60,12 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
                log.find("push: the broker confirmed") != std::string::npos;
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready() &&
-           std::chrono::steady_clock::now() < end && app.running() && !app.Wait(0)) {
+    while (!ready() && std::chrono::steady_clock::now() < end && app.running() && !app.Wait(0)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     sctest::MqttPublisher publisher(broker.port());
-    ASSERT_TRUE(publisher.Publish("spherecast/topics/en-us", "New movie", std::string("news-desk")));
+    ASSERT_TRUE(
+        publisher.Publish("spherecast/topics/en-us", "New movie", std::string("news-desk")));
     auto status = app.Wait(60);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << e2e::ReadFile(dir / "log.txt");

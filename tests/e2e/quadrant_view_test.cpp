@@ -45,18 +45,33 @@ TEST(QuadrantView, LookingFrontRightBackAndLeftShowsEachQuarterOfTheDemoMovie) {
 
     std::string script = "wait-log \"MoviePlayer: showing\" 30\n";
     for (const Quarter& q : kQuarters) {
-        script += "look " + std::to_string(q.yaw) + " 0\nwait 0.3\nscreenshot " + (dir / q.name) + ".png\n";
+        script += "look " + std::to_string(q.yaw) + " 0\nwait 0.3\nscreenshot " + (dir / q.name) +
+                  ".png\n";
     }
     script += "quit\n";
     ASSERT_TRUE(engine::files::WriteText(dir / "script.txt", script).ok());
-    const std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",
-                                        "-screen 0 1280x720x24", e2e::SpherecastBinary(), "--play", movie,
-                                        "--script", dir / "script.txt", "--data", dir / "data", "--cache",
-                                        dir / "cache", "--log-file", dir / "log.txt"};
+    const std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1",
+                                        "SDL_AUDIODRIVER=dummy",
+                                        xvfb,
+                                        "-a",
+                                        "-s",
+                                        "-screen 0 1280x720x24",
+                                        e2e::SpherecastBinary(),
+                                        "--play",
+                                        movie,
+                                        "--script",
+                                        dir / "script.txt",
+                                        "--data",
+                                        dir / "data",
+                                        "--cache",
+                                        dir / "cache",
+                                        "--log-file",
+                                        dir / "log.txt"};
     auto run = e2e::Run("/usr/bin/env", args, dir.path());
     const std::string log = e2e::ReadFile(dir / "log.txt");
     ASSERT_EQ(run.status, 0) << run.err << log;
-    if (log.find("running headless") != std::string::npos) GTEST_SKIP() << "no window under Xvfb here";
+    if (log.find("running headless") != std::string::npos)
+        GTEST_SKIP() << "no window under Xvfb here";
 
     for (const Quarter& q : kQuarters) {
         SCOPED_TRACE(q.name);
@@ -74,7 +89,8 @@ TEST(QuadrantView, LookingFrontRightBackAndLeftShowsEachQuarterOfTheDemoMovie) {
             const engine::Color c = pic->GetPixel(x, y);
             const Quarter& nearest = NearestQuarter(c);
             if (&nearest == &q) ++matching;
-            seen += std::string(" ") + nearest.name + "(" + std::to_string(static_cast<int>(c.r * 255)) + "," +
+            seen += std::string(" ") + nearest.name + "(" +
+                    std::to_string(static_cast<int>(c.r * 255)) + "," +
                     std::to_string(static_cast<int>(c.g * 255)) + "," +
                     std::to_string(static_cast<int>(c.b * 255)) + ")";
         }

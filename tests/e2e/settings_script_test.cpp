@@ -41,13 +41,15 @@ namespace {
 // whose PATH ends in SUFFIX, as someone reading the listing would type it.
 class TouchListed : public ScriptCommand {
   public:
-    TouchListed(std::string suffix, const engine::LogCapture* log) : _suffix(std::move(suffix)), _log(log) {}
+    TouchListed(std::string suffix, const engine::LogCapture* log)
+        : _suffix(std::move(suffix)), _log(log) {}
     void Begin(ScriptContext& context) override {
         std::string path;
         for (const auto& t : _log->Texts()) {
             if (t.rfind("button ", 0) != 0) continue;
             const std::string p = t.substr(7, t.find(' ', 7) - 7);
-            if (p.size() >= _suffix.size() && p.compare(p.size() - _suffix.size(), _suffix.size(), _suffix) == 0)
+            if (p.size() >= _suffix.size() &&
+                p.compare(p.size() - _suffix.size(), _suffix.size(), _suffix) == 0)
                 path = p;
         }
         if (path.empty()) {
@@ -87,20 +89,22 @@ class SettingsScript : public sctest::WorldTest {
         engine::Application::SetFolders(data.path(), cache.path(), assets.path());
         engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
         // No content server: the catalogue load ends at once as a network error.
-        ASSERT_TRUE(engine::files::WriteText(data / "hosts.json",
-                                             "{\"notif_register\": \"\", \"cms_host\": \"\", \"movie_list\": \"\"}")
+        ASSERT_TRUE(engine::files::WriteText(
+                        data / "hosts.json",
+                        "{\"notif_register\": \"\", \"cms_host\": \"\", \"movie_list\": \"\"}")
                         .ok());
         options.hostSettingsPath = data / "hosts.json";
         ScriptCommands::RegisterBuiltins();
         const engine::LogCapture* capture = &log;
-        ScriptCommands::Register("touch-listed", [capture](const std::vector<std::string>& args, std::string& error)
-                                                     -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1) {
-                error = "touch-listed takes one SUFFIX";
-                return nullptr;
-            }
-            return std::make_unique<TouchListed>(args[0], capture);
-        });
+        ScriptCommands::Register("touch-listed",
+                                 [capture](const std::vector<std::string>& args,
+                                           std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                     if (args.size() != 1) {
+                                         error = "touch-listed takes one SUFFIX";
+                                         return nullptr;
+                                     }
+                                     return std::make_unique<TouchListed>(args[0], capture);
+                                 });
     }
     void TearDown() override {
         world.reset();
@@ -138,9 +142,10 @@ class SettingsScript : public sctest::WorldTest {
         auto* store = Services::MovieFileManager::instance();
         ASSERT_TRUE(loader && store);
         for (const auto& m : movies) {
-            ASSERT_TRUE(engine::files::WriteText(loader->movieDirPath() + "/" + m + ".mp4", "movie").ok());
-            store->Add(m + ".png", m + ".mp4", Types::LanguageType::English, Types::RegionType::Other,
-                       Types::MovieListCategoryID::Fun, false);
+            ASSERT_TRUE(
+                engine::files::WriteText(loader->movieDirPath() + "/" + m + ".mp4", "movie").ok());
+            store->Add(m + ".png", m + ".mp4", Types::LanguageType::English,
+                       Types::RegionType::Other, Types::MovieListCategoryID::Fun, false);
         }
         // What the menu's settings button does: touch mode, then the settings scene.
         auto* rig = app->cameraSet->GetComponent<CameraSet::SmartphoneVR>();
@@ -172,19 +177,20 @@ class SettingsScript : public sctest::WorldTest {
 TEST_F(SettingsScript, TheDeletePageRemovesAStoredMovieFromDiskAndFromTheStoreFile) {
     ASSERT_NO_FATAL_FAILURE(StartApp({"clip01", "clip02", "clip03"}));
     // The second stored movie's thumbnail is "Thumb1" (the first is the template button "Thumb").
-    ASSERT_NO_FATAL_FAILURE(Run("wait-scene SettingMenu 5\n"
-                                "wait-log FadeInCallback 5\n"
-                                "list-buttons\n"
-                                "touch-listed /MenuDelete\n"
-                                "wait-log SettingPanelOnShow 5\n"
-                                "wait 1\n"
-                                "list-buttons\n"
-                                "touch-listed /Thumb1\n"
-                                "wait 1\n"
-                                "list-buttons\n"
-                                "touch-listed /OK\n"
-                                "wait 1.5\n"
-                                "quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        Run("wait-scene SettingMenu 5\n"
+            "wait-log FadeInCallback 5\n"
+            "list-buttons\n"
+            "touch-listed /MenuDelete\n"
+            "wait-log SettingPanelOnShow 5\n"
+            "wait 1\n"
+            "list-buttons\n"
+            "touch-listed /Thumb1\n"
+            "wait 1\n"
+            "list-buttons\n"
+            "touch-listed /OK\n"
+            "wait 1.5\n"
+            "quit\n"));
     EXPECT_TRUE(log.Contains("touch-listed AppMain/Canvas/SettingMenu/PanelMenu/MenuDelete"));
     EXPECT_TRUE(log.Contains("touch-listed AppMain/Canvas/SettingMenu/PanelDelete/Buttons/Thumb1"));
 
@@ -201,20 +207,22 @@ TEST_F(SettingsScript, TheDeletePageRemovesAStoredMovieFromDiskAndFromTheStoreFi
 
 TEST_F(SettingsScript, ANewRegionIsSavedAndTheMenuIsToldToReloadTheCatalogueForIt) {
     ASSERT_NO_FATAL_FAILURE(StartApp({}));
-    ASSERT_NO_FATAL_FAILURE(Run("wait-scene SettingMenu 5\n"
-                                "wait-log FadeInCallback 5\n"
-                                "list-buttons\n"
-                                "touch-listed /MenuRegion\n"
-                                "wait 1.2\n"
-                                "list-buttons\n"
-                                "touch-listed /NorthAmerica\n"
-                                "wait 1.2\n"
-                                "list-buttons\n"
-                                "touch-listed /BtnBack\n"
-                                "wait-scene MovieMenu 5\n"
-                                "wait 0.5\n"
-                                "quit\n"));
-    EXPECT_EQ(Services::MovieListLoader::instance()->settings().region, Types::RegionType::NorthAmerica)
+    ASSERT_NO_FATAL_FAILURE(
+        Run("wait-scene SettingMenu 5\n"
+            "wait-log FadeInCallback 5\n"
+            "list-buttons\n"
+            "touch-listed /MenuRegion\n"
+            "wait 1.2\n"
+            "list-buttons\n"
+            "touch-listed /NorthAmerica\n"
+            "wait 1.2\n"
+            "list-buttons\n"
+            "touch-listed /BtnBack\n"
+            "wait-scene MovieMenu 5\n"
+            "wait 0.5\n"
+            "quit\n"));
+    EXPECT_EQ(Services::MovieListLoader::instance()->settings().region,
+              Types::RegionType::NorthAmerica)
         << "the catalogue loader asks for the new region from now on";
     EXPECT_TRUE(log.ContainsPart("StartReturnFromMenu True")) << "the menu reloads the catalogue";
     auto config = engine::files::ReadText(Services::Config::configPath());

@@ -57,7 +57,8 @@ std::vector<std::string> BrokenFiles(const std::string& root) {
             if (nlohmann::json::parse(text, nullptr, false).is_discarded())
                 broken.push_back(path + " (not JSON)");
         } else if (name.ends_with(".png") || name.ends_with(".jpg")) {
-            if (!engine::Texture2D::LoadImage(bytes.value())) broken.push_back(path + " (not a picture)");
+            if (!engine::Texture2D::LoadImage(bytes.value()))
+                broken.push_back(path + " (not a picture)");
         }
     }
     return broken;
@@ -104,10 +105,10 @@ class StartupFaults : public ::testing::Test {
     // Starts the reference server on the demo content; the host settings that name it.
     void StartServer(const std::string& broker = "") {
         ASSERT_TRUE(engine::files::CreateDirectories(dir / "server").ok());
-        ASSERT_TRUE(server.Start(sctest::BinaryDir() + "/server/spherecast-server",
-                                 {"--content", *content_ / "content", "--port", "0", "--db",
-                                  dir / "server/reg.sqlite3"},
-                                 dir / "server"));
+        ASSERT_TRUE(server.Start(
+            sctest::BinaryDir() + "/server/spherecast-server",
+            {"--content", *content_ / "content", "--port", "0", "--db", dir / "server/reg.sqlite3"},
+            dir / "server"));
         const int port = e2e::WaitForServerPort(server, 60);
         ASSERT_GT(port, 0) << server.Stderr();
         const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -218,7 +219,8 @@ void AddMissingEntry(const std::string& storePath) {
     ASSERT_TRUE(engine::files::WriteText(storePath, store.dump()).ok());
 }
 
-TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndTheNextStartReconciles) {
+TEST_F(StartupFaults,
+       SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndTheNextStartReconciles) {
     sctest::MosquittoBroker broker;
     ASSERT_TRUE(broker.started()) << broker.error();
     ASSERT_NO_FATAL_FAILURE(StartServer(broker.address()));
@@ -254,13 +256,13 @@ TEST_F(StartupFaults, SigkillDuringStartUpWritesLeavesEveryStoredFileWholeAndThe
         ASSERT_TRUE(engine::files::WriteText(movies + "/stray.mp4", "stray").ok());
 
         // Killed once the log has reached a random line of the start-up.
-        const size_t killAt =
-            std::uniform_int_distribution<size_t>(1, startLines)(random);
+        const size_t killAt = std::uniform_int_distribution<size_t>(1, startLines)(random);
         {
             e2e::ChildProcess child;
             ASSERT_TRUE(child.Start(e2e::SpherecastBinary(),
-                                    Args(up, "wait-scene MovieMenu 60\nwait-log \"movie list "
-                                             "shown\" 60\nwait 30\n"),
+                                    Args(up,
+                                         "wait-scene MovieMenu 60\nwait-log \"movie list "
+                                         "shown\" 60\nwait 30\n"),
                                     dir.path()));
             // A start that logs fewer lines than the first is killed once its menu is up.
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -308,11 +310,11 @@ TEST_F(StartupFaults, TheBrokerGoingAwayAndComingBackInTheMenuResubscribesAndDel
     ASSERT_TRUE(broker.started()) << broker.error();
     ASSERT_NO_FATAL_FAILURE(StartServer(broker.address()));
     e2e::ChildProcess app;
-    ASSERT_TRUE(app.Start(e2e::SpherecastBinary(),
-                          Args(up, std::string(TO_MENU) +
-                                       "wait-log \"Received a new message from: news-desk\" 60\n"
-                                       "expect-scene MovieMenu\nlist-buttons\nquit\n"),
-                          dir.path()));
+    ASSERT_TRUE(app.Start(
+        e2e::SpherecastBinary(),
+        Args(up, std::string(TO_MENU) + "wait-log \"Received a new message from: news-desk\" 60\n"
+                                        "expect-scene MovieMenu\nlist-buttons\nquit\n"),
+        dir.path()));
     ASSERT_TRUE(WaitForLog(app, "movie list shown")) << Log();
     ASSERT_TRUE(WaitForLog(app, "push: the broker confirmed")) << Log();
 
@@ -322,7 +324,8 @@ TEST_F(StartupFaults, TheBrokerGoingAwayAndComingBackInTheMenuResubscribesAndDel
     // On the way back the whole wanted set is subscribed again.
     ASSERT_TRUE(WaitForLog(app, "push: the broker confirmed", 2)) << Log();
     sctest::MqttPublisher publisher(broker.port());
-    ASSERT_TRUE(publisher.Publish("spherecast/topics/en-us", "New movie", std::string("news-desk")));
+    ASSERT_TRUE(
+        publisher.Publish("spherecast/topics/en-us", "New movie", std::string("news-desk")));
 
     auto status = app.Wait(60);
     ASSERT_TRUE(status.has_value());

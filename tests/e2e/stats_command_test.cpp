@@ -29,8 +29,8 @@ class StatsCommandRun : public ::testing::Test {
     std::vector<std::string> Args(const std::string& text) {
         const std::string script = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(script, text).ok());
-        return {"--script", script, "--data", dir / "data", "--cache", dir / "cache",
-                "--log-file", dir / "log.txt"};
+        return {"--script", script,        "--data",     dir / "data",
+                "--cache",  dir / "cache", "--log-file", dir / "log.txt"};
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
     // The whole line of the label's stats.
@@ -49,8 +49,7 @@ class StatsCommandRun : public ::testing::Test {
 };
 
 TEST_F(StatsCommandRun, HeadlessItCountsTheSceneGraphAndTheResidentMemory) {
-    std::vector<std::string> args =
-        Args("wait-scene MovieMenu 30\nstats menu\nstats\nquit\n");
+    std::vector<std::string> args = Args("wait-scene MovieMenu 30\nstats menu\nstats\nquit\n");
     args.insert(args.begin(), "--headless");
     auto run = e2e::Run(e2e::SpherecastBinary(), args, dir.path());
     ASSERT_EQ(run.status, 0) << run.err << Log();
@@ -79,9 +78,9 @@ TEST_F(StatsCommandRun, MoreThanOneLabelIsRefusedBeforeTheRun) {
 TEST_F(StatsCommandRun, InTheWindowItAddsTheGlObjectsAndTheFrameTimesSinceTheLastStats) {
     const std::string xvfb = e2e::FindProgram("xvfb-run");
     if (xvfb.empty()) GTEST_SKIP() << "no xvfb-run";
-    std::vector<std::string> args = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb,
-                                      "-a", "-s", "-screen 0 1280x720x24",
-                                      e2e::SpherecastBinary()};
+    std::vector<std::string> args = {
+        "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", xvfb, "-a", "-s",
+        "-screen 0 1280x720x24",   e2e::SpherecastBinary()};
     // Two seconds of real frames between the first and the second stats, none between the
     // second and the third (commands that finish at once cost no frame).
     for (const std::string& a : Args("wait-scene MovieMenu 60\nstats first\nwait 2\nstats second\n"

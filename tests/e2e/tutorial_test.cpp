@@ -24,8 +24,8 @@ class TutorialRunTest : public ::testing::Test {
         const std::string script = dir / "script.txt";
         EXPECT_TRUE(engine::files::WriteText(script, text).ok());
         return e2e::Run(e2e::SpherecastBinary(),
-                        {"--headless", "--rig", rig, "--script", script, "--data", dir / "data", "--cache",
-                         dir / "cache", "--log-file", dir / "log.txt"},
+                        {"--headless", "--rig", rig, "--script", script, "--data", dir / "data",
+                         "--cache", dir / "cache", "--log-file", dir / "log.txt"},
                         dir.path());
     }
     std::string Log() const { return e2e::ReadFile(dir / "log.txt"); }
@@ -33,10 +33,12 @@ class TutorialRunTest : public ::testing::Test {
 };
 
 TEST_F(TutorialRunTest, TheClipsArePackedBesideTheBinary) {
-    const std::string folder = std::filesystem::path(e2e::SpherecastBinary()).parent_path() / "assets";
+    const std::string folder =
+        std::filesystem::path(e2e::SpherecastBinary()).parent_path() / "assets";
     for (const char* kind : {"smp", "gearvr"}) {
         for (int i = 0; i < 4; ++i) {
-            const std::string clip = folder + "/Tutorial/tutorial_" + kind + "_" + std::to_string(i) + ".mp4";
+            const std::string clip =
+                folder + "/Tutorial/tutorial_" + kind + "_" + std::to_string(i) + ".mp4";
             EXPECT_GT(std::filesystem::file_size(clip), 1000u) << clip;
         }
     }

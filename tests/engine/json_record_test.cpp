@@ -307,9 +307,15 @@ TEST(JsonRecord, AgreesWithNlohmannOnTextsBrokenAtRandom) {
             const size_t at = random() % text.size();
             const char piece = pieces[random() % (sizeof pieces - 1)];
             switch (random() % 3) {
-                case 0: text[at] = piece; break;
-                case 1: text.insert(at, 1, piece); break;
-                default: text.erase(at, 1); break;
+                case 0:
+                    text[at] = piece;
+                    break;
+                case 1:
+                    text.insert(at, 1, piece);
+                    break;
+                default:
+                    text.erase(at, 1);
+                    break;
             }
         }
         const json::Json doc = json::Json::parse(text, nullptr, false);

@@ -13,14 +13,14 @@ namespace {
 std::vector<std::string>* g_events = nullptr;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string tag) : tag(std::move(tag)) {}
     std::string tag;
     int updates = 0;
     int starts = 0;
     std::function<void(Recorder&)> onUpdate;
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override {
@@ -35,14 +35,14 @@ protected:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (g_events) g_events->push_back(tag + ":" + hook);
     }
 };
 
 class LifecycleTest : public sctest::WorldTest {
-protected:
+  protected:
     LifecycleTest() { g_events = &events; }
     ~LifecycleTest() override { g_events = nullptr; }
     std::vector<std::string> events;

@@ -86,8 +86,8 @@ struct FakeFrame {
 
 TEST(TextureExternalPixels, ShowsTheMemoryWithoutACopyAndHoldsItUntilReleased) {
     // A 3 x 2 plane, rows 8 bytes apart; padding 0xEE.
-    auto frame = std::make_shared<FakeFrame>(FakeFrame{{10, 20, 30, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
-                                                        40, 50, 60, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}});
+    auto frame = std::make_shared<FakeFrame>(FakeFrame{
+        {10, 20, 30, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 40, 50, 60, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}});
     std::weak_ptr<FakeFrame> alive = frame;
     Texture2D tex(2, 2, Color::red);
     const uint64_t rev = tex.revision();
@@ -124,7 +124,9 @@ TEST(TextureExternalPixels, AnyOtherChangeOrTheEndOfTheTextureLetsGo) {
         {"destroyed before an upload", [](std::unique_ptr<Texture2D>& t) { t.reset(); }},
         {"resized", [](std::unique_ptr<Texture2D>& t) { t->Resize(2, 2, Color::blue); }},
         {"given RGBA pixels",
-         [](std::unique_ptr<Texture2D>& t) { t->SetPixels(1, 1, {1, 2, 3, 4}); }},
+         [](std::unique_ptr<Texture2D>& t) {
+             t->SetPixels(1, 1, {1, 2, 3, 4});
+         }},
         {"given a swapped plane",
          [](std::unique_ptr<Texture2D>& t) {
              std::vector<uint8_t> plane(4, 9);

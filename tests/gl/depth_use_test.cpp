@@ -79,33 +79,43 @@ TEST_F(DepthUse, OnlyViewsWhoseOpaqueDrawsCanHideSomethingTestDepth) {
              auto glass = t.Unlit(Color(1, 1, 1, 0.5f), Material::kQueueTransparent);
              t.Mesh("Glass", engine::Mesh::Quad(1, 1), {0, 0, 4}, glass);
          },
-         0, {0, 0, 4}, {128, 128, 255}},
+         0,
+         {0, 0, 4},
+         {128, 128, 255}},
         {"the sphere and an opaque cube",
          [](DepthUse& t) {
              t.Sphere(Color::blue);
              t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 4}, t.Unlit(Color::green));
          },
-         1, {0, 0, 4}, {0, 255, 0}},
+         1,
+         {0, 0, 4},
+         {0, 255, 0}},
         {"a lone opaque cube hides a see-through quad behind it",
          [](DepthUse& t) {
              t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 4}, t.Unlit(Color::green));
              t.Mesh("Glass", engine::Mesh::Quad(3, 3), {0, 0, 8},
                     t.Unlit(Color(1, 0, 0, 0.5f), Material::kQueueTransparent));
          },
-         1, {0, 0, 4}, {0, 255, 0}},
+         1,
+         {0, 0, 4},
+         {0, 255, 0}},
         {"a lone background mesh that covers itself",
          [](DepthUse& t) {
              t.Mesh("Layers", t.Layered(), {0, 0, 0},
                     t.Unlit(Color::white, Material::kQueueBackground));
          },
-         1, {0, 0, 5}, {0, 255, 0}},
+         1,
+         {0, 0, 5},
+         {0, 255, 0}},
         {"a sphere whose triangles were replaced",
          [](DepthUse& t) {
              auto sphere = engine::Mesh::Sphere(20, 32, 16, true);
              sphere->setIndices(sphere->indices());  // no longer known to be convex
              t.Mesh("Sphere", sphere, {0, 0, 0}, t.Unlit(Color::blue, Material::kQueueBackground));
          },
-         1, {0, 0, 5}, {0, 0, 255}},
+         1,
+         {0, 0, 5},
+         {0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +147,8 @@ TEST_F(DepthUse, ACameraThatNeedsDepthAfterOneThatDidNotStartsFromACleanOne) {
     cam->clearFlags = CameraClearFlags::Nothing;
     cam->depth = 1;
     cam->cullingMask = 1u << 5;
-    for (auto [name, z, colour] : {std::tuple{"Near", 6.0f, Color::green},
-                                   std::tuple{"Far", 8.0f, Color::red}}) {
+    for (auto [name, z, colour] :
+         {std::tuple{"Near", 6.0f, Color::green}, std::tuple{"Far", 8.0f, Color::red}}) {
         MeshRenderer* r = Mesh(name, engine::Mesh::Cube(2), {0, 0, z}, Unlit(colour));
         r->gameObject().setLayer(5);
     }

@@ -3,11 +3,10 @@
 #include "engine/gl/gl_driver_preload.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -33,19 +32,43 @@ TEST(GlDriverPreloadTest, FilesFollowTheContextsApiTheVendorAndSdlsGlLibrary) {
         bool mesaLast;
     };
     const std::vector<Case> cases = {
-        {"nothing set: EGL", nullptr, nullptr, nullptr, nullptr,
-         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
-        {"EGL asked for", "1", nullptr, nullptr, nullptr,
-         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
-        {"EGL, a GLX vendor named", nullptr, "nvidia", nullptr, nullptr,
-         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}, true},
-        {"EGL, other EGL vendors named", nullptr, nullptr, "/etc/egl/10_other.json", nullptr,
-         {"libGL.so.1", "libEGL.so.1"}, false},
+        {"nothing set: EGL",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"},
+         true},
+        {"EGL asked for",
+         "1",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"},
+         true},
+        {"EGL, a GLX vendor named",
+         nullptr,
+         "nvidia",
+         nullptr,
+         nullptr,
+         {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"},
+         true},
+        {"EGL, other EGL vendors named",
+         nullptr,
+         nullptr,
+         "/etc/egl/10_other.json",
+         nullptr,
+         {"libGL.so.1", "libEGL.so.1"},
+         false},
         {"GLX", "0", nullptr, nullptr, nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
-        {"GLX, mesa named", "0", "mesa", nullptr, nullptr,
-         {"libGL.so.1", "libGLX_mesa.so.0"}, true},
-        {"GLX, empty vendor", "0", "", nullptr, nullptr,
-         {"libGL.so.1", "libGLX_mesa.so.0"}, true},
+        {"GLX, mesa named",
+         "0",
+         "mesa",
+         nullptr,
+         nullptr,
+         {"libGL.so.1", "libGLX_mesa.so.0"},
+         true},
+        {"GLX, empty vendor", "0", "", nullptr, nullptr, {"libGL.so.1", "libGLX_mesa.so.0"}, true},
         {"GLX, another vendor", "0", "nvidia", nullptr, nullptr, {"libGL.so.1"}, false},
         {"another GL library for SDL", nullptr, nullptr, nullptr, "/opt/gl/libGL.so", {}, false},
         {"another GL library, GLX", "0", "nvidia", nullptr, "/opt/gl/libGL.so", {}, false},

@@ -64,11 +64,13 @@ void GlTest::TearDown() {
 void GlTest::Draw(const engine::RenderOutput& output) {
     renderer->Render(*world, WIDTH, HEIGHT, output);
     engine::gl::GlRenderer::ReadPixels(WIDTH, HEIGHT, pixels);
-    // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder (one picture per draw, numbered).
+    // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder (one picture per draw,
+    // numbered).
     if (const char* dir = std::getenv("SPHERECAST_GL_TEST_SHOTS")) {
         static int shot = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(dir) + "/" + info->name() + "-" + std::to_string(shot++) + ".png";
+        std::string name =
+            std::string(dir) + "/" + info->name() + "-" + std::to_string(shot++) + ".png";
         EXPECT_TRUE(engine::gl::WritePng(name, WIDTH, HEIGHT, pixels).ok());
     }
 }
@@ -124,9 +126,8 @@ void SceneTest::SetUp() {
     engine::RenderSettings::setAmbientLight(engine::Color(0.2f, 0.2f, 0.2f, 1));
 }
 
-engine::MeshRenderer* SceneTest::Mesh(const std::string& name,
-                                      std::shared_ptr<engine::Mesh> mesh, engine::Vec3 at,
-                                      std::shared_ptr<engine::Material> material) {
+engine::MeshRenderer* SceneTest::Mesh(const std::string& name, std::shared_ptr<engine::Mesh> mesh,
+                                      engine::Vec3 at, std::shared_ptr<engine::Material> material) {
     engine::GameObject* o = world->CreateObject(name);
     o->transform().setPosition(at);
     auto* r = o->AddComponent<engine::MeshRenderer>();

@@ -54,7 +54,6 @@ class MaterialContract : public gltest::SceneTest {
     Pixel AtCanvas(float x, float y) const {
         return At(static_cast<int>(x), HEIGHT - 1 - static_cast<int>(y));
     }
-
 };
 
 // A 2 x 2 sheet: red lower left, green lower right, blue upper left, white upper right.

@@ -28,7 +28,8 @@ TEST_F(MeshRuns, FromInsideASphereOnlyTheRunsInViewAreDrawnAndThePictureIsWhole)
     struct Case {
         float yaw, pitch;
     };
-    for (const Case& c : std::vector<Case>{{0, 0}, {90, 0}, {180, 0}, {-135, 20}, {0, 89}, {0, -89}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 0}, {90, 0}, {180, 0}, {-135, 20}, {0, 89}, {0, -89}}) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch);
         camera->transform().setRotation(glm::quat(glm::radians(Vec3(-c.pitch, c.yaw, 0))));
         Frames(1);
@@ -36,9 +37,9 @@ TEST_F(MeshRuns, FromInsideASphereOnlyTheRunsInViewAreDrawnAndThePictureIsWhole)
         EXPECT_GT(renderer->stats().meshTriangles, 0);
         EXPECT_LT(renderer->stats().meshTriangles, all / 3);
         // Not a hole anywhere: every pixel is the sphere's.
-        EXPECT_EQ(CountDifferent({WIDTH / 2.0f, HEIGHT / 2.0f}, WIDTH / 2, HEIGHT / 2,
-                                 {0, 255, 0}, 4),
-                  0);
+        EXPECT_EQ(
+            CountDifferent({WIDTH / 2.0f, HEIGHT / 2.0f}, WIDTH / 2, HEIGHT / 2, {0, 255, 0}, 4),
+            0);
     }
 }
 

@@ -34,7 +34,9 @@ const Pixel kRight{40, 40, 220}, kLeft{40, 200, 40}, kUp{235, 235, 235}, kDown{2
 // the front: a face shown turned or mirrored puts them elsewhere.
 const Pixel kSkyEdge{20, 20, 20}, kFrontEdge{240, 140, 20};
 // The right eye's picture is the left eye's in negative.
-Pixel Negative(Pixel p) { return {255 - p.r, 255 - p.g, 255 - p.b}; }
+Pixel Negative(Pixel p) {
+    return {255 - p.r, 255 - p.g, 255 - p.b};
+}
 
 // Writes the six faces as one raw RGB picture, 6 x 128 by 128.
 void WriteFaces(const std::string& path) {
@@ -56,16 +58,16 @@ void WriteFaces(const std::string& path) {
             rgb.push_back(static_cast<unsigned char>(c.b));
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(rgb.data()),
-                                                static_cast<std::streamsize>(rgb.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
 struct Case {
-    const char* file;         // its name tags may tell the layout
-    const char* v360;         // the filter's output options
-    StereoLayout stereo;      // how the two eyes are packed into the movie
+    const char* file;                // its name tags may tell the layout
+    const char* v360;                // the filter's output options
+    StereoLayout stereo;             // how the two eyes are packed into the movie
     std::optional<Projection> told;  // the user's word, for files that say nothing
-    bool fullSphere;          // false: behind the viewer stays dark
+    bool fullSphere;                 // false: behind the viewer stays dark
 };
 
 // Makes the movie: one eye's picture from the faces, and for a stereo movie the other eye's in
@@ -115,7 +117,8 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
          StereoLayout::SideBySide, std::nullopt, true},
         {"cube.mp4", "c3x2:w=384:h=256", StereoLayout::Mono, Projection::Cubemap3x2, true},
         {"cube_TB.mp4", "c3x2:w=384:h=256", StereoLayout::TopBottom, Projection::Cubemap3x2, true},
-        {"cube_SBS.mp4", "c3x2:w=384:h=256", StereoLayout::SideBySide, Projection::Cubemap3x2, true},
+        {"cube_SBS.mp4", "c3x2:w=384:h=256", StereoLayout::SideBySide, Projection::Cubemap3x2,
+         true},
         {"row.mp4", "c6x1:w=768:h=128", StereoLayout::Mono, Projection::Cubemap6x1, true},
         {"row_TB.mp4", "c6x1:w=768:h=128", StereoLayout::TopBottom, Projection::Cubemap6x1, true},
         {"row_SBS.mp4", "c6x1:w=768:h=128", StereoLayout::SideBySide, Projection::Cubemap6x1, true},
@@ -127,7 +130,7 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
         const char* name;
         float pitch, yaw;
         Pixel want;
-        bool behind;  // not shown by a half-sphere movie
+        bool behind;     // not shown by a half-sphere movie
         bool stereoToo;  // also looked at in stereo movies (the mono one checks the rest)
     };
     const View views[] = {
@@ -150,7 +153,8 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
         const std::string path = dir / c.file;
         ASSERT_TRUE(MakeMovie(faces, path, c));
         auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
-        engine::MeshRenderer* sphere = Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
+        engine::MeshRenderer* sphere =
+            Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
         auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
         player->BindPicture(mat);
         engine::video::LayoutOverrides told;
@@ -167,7 +171,8 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
             Draw();
             const Pixel want = v.behind && !c.fullSphere ? Pixel{0, 0, 0} : v.want;
             const Pixel got = At(WIDTH / 2, HEIGHT / 2);
-            EXPECT_TRUE(Near(got, want, 30)) << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
+            EXPECT_TRUE(Near(got, want, 30))
+                << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
         }
         if (c.stereo != StereoLayout::Mono) {
             camera->transform().setRotation(engine::Euler(0, 60, 0));
@@ -181,7 +186,8 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
             const int lensRight = static_cast<int>(
                 (vp.screenWidth * 0.5f + vp.interLensDistance * 0.5f) / vp.screenWidth * WIDTH);
             const Pixel left = At(lensLeft, HEIGHT / 2), right = At(lensRight, HEIGHT / 2);
-            EXPECT_TRUE(Near(left, kRight, 30)) << "left eye: " << left.r << ", " << left.g << ", " << left.b;
+            EXPECT_TRUE(Near(left, kRight, 30))
+                << "left eye: " << left.r << ", " << left.g << ", " << left.b;
             EXPECT_TRUE(Near(right, Negative(kRight), 30))
                 << "right eye: " << right.r << ", " << right.g << ", " << right.b;
         }

@@ -20,7 +20,7 @@ void PaintQuarters(int /*index*/, demo::Image& frame) {
     const int w = frame.width(), h = frame.height();
     for (int x = 0; x < w; ++x) {
         float u = (x + 0.5f) / static_cast<float>(w);
-        demo::Rgb c = u >= 0.375f && u < 0.625f  ? demo::Rgb{230, 30, 30}
+        demo::Rgb c = u >= 0.375f && u < 0.625f   ? demo::Rgb{230, 30, 30}
                       : u >= 0.625f && u < 0.875f ? demo::Rgb{30, 30, 230}
                       : u >= 0.125f && u < 0.375f ? demo::Rgb{30, 200, 30}
                                                   : demo::Rgb{230, 220, 30};
@@ -60,7 +60,8 @@ TEST_F(MovieSphere, ThePictureWrapsAroundTheViewer) {
         camera->transform().setRotation(engine::Euler(v.pitch, v.yaw, 0));
         Draw();
         Pixel got = At(WIDTH / 2, HEIGHT / 2);
-        EXPECT_TRUE(Near(got, v.want, 24)) << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
+        EXPECT_TRUE(Near(got, v.want, 24))
+            << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
     }
 }
 
@@ -84,17 +85,22 @@ TEST_F(MovieSphere, EachEyeSeesItsHalfOfAStereoMovie) {
         const std::string path = dir / (std::string(sideBySide ? "sbs" : "tb") + ".mp4");
         demo::MovieSettings settings{512, 512, 20, 2, c.metadata, c.mode};
         std::string error;
-        ASSERT_TRUE(demo::EncodeMovie(path, settings, [sideBySide](int, demo::Image& f) {
-            if (sideBySide) {
-                f.FillRect(0, 0, f.width() / 2, f.height(), {230, 30, 30});
-                f.FillRect(f.width() / 2, 0, f.width() / 2, f.height(), {30, 30, 230});
-            } else {
-                f.FillRect(0, 0, f.width(), f.height() / 2, {230, 30, 30});
-                f.FillRect(0, f.height() / 2, f.width(), f.height() / 2, {30, 30, 230});
-            }
-        }, error)) << error;
+        ASSERT_TRUE(demo::EncodeMovie(
+            path, settings,
+            [sideBySide](int, demo::Image& f) {
+                if (sideBySide) {
+                    f.FillRect(0, 0, f.width() / 2, f.height(), {230, 30, 30});
+                    f.FillRect(f.width() / 2, 0, f.width() / 2, f.height(), {30, 30, 230});
+                } else {
+                    f.FillRect(0, 0, f.width(), f.height() / 2, {230, 30, 30});
+                    f.FillRect(0, f.height() / 2, f.width(), f.height() / 2, {30, 30, 230});
+                }
+            },
+            error))
+            << error;
         auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
-        engine::MeshRenderer* sphere = Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
+        engine::MeshRenderer* sphere =
+            Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
         auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
         player->BindPicture(mat);
         player->setLayoutOverride(c.override);
@@ -110,11 +116,14 @@ TEST_F(MovieSphere, EachEyeSeesItsHalfOfAStereoMovie) {
         out.eyeTextureScale = 1;
         Draw(out);
         const engine::ViewerParams& v = out.viewer;
-        int lensLeft = static_cast<int>((v.screenWidth * 0.5f - v.interLensDistance * 0.5f) / v.screenWidth * WIDTH);
-        int lensRight = static_cast<int>((v.screenWidth * 0.5f + v.interLensDistance * 0.5f) / v.screenWidth * WIDTH);
+        int lensLeft = static_cast<int>((v.screenWidth * 0.5f - v.interLensDistance * 0.5f) /
+                                        v.screenWidth * WIDTH);
+        int lensRight = static_cast<int>((v.screenWidth * 0.5f + v.interLensDistance * 0.5f) /
+                                         v.screenWidth * WIDTH);
         Pixel left = At(lensLeft, HEIGHT / 2), right = At(lensRight, HEIGHT / 2);
         EXPECT_TRUE(Near(left, {230, 30, 30}, 24)) << left.r << ", " << left.g << ", " << left.b;
-        EXPECT_TRUE(Near(right, {30, 30, 230}, 24)) << right.r << ", " << right.g << ", " << right.b;
+        EXPECT_TRUE(Near(right, {30, 30, 230}, 24))
+            << right.r << ", " << right.g << ", " << right.b;
         world->Destroy(&player->gameObject());
         world->Destroy(&sphere->gameObject());
         Frames(1);

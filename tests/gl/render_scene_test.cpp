@@ -1,8 +1,8 @@
 // The renderer on a test scene: coloured objects, lighting and emission, a faded sprite over an
 // opaque quad, a thumbnail's frame, text in English and Chinese, a 2D button over the 3D view,
 // the video sphere's YUV planes, and the stereo view's two eye images.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -47,7 +47,6 @@ class RenderScene : public gltest::SceneTest {
         t->alignment = TextAlignment::Center;
         return t;
     }
-
 };
 
 TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {

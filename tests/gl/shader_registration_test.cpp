@@ -8,9 +8,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/render/renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shader_library.h"
 #include "gl_test_support.h"
 
@@ -283,13 +283,15 @@ TEST(ShaderLibraryVariants, OnlyFloatsPickProgramsAndTheirNumberIsBounded) {
         bool registered;
     };
     const std::vector<Case> cases = {
-        {"a stepped float and a switch", {ShaderProperty::Float("_A", 0).AsSteps(4),
-                                          ShaderProperty::Float("_B", 0).AsSwitch()}, true},
+        {"a stepped float and a switch",
+         {ShaderProperty::Float("_A", 0).AsSteps(4), ShaderProperty::Float("_B", 0).AsSwitch()},
+         true},
         {"a colour cannot switch", {ShaderProperty::Colour("_C", Color::white).AsSwitch()}, false},
         {"a texture cannot step", {ShaderProperty::Texture("_T").AsSteps(2)}, false},
         {"one step is no choice", {ShaderProperty::Float("_A", 0).AsSteps(1)}, false},
-        {"too many programs", {ShaderProperty::Float("_A", 0).AsSteps(300),
-                               ShaderProperty::Float("_B", 0).AsSteps(300)}, false},
+        {"too many programs",
+         {ShaderProperty::Float("_A", 0).AsSteps(300), ShaderProperty::Float("_B", 0).AsSteps(300)},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

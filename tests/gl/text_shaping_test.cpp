@@ -2,13 +2,14 @@
 // Droid Sans Fallback, Noto Color Emoji), right-to-left runs in visual order, Arabic joining,
 // emoji sequences drawn as one colour glyph, and the measures (widths, cuts, carets, wrapping)
 // that never split a cluster.
+#include "engine/gl/text_shaping.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/gl/font_atlas.h"
 #include "engine/gl/graphemes.h"
-#include "engine/gl/text_shaping.h"
 #include "gl_test_support.h"
 
 using namespace engine;
@@ -44,7 +45,8 @@ TEST(Graphemes, ClustersHoldMarksJoinedEmojiFlagsAndSyllables) {
         {"hangul jamo make one syllable", "\u1100\u1161\u11A8\u1100", {0, 9}},
         {"a family joined by zero-width joiners", FAMILY + "a", {0, 25}},
         {"a skin tone stays with its hand", "\U0001F44D\U0001F3FD!", {0, 8}},
-        {"flags pair regional indicators", "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1E9",
+        {"flags pair regional indicators",
+         "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1E9",
          {0, 8, 16}},
         {"a keycap", "1\uFE0F\u20E3 ", {0, 7}},
         {"a joiner after a letter joins nothing to it", "a\u200Db", {0, 4}},
@@ -92,34 +94,74 @@ TEST_F(TextShaping, ClustersTakeTheirFontDirectionAndVisualPlace) {
         std::string text;
         int glyphs;
         int colourGlyphs;
-        int baseLevel;  // 1: the paragraph reads right to left
+        int baseLevel;                 // 1: the paragraph reads right to left
         std::vector<uint32_t> visual;  // clusters left to right
         const char* font;              // of the first cluster
     };
     const std::vector<Case> cases = {
         {"latin", "Hello", 5, 0, 0, {0, 1, 2, 3, 4}, "DejaVuSans.ttf"},
         {"chinese", "中文字", 3, 0, 0, {0, 1, 2}, "DroidSansFallbackFull.ttf"},
-        {"hebrew reads right to left", "\u05E9\u05DC\u05D5\u05DD", 4, 0, 1, {3, 2, 1, 0},
+        {"hebrew reads right to left",
+         "\u05E9\u05DC\u05D5\u05DD",
+         4,
+         0,
+         1,
+         {3, 2, 1, 0},
          "DejaVuSans.ttf"},
-        {"arabic reads right to left", "\u0645\u0631\u062D\u0628\u0627", 5, 0, 1,
-         {4, 3, 2, 1, 0}, "DejaVuSans.ttf"},
-        {"numbers in hebrew read left to right", "\u05E9\u05DC\u05D5\u05DD 123", 8, 0, 1,
-         {5, 6, 7, 4, 3, 2, 1, 0}, "DejaVuSans.ttf"},
-        {"hebrew then numbers in latin", "abc \u05E9\u05DC\u05D5\u05DD 123", 12, 0, 0,
-         {0, 1, 2, 3, 9, 10, 11, 8, 7, 6, 5, 4}, "DejaVuSans.ttf"},
+        {"arabic reads right to left",
+         "\u0645\u0631\u062D\u0628\u0627",
+         5,
+         0,
+         1,
+         {4, 3, 2, 1, 0},
+         "DejaVuSans.ttf"},
+        {"numbers in hebrew read left to right",
+         "\u05E9\u05DC\u05D5\u05DD 123",
+         8,
+         0,
+         1,
+         {5, 6, 7, 4, 3, 2, 1, 0},
+         "DejaVuSans.ttf"},
+        {"hebrew then numbers in latin",
+         "abc \u05E9\u05DC\u05D5\u05DD 123",
+         12,
+         0,
+         0,
+         {0, 1, 2, 3, 9, 10, 11, 8, 7, 6, 5, 4},
+         "DejaVuSans.ttf"},
         {"an emoji in colour", GRIN, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
         {"a zero-width-joined family is one glyph", FAMILY, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
-        {"two flags", "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7", 2, 2, 0, {0, 1},
+        {"two flags",
+         "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
+         2,
+         2,
+         0,
+         {0, 1},
          "NotoColorEmoji.ttf"},
         {"a toned thumb is one glyph", "\U0001F44D\U0001F3FD", 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
         {"a keycap", "1\uFE0F\u20E3", 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
         {"a heart stays text", "\u2764", 1, 0, 0, {0}, "DejaVuSans.ttf"},
         {"a heart asked to be an emoji", "\u2764\uFE0F", 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
-        {"a letter with a mark it has no precomposed form for", "x\u0301", 2, 0, 0, {0},
+        {"a letter with a mark it has no precomposed form for",
+         "x\u0301",
+         2,
+         0,
+         0,
+         {0},
          "DejaVuSans.ttf"},
-        {"hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", 7, 0, 1,
-         {3, 2, 1, 0}, "DejaVuSans.ttf"},
-        {"an emoji in latin", "go \U0001F3AC now", 8, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7},
+        {"hebrew with points",
+         "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD",
+         7,
+         0,
+         1,
+         {3, 2, 1, 0},
+         "DejaVuSans.ttf"},
+        {"an emoji in latin",
+         "go \U0001F3AC now",
+         8,
+         1,
+         0,
+         {0, 1, 2, 3, 4, 5, 6, 7},
          "DejaVuSans.ttf"},
         {"a character no font has", "\U0010FFFD", 1, 0, 0, {0}, "DejaVuSans.ttf"},
     };
@@ -140,7 +182,8 @@ TEST_F(TextShaping, ClustersTakeTheirFontDirectionAndVisualPlace) {
 }
 
 TEST_F(TextShaping, ArabicLettersJoinAndHebrewLettersDoNot) {
-    // Beh, seen, meem: each joins on both sides, so the word shows its first, middle and last forms.
+    // Beh, seen, meem: each joins on both sides, so the word shows its first, middle and last
+    // forms.
     struct Case {
         const char* name;
         std::string word;
@@ -181,7 +224,10 @@ TEST_F(TextShaping, SequencesMeasureAsTheGlyphTheyBecome) {
         {"a mark adds no width", "x\u0301", "x"},
         {"points add no width", "\u05E9\u05B8\u05C1", "\u05E9"},
         {"a character no font has is the replacement mark", "a\U0010FFFDb", "a\uFFFDb"},
-        {"so is a malformed byte", "a\xFF" "b", "a\uFFFDb"},
+        {"so is a malformed byte",
+         "a\xFF"
+         "b",
+         "a\uFFFDb"},
     };
     const float grin = Width(GRIN);
     EXPECT_GT(grin, 0.8f) << "an emoji is about a line high";
@@ -284,8 +330,8 @@ TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
 TEST_F(TextShaping, WrappingKeepsClustersWhole) {
     // Four families with no space between: the lines break between families, never inside one.
     gl::TextLayout families;
-    fonts.Layout(FAMILY + FAMILY + FAMILY + FAMILY, 1.0f, 1.5f, gl::HAlign::Left,
-                 Width(MAN) * 2.5f, families);
+    fonts.Layout(FAMILY + FAMILY + FAMILY + FAMILY, 1.0f, 1.5f, gl::HAlign::Left, Width(MAN) * 2.5f,
+                 families);
     EXPECT_EQ(families.colorQuads.size(), 4u);
     EXPECT_TRUE(families.quads.empty());
     EXPECT_NEAR(families.size.y, 1.0f + 1.5f, 1e-5) << "two lines of two";

@@ -53,7 +53,8 @@ class TextTitles : public gltest::SceneTest {
         bool in = false;
         for (int x = 0; x < WIDTH; ++x) {
             bool any = false;
-            for (int y = top; y < bottom && !any; ++y) any = !gltest::Near(At(x, y), BACKGROUND, 40);
+            for (int y = top; y < bottom && !any; ++y)
+                any = !gltest::Near(At(x, y), BACKGROUND, 40);
             if (any && !in) ++stretches;
             in = any;
         }
@@ -69,8 +70,10 @@ class TextTitles : public gltest::SceneTest {
 TEST_F(TextTitles, HebrewArabicAndEmojiTitlesShowOnScreen) {
     Title("\u05E1\u05E8\u05D8\u05D9\u05DD \u05D7\u05D3\u05E9\u05D9\u05DD", 3);  // new movies
     Title("\u0623\u0641\u0644\u0627\u0645 \u062C\u062F\u064A\u062F\u0629", 0);  // new movies
-    Title("Movies \U0001F3AC\U0001F37F \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1EF\U0001F1F5",
-          -3);
+    Title(
+        "Movies \U0001F3AC\U0001F37F \U0001F468\u200D\U0001F469\u200D\U0001F467 "
+        "\U0001F1EF\U0001F1F5",
+        -3);
     Frames(1);
     Draw();
     struct Row {
@@ -78,7 +81,8 @@ TEST_F(TextTitles, HebrewArabicAndEmojiTitlesShowOnScreen) {
         float y;
         bool colour;
     };
-    for (const Row& r : std::vector<Row>{{"hebrew", 3, false}, {"arabic", 0, false}, {"emoji", -3, true}}) {
+    for (const Row& r :
+         std::vector<Row>{{"hebrew", 3, false}, {"arabic", 0, false}, {"emoji", -3, true}}) {
         SCOPED_TRACE(r.name);
         auto [top, bottom] = Band(r.y);
         EXPECT_GT(Ink(top, bottom), 400) << "the title is drawn";

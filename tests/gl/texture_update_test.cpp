@@ -148,7 +148,8 @@ std::shared_ptr<Frame> MakeFrame(int base) {
     f->bytes.assign(16 * 2, 255);
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 4; ++i)
-            f->bytes[static_cast<size_t>(j * 16 + i)] = static_cast<uint8_t>(base + 40 * i + 10 * j);
+            f->bytes[static_cast<size_t>(j * 16 + i)] =
+                static_cast<uint8_t>(base + 40 * i + 10 * j);
     return f;
 }
 
@@ -171,7 +172,8 @@ TEST_F(TextureUpdate, ExternalPlanesGoUpFromTheirMemoryAndAreLetGoAfterTheUpload
     for (const Case& c : cases) {
         auto frame = MakeFrame(c.base);
         std::weak_ptr<Frame> alive = frame;
-        ASSERT_TRUE(tex->SetExternalPixels(4, 2, TextureFormat::R8, frame->bytes.data(), 16, frame));
+        ASSERT_TRUE(
+            tex->SetExternalPixels(4, 2, TextureFormat::R8, frame->bytes.data(), 16, frame));
         frame.reset();
         ASSERT_FALSE(alive.expired()) << c.what << ": held until the upload";
         Draw();

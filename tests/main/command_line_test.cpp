@@ -1,13 +1,14 @@
 // The command line's folders: the application keeps paths under --data and --cache and opens
 // them later (a downloaded movie by the cache folder's path), so relative folders are taken
 // against the folder the command was typed in, once, at the start.
+#include "main/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "main/command_line.h"
 #include "main/viewer.h"
 
 namespace {

@@ -55,7 +55,8 @@ TEST(ResumeStore, RecordsRoundTripThroughTheFileAndSeeingTheEndForgets) {
 TEST(ResumeStore, AtMostFiveHundredAreKeptTheOldestGoingFirst) {
     sctest::TempDir dir;
     ResumeStore store(dir / "positions");
-    for (int i = 0; i < 501; ++i) store.Note("/films/" + std::to_string(i) + ".mp4", 70'000, 600'000);
+    for (int i = 0; i < 501; ++i)
+        store.Note("/films/" + std::to_string(i) + ".mp4", 70'000, 600'000);
     ASSERT_EQ(store.entries().size(), 500u);
     EXPECT_FALSE(store.Find("/films/0.mp4"));
     EXPECT_TRUE(store.Find("/films/1.mp4"));
@@ -72,10 +73,14 @@ TEST(ResumeStore, ABrokenHugeOrOddRecordIsIgnoredAndWrittenAnew) {
         std::function<void(const std::string&)> make;
     };
     const Case cases[] = {
-        {"garbage", [](const std::string& p) { ASSERT_TRUE(engine::files::WriteText(p, "\x01\x02 not ours\n").ok()); }},
+        {"garbage",
+         [](const std::string& p) {
+             ASSERT_TRUE(engine::files::WriteText(p, "\x01\x02 not ours\n").ok());
+         }},
         {"broken line",
          [](const std::string& p) {
-             ASSERT_TRUE(engine::files::WriteText(p, "spherecast positions 1\n12x /films/a.mp4\n").ok());
+             ASSERT_TRUE(
+                 engine::files::WriteText(p, "spherecast positions 1\n12x /films/a.mp4\n").ok());
          }},
         {"huge",
          [](const std::string& p) {
@@ -95,7 +100,8 @@ TEST(ResumeStore, ABrokenHugeOrOddRecordIsIgnoredAndWrittenAnew) {
         store.Load();
         EXPECT_TRUE(store.entries().empty());
         int warnings = 0;
-        for (const std::string& line : log.Texts()) warnings += line.find("are ignored") != std::string::npos;
+        for (const std::string& line : log.Texts())
+            warnings += line.find("are ignored") != std::string::npos;
         EXPECT_EQ(warnings, 1);
         store.Note("/films/a.mp4", 70'000, 600'000);
         ASSERT_TRUE(store.Save());

@@ -15,7 +15,8 @@ TEST(InFlightCount, FollowsRequestsUntilTheyFinish) {
     });
     const int before = engine::WebRequest::InFlightCount();
     auto stalled = engine::WebRequest::Get(stalling.Url("/slow"));
-    auto refused = engine::WebRequest::Get("http://127.0.0.1:" + std::to_string(sctest::UnusedPort()) + "/");
+    auto refused =
+        engine::WebRequest::Get("http://127.0.0.1:" + std::to_string(sctest::UnusedPort()) + "/");
     stalled->Send();
     refused->Send();
     ASSERT_TRUE(sctest::WaitDone(*refused));

@@ -1,6 +1,7 @@
+#include "platform/accelerometer/accelerometer.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/accelerometer/accelerometer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -11,12 +12,14 @@ TEST_F(AccelerometerTest, RestsAtOneGDownAndAShakeIsABurstOfSameWayChanges) {
     Frames(1);
     EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::REST);
     platform::Accelerometer::Shake();
-    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::REST) << "starts next frame";
+    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::REST)
+        << "starts next frame";
     std::vector<engine::Vec3> samples{platform::Accelerometer::REST};
     for (int i = 0; i < 10; ++i) {
         Frames(1);
         samples.push_back(platform::Accelerometer::acceleration());
-        EXPECT_EQ(platform::Accelerometer::acceleration(), samples.back()) << "one sample per frame";
+        EXPECT_EQ(platform::Accelerometer::acceleration(), samples.back())
+            << "one sample per frame";
     }
     int strongSameWay = 0;
     engine::Vec3 first(0);

@@ -1,6 +1,7 @@
+#include "platform/head_tracker/head_tracker.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/head_tracker/head_tracker.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,7 @@
+#include "platform/touch_pad/touch_pad.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/touch_pad/touch_pad.h"
 #include "support/test_support.h"
 
 namespace {
@@ -13,7 +14,10 @@ class TouchPadTest : public sctest::WorldTest {
         bool down, held, up;
         float x;
     };
-    Frame Read() { return {TouchPad::GetButtonDown(), TouchPad::GetButton(), TouchPad::GetButtonUp(), TouchPad::position().x}; }
+    Frame Read() {
+        return {TouchPad::GetButtonDown(), TouchPad::GetButton(), TouchPad::GetButtonUp(),
+                TouchPad::position().x};
+    }
 };
 
 TEST_F(TouchPadTest, ATapIsADownThenAnUpOnTheNextFrame) {

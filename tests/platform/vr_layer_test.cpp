@@ -1,7 +1,8 @@
+#include "platform/vr/vr_layer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/vr/vr_display.h"
-#include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
 
 namespace {

@@ -24,7 +24,8 @@ class Checking : public pubtest::PublishTest {
         PublishTest::SetUp();
         pubtest::MakeMovie(Source() + "/cove.mp4");
         pubtest::MakeMovie(Source() + "/ridge.mp4");
-        for (const char* name : {"s0", "s1", "s2"}) pubtest::MakeMovie(Source() + "/" + name + ".mp4");
+        for (const char* name : {"s0", "s1", "s2"})
+            pubtest::MakeMovie(Source() + "/" + name + ".mp4");
         Describe(R"([[movie]]
 id = "cove"
 title = "Cove"
@@ -47,7 +48,8 @@ file = "s2.mp4"
         ASSERT_EQ(run.status, 0) << run.err;
     }
 
-    static void EditCatalogue(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+    static void EditCatalogue(const std::string& file,
+                              const std::function<void(nlohmann::json&)>& edit) {
         nlohmann::json json = nlohmann::json::parse(e2e::ReadFile(file));
         edit(json);
         ASSERT_TRUE(engine::files::WriteText(file, json.dump(2)).ok());
@@ -64,7 +66,8 @@ TEST_F(Checking, APublishedFolderAndTheDemoFolderHaveNoFault) {
     EXPECT_THAT(run.out, HasSubstr("no faults"));
 
     const std::string demo = dir / "demo";
-    auto made = e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content", {"--out", demo}, dir.path());
+    auto made = e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content", {"--out", demo},
+                         dir.path());
     ASSERT_EQ(made.status, 0) << made.err;
     auto demoRun = Check(demo);
     EXPECT_EQ(demoRun.status, 0) << demoRun.out;
@@ -82,60 +85,80 @@ TEST_F(Checking, EachHandMadeFaultIsATableRowAndAFailedExit) {
         {"thumbnail missing", [](const std::string& c) { fs::remove(c + "/thumb/cove_en.png"); },
          "thumb/cove_en.png", "missing"},
         {"thumbnail not a picture",
-         [](const std::string& c) { ASSERT_TRUE(engine::files::WriteText(c + "/thumb/ridge_es.png", "<html>").ok()); },
+         [](const std::string& c) {
+             ASSERT_TRUE(engine::files::WriteText(c + "/thumb/ridge_es.png", "<html>").ok());
+         },
          "thumb/ridge_es.png", "does not decode as a picture"},
         {"movie not a movie",
-         [](const std::string& c) { ASSERT_TRUE(engine::files::WriteText(c + "/movie/cove.mp4", "just text\n").ok()); },
+         [](const std::string& c) {
+             ASSERT_TRUE(engine::files::WriteText(c + "/movie/cove.mp4", "just text\n").ok());
+         },
          "movie/cove.mp4", "not a movie the application plays"},
-        {"movie missing", [](const std::string& c) { fs::remove(c + "/movie/ridge.mp4"); }, "movie/ridge.mp4", "missing"},
+        {"movie missing", [](const std::string& c) { fs::remove(c + "/movie/ridge.mp4"); },
+         "movie/ridge.mp4", "missing"},
         {"archive without a section",
          [](const std::string& c) {
              std::string error;
-             ASSERT_TRUE(demo::WriteZip(c + "/archive/split.zip",
-                                        {{"manifest.json",
-                                          R"({"type": "tallowby2018", "sections": [{"movie": "gone.mp4"}]})", {}}},
-                                        error))
+             ASSERT_TRUE(demo::WriteZip(
+                 c + "/archive/split.zip",
+                 {{"manifest.json",
+                   R"({"type": "tallowby2018", "sections": [{"movie": "gone.mp4"}]})",
+                   {}}},
+                 error))
                  << error;
          },
-         "archive/split.zip", "the application's manifest check refuses it: s.movie gone.mp4 is missing"},
+         "archive/split.zip",
+         "the application's manifest check refuses it: s.movie gone.mp4 is missing"},
         {"archive of an unknown kind",
          [](const std::string& c) {
              std::string error;
-             ASSERT_TRUE(demo::WriteZip(c + "/archive/split.zip",
-                                        {{"manifest.json", R"({"type": "maze", "sections": [{"movie": "a.mp4"}]})", {}},
-                                         {"a.mp4", {}, c + "/movie/cove.mp4"}},
-                                        error))
+             ASSERT_TRUE(demo::WriteZip(
+                 c + "/archive/split.zip",
+                 {{"manifest.json", R"({"type": "maze", "sections": [{"movie": "a.mp4"}]})", {}},
+                  {"a.mp4", {}, c + "/movie/cove.mp4"}},
+                 error))
                  << error;
          },
          "archive/split.zip", "the manifest's type \"maze\" is not one the player knows"},
         {"archive not a zip",
-         [](const std::string& c) { ASSERT_TRUE(engine::files::WriteText(c + "/archive/split.zip", "PK?").ok()); },
+         [](const std::string& c) {
+             ASSERT_TRUE(engine::files::WriteText(c + "/archive/split.zip", "PK?").ok());
+         },
          "archive/split.zip", "the application's unzip refuses it"},
         {"catalogue for another language",
          [](const std::string& c) {
-             EditCatalogue(c + "/catalogue/movie_list_en_us.json", [](nlohmann::json& j) { j["language"] = "es"; });
+             EditCatalogue(c + "/catalogue/movie_list_en_us.json",
+                           [](nlohmann::json& j) { j["language"] = "es"; });
          },
-         "catalogue/movie_list_en_us.json", "language and region \"es_us\" do not echo the file's \"en_us\""},
+         "catalogue/movie_list_en_us.json",
+         "language and region \"es_us\" do not echo the file's \"en_us\""},
         {"catalogue too new",
          [](const std::string& c) {
-             EditCatalogue(c + "/catalogue/movie_list_zh_us.json", [](nlohmann::json& j) { j["android_version"] = 3; });
+             EditCatalogue(c + "/catalogue/movie_list_zh_us.json",
+                           [](nlohmann::json& j) { j["android_version"] = 3; });
          },
          "catalogue/movie_list_zh_us.json", "android_version 3 is too new"},
         {"catalogue not json",
-         [](const std::string& c) { ASSERT_TRUE(engine::files::WriteText(c + "/catalogue/movie_list_sc_us.json", "{").ok()); },
+         [](const std::string& c) {
+             ASSERT_TRUE(
+                 engine::files::WriteText(c + "/catalogue/movie_list_sc_us.json", "{").ok());
+         },
          "catalogue/movie_list_sc_us.json", "catalogue"},
         {"two movies stored under one name",
          [](const std::string& c) {
              fs::create_directories(c + "/more");
              fs::copy_file(c + "/movie/ridge.mp4", c + "/more/cove.mp4");
-             EditCatalogue(c + "/catalogue/movie_list_es_other.json",
-                           [](nlohmann::json& j) { j["movie_list"][0]["movie"] = "more/cove.mp4"; });
+             EditCatalogue(c + "/catalogue/movie_list_es_other.json", [](nlohmann::json& j) {
+                 j["movie_list"][0]["movie"] = "more/cove.mp4";
+             });
          },
-         "catalogue/movie_list_es_other.json", "more/cove.mp4 and movie/cove.mp4 would both be stored as \"cove.mp4\""},
+         "catalogue/movie_list_es_other.json",
+         "more/cove.mp4 and movie/cove.mp4 would both be stored as \"cove.mp4\""},
         {"a path out of the folder",
          [](const std::string& c) {
-             EditCatalogue(c + "/catalogue/movie_list_en_other.json",
-                           [](nlohmann::json& j) { j["movie_list"][0]["thumb"] = "../secret.png"; });
+             EditCatalogue(c + "/catalogue/movie_list_en_other.json", [](nlohmann::json& j) {
+                 j["movie_list"][0]["thumb"] = "../secret.png";
+             });
          },
          "../secret.png", "not a path inside the content folder"},
     };
@@ -147,7 +170,8 @@ TEST_F(Checking, EachHandMadeFaultIsATableRowAndAFailedExit) {
         c.breakIt(broken);
         auto run = Check(broken);
         EXPECT_EQ(run.status, 1) << run.out;
-        EXPECT_THAT(run.out, testing::ContainsRegex("\n" + std::string(c.row) + " +[a-z]+ +FAULT  "));
+        EXPECT_THAT(run.out,
+                    testing::ContainsRegex("\n" + std::string(c.row) + " +[a-z]+ +FAULT  "));
         EXPECT_THAT(run.out, HasSubstr(c.detail));
         EXPECT_THAT(run.out, HasSubstr("\n1 fault\n")) << run.out;
     }

@@ -31,21 +31,25 @@ class DemoPublishing : public pubtest::PublishTest {};
 
 TEST_F(DemoPublishing, ThePublishedCataloguesAreTheGeneratorsOwnRegionByRegion) {
     const std::string painted = dir / "painted";
-    auto made = e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content",
-                         {"--out", painted, "--describe", painted + "/publish.toml"}, dir.path(), 300);
+    auto made =
+        e2e::Run(sctest::BinaryDir() + "/tools/spherecast-demo-content",
+                 {"--out", painted, "--describe", painted + "/publish.toml"}, dir.path(), 300);
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string unzip = e2e::FindProgram("unzip");
     if (unzip.empty()) GTEST_SKIP() << "no unzip to unpack the branching movie's sections";
-    auto unpacked = e2e::Run(unzip, {"-q", "-o", painted + "/archive/crossroads.zip", "-x",
-                                     "manifest.json", "-d", painted + "/sections"},
+    auto unpacked = e2e::Run(unzip,
+                             {"-q", "-o", painted + "/archive/crossroads.zip", "-x",
+                              "manifest.json", "-d", painted + "/sections"},
                              dir.path());
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
-    auto published = e2e::Run(pubtest::PublishBinary(), {painted, "--out", Content()}, dir.path(), 600);
+    auto published =
+        e2e::Run(pubtest::PublishBinary(), {painted, "--out", Content()}, dir.path(), 600);
     ASSERT_EQ(published.status, 0) << published.err;
     for (const char* language : {"zh", "en", "es", "sc"}) {
         for (const char* region : {"us", "other"}) {
             SCOPED_TRACE(std::string(language) + "/" + region);
-            const std::string name = std::string("/catalogue/movie_list_") + language + "_" + region + ".json";
+            const std::string name =
+                std::string("/catalogue/movie_list_") + language + "_" + region + ".json";
             EXPECT_EQ(Titles(Content() + name), Titles(painted + name));
         }
     }

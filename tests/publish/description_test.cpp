@@ -1,10 +1,10 @@
 // The description file: what it means, and one clear message naming the place for each mistake.
+#include "tools/publish/description.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tools/publish/description.h"
 
 using ::testing::HasSubstr;
 
@@ -72,7 +72,8 @@ file = "fork_2.mp4"
     EXPECT_DOUBLE_EQ(fork.sections[0].choiceAt, 3);
     EXPECT_EQ(fork.sections[0].next, (std::vector<int>{1, 2}));
     EXPECT_TRUE(fork.sections[2].next.empty());
-    EXPECT_EQ(fork.MovieFiles(), (std::vector<std::string>{"fork_0.mp4", "fork_1.mp4", "fork_2.mp4"}));
+    EXPECT_EQ(fork.MovieFiles(),
+              (std::vector<std::string>{"fork_0.mp4", "fork_1.mp4", "fork_2.mp4"}));
     EXPECT_TRUE(result.description->warnings.empty());
 }
 
@@ -95,26 +96,30 @@ TEST(Description, MistakesAreRefusedWithTheFileLineAndColumn) {
         {"[[movie]]\nid = \"a\"\ncategory = \n", "publish.toml:3:"},
         {"[[movie]]\nid = \"a\"\n[[movie]]\nid = \"b\"\n[[movie]]\nid = \"a\"\n",
          "publish.toml:5:1: the id \"a\" is used twice (first at publish.toml:1:1)"},
-        {"[[movie]]\nid = \"Night\"\n[[movie]]\nid = \"night\"\n", "the id \"night\" is used twice"},
+        {"[[movie]]\nid = \"Night\"\n[[movie]]\nid = \"night\"\n",
+         "the id \"night\" is used twice"},
         {"[[movie]]\nid = \"a\"\ntitle = \"" + tenThousand + "\"\n",
          "publish.toml:3:9: the title has 10000 characters (at most 200)"},
         {"[[movie]]\nid = \"a\"\n[movie.title]\nen = \"Bell\\u0007\"\n",
          "publish.toml:4:6: the en title holds the control character U+0007"},
         {"[[movie]]\nid = \"a\"\ntitle = \"tab\\there\"\n", "holds the control character U+0009"},
-        {"[[movie]]\nid = \"a\"\ndate = 1969-12-31\n", "publish.toml:3:8: the date is out of range"},
+        {"[[movie]]\nid = \"a\"\ndate = 1969-12-31\n",
+         "publish.toml:3:8: the date is out of range"},
         {"[[movie]]\nid = \"a\"\ndate = -5\n", "the date is out of range"},
         {"[[movie]]\nid = \"a\"\ndate = 2026-02-30\n", "publish.toml:3:"},
         {"[[movie]]\nid = \"a\"\ndate = \"yesterday\"\n", "date must be a date"},
         {"[[movie]]\nfile = \"a.mp4\"\n", "publish.toml:1:1: a movie without an id"},
         {"[[movie]]\nid = \"../up\"\n", "the id \"../up\" must be 1 to 64 letters"},
-        {"[[movie]]\nid = \"a\"\ncategory = \"drama\"\n", "category must be \"clearward\" or \"fun\""},
+        {"[[movie]]\nid = \"a\"\ncategory = \"drama\"\n",
+         "category must be \"clearward\" or \"fun\""},
         {"[[movie]]\nid = \"a\"\nlanguages = [\"fr\"]\n", "\"fr\" is not one of zh, en, es, sc"},
         {"[[movie]]\nid = \"a\"\nregions = [\"eu\"]\n", "\"eu\" is not one of us, other"},
         {"[[movie]]\nid = \"a\"\n[movie.title]\nde = \"Hallo\"\n", "\"de\" is not a language"},
         {"[[movie]]\nid = \"a\"\nthumb_time = -1\n", "thumb_time must be seconds from 0 to 86400"},
         {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s0.mp4\"\nnext = [1]\n",
          "section 0 of a: next must name exactly two sections"},
-        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s0.mp4\"\nnext = [1, 5]\n[[movie.section]]\nfile = \"s1.mp4\"\n",
+        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s0.mp4\"\nnext = [1, "
+         "5]\n[[movie.section]]\nfile = \"s1.mp4\"\n",
          "next names section 5, but there are sections 0 to 1"},
         {"[[movie]]\nid = \"a\"\nfile = \"a.mp4\"\n[[movie.section]]\nfile = \"s0.mp4\"\n",
          "a branching movie names its files in its sections"},
@@ -137,13 +142,17 @@ TEST(Description, UnknownKeysAndOddChoicesAreWarnedNotRefused) {
         std::string warning;
     };
     const Case cases[] = {
-        {"[[movie]]\nid = \"a\"\ntitel = \"Typo\"\n", "publish.toml:3:9: unknown key \"titel\" (ignored)"},
+        {"[[movie]]\nid = \"a\"\ntitel = \"Typo\"\n",
+         "publish.toml:3:9: unknown key \"titel\" (ignored)"},
         {"colour = \"red\"\n", "publish.toml:1:10: unknown key \"colour\" (ignored)"},
-        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s.mp4\"\npicture = \"p.png\"\n", "unknown key \"picture\""},
+        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s.mp4\"\npicture = \"p.png\"\n",
+         "unknown key \"picture\""},
         {"[[movie]]\nid = \"a\"\ndate = 2099-01-01\n", "the date 2099-01-01 lies in the future"},
-        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s0.mp4\"\n[[movie.section]]\nfile = \"s1.mp4\"\n",
+        {"[[movie]]\nid = \"a\"\n[[movie.section]]\nfile = \"s0.mp4\"\n[[movie.section]]\nfile = "
+         "\"s1.mp4\"\n",
          "section 1 of a is never reached"},
-        {"[[movie]]\nid = \"a\"\n[movie.disclaimer]\nen = [\"Hold on.\"]\n", "the application shows its own disclaimer text"},
+        {"[[movie]]\nid = \"a\"\n[movie.disclaimer]\nen = [\"Hold on.\"]\n",
+         "the application shows its own disclaimer text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -30,10 +30,13 @@ void MakeMovie(const std::string& path, const MovieShape& shape) {
             for (int y = 0; y < frame.height(); ++y) {
                 for (int x = 0; x < frame.width(); ++x) {
                     const double longitude = (x + 0.5) / frame.width() * 360.0 - 180.0;
-                    demo::Rgb c{220, 40, 40};                                              // behind
-                    if (longitude > -45 && longitude < 45) c = {30, 60, 230};              // ahead
-                    else if (longitude >= 45 && longitude < 135) c = {30, 200, 60};        // right
-                    else if (longitude <= -45 && longitude > -135) c = {240, 180, 30};     // left
+                    demo::Rgb c{220, 40, 40};  // behind
+                    if (longitude > -45 && longitude < 45)
+                        c = {30, 60, 230};  // ahead
+                    else if (longitude >= 45 && longitude < 135)
+                        c = {30, 200, 60};  // right
+                    else if (longitude <= -45 && longitude > -135)
+                        c = {240, 180, 30};  // left
                     frame.Set(x, y, c);
                 }
             }
@@ -45,19 +48,25 @@ void MakeMovie(const std::string& path, const MovieShape& shape) {
 std::map<std::string, FileState> Snapshot(const std::string& folder) {
     std::map<std::string, FileState> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         it != fs::recursive_directory_iterator(); ++it) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         files[fs::relative(it->path(), folder).generic_string()] = {
-            st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            st.st_size,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
             static_cast<std::uint64_t>(st.st_ino)};
     }
     return files;
 }
 
-std::string PublishBinary() { return sctest::BinaryDir() + "/tools/publish/spherecast-publish"; }
+std::string PublishBinary() {
+    return sctest::BinaryDir() + "/tools/publish/spherecast-publish";
+}
 
-void PublishTest::SetUp() { ASSERT_TRUE(engine::files::CreateDirectories(Source()).ok()); }
+void PublishTest::SetUp() {
+    ASSERT_TRUE(engine::files::CreateDirectories(Source()).ok());
+}
 
 void PublishTest::Describe(const std::string& toml) {
     ASSERT_TRUE(engine::files::WriteText(Source() + "/publish.toml", toml).ok());

@@ -1,9 +1,9 @@
 // The real spherecast-publish on real movies: the catalogues it writes for each language and
 // region, the thumbnails' views, the archive, the second run that writes nothing, and bad input
 // that leaves the old content folder as it was.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -72,7 +72,8 @@ class Publishing : public pubtest::PublishTest {
         pubtest::MakeMovie(Source() + "/summit.mp4", {256, 128, 24, true});
         pubtest::MakeMovie(Source() + "/dune.mp4");
         ASSERT_TRUE(engine::files::CreateDirectories(Source() + "/fork").ok());
-        for (const char* name : {"start", "left", "right"}) pubtest::MakeMovie(Source() + "/fork/" + name + ".mp4");
+        for (const char* name : {"start", "left", "right"})
+            pubtest::MakeMovie(Source() + "/fork/" + name + ".mp4");
         Describe(kThreeMovies);
     }
 
@@ -95,7 +96,10 @@ TEST_F(Publishing, EachLanguageAndRegionGetsItsCatalogueNewestFirst) {
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
     // What was found in each movie, as the player's decoder sees it.
-    EXPECT_THAT(run.out, HasSubstr("summit.mp4: 256x256, 1.0 s, 360 (spherical metadata), top-bottom stereo, no sound"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr(
+            "summit.mp4: 256x256, 1.0 s, 360 (spherical metadata), top-bottom stereo, no sound"));
     EXPECT_THAT(run.out, HasSubstr("fork/left.mp4: 256x128, 1.0 s, 360 (2:1 picture), no sound"));
     struct Case {
         const char* language;
@@ -145,7 +149,8 @@ TEST_F(Publishing, EachLanguageAndRegionGetsItsCatalogueNewestFirst) {
         // Every file named is there, byte for byte what was published.
         for (const auto& e : list["movie_list"]) {
             EXPECT_TRUE(fs::is_regular_file(Content() + "/" + e["thumb"].get<std::string>()));
-            EXPECT_EQ(e["movie_size"], fs::file_size(Content() + "/" + e["movie"].get<std::string>()));
+            EXPECT_EQ(e["movie_size"],
+                      fs::file_size(Content() + "/" + e["movie"].get<std::string>()));
         }
     }
     const nlohmann::json harbour = CatalogueJson("es", "us")["movie_list"][1];
@@ -160,7 +165,8 @@ TEST_F(Publishing, TheArchiveHoldsTheManifestAndTheSectionsAndPassesTheApplicati
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string unpacked = dir / "unpacked";
-    auto status = platform::IZipper::MakeDefault()->Unzip(Content() + "/archive/fork.zip", unpacked, platform::ZipLimits{});
+    auto status = platform::IZipper::MakeDefault()->Unzip(Content() + "/archive/fork.zip", unpacked,
+                                                          platform::ZipLimits{});
     ASSERT_TRUE(status.ok()) << status.error();
     const auto manifest = nlohmann::json::parse(e2e::ReadFile(unpacked + "/manifest.json"));
     EXPECT_EQ(manifest["type"], "tallowby2018");
@@ -200,20 +206,25 @@ TEST_F(Publishing, AThumbnailIsTheViewAtItsHeadingNotACropOfThePanorama) {
     for (const Case& c : cases) {
         const std::string id = "h" + std::to_string(static_cast<int>(c.heading + 180));
         pubtest::MakeMovie(Source() + "/" + id + ".mp4", {256, 128, 24, c.heading == 90});
-        toml += "[[movie]]\nid = \"" + id + "\"\nheading = " + std::to_string(c.heading) + "\nlanguages = [\"en\"]\n";
+        toml += "[[movie]]\nid = \"" + id + "\"\nheading = " + std::to_string(c.heading) +
+                "\nlanguages = [\"en\"]\n";
     }
     Describe(toml);
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
-    auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40; };
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
-        const std::string png = Content() + "/thumb/h" + std::to_string(static_cast<int>(c.heading + 180)) + "_en.png";
+        const std::string png =
+            Content() + "/thumb/h" + std::to_string(static_cast<int>(c.heading + 180)) + "_en.png";
         // The view is 90 degrees across: a quarter of the panorama fills it nearly to its edges,
         // where a crop of the whole picture's height would reach far into its neighbours.
         for (int x : {12, 256, 500}) {
             Rgb got = Pixel(png, x, 150);
-            EXPECT_TRUE(near(got, c.middle)) << "x " << x << ": " << got.r << " " << got.g << " " << got.b;
+            EXPECT_TRUE(near(got, c.middle))
+                << "x " << x << ": " << got.r << " " << got.g << " " << got.b;
         }
     }
 }
@@ -225,7 +236,8 @@ TEST_F(Publishing, ASecondRunWithNothingChangedWritesNothingAndAChangeRemakesOnl
     ASSERT_GT(first.size(), 20u);
 
     // The same folder named with a trailing "/".
-    auto again = e2e::Run(pubtest::PublishBinary(), {Source() + "/", "--out", Content() + "/"}, dir.path(), 300);
+    auto again = e2e::Run(pubtest::PublishBinary(), {Source() + "/", "--out", Content() + "/"},
+                          dir.path(), 300);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_THAT(again.out, HasSubstr("0 files written"));
     EXPECT_THAT(again.out, HasSubstr("0 movie files probed, 0 thumbnails drawn"));
@@ -243,7 +255,8 @@ TEST_F(Publishing, ASecondRunWithNothingChangedWritesNothingAndAChangeRemakesOnl
     for (const auto& [path, state] : after) {
         if (first.count(path) == 0 || !(first.at(path) == state)) differing.push_back(path);
     }
-    EXPECT_EQ(differing, (std::vector<std::string>{".spherecast-publish.json", "catalogue/movie_list_es_us.json",
+    EXPECT_EQ(differing, (std::vector<std::string>{".spherecast-publish.json",
+                                                   "catalogue/movie_list_es_us.json",
                                                    "thumb/harbour_es.png"}));
 
     // A movie dropped from the description: its files go, the others stay as they were.
@@ -262,10 +275,15 @@ TEST_F(Publishing, AGivenThumbnailIsUsedAsItIsForItsLanguagesAndTheOthersAreDraw
     pubtest::MakeMovie(Source() + "/lake.mp4");
     pubtest::MakeMovie(Source() + "/pier.mp4");
     std::string error;
-    ASSERT_TRUE(demo::WritePng(Source() + "/everywhere.png", demo::Image(64, 36, {200, 10, 10}), error)) << error;
-    ASSERT_TRUE(demo::WritePng(Source() + "/english.png", demo::Image(64, 36, {10, 10, 200}), error)) << error;
-    Describe("[[movie]]\nid = \"lake\"\nthumb = \"everywhere.png\"\n"
-             "[[movie]]\nid = \"pier\"\n[movie.thumb]\nen = \"english.png\"\n");
+    ASSERT_TRUE(
+        demo::WritePng(Source() + "/everywhere.png", demo::Image(64, 36, {200, 10, 10}), error))
+        << error;
+    ASSERT_TRUE(
+        demo::WritePng(Source() + "/english.png", demo::Image(64, 36, {10, 10, 200}), error))
+        << error;
+    Describe(
+        "[[movie]]\nid = \"lake\"\nthumb = \"everywhere.png\"\n"
+        "[[movie]]\nid = \"pier\"\n[movie.thumb]\nen = \"english.png\"\n");
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("3 thumbnails drawn"));  // the pier in zh, es and sc
@@ -286,8 +304,10 @@ TEST_F(Publishing, AGivenThumbnailIsUsedAsItIsForItsLanguagesAndTheOthersAreDraw
             EXPECT_EQ(e["thumb"], e["movie"] == "movie/lake.mp4" ? c.lake : c.pier);
         }
     }
-    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/lake.png"), e2e::ReadFile(Source() + "/everywhere.png"));
-    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/pier_en.png"), e2e::ReadFile(Source() + "/english.png"));
+    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/lake.png"),
+              e2e::ReadFile(Source() + "/everywhere.png"));
+    EXPECT_EQ(e2e::ReadFile(Content() + "/thumb/pier_en.png"),
+              e2e::ReadFile(Source() + "/english.png"));
     // Drawn from the movie: blue straight ahead.
     const Rgb ahead = Pixel(Content() + "/thumb/pier_es.png", 256, 150);
     EXPECT_GT(ahead.b, 180);
@@ -299,8 +319,10 @@ TEST_F(Publishing, ALongRunShowsAProgressBarOnATerminalOnly) {
     const std::string script = e2e::FindProgram("script");
     if (script.empty()) GTEST_SKIP() << "no script(1) to give the run a terminal";
     // script(1) runs the command on a pseudo-terminal and copies what it shows.
-    auto run = e2e::Run(script, {"-qec", pubtest::PublishBinary() + " " + Source() + " --out " + Content(), "/dev/null"},
-                        dir.path(), 300);
+    auto run = e2e::Run(
+        script,
+        {"-qec", pubtest::PublishBinary() + " " + Source() + " --out " + Content(), "/dev/null"},
+        dir.path(), 300);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("publishing ["));
     EXPECT_THAT(run.out, HasSubstr("] 5/5"));  // four thumbnails and the movie
@@ -314,7 +336,9 @@ TEST_F(Publishing, AMovieWithoutATableGetsDefaultsAndAWarning) {
     pubtest::MakeMovie(Source() + "/night_drive.mp4");
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("night_drive.mp4: no [[movie]] table names it; published as \"Night Drive\""));
+    EXPECT_THAT(
+        run.err,
+        HasSubstr("night_drive.mp4: no [[movie]] table names it; published as \"Night Drive\""));
     for (const char* language : {"zh", "en", "es", "sc"}) {
         for (const char* region : {"us", "other"}) {
             const auto list = nlohmann::json::parse(Catalogue(language, region));
@@ -345,7 +369,8 @@ TEST_F(Publishing, AFlatMovieIsWarnedAsStretchedOverTheSphere) {
     Describe("[[movie]]\nid = \"flat\"\n");
     auto run = Publish();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("flat.mp4: a flat picture (320x180, not 2:1, no spherical metadata)"));
+    EXPECT_THAT(run.err,
+                HasSubstr("flat.mp4: a flat picture (320x180, not 2:1, no spherical metadata)"));
     EXPECT_THAT(run.out, HasSubstr("flat.mp4: 320x180, 1.0 s, flat, no sound"));
 }
 
@@ -356,13 +381,16 @@ TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWa
     ASSERT_TRUE(engine::files::WriteText(dir / "outside.mp4", "x").ok());
     // In a folder of their own, which the scan for undescribed movies does not enter.
     ASSERT_TRUE(engine::files::CreateDirectories(Source() + "/bad").ok());
-    ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/notes.mp4", "These are notes, not a movie.\n").ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(Source() + "/bad/notes.mp4", "These are notes, not a movie.\n")
+            .ok());
     ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/thumb.png", "not a picture").ok());
     fs::create_symlink(dir / "outside.mp4", Source() + "/bad/escape.mp4");
     // A movie in a codec no decoder knows: the sample entry's code renamed.
     std::string movie = e2e::ReadFile(Source() + "/dune.mp4");
     for (const char* code : {"avc1", "mp4v"}) {
-        for (size_t at = movie.find(code); at != std::string::npos; at = movie.find(code, at)) movie.replace(at, 4, "zzzz");
+        for (size_t at = movie.find(code); at != std::string::npos; at = movie.find(code, at))
+            movie.replace(at, 4, "zzzz");
     }
     ASSERT_TRUE(engine::files::WriteText(Source() + "/bad/unknown_codec.mp4", movie).ok());
     const std::string good = kThreeMovies;
@@ -375,16 +403,24 @@ TEST_F(Publishing, BadInputIsOneMessageNamingTheFileAndLeavesTheOldContentAsItWa
         {"syntax", good + "[[movie]\n", "publish.toml:38:9: "},
         {"duplicate", good + "[[movie]]\nid = \"summit\"\n", "the id \"summit\" is used twice"},
         {"missing movie", good + "[[movie]]\nid = \"gone\"\n", "source/gone.mp4: no such file"},
-        {"text file", good + "[[movie]]\nid = \"notes\"\nfile = \"bad/notes.mp4\"\n", "source/bad/notes.mp4: not a movie the application plays"},
+        {"text file", good + "[[movie]]\nid = \"notes\"\nfile = \"bad/notes.mp4\"\n",
+         "source/bad/notes.mp4: not a movie the application plays"},
         {"unknown codec", good + "[[movie]]\nid = \"odd\"\nfile = \"bad/unknown_codec.mp4\"\n",
-         "source/bad/unknown_codec.mp4: not a movie the application plays (has no video that can be decoded)"},
-        {"link outside", good + "[[movie]]\nid = \"escape\"\nfile = \"bad/escape.mp4\"\n", "source/bad/escape.mp4: a link to"},
-        {"path outside", good + "[[movie]]\nid = \"up\"\nfile = \"../outside.mp4\"\n", "leaves the source folder"},
-        {"bad thumbnail", good + "[[movie]]\nid = \"t\"\nfile = \"dune.mp4\"\nthumb = \"bad/thumb.png\"\n",
+         "source/bad/unknown_codec.mp4: not a movie the application plays (has no video that can "
+         "be decoded)"},
+        {"link outside", good + "[[movie]]\nid = \"escape\"\nfile = \"bad/escape.mp4\"\n",
+         "source/bad/escape.mp4: a link to"},
+        {"path outside", good + "[[movie]]\nid = \"up\"\nfile = \"../outside.mp4\"\n",
+         "leaves the source folder"},
+        {"bad thumbnail",
+         good + "[[movie]]\nid = \"t\"\nfile = \"dune.mp4\"\nthumb = \"bad/thumb.png\"\n",
          "source/bad/thumb.png: not a picture the application can show"},
-        {"missing section", good + "[[movie]]\nid = \"f2\"\n[[movie.section]]\nfile = \"fork/none.mp4\"\n",
+        {"missing section",
+         good + "[[movie]]\nid = \"f2\"\n[[movie.section]]\nfile = \"fork/none.mp4\"\n",
          "source/fork/none.mp4: no such file"},
-        {"long title", good + "[[movie]]\nid = \"long\"\nfile = \"dune.mp4\"\ntitle = \"" + std::string(10000, 'y') + "\"\n",
+        {"long title",
+         good + "[[movie]]\nid = \"long\"\nfile = \"dune.mp4\"\ntitle = \"" +
+             std::string(10000, 'y') + "\"\n",
          "the title has 10000 characters"},
     };
     for (const Case& c : cases) {
@@ -437,10 +473,12 @@ TEST_F(Publishing, AWriteThatFailsNamesTheFileAndLeavesTheOldContentAsItWas) {
     pubtest::MakeMovie(Source() + "/big.mp4", {1024, 512, 48, false});
     ASSERT_GT(fs::file_size(Source() + "/big.mp4"), 5000u);
     Describe(std::string(kThreeMovies) + "[[movie]]\nid = \"big\"\n");
-    auto run = e2e::Run(prlimit, {"--fsize=5000", pubtest::PublishBinary(), Source(), "--out", Content()},
-                        dir.path(), 300);
+    auto run =
+        e2e::Run(prlimit, {"--fsize=5000", pubtest::PublishBinary(), Source(), "--out", Content()},
+                 dir.path(), 300);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_THAT(run.err, testing::ContainsRegex("content/(movie/big.mp4|thumb/big_[a-z]+.png): cannot write"));
+    EXPECT_THAT(run.err, testing::ContainsRegex(
+                             "content/(movie/big.mp4|thumb/big_[a-z]+.png): cannot write"));
     EXPECT_EQ(pubtest::Snapshot(Content()), before);
 }
 

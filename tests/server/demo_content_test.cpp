@@ -169,8 +169,8 @@ TEST_F(DemoContent, RegionsShowDifferentNewestMovies) {
         json list = Catalogue("en", region);
         bool desert = false;
         for (const json& entry : list["movie_list"]) {
-            desert = desert || (entry["title"] == "Desert Off-Road Run" &&
-                                entry["disclaimer"].get<bool>());
+            desert = desert ||
+                     (entry["title"] == "Desert Off-Road Run" && entry["disclaimer"].get<bool>());
         }
         EXPECT_TRUE(desert);
         EXPECT_EQ(list["add_json"]["custom_movie_list"][0]["title"],

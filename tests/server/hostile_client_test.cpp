@@ -248,10 +248,10 @@ TEST_F(HostileClientTest, UnknownMethodsAreNotImplemented) {
 TEST_F(HostileClientTest, KeepsConnectionsAliveAndAnswersPipelinedRequestsInOrder) {
     Start(Options());
     RawClient client(port());
-    ASSERT_TRUE(client.Send(
-        "GET /thumb/a.png HTTP/1.1\r\nHost: t\r\nRange: bytes=0-1\r\n\r\n"
-        "GET /thumb/missing.png HTTP/1.1\r\nHost: t\r\n\r\n"
-        "HEAD /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n"));
+    ASSERT_TRUE(
+        client.Send("GET /thumb/a.png HTTP/1.1\r\nHost: t\r\nRange: bytes=0-1\r\n\r\n"
+                    "GET /thumb/missing.png HTTP/1.1\r\nHost: t\r\n\r\n"
+                    "HEAD /thumb/a.png HTTP/1.1\r\nHost: t\r\n\r\n"));
     std::string first = client.ReadAnswer();
     std::string second = client.ReadAnswer();
     EXPECT_EQ(StatusOf(first), 206);

@@ -92,12 +92,12 @@ MovieProbe ProbeMovie(const std::filesystem::path& file) {
     probe.codec = avcodec_get_name(parameters->codec_id);
     probe.width = parameters->width;
     size_t sideSize = 0;
-    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(av_stream_get_side_data(
-            format->streams[stream], AV_PKT_DATA_SPHERICAL, &sideSize))) {
+    if (auto* map = reinterpret_cast<const AVSphericalMapping*>(
+            av_stream_get_side_data(format->streams[stream], AV_PKT_DATA_SPHERICAL, &sideSize))) {
         probe.equirectangular = map->projection == AV_SPHERICAL_EQUIRECTANGULAR;
     }
-    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(av_stream_get_side_data(
-            format->streams[stream], AV_PKT_DATA_STEREO3D, &sideSize))) {
+    if (auto* s3d = reinterpret_cast<const AVStereo3D*>(
+            av_stream_get_side_data(format->streams[stream], AV_PKT_DATA_STEREO3D, &sideSize))) {
         probe.topBottom = s3d->type == AV_STEREO3D_TOPBOTTOM;
     }
     probe.height = parameters->height;

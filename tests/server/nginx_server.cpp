@@ -91,8 +91,8 @@ bool NginxServer::TryStart(const fs::path& contentDir, int workerProcesses, std:
     }
     const std::string program = Program();
     const std::string errorLog = p + "/error.log";
-    std::vector<std::string> arguments = {program, "-p", p + "/", "-c", conf.string(), "-e",
-                                          errorLog};
+    std::vector<std::string> arguments = {program,       "-p", p + "/", "-c",
+                                          conf.string(), "-e", errorLog};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -184,9 +184,8 @@ std::vector<std::string> NginxServer::SettledAccessLines() {
         if (seen || std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::erase_if(lines, [](const std::string& line) {
-        return line.find("/.settle-") != std::string::npos;
-    });
+    std::erase_if(
+        lines, [](const std::string& line) { return line.find("/.settle-") != std::string::npos; });
     return lines;
 }
 

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <glob.h>
-#include <netinet/in.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -120,8 +120,9 @@ bool PostgresCluster::Start(std::string& error) {
         }
     }
     const std::string data = (_folder / "data").string();
-    if (RunProgram("initdb", {"-D", data, "-U", "spherecast", "--auth=trust", "-E", "UTF8",
-                              "--no-sync", "--no-instructions"},
+    if (RunProgram("initdb",
+                   {"-D", data, "-U", "spherecast", "--auth=trust", "-E", "UTF8", "--no-sync",
+                    "--no-instructions"},
                    _folder / "initdb.log") != 0) {
         error = "initdb failed: " + ReadAll(_folder / "initdb.log");
         return false;
@@ -129,18 +130,19 @@ bool PostgresCluster::Start(std::string& error) {
     // A port taken between choosing and binding fails the start; another one is tried.
     for (int attempt = 0; attempt < 5; ++attempt) {
         _port = sctest::FreeLoopbackPort();
-        const std::string options = "-c listen_addresses=127.0.0.1 -c port=" +
-                                    std::to_string(_port) + " -c unix_socket_directories=" +
-                                    _folder.string() + " -c fsync=off";
-        if (RunProgram("pg_ctl", {"-D", data, "-l", (_folder / "server.log").string(), "-o",
-                                  options, "-w", "-t", "30", "start"},
+        const std::string options =
+            "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(_port) +
+            " -c unix_socket_directories=" + _folder.string() + " -c fsync=off";
+        if (RunProgram("pg_ctl",
+                       {"-D", data, "-l", (_folder / "server.log").string(), "-o", options, "-w",
+                        "-t", "30", "start"},
                        _folder / "pg_ctl.log") == 0) {
             _started = true;
             return true;
         }
     }
-    error = "pg_ctl start failed: " + ReadAll(_folder / "pg_ctl.log") +
-            ReadAll(_folder / "server.log");
+    error =
+        "pg_ctl start failed: " + ReadAll(_folder / "pg_ctl.log") + ReadAll(_folder / "server.log");
     return false;
 }
 

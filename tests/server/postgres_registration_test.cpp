@@ -77,12 +77,14 @@ class PostgresRegistrationTest : public ::testing::Test {
 TEST_F(PostgresRegistrationTest, StoresOneRowPerDeviceAndUpdatesIt) {
     RunningServer server(Options());
     const std::string url = server.base() + "api/register";
-    EXPECT_EQ(Post(url, "uid=device%201&provider=broker&rid=tok%2Ben&lang=en&region=us"
-                        "&timezone=-5")
+    EXPECT_EQ(Post(url,
+                   "uid=device%201&provider=broker&rid=tok%2Ben&lang=en&region=us"
+                   "&timezone=-5")
                   .status,
               200);
-    EXPECT_EQ(Post(url, "uid=device%201&provider=broker&rid=second&lang=en&region=other"
-                        "&timezone=9")
+    EXPECT_EQ(Post(url,
+                   "uid=device%201&provider=broker&rid=second&lang=en&region=other"
+                   "&timezone=9")
                   .status,
               200);
     EXPECT_EQ(Post(url, "uid=device2&provider=broker&rid=t2&lang=sc&region=other&timezone=").status,

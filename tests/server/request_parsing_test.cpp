@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "server/chunked_body.h"
-#include "server/request_reader.h"
 #include "server/request_head.h"
+#include "server/request_reader.h"
 
 namespace servertest {
 namespace {
@@ -98,11 +98,11 @@ TEST(RequestHead, ReadsTargetQueryHeadersAndKeepAlive) {
 
     server::HttpRequest request;
     server::BodyFraming framing;
-    ASSERT_EQ(server::ParseRequestHead(
-                  "POST /thumb/a%20b.png?language=en&x=a+b%2Bc&flag HTTP/1.1\r\n"
-                  "Host: t\r\nCONTENT-length:  12 \r\nExpect: 100-continue\r\n\r\n",
-                  2048, request, framing),
-              0);
+    ASSERT_EQ(
+        server::ParseRequestHead("POST /thumb/a%20b.png?language=en&x=a+b%2Bc&flag HTTP/1.1\r\n"
+                                 "Host: t\r\nCONTENT-length:  12 \r\nExpect: 100-continue\r\n\r\n",
+                                 2048, request, framing),
+        0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/thumb/a%20b.png?language=en&x=a+b%2Bc&flag");
     EXPECT_EQ(request.path, "/thumb/a b.png");

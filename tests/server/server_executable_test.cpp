@@ -121,8 +121,9 @@ TEST(ServerExecutable, HelpNamesTheDefaultsAndHowToPublishFromAStaticServer) {
     for (int i = 0; i < 200 && help.find("Keep dot-folders") == std::string::npos; ++i)
         help += program.ReadLine() + "\n";
     EXPECT_EQ(program.Wait(), 0);
-    for (const char* part : {"--content", "--bind", "127.0.0.1", "--port", "8765", "--db",
-                             "static web server", "movie_list_${arg_language}_${arg_region}.json"}) {
+    for (const char* part :
+         {"--content", "--bind", "127.0.0.1", "--port", "8765", "--db", "static web server",
+          "movie_list_${arg_language}_${arg_region}.json"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
     }
 }
@@ -142,7 +143,8 @@ TEST(ServerExecutable, TakesReportsIntoPostgresAndNamesItWithoutThePassword) {
                      "--db", address});
     std::smatch match;
     std::string first = program.ReadLine();
-    ASSERT_TRUE(std::regex_match(first, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+    ASSERT_TRUE(
+        std::regex_match(first, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
         << first;
     std::string second = program.ReadLine();
     EXPECT_NE(second.find("registrations postgresql://spherecast@127.0.0.1:" +

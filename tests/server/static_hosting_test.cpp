@@ -105,8 +105,8 @@ TEST_F(StaticHostingTest, EachRevalidatesWithItsOwnEntityTag) {
         const std::string tag = Get(base + "thumb/a.png").Header("etag");
         ASSERT_FALSE(tag.empty());
         EXPECT_NE(tag.rfind("\"", 0), std::string::npos);  // strong
-        for (const std::string& ifNoneMatch : {tag, "W/" + tag, std::string("*"),
-                                              "\"other\", " + tag}) {
+        for (const std::string& ifNoneMatch :
+             {tag, "W/" + tag, std::string("*"), "\"other\", " + tag}) {
             HttpReply reply = Get(base + "thumb/a.png", {"If-None-Match: " + ifNoneMatch});
             EXPECT_EQ(reply.status, 304) << ifNoneMatch;
             EXPECT_EQ(reply.body, "");
@@ -116,9 +116,9 @@ TEST_F(StaticHostingTest, EachRevalidatesWithItsOwnEntityTag) {
         EXPECT_EQ(resumed.body, "end");
         // A changed file gets a new tag; the old one sends the whole file again.
         WriteFile(temp.path() / "thumb/a.png", std::string(2000, 'b'));
-        fs::last_write_time(temp.path() / "thumb/a.png",
-                            fs::last_write_time(temp.path() / "thumb/a.png") +
-                                std::chrono::seconds(5));
+        fs::last_write_time(
+            temp.path() / "thumb/a.png",
+            fs::last_write_time(temp.path() / "thumb/a.png") + std::chrono::seconds(5));
         HttpReply changed = Get(base + "thumb/a.png", {"Range: bytes=0-9", "If-Range: " + tag});
         EXPECT_EQ(changed.status, 200);
         EXPECT_EQ(changed.body.size(), 2000U);

@@ -8,7 +8,7 @@
 namespace sctest {
 
 class HandDrainedDevice : public engine::AudioDevice {
-public:
+  public:
     void Play(const engine::AudioSource&, const std::shared_ptr<engine::AudioClip>&, bool, float,
               bool) override {}
     void Stop(const engine::AudioSource&) override {}

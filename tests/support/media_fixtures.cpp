@@ -38,7 +38,8 @@ bool RunFfmpeg(const std::vector<std::string>& args, std::string& error) {
     std::string output;
     char buffer[512];
     ssize_t n = 0;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(n));
     ::close(pipeFds[0]);
     if (spawned != 0) {
         error = "the ffmpeg command is not installed";
@@ -58,7 +59,8 @@ bool CutFile(const std::string& in, const std::string& out, double fraction) {
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     if (bytes.empty()) return false;
     bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * fraction));
-    std::ofstream(out, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return true;
 }
 
@@ -71,7 +73,8 @@ void WriteNoise(const std::string& path, size_t count) {
         state ^= state << 5;
         c = static_cast<char>(state & 0xff);
     }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace sctest

@@ -7,7 +7,8 @@
 
 namespace sctest {
 
-// Runs `ffmpeg -v error -nostdin -y ARGS...` (no shell); false, with its error output, when it fails.
+// Runs `ffmpeg -v error -nostdin -y ARGS...` (no shell); false, with its error output, when it
+// fails.
 bool RunFfmpeg(const std::vector<std::string>& args, std::string& error);
 
 // Keeps the first fraction of a file's bytes in a file at out.

@@ -10,7 +10,8 @@
 namespace sctest {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spherecast-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "spherecast-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     _path = made ? std::string(made) : std::string();
 }
@@ -35,7 +36,9 @@ WorldTest::WorldTest() {
     world = std::make_unique<engine::World>();
 }
 
-WorldTest::~WorldTest() { world.reset(); }
+WorldTest::~WorldTest() {
+    world.reset();
+}
 
 void StepPaced(engine::World& world, std::chrono::steady_clock::time_point& lastFrame) {
     if (engine::WebRequest::InFlightCount() > 0 || engine::BackgroundWork::Pending() > 0)

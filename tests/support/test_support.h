@@ -1,12 +1,12 @@
 #pragma once
 // Shared test helpers: a temporary folder removed afterwards, a fixture with a fresh headless
 // world and a log capture, and paths of the source and build trees.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -14,7 +14,7 @@
 namespace sctest {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -22,7 +22,7 @@ public:
     const std::string& path() const { return _path; }
     std::string operator/(const std::string& name) const { return _path + "/" + name; }
 
-private:
+  private:
     std::string _path;
 };
 
@@ -37,7 +37,7 @@ std::string BinaryDir();
 void StepPaced(engine::World& world, std::chrono::steady_clock::time_point& lastFrame);
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     WorldTest();
     ~WorldTest() override;
 

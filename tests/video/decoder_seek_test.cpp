@@ -27,12 +27,12 @@ TEST(DecoderSeek, NoPictureFromBeforeASeekIsQueuedAfterIt) {
     const std::string movie = dir / "movie.mp4";
     std::string error;
     // 4 s at 24 fps, a key picture every second.
-    ASSERT_TRUE(demo::EncodeMovie(movie, demo::MovieSettings{320, 160, 24, 96},
-                                  [](int i, demo::Image& f) {
-                                      f.FillRect(0, 0, f.width(), f.height(),
-                                                 {static_cast<uint8_t>(i * 2), 80, 80});
-                                  },
-                                  error))
+    ASSERT_TRUE(demo::EncodeMovie(
+        movie, demo::MovieSettings{320, 160, 24, 96},
+        [](int i, demo::Image& f) {
+            f.FillRect(0, 0, f.width(), f.height(), {static_cast<uint8_t>(i * 2), 80, 80});
+        },
+        error))
         << error;
     engine::video::VideoDecoder decoder(engine::video::DecoderOptions{4, 4});
     decoder.Open(movie);

@@ -9,12 +9,13 @@ namespace videotest {
 bool MakeGreyMovie(const std::string& path, int pictures, int fps, int toneHz, std::string& error) {
     demo::MovieSettings settings{64, 32, fps, pictures};
     settings.toneHz = toneHz;
-    return demo::EncodeMovie(path, settings,
-                             [](int index, demo::Image& frame) {
-                                 auto v = static_cast<uint8_t>(10 + 12 * index);
-                                 frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
-                             },
-                             error);
+    return demo::EncodeMovie(
+        path, settings,
+        [](int index, demo::Image& frame) {
+            auto v = static_cast<uint8_t>(10 + 12 * index);
+            frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
+        },
+        error);
 }
 
 int FrameIndex(const engine::video::Picture& p) {

@@ -1,6 +1,6 @@
 #pragma once
-// Movies whose picture i is a flat grey of 10 + 12 i (up to picture 20), so the luma of a picture tells which one
-// is on show.
+// Movies whose picture i is a flat grey of 10 + 12 i (up to picture 20), so the luma of a picture
+// tells which one is on show.
 #include <string>
 
 #include "engine/video/media_module.h"

@@ -1,15 +1,16 @@
 // Decoding on the graphics card: VA-API first, then VDPAU, only where the machine has a device,
 // else software, chosen at each open and said in one line. This machine has no card, so the
 // choice is checked with stand-in answers and the fallback with a real movie.
-#include <gtest/gtest.h>
+#include "engine/video/hw_decoding.h"
+
 #include <glob.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "engine/video/hw_decoding.h"
 #include "engine/video/video_decoder.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
@@ -28,16 +29,41 @@ TEST(HwDecoding, TheFirstDeviceThatIsThereAndOpensDecodes) {
         const char* text;
     };
     const Case cases[] = {
-        {"off", HwDecoding::No, {HwDevice::Vaapi}, {HwDevice::Vaapi}, HwDevice::None,
+        {"off",
+         HwDecoding::No,
+         {HwDevice::Vaapi},
+         {HwDevice::Vaapi},
+         HwDevice::None,
          "software (hardware decoding is off)"},
-        {"no card", HwDecoding::Auto, {}, {}, HwDevice::None, "software (no VA-API or VDPAU device)"},
-        {"VA-API first", HwDecoding::Auto, {HwDevice::Vaapi, HwDevice::Vdpau},
-         {HwDevice::Vaapi, HwDevice::Vdpau}, HwDevice::Vaapi, "VA-API"},
-        {"then VDPAU", HwDecoding::Auto, {HwDevice::Vaapi, HwDevice::Vdpau}, {HwDevice::Vdpau},
-         HwDevice::Vdpau, "VDPAU"},
-        {"only VDPAU there", HwDecoding::Auto, {HwDevice::Vdpau}, {HwDevice::Vaapi, HwDevice::Vdpau},
-         HwDevice::Vdpau, "VDPAU"},
-        {"neither decodes", HwDecoding::Auto, {HwDevice::Vaapi, HwDevice::Vdpau}, {}, HwDevice::None,
+        {"no card",
+         HwDecoding::Auto,
+         {},
+         {},
+         HwDevice::None,
+         "software (no VA-API or VDPAU device)"},
+        {"VA-API first",
+         HwDecoding::Auto,
+         {HwDevice::Vaapi, HwDevice::Vdpau},
+         {HwDevice::Vaapi, HwDevice::Vdpau},
+         HwDevice::Vaapi,
+         "VA-API"},
+        {"then VDPAU",
+         HwDecoding::Auto,
+         {HwDevice::Vaapi, HwDevice::Vdpau},
+         {HwDevice::Vdpau},
+         HwDevice::Vdpau,
+         "VDPAU"},
+        {"only VDPAU there",
+         HwDecoding::Auto,
+         {HwDevice::Vdpau},
+         {HwDevice::Vaapi, HwDevice::Vdpau},
+         HwDevice::Vdpau,
+         "VDPAU"},
+        {"neither decodes",
+         HwDecoding::Auto,
+         {HwDevice::Vaapi, HwDevice::Vdpau},
+         {},
+         HwDevice::None,
          "software (VA-API, VDPAU could not decode this movie)"},
     };
     for (const Case& c : cases) {
@@ -67,9 +93,12 @@ TEST(HwDecoding, WithoutACardTheMovieDecodesInSoftware) {
     sctest::TempDir dir;
     const std::string path = dir / "movie.mp4";
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(path, demo::MovieSettings{64, 32, 20, 4},
-                                  [](int, demo::Image& f) { f.FillRect(0, 0, 64, 32, {200, 30, 30}); },
-                                  error))
+    ASSERT_TRUE(demo::EncodeMovie(
+        path, demo::MovieSettings{64, 32, 20, 4},
+        [](int, demo::Image& f) {
+            f.FillRect(0, 0, 64, 32, {200, 30, 30});
+        },
+        error))
         << error;
     struct Case {
         HwDecoding mode;

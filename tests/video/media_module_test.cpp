@@ -22,11 +22,12 @@ using engine::video::DecoderEventType;
 std::string AnyMovie(const sctest::TempDir& dir) {
     const std::string path = dir / "movie.mp4";
     std::string error;
-    EXPECT_TRUE(demo::EncodeMovie(path, demo::MovieSettings{64, 32, 20, 4},
-                                  [](int, demo::Image& f) {
-                                      f.FillRect(0, 0, f.width(), f.height(), {90, 90, 90});
-                                  },
-                                  error))
+    EXPECT_TRUE(demo::EncodeMovie(
+        path, demo::MovieSettings{64, 32, 20, 4},
+        [](int, demo::Image& f) {
+            f.FillRect(0, 0, f.width(), f.height(), {90, 90, 90});
+        },
+        error))
         << error;
     return path;
 }

@@ -1,21 +1,22 @@
 // The movie player on real files: pictures in order by the fixed clock, events, pause while
 // opening, loop, seek, replacement without stale pictures, and files that cannot be played.
+#include "engine/video/media_player.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
-#include "support/hand_drained_device.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
-#include "engine/video/media_player.h"
+#include "support/hand_drained_device.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
 
@@ -30,12 +31,13 @@ std::string MakeMovie(const sctest::TempDir& dir, const std::string& name, int f
     std::string path = dir / name;
     demo::MovieSettings settings{width, height, fps, frames};
     std::string error;
-    bool ok = demo::EncodeMovie(path, settings,
-                                [](int index, demo::Image& frame) {
-                                    auto v = static_cast<uint8_t>(10 + 20 * index);
-                                    frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
-                                },
-                                error);
+    bool ok = demo::EncodeMovie(
+        path, settings,
+        [](int index, demo::Image& frame) {
+            auto v = static_cast<uint8_t>(10 + 20 * index);
+            frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
+        },
+        error);
     EXPECT_TRUE(ok) << error;
     return path;
 }
@@ -48,11 +50,12 @@ int FrameIndex(const engine::video::Picture& p) {
 }
 
 class MediaPlayerTest : public sctest::WorldTest {
-protected:
+  protected:
     MediaPlayer* MakePlayer() {
         auto* go = world->CreateObject("Movie");
         auto* player = go->AddComponent<MediaPlayer>();
-        _sub = player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
+        _sub =
+            player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
         return player;
     }
     // Steps frames, recording every new picture's frame index.
@@ -66,14 +69,16 @@ protected:
             }
         }
     }
-    int Count(MediaPlayerEvent e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int Count(MediaPlayerEvent e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
 
     sctest::TempDir dir;
     std::vector<MediaPlayerEvent> events;
     std::vector<int> shown;
     std::vector<int> widths;
 
-private:
+  private:
     engine::Subscription _sub;
     uint64_t _seenSerial = 0;
 };
@@ -85,8 +90,8 @@ TEST_F(MediaPlayerTest, ShowsEveryPictureInOrderByTheClockThenFinishes) {
     Run(player, 60);  // 1 s of frame time for a 0.5 s movie
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(events, (std::vector<MediaPlayerEvent>{MediaPlayerEvent::FirstFrameReady,
-                                                       MediaPlayerEvent::Started,
-                                                       MediaPlayerEvent::FinishedPlaying}));
+                                                     MediaPlayerEvent::Started,
+                                                     MediaPlayerEvent::FinishedPlaying}));
     EXPECT_EQ(player->info().width, 64);
     EXPECT_EQ(player->info().height, 32);
     EXPECT_FALSE(player->isPlaying());
@@ -184,7 +189,8 @@ TEST_F(MediaPlayerTest, PlanesAreShownFromTheDecodersMemoryAndLetGoWhenTheFileIs
     for (int i = 0; i < 3; ++i) {
         const auto& plane = player->planeTexture(i);
         ASSERT_TRUE(plane->hasExternalPixels()) << "plane " << i;
-        EXPECT_EQ(plane->pixelData().data(), player->picture()->plane[i]) << "no copy of plane " << i;
+        EXPECT_EQ(plane->pixelData().data(), player->picture()->plane[i])
+            << "no copy of plane " << i;
         EXPECT_EQ(plane->rowStride(), player->picture()->stride[i]) << "plane " << i;
         EXPECT_EQ(plane->width(), i == 0 ? 64 : 32) << "plane " << i;
     }
@@ -291,7 +297,9 @@ TEST_F(MediaPlayerTest, SphericalMetadataGivesTheProjectionAndStereoLayout) {
         std::string path = dir / c.name;
         demo::MovieSettings settings{64, 64, 20, 2, c.metadata, c.mode};
         std::string error;
-        ASSERT_TRUE(demo::EncodeMovie(path, settings, [](int, demo::Image&) {}, error)) << error;
+        ASSERT_TRUE(demo::EncodeMovie(
+            path, settings, [](int, demo::Image&) {}, error))
+            << error;
         auto* player = MakePlayer();
         player->OpenMedia(path, false);
         Run(player, 3);
@@ -303,7 +311,7 @@ TEST_F(MediaPlayerTest, SphericalMetadataGivesTheProjectionAndStereoLayout) {
 using sctest::HandDrainedDevice;
 
 class SoundClockTest : public MediaPlayerTest {
-protected:
+  protected:
     SoundClockTest() {
         auto d = std::make_unique<HandDrainedDevice>();
         device = d.get();
@@ -326,10 +334,14 @@ TEST_F(SoundClockTest, PicturesFollowTheSoundNotTheFrameClock) {
     demo::MovieSettings settings{64, 32, 20, 20};
     settings.toneHz = 440;
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(path, settings, [](int index, demo::Image& frame) {
-        auto v = static_cast<uint8_t>(10 + 20 * index);
-        frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
-    }, error)) << error;
+    ASSERT_TRUE(demo::EncodeMovie(
+        path, settings,
+        [](int index, demo::Image& frame) {
+            auto v = static_cast<uint8_t>(10 + 20 * index);
+            frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
+        },
+        error))
+        << error;
     auto* player = MakePlayer();
     player->OpenMedia(path);
     Run(player, 2);

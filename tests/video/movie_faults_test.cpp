@@ -9,9 +9,9 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_stream.h"
-#include "support/hand_drained_device.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
+#include "support/hand_drained_device.h"
 #include "support/media_fixtures.h"
 #include "support/test_support.h"
 
@@ -21,19 +21,22 @@ using engine::MediaPlayer;
 using engine::MediaPlayerEvent;
 
 class MovieFaultsTest : public sctest::WorldTest {
-protected:
+  protected:
     MediaPlayer* MakePlayer() {
         auto* go = world->CreateObject("Movie");
         auto* player = go->AddComponent<MediaPlayer>();
-        _sub = player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
+        _sub =
+            player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
         return player;
     }
     int Count(MediaPlayerEvent e) const {
         return static_cast<int>(std::count(events.begin(), events.end(), e));
     }
     // A 4 s test pattern at 20 pictures a second, with a tone when sound is asked for.
-    std::string Movie(const std::string& name, bool sound, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20:duration=4"};
+    std::string Movie(const std::string& name, bool sound,
+                      const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                         "testsrc=size=64x32:rate=20:duration=4"};
         if (sound) args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=4"});
         args.insert(args.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"});
         if (sound) args.insert(args.end(), {"-c:a", "aac"});
@@ -48,7 +51,7 @@ protected:
     sctest::TempDir dir;
     std::vector<MediaPlayerEvent> events;
 
-private:
+  private:
     engine::Subscription _sub;
 };
 
@@ -61,7 +64,8 @@ TEST_F(MovieFaultsTest, AMovieCutShortPlaysToTheCutAndEndsWithAnError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The index comes first, so the half that is left still opens and plays.
-        std::string full = Movie(std::string("full-") + c.name, c.sound, {"-movflags", "+faststart"});
+        std::string full =
+            Movie(std::string("full-") + c.name, c.sound, {"-movflags", "+faststart"});
         std::string cut = dir / c.name;
         ASSERT_TRUE(sctest::CutFile(full, cut, 0.5));
         events.clear();
@@ -71,7 +75,8 @@ TEST_F(MovieFaultsTest, AMovieCutShortPlaysToTheCutAndEndsWithAnError) {
         ASSERT_TRUE(StepUntil(
             [&] {
                 if (player->picture()) lastShown = player->picture()->ptsMs;
-                return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0;
+                return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) >
+                       0;
             },
             8))
             << "still playing at " << player->positionMs() << " ms";
@@ -108,7 +113,11 @@ TEST_F(MovieFaultsTest, AWholeMovieFinishesWithoutAnError) {
         auto* player = MakePlayer();
         player->OpenMedia(c.path);
         ASSERT_TRUE(StepUntil(
-            [&] { return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) > 0; }, 8));
+            [&] {
+                return Count(MediaPlayerEvent::Error) + Count(MediaPlayerEvent::FinishedPlaying) >
+                       0;
+            },
+            8));
         EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 1);
         EXPECT_EQ(Count(MediaPlayerEvent::Error), 0) << player->lastError();
         ASSERT_NE(player->picture(), nullptr);
@@ -119,7 +128,7 @@ TEST_F(MovieFaultsTest, AWholeMovieFinishesWithoutAnError) {
 using sctest::HandDrainedDevice;
 
 class SoundStampsTest : public MovieFaultsTest {
-protected:
+  protected:
     SoundStampsTest() {
         auto d = std::make_unique<HandDrainedDevice>();
         device = d.get();
@@ -139,12 +148,14 @@ protected:
             for (int wait = 0; wait < 5000 && device->stream->bufferedFrames() < kPiece; ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the decoder's thread
             }
-            EXPECT_GE(device->stream->bufferedFrames(), kPiece) << "the sound ran dry at " << i * 10 << " ms";
+            EXPECT_GE(device->stream->bufferedFrames(), kPiece)
+                << "the sound ran dry at " << i * 10 << " ms";
             std::fill(out.begin(), out.end(), 0.0f);
             device->stream->MixInto(out.data(), kPiece);
             for (size_t ms = 0; ms < 10; ++ms) {
                 float peak = 0;
-                for (size_t f = ms * 48; f < (ms + 1) * 48; ++f) peak = std::max(peak, std::abs(out[f * 2]));
+                for (size_t f = ms * 48; f < (ms + 1) * 48; ++f)
+                    peak = std::max(peak, std::abs(out[f * 2]));
                 loud.push_back(peak > 0.02f);
             }
             Frames(1);
@@ -167,29 +178,47 @@ TEST_F(SoundStampsTest, SoundIsHeardAtItsStampsAcrossLateStartsAndHoles) {
     std::string error;
     // The tone starts 0.976 s after the pictures.
     const std::string late = dir / "late.mp4";
-    ASSERT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20:duration=3",
-                                   "-itsoffset", "0.976", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:duration=2:sample_rate=48000", "-map", "0:v",
-                                   "-map", "1:a", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                                   "aac", late},
+    ASSERT_TRUE(sctest::RunFfmpeg({"-f",         "lavfi",
+                                   "-i",         "testsrc=size=64x32:rate=20:duration=3",
+                                   "-itsoffset", "0.976",
+                                   "-f",         "lavfi",
+                                   "-i",         "sine=frequency=440:duration=2:sample_rate=48000",
+                                   "-map",       "0:v",
+                                   "-map",       "1:a",
+                                   "-c:v",       "libx264",
+                                   "-pix_fmt",   "yuv420p",
+                                   "-c:a",       "aac",
+                                   late},
                                   error))
         << error;
     // The tone from the start, a hole in the track from 1 s to 1.5 s, then the tone again.
     const std::string hole = dir / "hole.mkv";
-    ASSERT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20:duration=3",
-                                   "-f", "lavfi", "-i",
-                                   "sine=frequency=440:duration=2.5:sample_rate=48000", "-map", "0:v",
-                                   "-map", "1:a", "-af", "asetpts='if(gte(T,1),PTS+0.5/TB,PTS)'",
-                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", hole},
+    ASSERT_TRUE(sctest::RunFfmpeg({"-f",       "lavfi",
+                                   "-i",       "testsrc=size=64x32:rate=20:duration=3",
+                                   "-f",       "lavfi",
+                                   "-i",       "sine=frequency=440:duration=2.5:sample_rate=48000",
+                                   "-map",     "0:v",
+                                   "-map",     "1:a",
+                                   "-af",      "asetpts='if(gte(T,1),PTS+0.5/TB,PTS)'",
+                                   "-c:v",     "libx264",
+                                   "-pix_fmt", "yuv420p",
+                                   "-c:a",     "aac",
+                                   hole},
                                   error))
         << error;
     // The tone starts 3 s in: more silence than the device's stream holds at once.
     const std::string later = dir / "later.mp4";
-    ASSERT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x32:rate=20:duration=4",
-                                   "-itsoffset", "3", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:duration=1:sample_rate=48000", "-map", "0:v",
-                                   "-map", "1:a", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                                   "aac", later},
+    ASSERT_TRUE(sctest::RunFfmpeg({"-f",         "lavfi",
+                                   "-i",         "testsrc=size=64x32:rate=20:duration=4",
+                                   "-itsoffset", "3",
+                                   "-f",         "lavfi",
+                                   "-i",         "sine=frequency=440:duration=1:sample_rate=48000",
+                                   "-map",       "0:v",
+                                   "-map",       "1:a",
+                                   "-c:v",       "libx264",
+                                   "-pix_fmt",   "yuv420p",
+                                   "-c:a",       "aac",
+                                   later},
                                   error))
         << error;
     struct Onset {

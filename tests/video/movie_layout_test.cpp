@@ -1,6 +1,8 @@
 // Which projection and stereo layout a movie gets: its spherical metadata first, then its name's
 // tags, then its frame's shape, the user's word above all; bad metadata is skipped with one
 // warning naming the file. The last tests read the metadata from real files the muxer wrote.
+#include "engine/video/movie_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include "engine/video/media_module_loader.h"
-#include "engine/video/movie_layout.h"
 #include "engine/video/video_decoder.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
@@ -79,8 +80,9 @@ TEST(MovieLayout, TheFirstRuleThatKnowsDecides) {
         // Metadata.
         {"a.mp4", WithSphere(Frame(4096, 2048), Kind::Equirect), none, Projection::Equirect360,
          StereoLayout::Mono, "the spherical metadata", "the frame's shape", false},
-        {"a.mp4", WithStereo(WithSphere(Frame(4096, 2048), Kind::EquirectTile, kQuarter, kQuarter),
-                             StereoLayout::SideBySide),
+        {"a.mp4",
+         WithStereo(WithSphere(Frame(4096, 2048), Kind::EquirectTile, kQuarter, kQuarter),
+                    StereoLayout::SideBySide),
          none, Projection::Equirect180, StereoLayout::SideBySide, "the spherical metadata",
          "the stereo metadata", false},
         {"a_TB.mp4", WithSphere(Frame(1536, 2048), Kind::Cubemap), none, Projection::Cubemap3x2,
@@ -97,41 +99,46 @@ TEST(MovieLayout, TheFirstRuleThatKnowsDecides) {
          Projection::Equirect360, StereoLayout::TopBottom, "the frame's shape",
          "the stereo metadata", false},
         // Metadata beats name tags.
-        {"a_180_SBS.mp4", WithStereo(WithSphere(Frame(4096, 4096), Kind::Equirect), StereoLayout::TopBottom),
-         none, Projection::Equirect360, StereoLayout::TopBottom, "the spherical metadata",
+        {"a_180_SBS.mp4",
+         WithStereo(WithSphere(Frame(4096, 4096), Kind::Equirect), StereoLayout::TopBottom), none,
+         Projection::Equirect360, StereoLayout::TopBottom, "the spherical metadata",
          "the stereo metadata", false},
         // Bad metadata: one warning, and the next rule decides.
-        {"a_180.mp4", WithSphere(Frame(2048, 2048), Kind::Unreadable), none, Projection::Equirect180,
-         StereoLayout::Mono, "the name tag _180", "the frame's shape", true},
+        {"a_180.mp4", WithSphere(Frame(2048, 2048), Kind::Unreadable), none,
+         Projection::Equirect180, StereoLayout::Mono, "the name tag _180", "the frame's shape",
+         true},
         {"a.mp4", WithSphere(Frame(1536, 1024), Kind::Cubemap, kQuarter, kQuarter), none,
-         Projection::Cubemap3x2, StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
-        {"a.mp4", WithSphere(Frame(4096, 2048), Kind::EquirectTile, 3 * kQuarter, 2 * kQuarter), none,
-         Projection::Equirect360, StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
+         Projection::Cubemap3x2, StereoLayout::Mono, "the frame's shape", "the frame's shape",
+         true},
+        {"a.mp4", WithSphere(Frame(4096, 2048), Kind::EquirectTile, 3 * kQuarter, 2 * kQuarter),
+         none, Projection::Equirect360, StereoLayout::Mono, "the frame's shape",
+         "the frame's shape", true},
         {"a.mp4", WithSphere(Frame(4096, 2048), Kind::Equirect, 0, 0, 1000), none,
-         Projection::Equirect360, StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
+         Projection::Equirect360, StereoLayout::Mono, "the frame's shape", "the frame's shape",
+         true},
         {"a.mp4", WithSphere(Frame(1000, 700), Kind::Cubemap), none, Projection::Flat,
          StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
         {"a.mp4", WithSphere(Frame(4096, 2048), Kind::Other), none, Projection::Equirect360,
          StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
         // Name tags, any case, with their field of view.
-        {"Trip_180_3dh.mp4", Frame(4096, 2048), none, Projection::Equirect180, StereoLayout::SideBySide,
-         "the name tag _180", "the name tag _3dh", false},
+        {"Trip_180_3dh.mp4", Frame(4096, 2048), none, Projection::Equirect180,
+         StereoLayout::SideBySide, "the name tag _180", "the name tag _3dh", false},
         {"trip_ou.mov", Frame(4096, 4096), none, Projection::Equirect360, StereoLayout::TopBottom,
          "the frame's shape", "the name tag _ou", false},
-        {"trip_lr_360.mp4", Frame(4096, 1024), none, Projection::Equirect360, StereoLayout::SideBySide,
-         "the name tag _360", "the name tag _lr", false},
-        {"trip_EAC.mp4", Frame(3072, 2048), none, Projection::EquiAngularCubemap, StereoLayout::Mono,
-         "the name tag _EAC", "the frame's shape", false},
+        {"trip_lr_360.mp4", Frame(4096, 1024), none, Projection::Equirect360,
+         StereoLayout::SideBySide, "the name tag _360", "the name tag _lr", false},
+        {"trip_EAC.mp4", Frame(3072, 2048), none, Projection::EquiAngularCubemap,
+         StereoLayout::Mono, "the name tag _EAC", "the frame's shape", false},
         {"trip_eac_3dv.webm", Frame(3072, 4096), none, Projection::EquiAngularCubemap,
          StereoLayout::TopBottom, "the name tag _eac", "the name tag _3dv", false},
         {"cam_FISHEYE.mp4", Frame(2048, 2048), none, Projection::Fisheye, StereoLayout::Mono,
          "the name tag _FISHEYE", "the frame's shape", false},
         {"cam_fisheye200.mp4", Frame(3840, 1920), none, Projection::DualFisheye, StereoLayout::Mono,
          "the name tag _fisheye200", "the frame's shape", false, 200},
-        {"cam_fisheye_SBS.mp4", Frame(3840, 1920), none, Projection::Fisheye, StereoLayout::SideBySide,
-         "the name tag _fisheye", "the name tag _SBS", false},
-        {"cam_fisheye1000.mp4", Frame(3840, 1920), none, Projection::Equirect360, StereoLayout::Mono,
-         "the frame's shape", "the frame's shape", true},
+        {"cam_fisheye_SBS.mp4", Frame(3840, 1920), none, Projection::Fisheye,
+         StereoLayout::SideBySide, "the name tag _fisheye", "the name tag _SBS", false},
+        {"cam_fisheye1000.mp4", Frame(3840, 1920), none, Projection::Equirect360,
+         StereoLayout::Mono, "the frame's shape", "the frame's shape", true},
         {"cam_fisheye0.mp4", Frame(2000, 1000), none, Projection::Equirect360, StereoLayout::Mono,
          "the frame's shape", "the frame's shape", true},
         // A word inside a longer one is no tag.
@@ -148,8 +155,8 @@ TEST(MovieLayout, TheFirstRuleThatKnowsDecides) {
          "the frame's shape", "the frame's shape", false},
         {"a.mp4", Frame(1536, 1024), none, Projection::Cubemap3x2, StereoLayout::Mono,
          "the frame's shape", "the frame's shape", false},
-        {"a.mp4", Frame(720, 480), none, Projection::Flat, StereoLayout::Mono,
-         "the frame's shape", "the frame's shape", false},
+        {"a.mp4", Frame(720, 480), none, Projection::Flat, StereoLayout::Mono, "the frame's shape",
+         "the frame's shape", false},
         {"a.mp4", Frame(6144, 1024), none, Projection::Cubemap6x1, StereoLayout::Mono,
          "the frame's shape", "the frame's shape", false},
         {"film.mp4", Frame(3840, 1080), none, Projection::Flat, StereoLayout::SideBySide,
@@ -161,10 +168,12 @@ TEST(MovieLayout, TheFirstRuleThatKnowsDecides) {
         {"a_SBS.mp4", Frame(4096, 2048), none, Projection::Equirect180, StereoLayout::SideBySide,
          "the frame's shape", "the name tag _SBS", false},
         // The user's word beats all.
-        {"a_180_TB.mp4", WithSphere(Frame(4096, 2048), Kind::Equirect), fisheye, Projection::Fisheye,
-         StereoLayout::TopBottom, "the options", "the name tag _TB", false, 210},
+        {"a_180_TB.mp4", WithSphere(Frame(4096, 2048), Kind::Equirect), fisheye,
+         Projection::Fisheye, StereoLayout::TopBottom, "the options", "the name tag _TB", false,
+         210},
         {"a_TB.mp4", WithStereo(Frame(4096, 2048), StereoLayout::TopBottom), sideBySide,
-         Projection::Equirect180, StereoLayout::SideBySide, "the frame's shape", "the options", false},
+         Projection::Equirect180, StereoLayout::SideBySide, "the frame's shape", "the options",
+         false},
         {"a.mp4", Frame(300, 200), cube, Projection::Cubemap3x2, StereoLayout::Mono, "the options",
          "the frame's shape", false},
     };
@@ -206,15 +215,38 @@ TEST(MovieLayout, TheModuleReadsTheBoxesOfRealFiles) {
     };
     using BoxKind = demo::SphericalBox::Kind;
     const FileCase cases[] = {
-        {"plain.mp4", 128, 64, demo::StereoMode::SideBySide, {}, Projection::Equirect360,
-         StereoLayout::SideBySide, 0},
-        {"half.mp4", 128, 64, demo::StereoMode::SideBySide,
-         {BoxKind::Equirect, kQuarter, 0, kQuarter, 0, 0}, Projection::Equirect180,
-         StereoLayout::SideBySide, 0},
-        {"cube.mp4", 96, 64, demo::StereoMode::Mono, {BoxKind::Cubemap, 0, 0, 0, 0, 0},
-         Projection::Cubemap3x2, StereoLayout::Mono, 0},
-        {"turned.mp4", 128, 64, demo::StereoMode::Mono, {BoxKind::Equirect, 0, 0, 0, 0, 45},
-         Projection::Equirect360, StereoLayout::Mono, 45},
+        {"plain.mp4",
+         128,
+         64,
+         demo::StereoMode::SideBySide,
+         {},
+         Projection::Equirect360,
+         StereoLayout::SideBySide,
+         0},
+        {"half.mp4",
+         128,
+         64,
+         demo::StereoMode::SideBySide,
+         {BoxKind::Equirect, kQuarter, 0, kQuarter, 0, 0},
+         Projection::Equirect180,
+         StereoLayout::SideBySide,
+         0},
+        {"cube.mp4",
+         96,
+         64,
+         demo::StereoMode::Mono,
+         {BoxKind::Cubemap, 0, 0, 0, 0, 0},
+         Projection::Cubemap3x2,
+         StereoLayout::Mono,
+         0},
+        {"turned.mp4",
+         128,
+         64,
+         demo::StereoMode::Mono,
+         {BoxKind::Equirect, 0, 0, 0, 0, 45},
+         Projection::Equirect360,
+         StereoLayout::Mono,
+         45},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +254,9 @@ TEST(MovieLayout, TheModuleReadsTheBoxesOfRealFiles) {
         demo::MovieSettings settings{c.w, c.h, 20, 2, true, c.stereo};
         settings.sphere = c.box;
         std::string error;
-        ASSERT_TRUE(demo::EncodeMovie(path, settings, [](int, demo::Image&) {}, error)) << error;
+        ASSERT_TRUE(demo::EncodeMovie(
+            path, settings, [](int, demo::Image&) {}, error))
+            << error;
         engine::video::VideoDecoder decoder;
         decoder.Open(path);
         std::optional<VideoInfo> info;
@@ -248,7 +282,8 @@ namespace {
 
 // Box fields in the muxed bytes, big-endian.
 void PutU32(std::string& bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
 }
 
 std::optional<VideoInfo> OpenInfo(const std::string& path, bool& pictured) {
@@ -280,7 +315,9 @@ TEST(MovieLayout, BrokenBoxesInARealFileFallToTheNextRule) {
     demo::MovieSettings settings{128, 64, 20, 2, true, demo::StereoMode::Mono};
     settings.sphere = {demo::SphericalBox::Kind::Equirect, kQuarter, 0, kQuarter, 0, 0};
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(made, settings, [](int, demo::Image&) {}, error)) << error;
+    ASSERT_TRUE(demo::EncodeMovie(
+        made, settings, [](int, demo::Image&) {}, error))
+        << error;
     std::string bytes;
     {
         std::ifstream in(made, std::ios::binary);
@@ -307,7 +344,8 @@ TEST(MovieLayout, BrokenBoxesInARealFileFallToTheNextRule) {
         std::string broken = bytes;
         p.apply(broken);
         const std::string path = dir / p.name;
-        std::ofstream(path, std::ios::binary).write(broken.data(), static_cast<std::streamsize>(broken.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(broken.data(), static_cast<std::streamsize>(broken.size()));
         bool pictured = false;
         auto info = OpenInfo(path, pictured);
         ASSERT_TRUE(info.has_value());

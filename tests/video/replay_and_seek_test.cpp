@@ -15,11 +15,12 @@ using engine::MediaPlayerEvent;
 using Events = std::vector<MediaPlayerEvent>;
 
 class ReplayAndSeekTest : public sctest::WorldTest {
-protected:
+  protected:
     MediaPlayer* MakePlayer() {
         auto* go = world->CreateObject("Movie");
         auto* player = go->AddComponent<MediaPlayer>();
-        _sub = player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
+        _sub =
+            player->events().Subscribe([this](const MediaPlayerEvent& e) { events.push_back(e); });
         return player;
     }
     std::string Movie(const std::string& name, int pictures) {
@@ -45,7 +46,7 @@ protected:
     Events events;
     std::vector<int> shown;
 
-private:
+  private:
     engine::Subscription _sub;
     uint64_t _seen = 0;
 };

@@ -3,15 +3,16 @@
 // validation layer on: the session starts and its frames are accepted, the mirror follows the
 // runtime's head pose, losing the runtime returns to the window with the movie still playing,
 // the controller's select presses the button under the gaze, another app taking the focus
-// pauses the world and its leaving resumes it. Without a usable runtime the window opens with one line saying why.
+// pauses the world and its leaving resumes it. Without a usable runtime the window opens with one
+// line saying why.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -87,13 +88,12 @@ class HeadsetTest : public ::testing::Test {
         std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& e : service.ClientEnvironment(dir / "validation.txt"))
             args.push_back(e);
-        for (const std::string& a : {xvfb, std::string("-a"), std::string("-s"),
-                                     std::string("-screen 0 1280x720x24"),
-                                     e2e::SpherecastBinary(), std::string("--xr"),
-                                     std::string("--rig"), std::string("hmd"),
-                                     std::string("--script"), dir / "script.txt",
-                                     std::string("--data"), dir / "data", std::string("--cache"),
-                                     dir / "cache", std::string("--log-file"), dir / "log.txt"})
+        for (const std::string& a :
+             {xvfb, std::string("-a"), std::string("-s"), std::string("-screen 0 1280x720x24"),
+              e2e::SpherecastBinary(), std::string("--xr"), std::string("--rig"),
+              std::string("hmd"), std::string("--script"), dir / "script.txt",
+              std::string("--data"), dir / "data", std::string("--cache"), dir / "cache",
+              std::string("--log-file"), dir / "log.txt"})
             args.push_back(a);
         args.insert(args.end(), appArgs.begin(), appArgs.end());
         return args;
@@ -148,7 +148,9 @@ TEST_F(HeadsetTest, TheSessionStartsAndTheRuntimeAcceptsItsFrames) {
     auto run = RunApp(
         "wait-log \"headset: session focused\" 60\n"
         "wait 1\n"
-        "screenshot " + dir / "mirror.png" + "\n"
+        "screenshot " +
+        dir / "mirror.png" +
+        "\n"
         "quit\n");
     const std::string log = Log();
     ASSERT_EQ(run.status, 0) << run.err << log;
@@ -193,9 +195,9 @@ TEST_F(HeadsetTest, TheMirrorFollowsTheRuntimesHeadPose) {
         poses.SetHeadYaw(c.yaw);
         ASSERT_TRUE(poses.Send(error)) << error;
         const std::string shot = dir / (std::string(c.expected) + ".png");
-        auto run = RunApp("wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " +
-                              shot + "\nquit\n",
-                          {"--play", movie});
+        auto run = RunApp(
+            "wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shot + "\nquit\n",
+            {"--play", movie});
         ASSERT_EQ(run.status, 0) << run.err << Log();
         ASSERT_THAT(Log(), HasSubstr(": xr, rig hmd"));
         EXPECT_EQ(ValidationFindings(), "");
@@ -214,8 +216,10 @@ TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) 
     ASSERT_TRUE(app.Start("/usr/bin/env",
                           Command("wait-log \"showing the window\" 60\n"
                                   "wait 0.5\n"
-                                  "screenshot " + dir / "window.png" + "\n"
-                                  "quit\n",
+                                  "screenshot " +
+                                      dir / "window.png" +
+                                      "\n"
+                                      "quit\n",
                                   {"--play", movie}),
                           dir.path()));
     ASSERT_TRUE(WaitForLog("MoviePlayer: first picture", 120)) << Log();
@@ -263,9 +267,11 @@ TEST_F(HeadsetTest, TheControllersSelectPressesTheGazedAtButton) {
     ASSERT_TRUE(app.Start("/usr/bin/env",
                           Command("wait-log \"MoviePlayer: first picture\" 60\n"
                                   "wait 1.5\n"
-                                  "screenshot " + dir / "started.png" + "\n"
-                                  "wait-log \"MoviePlayer: playing again\" 120\n"
-                                  "quit\n",
+                                  "screenshot " +
+                                      dir / "started.png" +
+                                      "\n"
+                                      "wait-log \"MoviePlayer: playing again\" 120\n"
+                                      "quit\n",
                                   {"--play", movie}),
                           dir.path()));
     ASSERT_TRUE(WaitForLog("screenshot saved to", 120)) << Log();
@@ -307,11 +313,15 @@ TEST_F(HeadsetTest, RecentringMakesTheCurrentHeadingAhead) {
     ASSERT_TRUE(app.Start("/usr/bin/env",
                           Command("wait-log \"MoviePlayer: first picture\" 60\n"
                                   "wait 0.5\n"
-                                  "screenshot " + dir / "turned.png" + "\n"
-                                  "wait-log \"headset: recentred\" 120\n"
-                                  "wait 0.5\n"
-                                  "screenshot " + dir / "recentred.png" + "\n"
-                                  "quit\n",
+                                  "screenshot " +
+                                      dir / "turned.png" +
+                                      "\n"
+                                      "wait-log \"headset: recentred\" 120\n"
+                                      "wait 0.5\n"
+                                      "screenshot " +
+                                      dir / "recentred.png" +
+                                      "\n"
+                                      "quit\n",
                                   {"--play", movie}),
                           dir.path()));
     ASSERT_TRUE(WaitForLog("screenshot saved to", 120)) << Log();
@@ -335,8 +345,7 @@ TEST_F(HeadsetTest, AnotherAppTakingTheFocusPausesTheWorldAndItsLeavingResumesIt
     ASSERT_TRUE(service.Start(dir.path(), false, error)) << error;
     e2e::ChildProcess first;
     ASSERT_TRUE(first.Start("/usr/bin/env",
-                            Command("wait-log \"headset: resumed\" 120\nquit\n", {}),
-                            dir.path()));
+                            Command("wait-log \"headset: resumed\" 120\nquit\n", {}), dir.path()));
     ASSERT_TRUE(WaitForLog("headset: session focused", 120)) << Log();
     ASSERT_THAT(Log(), Not(HasSubstr("headset: paused")));
 
@@ -344,7 +353,8 @@ TEST_F(HeadsetTest, AnotherAppTakingTheFocusPausesTheWorldAndItsLeavingResumesIt
     sctest::TempDir other;
     const std::vector<std::string> otherRun{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> args = otherRun;
-    for (const std::string& e : service.ClientEnvironment(other / "validation.txt")) args.push_back(e);
+    for (const std::string& e : service.ClientEnvironment(other / "validation.txt"))
+        args.push_back(e);
     ASSERT_TRUE(engine::files::WriteText(other / "script.txt",
                                          "wait-log \"headset: session focused\" 60\nwait 1\nquit\n")
                     .ok());
@@ -396,9 +406,12 @@ TEST(HeadsetFallback, ABrokenRuntimeLeavesTheWindowWithOneLineSayingWhy) {
         const char* because;
     };
     std::vector<Case> cases{
-        {"missing manifest", dir / "absent.json", "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
-        {"library missing", dir / "nothing.json", "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
-        {"not a library", dir / "broken.json", "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
+        {"missing manifest", dir / "absent.json",
+         "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
+        {"library missing", dir / "nothing.json",
+         "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
+        {"not a library", dir / "broken.json",
+         "no OpenXR runtime answers: XR_ERROR_RUNTIME_UNAVAILABLE"},
     };
     if (!monado.empty()) cases.push_back({"no service", monado, "headset: "});
     ASSERT_TRUE(engine::files::WriteText(dir / "script.txt", "wait 0.5\nquit\n").ok());

@@ -78,8 +78,9 @@ bool MonadoService::Start(const std::string& dir, bool remote, std::string& erro
                                   "XRT_NO_STDIN=1"};
     if (remote) {
         _port = sctest::FreeLoopbackPort();
-        const std::string config = "{\"active\": \"remote\", \"remote\": {\"version\": 0, \"port\": " +
-                                   std::to_string(_port) + ", \"view_count\": 2}}\n";
+        const std::string config =
+            "{\"active\": \"remote\", \"remote\": {\"version\": 0, \"port\": " +
+            std::to_string(_port) + ", \"view_count\": 2}}\n";
         if (!engine::files::WriteText(dir + "/config/monado/config_v0.json", config).ok()) {
             error = "cannot write the remote driver's settings";
             return false;

@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     std::string out;
     int size = 256;
     app.add_option("--out", out, "PNG file to write")->required()->option_text("FILE");
-    app.add_option("--size", size, "Width and height in pixels")->check(CLI::Range(16, 1024))->option_text("N");
+    app.add_option("--size", size, "Width and height in pixels")
+        ->check(CLI::Range(16, 1024))
+        ->option_text("N");
     CLI11_PARSE(app, argc, argv);
     demo::Image icon(size, size);
     demo::PaintAppIcon(icon);

@@ -15,7 +15,8 @@ namespace {
 class ThreadErrors {
   public:
     ThreadErrors()
-        : _thread(std::this_thread::get_id()), _sink(engine::Log::AddSink([this](const engine::LogLine& line) {
+        : _thread(std::this_thread::get_id()),
+          _sink(engine::Log::AddSink([this](const engine::LogLine& line) {
               if (line.level == engine::LogLevel::Error && std::this_thread::get_id() == _thread) {
                   _text = line.text;  // the last one is the verdict
               }
@@ -42,28 +43,35 @@ std::string ManifestPlayProblem(const Models::CustomMovieManifest& manifest) {
     for (int i = 0; i < count; ++i) {
         const auto& next = manifest.sections[i].nextIndex;
         if (next.empty()) continue;
-        if (next.size() != 2) return "section " + std::to_string(i) + " names " + std::to_string(next.size()) + " next sections, not two";
+        if (next.size() != 2)
+            return "section " + std::to_string(i) + " names " + std::to_string(next.size()) +
+                   " next sections, not two";
         for (int n : next) {
-            if (n < 0 || n >= count) return "section " + std::to_string(i) + " leads to section " + std::to_string(n) + ", which does not exist";
+            if (n < 0 || n >= count)
+                return "section " + std::to_string(i) + " leads to section " + std::to_string(n) +
+                       ", which does not exist";
         }
     }
     return {};
 }
 
-ArchiveVerdict CheckArchive(const std::filesystem::path& archive, const std::filesystem::path& scratch) {
+ArchiveVerdict CheckArchive(const std::filesystem::path& archive,
+                            const std::filesystem::path& scratch) {
     ArchiveVerdict verdict;
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     const std::filesystem::path dir = scratch / archive.stem();
     std::filesystem::create_directories(scratch, ec);
-    engine::Status status = platform::IZipper::MakeDefault()->Unzip(archive.string(), dir.string(), platform::ZipLimits{});
+    engine::Status status = platform::IZipper::MakeDefault()->Unzip(archive.string(), dir.string(),
+                                                                    platform::ZipLimits{});
     if (!status) {
         verdict.error = "the application's unzip refuses it: " + status.error();
     } else {
         ThreadErrors errors;
         verdict.manifest = Services::MovieListLoader::CheckManifest(dir.string());
         if (!verdict.manifest) {
-            verdict.error = "the application's manifest check refuses it" + (errors.last().empty() ? std::string() : ": " + errors.last());
+            verdict.error = "the application's manifest check refuses it" +
+                            (errors.last().empty() ? std::string() : ": " + errors.last());
         } else if (std::string why = ManifestPlayProblem(*verdict.manifest); !why.empty()) {
             verdict.error = why;
             verdict.manifest.reset();

@@ -15,7 +15,8 @@ struct ArchiveVerdict {
 };
 
 // scratch is a folder to unpack into (created and removed again).
-ArchiveVerdict CheckArchive(const std::filesystem::path& archive, const std::filesystem::path& scratch);
+ArchiveVerdict CheckArchive(const std::filesystem::path& archive,
+                            const std::filesystem::path& scratch);
 
 // The rules the player adds to the manifest check: a kind it knows, and each section's
 // successors either none or two existing sections. Empty when the manifest passes.

@@ -9,7 +9,8 @@ namespace publish {
 namespace {
 
 bool Offered(const MovieDescription& movie, std::string_view language, std::string_view region) {
-    return std::find(movie.languages.begin(), movie.languages.end(), language) != movie.languages.end() &&
+    return std::find(movie.languages.begin(), movie.languages.end(), language) !=
+               movie.languages.end() &&
            std::find(movie.regions.begin(), movie.regions.end(), region) != movie.regions.end();
 }
 
@@ -26,7 +27,9 @@ std::string CatalogueJson(std::string_view language, std::string_view region,
         if (Offered(*m.movie, language, region)) offered.push_back(&m);
     }
     std::stable_sort(offered.begin(), offered.end(),
-                     [](const PublishedMovie* a, const PublishedMovie* b) { return a->movie->date > b->movie->date; });
+                     [](const PublishedMovie* a, const PublishedMovie* b) {
+                         return a->movie->date > b->movie->date;
+                     });
     std::int64_t newest = 0;
     for (const PublishedMovie* m : offered) newest = std::max(newest, m->movie->date);
 

@@ -38,10 +38,13 @@ struct Named {
 
 }  // namespace
 
-bool CheckReport::ok() const { return faults() == 0; }
+bool CheckReport::ok() const {
+    return faults() == 0;
+}
 
 int CheckReport::faults() const {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const CheckRow& r) { return !r.ok; }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const CheckRow& r) { return !r.ok; }));
 }
 
 CheckReport CheckContent(const fs::path& given, unsigned threads) {
@@ -52,11 +55,13 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
     std::vector<fs::path> catalogues;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("movie_list_") && name.ends_with(".json")) catalogues.push_back(e.path());
+        if (name.starts_with("movie_list_") && name.ends_with(".json"))
+            catalogues.push_back(e.path());
     }
     std::sort(catalogues.begin(), catalogues.end());
     if (catalogues.empty()) {
-        report.rows.push_back({"catalogue/", "catalogues", false, "no catalogue/movie_list_<language>_<region>.json"});
+        report.rows.push_back({"catalogue/", "catalogues", false,
+                               "no catalogue/movie_list_<language>_<region>.json"});
         return report;
     }
 
@@ -78,8 +83,12 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
         const std::string stem = path.stem().string().substr(std::string("movie_list_").size());
         const std::string expected = list->language + "_" + list->region;
         std::string fault;
-        if (!list->formatSupported()) fault = "android_version " + std::to_string(list->android_version) + " is too new for the application";
-        else if (stem != expected) fault = "language and region \"" + expected + "\" do not echo the file's \"" + stem + "\"";
+        if (!list->formatSupported())
+            fault = "android_version " + std::to_string(list->android_version) +
+                    " is too new for the application";
+        else if (stem != expected)
+            fault =
+                "language and region \"" + expected + "\" do not echo the file's \"" + stem + "\"";
         std::vector<const Models::MovieParams*> entries;
         for (const auto& e : list->movieList()) entries.push_back(&e);
         for (const auto& e : list->customMovieList()) entries.push_back(&e);
@@ -89,7 +98,8 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
             auto storedName = Models::StoredMovieName(*e);
             auto thumbName = Models::ThumbFileName(*e);
             if (!storedName || !thumbName) {
-                fault = "\"" + e->title + "\" names a file the application cannot store (\"" + what + "\", \"" + e->thumb + "\")";
+                fault = "\"" + e->title + "\" names a file the application cannot store (\"" +
+                        what + "\", \"" + e->thumb + "\")";
                 break;
             }
             if (!own.insert(Folded(*storedName)).second) {
@@ -98,19 +108,24 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
             }
             auto [s, sAdded] = stored.emplace(Folded(*storedName), what);
             if (!sAdded && s->second != what) {
-                fault = what + " and " + s->second + " would both be stored as \"" + *storedName + "\"";
+                fault =
+                    what + " and " + s->second + " would both be stored as \"" + *storedName + "\"";
                 break;
             }
             auto [t, tAdded] = thumbs.emplace(Folded(*thumbName), e->thumb);
             if (!tAdded && t->second != e->thumb) {
-                fault = e->thumb + " and " + t->second + " would both be stored as \"" + *thumbName + "\"";
+                fault = e->thumb + " and " + t->second + " would both be stored as \"" +
+                        *thumbName + "\"";
                 break;
             }
             if (seen.insert(e->thumb).second) named.push_back({Named::Kind::Thumb, e->thumb});
-            if (seen.insert(what).second) named.push_back({e->isCustomMovie() ? Named::Kind::Archive : Named::Kind::Movie, what});
+            if (seen.insert(what).second)
+                named.push_back(
+                    {e->isCustomMovie() ? Named::Kind::Archive : Named::Kind::Movie, what});
         }
-        report.rows.push_back({rel, "catalogue", fault.empty(),
-                               fault.empty() ? std::to_string(entries.size()) + " entries" : fault});
+        report.rows.push_back(
+            {rel, "catalogue", fault.empty(),
+             fault.empty() ? std::to_string(entries.size()) + " entries" : fault});
     }
 
     std::vector<CheckRow> rows(named.size());
@@ -123,7 +138,9 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
             const std::string path = Inside(content, n.rel);
             std::error_code e;
             if (path.empty() || !fs::is_regular_file(path, e)) {
-                row.check = n.kind == Named::Kind::Thumb ? "thumbnail" : n.kind == Named::Kind::Movie ? "movie" : "archive";
+                row.check = n.kind == Named::Kind::Thumb   ? "thumbnail"
+                            : n.kind == Named::Kind::Movie ? "movie"
+                                                           : "archive";
                 row.ok = false;
                 row.detail = path.empty() ? "not a path inside the content folder" : "missing";
                 return std::string();
@@ -132,11 +149,13 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
                 case Named::Kind::Thumb: {
                     row.check = "thumbnail";
                     std::ifstream in(path, std::ios::binary);
-                    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    std::string bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
                     auto texture = engine::Texture2D::LoadImage(
                         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
                     row.ok = texture != nullptr;
-                    row.detail = texture ? std::to_string(texture->width()) + "x" + std::to_string(texture->height())
+                    row.detail = texture ? std::to_string(texture->width()) + "x" +
+                                               std::to_string(texture->height())
                                          : "does not decode as a picture";
                     break;
                 }
@@ -150,11 +169,14 @@ CheckReport CheckContent(const fs::path& given, unsigned threads) {
                 case Named::Kind::Archive: {
                     row.check = "archive";
                     const fs::path scratch = fs::path(content).parent_path() /
-                                             ("." + fs::path(content).filename().string() + ".check-" + std::to_string(i));
+                                             ("." + fs::path(content).filename().string() +
+                                              ".check-" + std::to_string(i));
                     ArchiveVerdict verdict = CheckArchive(path, scratch);
                     row.ok = verdict.manifest.has_value();
-                    row.detail = verdict.manifest ? std::to_string(verdict.manifest->sections.size()) + " sections"
-                                                  : verdict.error;
+                    row.detail =
+                        verdict.manifest
+                            ? std::to_string(verdict.manifest->sections.size()) + " sections"
+                            : verdict.error;
                     break;
                 }
             }
@@ -179,10 +201,12 @@ std::string FormatTable(const CheckReport& report) {
     };
     std::string out = pad("file", fileWidth) + "  " + pad("check", checkWidth) + "  result\n";
     for (const CheckRow& r : report.rows) {
-        out += pad(r.file, fileWidth) + "  " + pad(r.check, checkWidth) + "  " + (r.ok ? "ok     " : "FAULT  ") + r.detail + "\n";
+        out += pad(r.file, fileWidth) + "  " + pad(r.check, checkWidth) + "  " +
+               (r.ok ? "ok     " : "FAULT  ") + r.detail + "\n";
     }
     const int faults = report.faults();
-    out += faults == 0 ? "no faults\n" : std::to_string(faults) + (faults == 1 ? " fault\n" : " faults\n");
+    out += faults == 0 ? "no faults\n"
+                       : std::to_string(faults) + (faults == 1 ? " fault\n" : " faults\n");
     return out;
 }
 

@@ -1,14 +1,15 @@
 #include "tools/publish/description.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <span>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <system_error>
-#include <toml++/toml.h>
 
 #include "tools/text_renderer.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kMovieKeys[] = {"id",        "file",       "title",   "category",
-                                           "date",      "languages",  "regions", "disclaimer",
+constexpr std::string_view kMovieKeys[] = {"id",         "file",      "title",   "category",
+                                           "date",       "languages", "regions", "disclaimer",
                                            "thumb_time", "heading",   "thumb",   "section"};
 constexpr std::string_view kSectionKeys[] = {"file", "choice_at", "next"};
 // 1970-01-01 to 9999-12-31: a catalogue date is Unix seconds, and the browser counts days back
@@ -95,17 +96,21 @@ class Parser {
 
     bool Movie(const toml::table& table, MovieDescription& movie) {
         for (auto&& [key, value] : table) {
-            if (!Known(key.str(), kMovieKeys)) Warn(value, "unknown key \"" + std::string(key.str()) + "\" (ignored)");
+            if (!Known(key.str(), kMovieKeys))
+                Warn(value, "unknown key \"" + std::string(key.str()) + "\" (ignored)");
         }
         const toml::node* idNode = table.get("id");
         if (!idNode) return Fail(table, "a movie without an id");
         if (!String(*idNode, "id", movie.id)) return false;
         if (movie.id.empty() || movie.id.size() > kMaxIdCharacters ||
             !std::all_of(movie.id.begin(), movie.id.end(), IsIdCharacter)) {
-            return Fail(*idNode, "the id \"" + Printable(movie.id) +
-                                     "\" must be 1 to 64 letters, digits, '_' or '-' (it names the movie's files)");
+            return Fail(
+                *idNode,
+                "the id \"" + Printable(movie.id) +
+                    "\" must be 1 to 64 letters, digits, '_' or '-' (it names the movie's files)");
         }
-        if (const toml::node* n = table.get("file"); n && !String(*n, "file", movie.file)) return false;
+        if (const toml::node* n = table.get("file"); n && !String(*n, "file", movie.file))
+            return false;
         if (!Titles(table, movie)) return false;
         if (const toml::node* n = table.get("category"); n && !Category(*n, movie)) return false;
         movie.date = _now;
@@ -118,29 +123,36 @@ class Parser {
             } else if (n->is_table()) {
                 // The application shows its own packed disclaimer text; only the flag travels.
                 movie.disclaimer = true;
-                Warn(*n, "disclaimer pages are not sent: the application shows its own disclaimer text; "
-                         "the movie asks for it");
+                Warn(
+                    *n,
+                    "disclaimer pages are not sent: the application shows its own disclaimer text; "
+                    "the movie asks for it");
             } else {
                 return Fail(*n, "disclaimer must be true or false");
             }
         }
-        if (const toml::node* n = table.get("thumb_time"); n && !Seconds(*n, "thumb_time", movie.thumbTime)) return false;
+        if (const toml::node* n = table.get("thumb_time");
+            n && !Seconds(*n, "thumb_time", movie.thumbTime))
+            return false;
         if (const toml::node* n = table.get("heading")) {
             auto h = n->value<double>();
-            if (!h || *h < -360 || *h > 360) return Fail(*n, "heading must be degrees between -360 and 360");
+            if (!h || *h < -360 || *h > 360)
+                return Fail(*n, "heading must be degrees between -360 and 360");
             movie.heading = *h;
         }
-        if (const toml::node* n = table.get("thumb") ; n && !Thumbs(*n, movie)) return false;
+        if (const toml::node* n = table.get("thumb"); n && !Thumbs(*n, movie)) return false;
         if (const toml::node* n = table.get("section")) {
             const toml::array* sections = n->as_array();
-            if (!sections || sections->empty()) return Fail(*n, "section must be a list of [[movie.section]] tables");
+            if (!sections || sections->empty())
+                return Fail(*n, "section must be a list of [[movie.section]] tables");
             for (const toml::node& s : *sections) {
                 if (!s.is_table()) return Fail(s, "each section must be a table");
                 SectionDescription section;
                 if (!Section(*s.as_table(), section)) return false;
                 movie.sections.push_back(std::move(section));
             }
-            if (!movie.file.empty()) return Fail(*n, "a branching movie names its files in its sections, not in file");
+            if (!movie.file.empty())
+                return Fail(*n, "a branching movie names its files in its sections, not in file");
             if (!Successors(*n, movie)) return false;
         } else if (movie.file.empty()) {
             movie.file = movie.id + ".mp4";
@@ -156,7 +168,9 @@ class Parser {
         error = Where(_file, node) + ": " + why;
         return false;
     }
-    void Warn(const toml::node& node, const std::string& why) { warnings.push_back(Where(_file, node) + ": " + why); }
+    void Warn(const toml::node& node, const std::string& why) {
+        warnings.push_back(Where(_file, node) + ": " + why);
+    }
 
     static std::string Printable(std::string_view text) {
         std::string out;
@@ -174,7 +188,8 @@ class Parser {
 
     bool Seconds(const toml::node& node, const std::string& key, double& out) {
         auto v = node.value<double>();
-        if (!v || !(*v >= 0) || *v > 86400) return Fail(node, key + " must be seconds from 0 to 86400");
+        if (!v || !(*v >= 0) || *v > 86400)
+            return Fail(node, key + " must be seconds from 0 to 86400");
         out = *v;
         return true;
     }
@@ -184,7 +199,8 @@ class Parser {
         if (!n) return true;
         if (n->is_string()) {
             std::string title = *n->value<std::string>();
-            if (std::string why = TitleProblem(title); !why.empty()) return Fail(*n, "the title " + why);
+            if (std::string why = TitleProblem(title); !why.empty())
+                return Fail(*n, "the title " + why);
             movie.titles["en"] = title;
             return true;
         }
@@ -192,7 +208,9 @@ class Parser {
         if (!titles) return Fail(*n, "title must be a string or a table of titles by language");
         for (auto&& [key, value] : *titles) {
             std::string code(key.str());
-            if (!IsLanguage(code)) return Fail(value, "\"" + Printable(code) + "\" is not a language (zh, en, es, sc)");
+            if (!IsLanguage(code))
+                return Fail(value,
+                            "\"" + Printable(code) + "\" is not a language (zh, en, es, sc)");
             std::string title;
             if (!String(value, "title." + code, title)) return false;
             if (std::string why = TitleProblem(title); !why.empty()) {
@@ -222,8 +240,8 @@ class Parser {
             seconds = DaysFromCivil(date.year, date.month, date.day) * 86400;
         } else if (const auto* dt = node.as_date_time()) {
             const toml::date_time t = dt->get();
-            seconds = DaysFromCivil(t.date.year, t.date.month, t.date.day) * 86400 + t.time.hour * 3600 +
-                      t.time.minute * 60 + t.time.second;
+            seconds = DaysFromCivil(t.date.year, t.date.month, t.date.day) * 86400 +
+                      t.time.hour * 3600 + t.time.minute * 60 + t.time.second;
             if (t.offset) seconds -= t.offset->minutes * 60;
         } else if (auto i = node.value_exact<std::int64_t>()) {
             seconds = *i;
@@ -233,7 +251,8 @@ class Parser {
         if (seconds < 0 || seconds > kLatestDate) {
             return Fail(node, "the date is out of range (1970-01-01 to 9999-12-31)");
         }
-        if (seconds > _now + 86400) Warn(node, "the date " + FormatDate(seconds) + " lies in the future");
+        if (seconds > _now + 86400)
+            Warn(node, "the date " + FormatDate(seconds) + " lies in the future");
         movie.date = seconds;
         return true;
     }
@@ -253,7 +272,8 @@ class Parser {
             if (!code || !valid(*code)) {
                 std::string known;
                 for (auto c : all) known += (known.empty() ? "" : ", ") + std::string(c);
-                return Fail(item, "\"" + Printable(code.value_or("?")) + "\" is not one of " + known);
+                return Fail(item,
+                            "\"" + Printable(code.value_or("?")) + "\" is not one of " + known);
             }
             if (std::find(out.begin(), out.end(), *code) == out.end()) out.push_back(*code);
         }
@@ -266,10 +286,13 @@ class Parser {
             return true;
         }
         const toml::table* table = node.as_table();
-        if (!table) return Fail(node, "thumb must be a picture's file or a table of them by language");
+        if (!table)
+            return Fail(node, "thumb must be a picture's file or a table of them by language");
         for (auto&& [key, value] : *table) {
             std::string code(key.str());
-            if (!IsLanguage(code)) return Fail(value, "\"" + Printable(code) + "\" is not a language (zh, en, es, sc)");
+            if (!IsLanguage(code))
+                return Fail(value,
+                            "\"" + Printable(code) + "\" is not a language (zh, en, es, sc)");
             if (!String(value, "thumb." + code, movie.thumbs[code])) return false;
         }
         return true;
@@ -277,19 +300,23 @@ class Parser {
 
     bool Section(const toml::table& table, SectionDescription& section) {
         for (auto&& [key, value] : table) {
-            if (!Known(key.str(), kSectionKeys)) Warn(value, "unknown key \"" + std::string(key.str()) + "\" (ignored)");
+            if (!Known(key.str(), kSectionKeys))
+                Warn(value, "unknown key \"" + std::string(key.str()) + "\" (ignored)");
         }
         const toml::node* file = table.get("file");
         if (!file) return Fail(table, "a section without a file");
         if (!String(*file, "file", section.file)) return false;
-        if (const toml::node* n = table.get("choice_at"); n && !Seconds(*n, "choice_at", section.choiceAt)) return false;
+        if (const toml::node* n = table.get("choice_at");
+            n && !Seconds(*n, "choice_at", section.choiceAt))
+            return false;
         if (const toml::node* n = table.get("next")) {
             const toml::array* next = n->as_array();
             if (!next) return Fail(*n, "next must be a list of two section numbers");
             for (const toml::node& item : *next) {
                 auto index = item.value_exact<std::int64_t>();
                 if (!index) return Fail(item, "next must hold section numbers");
-                section.next.push_back(static_cast<int>(std::clamp<std::int64_t>(*index, -1, 1 << 20)));
+                section.next.push_back(
+                    static_cast<int>(std::clamp<std::int64_t>(*index, -1, 1 << 20)));
             }
         }
         return true;
@@ -305,18 +332,23 @@ class Parser {
             if (s.next.empty()) continue;
             if (s.next.size() != 2) {
                 return Fail(node, "section " + std::to_string(i) + " of " + movie.id +
-                                      ": next must name exactly two sections (the left and the right choice), or none");
+                                      ": next must name exactly two sections (the left and the "
+                                      "right choice), or none");
             }
             for (int n : s.next) {
                 if (n < 0 || n >= count) {
-                    return Fail(node, "section " + std::to_string(i) + " of " + movie.id + ": next names section " +
-                                          std::to_string(n) + ", but there are sections 0 to " + std::to_string(count - 1));
+                    return Fail(node, "section " + std::to_string(i) + " of " + movie.id +
+                                          ": next names section " + std::to_string(n) +
+                                          ", but there are sections 0 to " +
+                                          std::to_string(count - 1));
                 }
                 reached[n] = true;
             }
         }
         for (int i = 0; i < count; ++i) {
-            if (!reached[i]) Warn(node, "section " + std::to_string(i) + " of " + movie.id + " is never reached");
+            if (!reached[i])
+                Warn(node,
+                     "section " + std::to_string(i) + " of " + movie.id + " is never reached");
         }
         return true;
     }
@@ -391,26 +423,29 @@ std::vector<std::string> MovieDescription::MovieFiles() const {
 
 bool IsMovieFileName(std::string_view name) {
     std::string ext = fs::path(name).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".mp4" || ext == ".m4v" || ext == ".mov" || ext == ".mkv" || ext == ".webm";
 }
 
-DescriptionResult ParseDescription(std::string_view text, const std::string& file, std::int64_t now) {
+DescriptionResult ParseDescription(std::string_view text, const std::string& file,
+                                   std::int64_t now) {
     DescriptionResult result;
     toml::table root;
     try {
         root = toml::parse(text, file);
     } catch (const toml::parse_error& e) {
         const auto& begin = e.source().begin;
-        result.error = file + ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column) + ": " +
-                       std::string(e.description());
+        result.error = file + ":" + std::to_string(begin.line) + ":" +
+                       std::to_string(begin.column) + ": " + std::string(e.description());
         return result;
     }
     Parser parser(file, now);
     Description description;
     for (auto&& [key, value] : root) {
-        if (key.str() != "movie") parser.warnings.push_back(Where(file, value) + ": unknown key \"" +
-                                                            std::string(key.str()) + "\" (ignored)");
+        if (key.str() != "movie")
+            parser.warnings.push_back(Where(file, value) + ": unknown key \"" +
+                                      std::string(key.str()) + "\" (ignored)");
     }
     if (const toml::node* movies = root.get("movie")) {
         const toml::array* list = movies->as_array();
@@ -431,11 +466,12 @@ DescriptionResult ParseDescription(std::string_view text, const std::string& fil
             }
             // Case folded: the names must differ on folders that ignore case too.
             std::string folded = movie.id;
-            std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             auto [it, added] = seen.emplace(folded, Where(file, node));
             if (!added) {
-                result.error = Where(file, node) + ": the id \"" + movie.id + "\" is used twice (first at " +
-                               it->second + ")";
+                result.error = Where(file, node) + ": the id \"" + movie.id +
+                               "\" is used twice (first at " + it->second + ")";
                 return result;
             }
             description.movies.push_back(std::move(movie));
@@ -471,7 +507,8 @@ DescriptionResult ReadDescription(const fs::path& source, std::int64_t now) {
     std::set<std::string> named;
     std::set<std::string> ids;
     for (const MovieDescription& movie : description.movies) {
-        for (const std::string& f : movie.MovieFiles()) named.insert(fs::path(f).lexically_normal().generic_string());
+        for (const std::string& f : movie.MovieFiles())
+            named.insert(fs::path(f).lexically_normal().generic_string());
         ids.insert(movie.id);
     }
     for (const std::string& name : FolderMovies(source)) {
@@ -486,7 +523,8 @@ DescriptionResult ReadDescription(const fs::path& source, std::int64_t now) {
         movie.languages.assign(kLanguages.begin(), kLanguages.end());
         movie.regions.assign(kRegions.begin(), kRegions.end());
         movie.described = false;
-        description.warnings.push_back(SourceRelative(source, source / name) + ": no [[movie]] table names it; published as \"" +
+        description.warnings.push_back(SourceRelative(source, source / name) +
+                                       ": no [[movie]] table names it; published as \"" +
                                        movie.titles["en"] + "\" dated " + FormatDate(now) +
                                        " in every language and region");
         description.movies.push_back(std::move(movie));
@@ -497,9 +535,12 @@ DescriptionResult ReadDescription(const fs::path& source, std::int64_t now) {
 std::string InitialDescription(const fs::path& source, std::int64_t now) {
     std::ostringstream out;
     out << "# The movies of this folder, for spherecast-publish. One [[movie]] table per movie.\n"
-           "# id names the published files; titles by language (zh, en, es, sc); category \"clearward\"\n"
-           "# or \"fun\"; languages and regions (us, other) default to all of them. A branching movie\n"
-           "# lists [[movie.section]] tables (file, choice_at seconds, next = [left, right]) instead of\n"
+           "# id names the published files; titles by language (zh, en, es, sc); category "
+           "\"clearward\"\n"
+           "# or \"fun\"; languages and regions (us, other) default to all of them. A branching "
+           "movie\n"
+           "# lists [[movie.section]] tables (file, choice_at seconds, next = [left, right]) "
+           "instead of\n"
            "# file.\n";
     for (const std::string& name : FolderMovies(source)) {
         const std::string title = TitleFromFileName(name);
@@ -514,7 +555,8 @@ std::string InitialDescription(const fs::path& source, std::int64_t now) {
             << "thumb_time = 0.0\n"
             << "heading = 0.0\n"
             << "[movie.title]\n";
-        for (std::string_view language : kLanguages) out << language << " = " << QuoteToml(title) << "\n";
+        for (std::string_view language : kLanguages)
+            out << language << " = " << QuoteToml(title) << "\n";
     }
     return out.str();
 }

@@ -63,7 +63,8 @@ struct DescriptionResult {
 DescriptionResult ReadDescription(const std::filesystem::path& source, std::int64_t now);
 
 // Parses description text; file names the file in messages.
-DescriptionResult ParseDescription(std::string_view text, const std::string& file, std::int64_t now);
+DescriptionResult ParseDescription(std::string_view text, const std::string& file,
+                                   std::int64_t now);
 
 // True for the file names the folder scan takes as movies (.mp4, .m4v, .mov, .mkv, .webm).
 bool IsMovieFileName(std::string_view name);

@@ -1,8 +1,8 @@
 // spherecast-publish: turns a folder of 360 movies and its description into a content folder for
 // spherecast-server; "init" writes a description to edit, "check" looks over a content folder.
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -20,11 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 int Init(int argc, char** argv) {
-    CLI::App app{"Writes SOURCE/publish.toml describing the movies found in SOURCE, to edit.", "spherecast-publish init"};
+    CLI::App app{"Writes SOURCE/publish.toml describing the movies found in SOURCE, to edit.",
+                 "spherecast-publish init"};
     std::string source;
     bool force = false;
     app.add_option("SOURCE", source, "the folder of movies")->required();
@@ -37,7 +40,8 @@ int Init(int argc, char** argv) {
         return 1;
     }
     if (fs::exists(file, ec) && !force) {
-        std::cerr << "spherecast-publish: " << file.string() << " exists already (--force replaces it)\n";
+        std::cerr << "spherecast-publish: " << file.string()
+                  << " exists already (--force replaces it)\n";
         return 1;
     }
     std::string error;
@@ -50,7 +54,8 @@ int Init(int argc, char** argv) {
 }
 
 int Check(int argc, char** argv) {
-    CLI::App app{"Checks a content folder as the application would meet it.", "spherecast-publish check"};
+    CLI::App app{"Checks a content folder as the application would meet it.",
+                 "spherecast-publish check"};
     std::string content;
     app.add_option("CONTENT", content, "the content folder")->required();
     CLI11_PARSE(app, argc, argv);
@@ -65,15 +70,18 @@ int Check(int argc, char** argv) {
 }
 
 int PublishFolder(int argc, char** argv) {
-    CLI::App app{"Publishes a folder of 360 movies (described by SOURCE/publish.toml) as a content folder\n"
-                 "for spherecast-server. Also: spherecast-publish init SOURCE, spherecast-publish check CONTENT.",
-                 "spherecast-publish"};
+    CLI::App app{
+        "Publishes a folder of 360 movies (described by SOURCE/publish.toml) as a content folder\n"
+        "for spherecast-server. Also: spherecast-publish init SOURCE, spherecast-publish check "
+        "CONTENT.",
+        "spherecast-publish"};
     publish::PublishOptions options;
     std::string source;
     std::string out;
     app.add_option("SOURCE", source, "the folder of movies")->required();
     app.add_option("--out", out, "the content folder to write")->required();
-    app.add_option("--threads", options.threads, "threads for probing and drawing (0: one per core)");
+    app.add_option("--threads", options.threads,
+                   "threads for probing and drawing (0: one per core)");
     CLI11_PARSE(app, argc, argv);
     options.source = source;
     options.out = out;
@@ -86,10 +94,10 @@ int PublishFolder(int argc, char** argv) {
         return 1;
     }
     for (const std::string& p : report.probes) std::cout << p << "\n";
-    std::cout << "published " << report.movies << " movies in " << report.catalogues << " catalogues to " << out << ": "
-              << report.written << " files written, " << report.kept << " unchanged, " << report.removed
-              << " removed (" << report.probed << " movie files probed, " << report.rendered
-              << " thumbnails drawn)\n";
+    std::cout << "published " << report.movies << " movies in " << report.catalogues
+              << " catalogues to " << out << ": " << report.written << " files written, "
+              << report.kept << " unchanged, " << report.removed << " removed (" << report.probed
+              << " movie files probed, " << report.rendered << " thumbnails drawn)\n";
     return 0;
 }
 

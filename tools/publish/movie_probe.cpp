@@ -44,7 +44,8 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds) {
     }
     const engine::video::QuietMediaLog quiet;
     SilentHost host;
-    std::unique_ptr<engine::video::MediaFile> file = module->open(path, 2, engine::video::HwDecoding::No, host, error);
+    std::unique_ptr<engine::video::MediaFile> file =
+        module->open(path, 2, engine::video::HwDecoding::No, host, error);
     if (!file) {
         probe.error = "not a movie the application plays (" + WithoutPath(error, path) + ")";
         return probe;
@@ -53,10 +54,11 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds) {
     std::shared_ptr<engine::video::Picture> picture;
     DecodeResult result = file->NextPicture(picture, error);
     if (result != DecodeResult::Picture || !picture) {
-        probe.error = result == DecodeResult::Ended
-                          ? "not a movie the application plays (it holds no picture)"
-                          : "not a movie the application plays (the first picture does not decode: " +
-                                WithoutPath(error, path) + ")";
+        probe.error =
+            result == DecodeResult::Ended
+                ? "not a movie the application plays (it holds no picture)"
+                : "not a movie the application plays (the first picture does not decode: " +
+                      WithoutPath(error, path) + ")";
         return probe;
     }
     probe.picture = std::move(picture);
@@ -66,22 +68,25 @@ MovieProbe ProbeMovie(const std::string& path, double pictureAtSeconds) {
     std::string seekError;
     if (!file->Seek(wantedMs, seekError)) return probe;
     std::shared_ptr<engine::video::Picture> later;
-    if (file->NextPicture(later, seekError) == DecodeResult::Picture && later) probe.picture = std::move(later);
+    if (file->NextPicture(later, seekError) == DecodeResult::Picture && later)
+        probe.picture = std::move(later);
     return probe;
 }
 
 bool ShownOnTheSphere(const engine::video::VideoInfo& info) {
-    return engine::video::DecideLayout("", info).layout.projection != engine::video::Projection::Flat;
+    return engine::video::DecideLayout("", info).layout.projection !=
+           engine::video::Projection::Flat;
 }
 
 std::string Describe(const engine::video::VideoInfo& info) {
     char text[160];
-    const char* stereo = info.stereo == engine::video::StereoLayout::TopBottom    ? ", top-bottom stereo"
-                         : info.stereo == engine::video::StereoLayout::SideBySide ? ", side-by-side stereo"
-                                                                                   : "";
+    const char* stereo =
+        info.stereo == engine::video::StereoLayout::TopBottom    ? ", top-bottom stereo"
+        : info.stereo == engine::video::StereoLayout::SideBySide ? ", side-by-side stereo"
+                                                                 : "";
     std::snprintf(text, sizeof text, "%dx%d, %.1f s, %s%s, %s", info.width, info.height,
                   static_cast<double>(info.durationMs) / 1000.0,
-                  info.spherical ? "360 (spherical metadata)"
+                  info.spherical           ? "360 (spherical metadata)"
                   : ShownOnTheSphere(info) ? "360 (2:1 picture)"
                                            : "flat",
                   stereo, info.hasAudio ? "sound" : "no sound");

@@ -11,9 +11,13 @@ Progress::Progress(std::string label, int total, bool enabled)
     if (_enabled) Draw(0);
 }
 
-Progress::~Progress() { Finish(); }
+Progress::~Progress() {
+    Finish();
+}
 
-bool Progress::Terminal() { return isatty(STDERR_FILENO) == 1; }
+bool Progress::Terminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
 
 void Progress::Step() {
     const int done = ++_done;

@@ -33,7 +33,8 @@ std::string RecordText(const PublishRecord& record) {
     json["recipe_version"] = kRecipeVersion;
     json["files"] = nlohmann::ordered_json::object();
     for (const auto& [path, file] : record.files) {
-        json["files"][path] = {{"recipe", file.recipe}, {"size", file.size}, {"modified", file.modified}};
+        json["files"][path] = {
+            {"recipe", file.recipe}, {"size", file.size}, {"modified", file.modified}};
     }
     return json.dump(1) + "\n";
 }

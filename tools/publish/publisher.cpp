@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -32,8 +32,8 @@
 #include "tools/publish/catalogue_writer.h"
 #include "tools/publish/movie_probe.h"
 #include "tools/publish/progress.h"
-#include "tools/publish/source_files.h"
 #include "tools/publish/publish_record.h"
+#include "tools/publish/source_files.h"
 #include "tools/publish/view_render.h"
 #include "tools/text_renderer.h"
 #include "tools/thumbnail_painter.h"
@@ -52,8 +52,8 @@ struct Job {
     std::string recipe;
     std::size_t movie = 0;  // index into the plan's movies
     std::string language;
-    SourceFile source;  // CopyMovie, CopyThumb
-    std::string text;   // Catalogue
+    SourceFile source;    // CopyMovie, CopyThumb
+    std::string text;     // Catalogue
     bool keep = false;    // the content folder holds it already
     bool staged = false;  // made in the work folder, to be moved into place
 };
@@ -66,7 +66,7 @@ struct MoviePlan {
     // (a 4K picture is 12 MB, times a hundred movies).
     std::optional<demo::Image> view;
     engine::video::VideoInfo info;
-    std::string manifest;  // a branching movie's manifest.json
+    std::string manifest;                       // a branching movie's manifest.json
     std::map<std::string, std::string> thumbs;  // the thumbnail of each language
 };
 
@@ -90,7 +90,8 @@ std::string ManifestText(const MovieDescription& movie, const std::vector<std::s
 std::vector<std::string> SectionNames(const MovieDescription& movie) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < movie.sections.size(); ++i) {
-        names.push_back(movie.id + "_" + std::to_string(i) + LowerExtension(movie.sections[i].file));
+        names.push_back(movie.id + "_" + std::to_string(i) +
+                        LowerExtension(movie.sections[i].file));
     }
     return names;
 }
@@ -101,9 +102,11 @@ std::string NameProblem(const std::vector<Job>& jobs) {
     std::map<std::string, std::string> paths;
     std::map<std::string, std::string> stored;  // the application's movie folder
     std::map<std::string, std::string> thumbs;  // its thumbnail folder
-    auto claim = [](std::map<std::string, std::string>& names, const std::string& name, const std::string& rel) -> std::string {
+    auto claim = [](std::map<std::string, std::string>& names, const std::string& name,
+                    const std::string& rel) -> std::string {
         auto [it, added] = names.emplace(Folded(name), rel);
-        if (!added && it->second != rel) return rel + " and " + it->second + " would both be stored as \"" + name + "\"";
+        if (!added && it->second != rel)
+            return rel + " and " + it->second + " would both be stored as \"" + name + "\"";
         return {};
     };
     for (const Job& job : jobs) {
@@ -138,7 +141,8 @@ std::string NameProblem(const std::vector<Job>& jobs) {
 class Run {
   public:
     explicit Run(const PublishOptions& options) : _options(options) {
-        _threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+        _threads =
+            options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     }
 
     PublishReport Go() {
@@ -178,7 +182,8 @@ class Run {
             return false;
         }
         if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
-            Fail(_options.out.string() + ": another spherecast-publish is writing it (or a folder beside it)");
+            Fail(_options.out.string() +
+                 ": another spherecast-publish is writing it (or a folder beside it)");
             return false;
         }
         return true;
@@ -203,7 +208,8 @@ class Run {
         }
         ec.clear();
         std::string fonts;
-        for (const demo::FontFile& f : demo::FindFontFiles()) fonts += f.path.string() + "#" + std::to_string(f.faceIndex) + ";";
+        for (const demo::FontFile& f : demo::FindFontFiles())
+            fonts += f.path.string() + "#" + std::to_string(f.faceIndex) + ";";
         _plans.reserve(_description.movies.size());
         for (const MovieDescription& movie : _description.movies) {
             MoviePlan plan;
@@ -212,7 +218,8 @@ class Run {
             std::string error;
             for (const std::string& file : movie.MovieFiles()) {
                 SourceFile source;
-                if (!ResolveSource(_options.source, canonicalSource, file, "the movie of " + movie.id, source, error)) {
+                if (!ResolveSource(_options.source, canonicalSource, file,
+                                   "the movie of " + movie.id, source, error)) {
                     Fail(error);
                     return false;
                 }
@@ -246,26 +253,30 @@ class Run {
                 if (own != movie.thumbs.end() || shared != movie.thumbs.end()) {
                     const bool perLanguage = own != movie.thumbs.end();
                     const std::string& name = perLanguage ? own->second : shared->second;
-                    if (!ResolveSource(_options.source, canonicalSource, name, "the thumbnail of " + movie.id, job.source, error)) {
+                    if (!ResolveSource(_options.source, canonicalSource, name,
+                                       "the thumbnail of " + movie.id, job.source, error)) {
                         Fail(error);
                         return false;
                     }
                     job.kind = Job::Kind::CopyThumb;
-                    job.rel = "thumb/" + movie.id + (perLanguage ? "_" + language : "") + LowerExtension(name);
+                    job.rel = "thumb/" + movie.id + (perLanguage ? "_" + language : "") +
+                              LowerExtension(name);
                     job.recipe = "copy|" + job.source.fingerprint;
                     // One picture for every language is one file.
-                    const bool made = std::any_of(plan.thumbs.begin(), plan.thumbs.end(),
-                                                  [&](const auto& t) { return t.second == job.rel; });
+                    const bool made =
+                        std::any_of(plan.thumbs.begin(), plan.thumbs.end(),
+                                    [&](const auto& t) { return t.second == job.rel; });
                     plan.thumbs[language] = job.rel;
                     if (made) continue;
                 } else {
                     job.kind = Job::Kind::RenderThumb;
                     job.rel = "thumb/" + movie.id + "_" + language + ".png";
                     std::ostringstream recipe;
-                    recipe << "view|" << kRecipeVersion << "|" << plan.files[0].fingerprint << "|" << movie.thumbTime << "|"
-                           << movie.heading << "|" << movie.TitleFor(language) << "|"
-                           << demo::CategoryNameFor(movie.categoryId, language) << "|" << movie.categoryId << "|"
-                           << movie.branching() << "|" << fonts;
+                    recipe << "view|" << kRecipeVersion << "|" << plan.files[0].fingerprint << "|"
+                           << movie.thumbTime << "|" << movie.heading << "|"
+                           << movie.TitleFor(language) << "|"
+                           << demo::CategoryNameFor(movie.categoryId, language) << "|"
+                           << movie.categoryId << "|" << movie.branching() << "|" << fonts;
                     job.recipe = Digest(recipe.str());
                     plan.thumbs[language] = job.rel;
                 }
@@ -336,24 +347,31 @@ class Run {
             }
             _report.probes.push_back(shown + ": " + Describe(probe.info));
             if (!ShownOnTheSphere(probe.info)) {
-                _report.warnings.push_back(shown + ": a flat picture (" + std::to_string(probe.info.width) + "x" +
+                _report.warnings.push_back(shown + ": a flat picture (" +
+                                           std::to_string(probe.info.width) + "x" +
                                            std::to_string(probe.info.height) +
-                                           ", not 2:1, no spherical metadata): the player stretches it over the whole sphere");
+                                           ", not 2:1, no spherical metadata): the player "
+                                           "stretches it over the whole sphere");
             }
             if (plan.movie->branching()) {
                 const SectionDescription& section = plan.movie->sections[items[i].file];
                 const double seconds = static_cast<double>(probe.info.durationMs) / 1000.0;
-                if (!section.next.empty() && probe.info.durationMs > 0 && section.choiceAt >= seconds) {
+                if (!section.next.empty() && probe.info.durationMs > 0 &&
+                    section.choiceAt >= seconds) {
                     char text[64];
-                    std::snprintf(text, sizeof text, "%.1f s comes at or after its end (%.1f s)", section.choiceAt, seconds);
-                    _report.warnings.push_back(shown + ": the choice at " + text +
-                                               ": the viewer's gaze picks the next section when it ends");
+                    std::snprintf(text, sizeof text, "%.1f s comes at or after its end (%.1f s)",
+                                  section.choiceAt, seconds);
+                    _report.warnings.push_back(
+                        shown + ": the choice at " + text +
+                        ": the viewer's gaze picks the next section when it ends");
                 }
             }
             if (items[i].file == 0) {
                 if (plan.movie->thumbTime > 0 && probe.info.durationMs > 0 &&
                     plan.movie->thumbTime * 1000 >= static_cast<double>(probe.info.durationMs)) {
-                    _report.warnings.push_back(shown + ": thumb_time is past the end; the thumbnail shows the first picture");
+                    _report.warnings.push_back(
+                        shown +
+                        ": thumb_time is past the end; the thumbnail shows the first picture");
                 }
                 plan.info = probe.info;
             }
@@ -366,7 +384,8 @@ class Run {
         const fs::path out = fs::absolute(_options.out);
         std::error_code ec;
         fs::create_directories(out.parent_path(), ec);
-        std::string pattern = (out.parent_path() / ("." + out.filename().string() + ".publishing-XXXXXX")).string();
+        std::string pattern =
+            (out.parent_path() / ("." + out.filename().string() + ".publishing-XXXXXX")).string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!mkdtemp(buffer.data())) {
@@ -396,25 +415,30 @@ class Run {
                 const std::string bytes = ReadAll(job.source.path, ok);
                 const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
                 if (!ok || !engine::Texture2D::LoadImage({data, bytes.size()})) {
-                    return (_options.source / job.source.name).string() + ": not a picture the application can show";
+                    return (_options.source / job.source.name).string() +
+                           ": not a picture the application can show";
                 }
-                if (!demo::WriteFileAtomically(target, bytes, error)) return shown + ": cannot write: " + error;
+                if (!demo::WriteFileAtomically(target, bytes, error))
+                    return shown + ": cannot write: " + error;
                 break;
             }
             case Job::Kind::RenderThumb: {
                 demo::Image image = *plan.view;
                 const std::string title = plan.movie->TitleFor(job.language);
-                demo::ThumbnailContent content{title, demo::CategoryColour(plan.movie->categoryId), 0,
-                                               plan.movie->branching()};
+                demo::ThumbnailContent content{title, demo::CategoryColour(plan.movie->categoryId),
+                                               0, plan.movie->branching()};
                 demo::DrawThumbnailCaption(image, text, content);
-                if (!demo::WritePng(target, image, error)) return shown + ": cannot write: " + error;
+                if (!demo::WritePng(target, image, error))
+                    return shown + ": cannot write: " + error;
                 break;
             }
             case Job::Kind::Archive: {
                 const std::vector<std::string> names = SectionNames(*plan.movie);
                 std::vector<demo::ZipEntry> entries{{"manifest.json", plan.manifest, {}}};
-                for (std::size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], {}, plan.files[i].path});
-                if (!demo::WriteZip(target, entries, error)) return shown + ": cannot write: " + error;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    entries.push_back({names[i], {}, plan.files[i].path});
+                if (!demo::WriteZip(target, entries, error))
+                    return shown + ": cannot write: " + error;
                 ArchiveVerdict verdict = CheckArchive(target, _work / (".check-" + plan.movie->id));
                 if (!verdict.manifest) return shown + ": " + verdict.error;
                 break;
@@ -447,8 +471,9 @@ class Run {
         Progress progress("publishing", static_cast<int>(todo.size()), _options.progress);
         std::vector<demo::Task> tasks;
         // Archives and copies first: they are the long ones.
-        std::stable_sort(todo.begin(), todo.end(),
-                         [](const Job* a, const Job* b) { return (a->kind == Job::Kind::RenderThumb) < (b->kind == Job::Kind::RenderThumb); });
+        std::stable_sort(todo.begin(), todo.end(), [](const Job* a, const Job* b) {
+            return (a->kind == Job::Kind::RenderThumb) < (b->kind == Job::Kind::RenderThumb);
+        });
         for (Job* job : todo) {
             tasks.push_back([this, job, &text, &progress] {
                 std::string error = Make(*job, text);
@@ -490,7 +515,8 @@ class Run {
                 job.text = CatalogueJson(language, region, movies);
                 // What the application reads must be what was meant: its own reader, no warning.
                 engine::Result<Models::MovieList> read = Models::ReadMovieList(job.text, job.rel);
-                if (!read || !read->formatSupported() || read->language != language || read->region != region) {
+                if (!read || !read->formatSupported() || read->language != language ||
+                    read->region != region) {
                     Fail(job.rel + ": the application would not read the catalogue made for it" +
                          (read ? std::string() : ": " + read.error()));
                     return false;
@@ -551,7 +577,8 @@ class Run {
             if (record.files.count(rel)) continue;
             std::int64_t size = 0;
             std::int64_t modified = 0;
-            if (Stat(_options.out / rel, size, modified) && fs::remove(_options.out / rel, ec)) ++_report.removed;
+            if (Stat(_options.out / rel, size, modified) && fs::remove(_options.out / rel, ec))
+                ++_report.removed;
         }
         const std::string text = RecordText(record);
         bool ok = false;

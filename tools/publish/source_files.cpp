@@ -12,7 +12,9 @@ namespace publish {
 
 namespace fs = std::filesystem;
 
-std::string ErrorText(const std::error_code& ec) { return ec.message(); }
+std::string ErrorText(const std::error_code& ec) {
+    return ec.message();
+}
 
 std::string ReadAll(const fs::path& file, bool& ok) {
     std::ifstream in(file, std::ios::binary);
@@ -31,7 +33,8 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
     while (fa && fb) {
         fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
         fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
-        if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), static_cast<size_t>(fa.gcount())) != 0) {
+        if (fa.gcount() != fb.gcount() ||
+            std::memcmp(ba.data(), bb.data(), static_cast<size_t>(fa.gcount())) != 0) {
             return false;
         }
     }
@@ -39,18 +42,22 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
 }
 
 std::string Folded(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-std::string LowerExtension(const std::string& name) { return Folded(fs::path(name).extension().string()); }
+std::string LowerExtension(const std::string& name) {
+    return Folded(fs::path(name).extension().string());
+}
 
 bool ResolveSource(const fs::path& source, const fs::path& canonicalSource, const std::string& name,
                    const std::string& what, SourceFile& out, std::string& error) {
     const fs::path relative(name);
     const std::string shown = (source / relative).string();
     if (name.empty() || relative.is_absolute()) {
-        error = source.string() + ": " + what + " \"" + name + "\" must be a path inside the folder";
+        error =
+            source.string() + ": " + what + " \"" + name + "\" must be a path inside the folder";
         return false;
     }
     for (const fs::path& part : relative) {

@@ -11,15 +11,16 @@ namespace publish {
 // A file of the source folder that a movie uses, checked and fingerprinted.
 struct SourceFile {
     std::filesystem::path path;
-    std::string name;  // as the description gives it
+    std::string name;         // as the description gives it
     std::string fingerprint;  // its name, size and modification time
     std::int64_t size = 0;
 };
 
 // A file the description names: inside the source folder (also after following links), and a
 // regular file. what says what it is for in the message ("the movie of harbour").
-bool ResolveSource(const std::filesystem::path& source, const std::filesystem::path& canonicalSource,
-                   const std::string& name, const std::string& what, SourceFile& out, std::string& error);
+bool ResolveSource(const std::filesystem::path& source,
+                   const std::filesystem::path& canonicalSource, const std::string& name,
+                   const std::string& what, SourceFile& out, std::string& error);
 
 std::string ErrorText(const std::error_code& ec);
 // The whole file; ok false when it cannot be read.

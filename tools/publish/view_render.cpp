@@ -19,7 +19,8 @@ std::uint8_t Clamp(double v) {
 
 // Bilinear sample of a plane at (x, y) in its own pixels; x wraps around (the seam behind the
 // viewer), y is clamped.
-double Sample(const engine::video::Picture& p, int plane, double x, double y, double areaWidth, bool wrap) {
+double Sample(const engine::video::Picture& p, int plane, double x, double y, double areaWidth,
+              bool wrap) {
     const int w = p.planeWidth[plane];
     const int h = p.planeHeight[plane];
     x -= 0.5;
@@ -93,8 +94,10 @@ demo::Image RenderView(const engine::video::Picture& picture, const ViewSettings
                 sy = (eye.height - cropHeight) / 2 + (row + 0.5) / settings.height * cropHeight;
             }
             const double luma = Sample(picture, 0, sx, sy, eye.width, settings.spherical);
-            const double u = Sample(picture, 1, sx * chromaX, sy * chromaY, eye.width * chromaX, settings.spherical);
-            const double v = Sample(picture, 2, sx * chromaX, sy * chromaY, eye.width * chromaX, settings.spherical);
+            const double u = Sample(picture, 1, sx * chromaX, sy * chromaY, eye.width * chromaX,
+                                    settings.spherical);
+            const double v = Sample(picture, 2, sx * chromaX, sy * chromaY, eye.width * chromaX,
+                                    settings.spherical);
             image.Set(col, row, ToRgb(luma, u, v));
         }
     }

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     std::string out;
     bool force = false;
     demo::TutorialClipSettings settings;
-    CLI::App app{"spherecast-tutorial-clips: writes the tutorial pages' clips (MP4) into a folder."};
+    CLI::App app{
+        "spherecast-tutorial-clips: writes the tutorial pages' clips (MP4) into a folder."};
     app.add_option("--out", out, "Folder to write (created when missing)")->required();
     app.add_option("--width", settings.width, "Picture width")->check(CLI::Range(16, 4096));
     app.add_option("--height", settings.height, "Picture height")->check(CLI::Range(16, 4096));

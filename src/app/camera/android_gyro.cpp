@@ -26,7 +26,8 @@ engine::Result<AndroidGyro::DisplayMetrics> AndroidGyro::GetDisplayMetrics() {
     const std::string name = platform::JavaBridge::ACTIVITY_LISTENER;
     auto found = platform::JavaBridge::FindClass(name);
     if (!found) {
-        const std::string text = engine::Fmt("Exception getting class {0}: {1}", name, found.error());
+        const std::string text =
+            engine::Fmt("Exception getting class {0}: {1}", name, found.error());
         engine::Log::Error(text);
         return engine::Result<DisplayMetrics>::Fail(text);
     }
@@ -36,7 +37,8 @@ engine::Result<AndroidGyro::DisplayMetrics> AndroidGyro::GetDisplayMetrics() {
     if (!values) return engine::Result<DisplayMetrics>::Fail(values.error());
     const std::vector<float>& v = values.value();
     if (v.size() < 4)
-        return engine::Result<DisplayMetrics>::Fail("getDisplayMetrics returned fewer than four values");
+        return engine::Result<DisplayMetrics>::Fail(
+            "getDisplayMetrics returned fewer than four values");
     DisplayMetrics metrics;
     metrics.width = static_cast<int>(std::max(v[0], v[1]));
     metrics.height = static_cast<int>(std::min(v[0], v[1]));

@@ -11,7 +11,8 @@ void BasicLookInputModule::Process() {
     _baseData = engine::BaseEventData(system);
 
     if (engine::GameObject* selected = system->currentSelectedGameObject())
-        engine::ExecuteEvents::Execute(selected, _baseData, &engine::IUpdateSelectedHandler::OnUpdateSelected);
+        engine::ExecuteEvents::Execute(selected, _baseData,
+                                       &engine::IUpdateSelectedHandler::OnUpdateSelected);
 
     // The look pointer sits in the centre of the screen.
     _lookData.Reset();
@@ -31,10 +32,11 @@ void BasicLookInputModule::Process() {
         system->SetSelectedGameObject(nullptr);
         if (engine::GameObject* over = _lookData.pointerCurrentRaycast.gameObject.get()) {
             _baseData = engine::BaseEventData(system);
-            engine::GameObject* handled =
-                engine::ExecuteEvents::ExecuteHierarchy(over, _baseData, &engine::ISubmitHandler::OnSubmit);
+            engine::GameObject* handled = engine::ExecuteEvents::ExecuteHierarchy(
+                over, _baseData, &engine::ISubmitHandler::OnSubmit);
             if (!handled)
-                handled = engine::ExecuteEvents::ExecuteHierarchy(over, _baseData, &engine::ISelectHandler::OnSelect);
+                handled = engine::ExecuteEvents::ExecuteHierarchy(
+                    over, _baseData, &engine::ISelectHandler::OnSelect);
             if (handled) system->SetSelectedGameObject(handled);
         }
     }
@@ -45,7 +47,8 @@ void BasicLookInputModule::Process() {
         if (value > 0.01f || value < -0.01f) {
             _axisData = engine::AxisEventData(system);
             _axisData.moveVector = engine::Vec2(value, 0);
-            _axisData.moveDir = value > 0 ? engine::MoveDirection::Right : engine::MoveDirection::Left;
+            _axisData.moveDir =
+                value > 0 ? engine::MoveDirection::Right : engine::MoveDirection::Left;
             engine::ExecuteEvents::Execute(selected, _axisData, &engine::IMoveHandler::OnMove);
         }
     }

@@ -29,7 +29,8 @@ void CameraBase::setFilterColor(const engine::Color& color) {
     _filterColor = color;
     engine::GameObject* filter = cameraFilter.get();
     if (!filter) return;
-    if (auto* renderer = filter->GetComponent<engine::Renderer>()) renderer->material()->setColor(color);
+    if (auto* renderer = filter->GetComponent<engine::Renderer>())
+        renderer->material()->setColor(color);
 }
 
 void CameraBase::setCursorEnabled(bool enabled) {

@@ -31,7 +31,8 @@ void GearVR::UseTestCamera() {
     }
     test->setName(TEST_CAMERA);
     test->transform().SetParent(&transform(), false);
-    if (engine::GameObject* rig = cameraRig.get()) test->transform().setPosition(rig->transform().position());
+    if (engine::GameObject* rig = cameraRig.get())
+        test->transform().setPosition(rig->transform().position());
     cameraRig = test;
     engine::Transform* eye = test->transform().FindDeep(CENTER_EYE);
     centerCamera = eye ? eye->gameObject().GetComponent<engine::Camera>() : nullptr;
@@ -140,7 +141,8 @@ void GearVR::ResetCameraAngleFromBottom(float delay) {
     engine::Tween::Value(gameObject(), 0, 1, delay)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([self, base, move](float value) {
-            if (GearVR* rig = self.get()) rig->_cameraAngle = Services::Utils::AngleNormalize(base + move * value);
+            if (GearVR* rig = self.get())
+                rig->_cameraAngle = Services::Utils::AngleNormalize(base + move * value);
         });
 }
 

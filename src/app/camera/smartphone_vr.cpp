@@ -198,7 +198,8 @@ void SmartphoneVR::SetViewModeAndHMDType(Types::SmartphoneVRHMDType type) {
         case Types::SmartphoneVRHMDType::NonVR:
             platform::VrLayer::SetStereo(false);
             _lastCurrentAngle = _currentAngle;
-            if (camera) camera->transform().setLocalRotation(engine::Euler(DEFAULT_CAMERA_PINCH, 0, 0));
+            if (camera)
+                camera->transform().setLocalRotation(engine::Euler(DEFAULT_CAMERA_PINCH, 0, 0));
             if (recenter) recenter->transform().setLocalRotation(engine::Identity());
             _currentAngle = engine::Vec3(0);
             break;

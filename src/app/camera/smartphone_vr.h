@@ -18,7 +18,8 @@ struct QuateLog {
     engine::Vec3 accel{0};
 
     QuateLog() = default;
-    QuateLog(float t, const engine::Quat& q, const engine::Vec3& a) : timestamp(t), quate(q), accel(a) {}
+    QuateLog(float t, const engine::Quat& q, const engine::Vec3& a)
+        : timestamp(t), quate(q), accel(a) {}
 };
 
 class SmartphoneVR : public CameraBase {

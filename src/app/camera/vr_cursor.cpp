@@ -11,7 +11,8 @@ namespace CameraSet {
 void VRCursor::setCurrent(int index) {
     _current = std::clamp(index, 0, lastIndex());
     engine::SpriteRenderer* renderer = _spriteRenderer.get();
-    if (renderer && !spriteList.empty()) renderer->sprite = spriteList[static_cast<size_t>(_current)];
+    if (renderer && !spriteList.empty())
+        renderer->sprite = spriteList[static_cast<size_t>(_current)];
 }
 
 void VRCursor::Start() {

@@ -21,7 +21,9 @@ class VRCursor : public engine::Component {
     void setCurrent(int index);
     bool hit() const { return _hit; }
     void setHit(bool hit) { _hit = hit; }
-    int lastIndex() const { return spriteList.empty() ? 0 : static_cast<int>(spriteList.size()) - 1; }
+    int lastIndex() const {
+        return spriteList.empty() ? 0 : static_cast<int>(spriteList.size()) - 1;
+    }
 
   protected:
     void Start() override;

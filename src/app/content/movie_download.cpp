@@ -161,7 +161,8 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
         // A server can answer 200 with a page, sound only or noise: such a file is never
         // recorded (every later press would open the same empty sphere), and an older good copy
         // stays.
-        auto probe = engine::Tasks::Run([path = tmpPath] { return engine::video::ProbeMovie(path); });
+        auto probe =
+            engine::Tasks::Run([path = tmpPath] { return engine::video::ProbeMovie(path); });
         co_await probe;
         const std::string why = probe.result() ? *probe.result() : probe.error();
         if (!why.empty()) {

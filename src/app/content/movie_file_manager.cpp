@@ -52,8 +52,7 @@ bool HasMovieFileArray(std::string_view text) {
 // produces (a value of the wrong type, no `movie_file` array, an entry without a movie name)
 // makes the store unusable, and what could be read is kept.
 std::string ReadStoreText(std::string_view text, std::vector<Models::MovieFile>& files) {
-    if (std::string refused = engine::json::CheckLimits(text, {}); !refused.empty())
-        return refused;
+    if (std::string refused = engine::json::CheckLimits(text, {}); !refused.empty()) return refused;
     engine::json::Cursor cursor(text);
     if (cursor.Peek() != engine::json::Cursor::Kind::Object)
         return engine::json::UnreadableReason(text);
@@ -163,8 +162,7 @@ void MovieFileManager::AddWhenReady(const std::string& thumb, const std::string&
     slot->waitingAdds.push_back(std::move(file));
 }
 
-MovieFileManager::MovieFileManager(std::string path)
-    : MovieFileManager(path, ReadStore(path)) {}
+MovieFileManager::MovieFileManager(std::string path) : MovieFileManager(path, ReadStore(path)) {}
 
 MovieFileManager::MovieFileManager(std::string path, StoreRead read)
     : _fileListPath(std::move(path)) {
@@ -289,12 +287,14 @@ void MovieFileManager::RemoveTemporaries(const FolderListing& folders,
     const std::string dataFolder = engine::files::DirectoryName(_fileListPath);
     if (!dataFolder.empty()) {
         for (const auto& name : folders.dataFiles) {
-            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(dataFolder, name));
+            if (engine::files::IsAtomicTempName(name))
+                remove(engine::files::Join(dataFolder, name));
         }
     }
     if (!thumbFolder.empty()) {
         for (const auto& name : folders.thumbFiles) {
-            if (engine::files::IsAtomicTempName(name)) remove(engine::files::Join(thumbFolder, name));
+            if (engine::files::IsAtomicTempName(name))
+                remove(engine::files::Join(thumbFolder, name));
         }
     }
     // Half-unpacked archives (the unpacker's working folders).

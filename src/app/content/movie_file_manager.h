@@ -44,8 +44,7 @@ class MovieFileManager {
     struct FolderListing {
         std::vector<std::string> movieFiles, movieDirs, dataFiles, thumbFiles;
     };
-    static FolderListing ListFolders(const std::string& movieFolder,
-                                     const std::string& thumbFolder,
+    static FolderListing ListFolders(const std::string& movieFolder, const std::string& thumbFolder,
                                      const std::string& dataFolder);
     // What reading the store file found; made on any thread.
     struct StoreRead {

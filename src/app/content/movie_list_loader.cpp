@@ -64,9 +64,8 @@ engine::Status WriteCache(const std::string& path, std::string_view text) {
 // A catalogue of many entries takes a while to free; a worker does it, not the frame.
 void DropOnWorker(Models::MovieList list) {
     if (list.movieList().empty() && list.customMovieList().empty()) return;
-    engine::Tasks::Run([held = std::make_shared<Models::MovieList>(std::move(list))]() mutable {
-        held.reset();
-    });
+    engine::Tasks::Run(
+        [held = std::make_shared<Models::MovieList>(std::move(list))]() mutable { held.reset(); });
 }
 
 }  // namespace
@@ -180,7 +179,7 @@ std::optional<std::string> MovieListLoader::CustomMovieArchiveFilePath(
 // --- catalogue files ---
 
 engine::Result<Models::MovieList> MovieListLoader::Parse(std::string_view text,
-                                                        std::string_view source) {
+                                                         std::string_view source) {
     // The branching movies go after the plain ones: the list is sized for both at once, so
     // merging them never holds two copies of a large catalogue.
     Models::MovieList list;
@@ -207,8 +206,7 @@ std::string MovieListLoader::localFilePath() const {
 
 engine::Task<engine::Status> MovieListLoader::SaveLocalFile(std::string text) {
     std::string path = localFilePath();
-    return engine::Tasks::Run(
-        [path, text = std::move(text)]() { return WriteCache(path, text); });
+    return engine::Tasks::Run([path, text = std::move(text)]() { return WriteCache(path, text); });
 }
 
 engine::Result<std::string> MovieListLoader::LoadLocalFile() const {
@@ -247,9 +245,8 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
         // receives the parsed list.
         const std::string source = "the movie list reply " + engine::net::RedactAddress(url);
         auto parsed = std::make_shared<std::optional<engine::Result<Models::MovieList>>>();
-        auto parse = engine::Tasks::Run([request, source, parsed] {
-            parsed->emplace(Parse(request->text(), source));
-        });
+        auto parse = engine::Tasks::Run(
+            [request, source, parsed] { parsed->emplace(Parse(request->text(), source)); });
         co_await parse;
         if (!*parsed || !**parsed) {
             engine::Log::Warning(engine::Fmt("{0} is not a catalogue: {1}", source,
@@ -297,8 +294,8 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
     Models::MovieList list;
     bool haveCache = false;
     if (cached && !cached->text.ok() && engine::files::PathExists(cachePath)) {
-        engine::Log::Warning(engine::Fmt("the cached movie list {0} cannot be read: {1}",
-                                         cachePath, cached->text.error()));
+        engine::Log::Warning(engine::Fmt("the cached movie list {0} cannot be read: {1}", cachePath,
+                                         cached->text.error()));
     }
     if (cached && cached->list) {
         engine::Result<Models::MovieList>& parsed = *cached->list;
@@ -357,40 +354,45 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
     const bool readFolder = !_folderRead;
     _folderRead = true;
     auto held = std::make_shared<Models::MovieList>(std::move(list));
-    auto check = engine::Tasks::Run([held, readFolder, folder = thumbDirPath(), host = _settings.cmsHost] {
-        auto checked = std::make_shared<Checked>();
-        const auto& entries = held->movieList();
-        checked->newestFirst = std::make_shared<std::vector<Models::MovieParams>>(NewestFirst(entries));
-        std::unordered_set<std::string> seen;
-        for (const Models::MovieParams& entry : entries) {
-            auto name = Models::ThumbFileName(entry);
-            if (!name || !Models::SafeJoin(folder, *name))
-                engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
-        }
-        size_t taken = 0;
-        for (const Models::MovieParams& entry : *checked->newestFirst) {
-            if (taken++ == FIRST_PAGE_THUMBNAILS) break;
-            auto name = Models::ThumbFileName(entry);
-            auto path = name ? Models::SafeJoin(folder, *name) : std::nullopt;
-            if (!path) continue;  // refused above; the list shows its stand-in
-            // An existing thumbnail is not fetched again; only complete files get this name.
-            // Entries sharing a thumbnail fetch it once.
-            if (!seen.insert(*path).second || engine::files::FileExists(*path)) continue;
-            checked->absent.push_back({std::move(*path), host + entry.thumb});
-        }
-        if (readFolder) checked->ledger = ThumbnailFetcher::ReadFolder(folder);
-        return checked;
-    });
+    auto check =
+        engine::Tasks::Run([held, readFolder, folder = thumbDirPath(), host = _settings.cmsHost] {
+            auto checked = std::make_shared<Checked>();
+            const auto& entries = held->movieList();
+            checked->newestFirst =
+                std::make_shared<std::vector<Models::MovieParams>>(NewestFirst(entries));
+            std::unordered_set<std::string> seen;
+            for (const Models::MovieParams& entry : entries) {
+                auto name = Models::ThumbFileName(entry);
+                if (!name || !Models::SafeJoin(folder, *name))
+                    engine::Log::Warning(engine::Fmt("thumbnail name refused '{0}'", entry.thumb));
+            }
+            size_t taken = 0;
+            for (const Models::MovieParams& entry : *checked->newestFirst) {
+                if (taken++ == FIRST_PAGE_THUMBNAILS) break;
+                auto name = Models::ThumbFileName(entry);
+                auto path = name ? Models::SafeJoin(folder, *name) : std::nullopt;
+                if (!path) continue;  // refused above; the list shows its stand-in
+                // An existing thumbnail is not fetched again; only complete files get this name.
+                // Entries sharing a thumbnail fetch it once.
+                if (!seen.insert(*path).second || engine::files::FileExists(*path)) continue;
+                checked->absent.push_back({std::move(*path), host + entry.thumb});
+            }
+            if (readFolder) checked->ledger = ThumbnailFetcher::ReadFolder(folder);
+            return checked;
+        });
     co_await check;
     std::shared_ptr<Checked> checked;
-    if (check.result()) checked = *check.result();
-    else engine::Log::Error(check.error());
+    if (check.result())
+        checked = *check.result();
+    else
+        engine::Log::Error(check.error());
     if (checked && checked->ledger) _thumbnails.Adopt(std::move(checked->ledger));
 
     auto remaining = std::make_shared<size_t>(checked ? checked->absent.size() : 0);
     if (checked) {
         for (ThumbnailFetcher::Wanted& thumb : checked->absent)
-            _thumbnails.Fetch(std::move(thumb), [remaining](bool) { --*remaining; }, true);
+            _thumbnails.Fetch(
+                std::move(thumb), [remaining](bool) { --*remaining; }, true);
     }
     // A plain pointer into the frame's own counter: a predicate that owns captures trips GCC 12.
     const size_t* left = remaining.get();
@@ -401,20 +403,23 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
     callback(Types::LoadState::Success);
 }
 
-std::vector<Models::MovieParams> MovieListLoader::NewestFirst(const std::vector<Models::MovieParams>& entries) {
+std::vector<Models::MovieParams> MovieListLoader::NewestFirst(
+    const std::vector<Models::MovieParams>& entries) {
     // The order is made on indices and the entries copied once into it: moving whole entries
     // about while sorting costs far more for a large catalogue.
     std::vector<uint32_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&entries](uint32_t a, uint32_t b) { return entries[a].date > entries[b].date; });
+    std::stable_sort(order.begin(), order.end(), [&entries](uint32_t a, uint32_t b) {
+        return entries[a].date > entries[b].date;
+    });
     std::vector<Models::MovieParams> out;
     out.reserve(entries.size());
     for (uint32_t i : order) out.push_back(entries[i]);
     return out;
 }
 
-void MovieListLoader::FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done, bool urgent) {
+void MovieListLoader::FetchThumbnail(const Models::MovieParams& entry, ThumbnailFetcher::Done done,
+                                     bool urgent) {
     auto path = ThumbFilePath(entry);
     if (!path) {
         if (done) done(false);

@@ -80,8 +80,11 @@ class MovieListLoader : public engine::Component {
     const Models::MovieList& lastLoadList() const { return _lastLoadList; }
     // lastLoadList's entries newest first (entries of equal date in catalogue order), made on a
     // worker by the load; null when nothing is loaded.
-    std::shared_ptr<const std::vector<Models::MovieParams>> newestFirst() const { return _newestFirst; }
-    static std::vector<Models::MovieParams> NewestFirst(const std::vector<Models::MovieParams>& entries);
+    std::shared_ptr<const std::vector<Models::MovieParams>> newestFirst() const {
+        return _newestFirst;
+    }
+    static std::vector<Models::MovieParams> NewestFirst(
+        const std::vector<Models::MovieParams>& entries);
     bool loaded() const { return _loaded; }
     void ChangeLanguage(Types::LanguageType language);
     void ChangeResion(Types::RegionType region);

@@ -59,24 +59,22 @@ void PrefabLoader::LoadPrefabAsync(const std::string& name, Loaded callback) {
     // Checked at once and then once per frame after the frame's own work, like a pending
     // resource request.
     if (!load->done) engine::Log::Info("request wait");
-    load->hook = world.AddHook(engine::FramePhase::Completion,
-                               [load, name, path, callback = std::move(callback), &world] {
-                                   if (!load->done) {
-                                       engine::Log::Info("request wait");
-                                       return;
-                                   }
-                                   world.RemoveHook(load->hook);
-                                   engine::GameObject* obj = load->object.get();
-                                   if (obj) {
-                                       obj->setName(name);
-                                   } else {
-                                       engine::Log::Error(engine::Fmt("no template {0}", path));
-                                   }
-                                   // Named after the new object, not the hook's owner.
-                                   if (callback)
-                                       engine::Guard(obj, "template load completion",
-                                                     [&] { callback(obj); });
-                               });
+    load->hook = world.AddHook(
+        engine::FramePhase::Completion, [load, name, path, callback = std::move(callback), &world] {
+            if (!load->done) {
+                engine::Log::Info("request wait");
+                return;
+            }
+            world.RemoveHook(load->hook);
+            engine::GameObject* obj = load->object.get();
+            if (obj) {
+                obj->setName(name);
+            } else {
+                engine::Log::Error(engine::Fmt("no template {0}", path));
+            }
+            // Named after the new object, not the hook's owner.
+            if (callback) engine::Guard(obj, "template load completion", [&] { callback(obj); });
+        });
 }
 
 }  // namespace Services

@@ -47,7 +47,8 @@ class SoundService {
         if (!Slot()) {
             engine::World& world = engine::World::Current();
             // Made completely before it is published in the world's slot.
-            std::unique_ptr<SoundService> made(new SoundService(world, std::move(clips), cacheSourceNum));
+            std::unique_ptr<SoundService> made(
+                new SoundService(world, std::move(clips), cacheSourceNum));
             world.services().Get<Instance>().service = std::move(made);
         }
         return Slot().get();
@@ -100,7 +101,9 @@ class SoundService {
     struct Instance {
         std::unique_ptr<SoundService> service;
     };
-    static std::unique_ptr<SoundService>& Slot() { return engine::CurrentService<Instance>().service; }
+    static std::unique_ptr<SoundService>& Slot() {
+        return engine::CurrentService<Instance>().service;
+    }
 
     ClipMap _clips;
     std::vector<engine::Ref<engine::AudioSource>> _sources;

@@ -30,7 +30,8 @@ const engine::Vec3 TURN_CAMERA_POS(0, 1.7f, -4.5f);
 float MovieMenu::DrawTurn() {
     static std::mt19937 engine{std::random_device{}()};
     // The closed interval [0, 3]: 3 itself is a possible draw.
-    std::uniform_real_distribution<float> dist(0.0f, std::nextafter(3.0f, std::numeric_limits<float>::max()));
+    std::uniform_real_distribution<float> dist(
+        0.0f, std::nextafter(3.0f, std::numeric_limits<float>::max()));
     return dist(engine);
 }
 
@@ -88,7 +89,8 @@ void MovieMenu::CameraRotate(StageAnimateType type, bool reverse) {
     engine::Tween::Value(gameObject(), reverse ? 1.0f : 0.0f, reverse ? 0.0f : 1.0f, 1.5f)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([pivot, camera, angle, from](float v) {
-            if (engine::GameObject* p = pivot.get()) p->transform().setLocalEulerAngles({0, angle * v, 0});
+            if (engine::GameObject* p = pivot.get())
+                p->transform().setLocalEulerAngles({0, angle * v, 0});
             engine::GameObject* c = camera.get();
             // Only while the rig still hangs on the pivot: the drive takes it over.
             if (c && pivot && c->transform().parent() == &pivot->transform())
@@ -98,7 +100,8 @@ void MovieMenu::CameraRotate(StageAnimateType type, bool reverse) {
 
 void MovieMenu::RotateComplete(StageAnimateType type) {
     if (_launchFailed || _driving) return;
-    Services::MovieListLoader* loader = movieList && movieList->listLoader() ? movieList->listLoader() : GetLoader();
+    Services::MovieListLoader* loader =
+        movieList && movieList->listLoader() ? movieList->listLoader() : GetLoader();
     bool waitForDisclaimer = false;
     if (_selectedMovie.disclaimer) {
         // A movie that asks for its disclaimer never goes on without it.
@@ -121,10 +124,12 @@ void MovieMenu::RotateComplete(StageAnimateType type) {
         downloader()->DropShow();
         engine::Ref<MovieMenu> self(this);
         const uint32_t launch = _launch;
-        loader->MovieDownload(_selectedMovie, [self, launch](bool success, const std::string& fileName) {
-            MovieMenu* menu = self.get();
-            if (menu && menu->_launch == launch) menu->DownloadComplete(success, fileName);
-        });
+        loader->MovieDownload(_selectedMovie,
+                              [self, launch](bool success, const std::string& fileName) {
+                                  MovieMenu* menu = self.get();
+                                  if (menu && menu->_launch == launch)
+                                      menu->DownloadComplete(success, fileName);
+                              });
         return;
     }
     if (!waitForDisclaimer) StartDriveAnimate(_driveAnimate);
@@ -145,7 +150,8 @@ bool MovieMenu::MakeDisclaimer(StageAnimateType type) {
     obj->transform().SetParent(&transform(), false);
     obj->transform().setLocalEulerAngles({0, TurnAngle(type), 0});
     panel->AddEventListener(UI::EventType::Complete,
-                            Services::EventDispatcher<UI::EventType>::Delegate::Bind(this, &MovieMenu::DisclaimerAccept));
+                            Services::EventDispatcher<UI::EventType>::Delegate::Bind(
+                                this, &MovieMenu::DisclaimerAccept));
     panel->FadeIn(0.5f);
     return true;
 }
@@ -186,7 +192,8 @@ void MovieMenu::DropDisclaimer(bool destroy) {
     if (!panel) return;
     panel->setButtonEnabled(false);
     panel->RemoveEventListener(UI::EventType::Complete,
-                               Services::EventDispatcher<UI::EventType>::Delegate::Bind(this, &MovieMenu::DisclaimerAccept));
+                               Services::EventDispatcher<UI::EventType>::Delegate::Bind(
+                                   this, &MovieMenu::DisclaimerAccept));
     if (destroy) world().Destroy(&panel->gameObject());
 }
 
@@ -194,7 +201,8 @@ void MovieMenu::ForwardProgress() {
     if (!_movieDownload) return;
     UI::VRDownload* panel = downloader();
     if (!panel) return;
-    Services::MovieListLoader* loader = movieList && movieList->listLoader() ? movieList->listLoader() : _listLoader.get();
+    Services::MovieListLoader* loader =
+        movieList && movieList->listLoader() ? movieList->listLoader() : _listLoader.get();
     if (!loader) return;
     const float next = NextProgress(panel->progress(), loader->movieProgress());
     if (next != panel->progress()) panel->setProgress(next);
@@ -227,7 +235,8 @@ void MovieMenu::DownloadComplete(bool success, const std::string& /*fileName*/) 
 void MovieMenu::FailLaunch() {
     _launchFailed = true;
     Services::LangManager* lang = Services::LangManager::origin();
-    const std::string text = lang ? lang->GetText("error_network", 0).value_or("error_network") : "error_network";
+    const std::string text =
+        lang ? lang->GetText("error_network", 0).value_or("error_network") : "error_network";
     // First the disclaimer's buttons and listener: a late accept must never open the player.
     if (UI::VRDisclaimer* panel = disclaimer()) {
         engine::Ref<engine::Component> ref = _disclaimer;

@@ -87,7 +87,8 @@ void MovieMenu::ReturnCameraRig(bool resetPosition) {
         rig->ResetTransform();
         return;
     }
-    if (cameraRig->transform().parent() != &rig->transform()) cameraRig->transform().SetParent(&rig->transform(), true);
+    if (cameraRig->transform().parent() != &rig->transform())
+        cameraRig->transform().SetParent(&rig->transform(), true);
 }
 
 void MovieMenu::AnimateComplete() {
@@ -99,7 +100,8 @@ void MovieMenu::AnimateComplete() {
     const Models::MovieParams movie = _selectedMovie;
     Log::Info(engine::Fmt("ChangeScene MoviePlayer {0}", movie.title));
     SceneManager::ChangeScene(SceneName::MoviePlayer, [movie](Interface::IScene* scene) {
-        auto* player = scene ? scene->gameObject().GetComponent<Interface::IMoviePlayer>() : nullptr;
+        auto* player =
+            scene ? scene->gameObject().GetComponent<Interface::IMoviePlayer>() : nullptr;
         if (!player) {
             Log::Error("the player scene has no MoviePlayer");
             return;

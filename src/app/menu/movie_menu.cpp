@@ -39,7 +39,8 @@ CameraSet::SmartphoneVR* MovieMenu::Phone() const {
 void MovieMenu::Start() {
     if (CameraSet::CameraBase* rig = Rig()) {
         rig->setCursorEnabled(true);
-        if (engine::Camera* camera = rig->centerCamera.get()) camera->backgroundColor = engine::Color(1, 1, 1, 1);
+        if (engine::Camera* camera = rig->centerCamera.get())
+            camera->backgroundColor = engine::Color(1, 1, 1, 1);
     }
     if (UI::ResetPositionButton* reset = resetCameraRotate.get()) {
         reset->setColliderEnabled(false);
@@ -105,7 +106,8 @@ void MovieMenu::LoadMovieList(std::function<void(bool)> callback) {
         }
         // Without a loader at all (logged by GetLoader) there was no load to fail: the list
         // stays empty and the menu opens without the network message.
-        if (l && (!l->loaded() || state != Types::LoadState::Success)) UI::MessageBox::Show(Text("error_network"));
+        if (l && (!l->loaded() || state != Types::LoadState::Success))
+            UI::MessageBox::Show(Text("error_network"));
         const bool success = state == Types::LoadState::Success;
         UI::VRMovieList* list = menu->movieList.get();
         if (!list) {
@@ -129,7 +131,8 @@ void MovieMenu::StartOpeningMode() {
     Log::Info("StartOpeningMode");
     engine::Ref<MovieMenu> self(this);
     LoadMovieList([self](bool) {
-        if (MovieMenu* menu = self.get()) menu->StartRoutine(menu->OpeningWait(false).Named("OpeningWait"));
+        if (MovieMenu* menu = self.get())
+            menu->StartRoutine(menu->OpeningWait(false).Named("OpeningWait"));
     });
     if (Services::Config* config = Services::Config::Origin()) config->WriteJSON();
 }
@@ -145,7 +148,8 @@ void MovieMenu::StartReturnFromMenu(bool listReload) {
             // Stored movies the new catalogue no longer lists go, but only against a catalogue
             // that really arrived.
             if (success) {
-                if (Services::MovieFileManager* store = Services::MovieFileManager::instance()) store->Cleanup();
+                if (Services::MovieFileManager* store = Services::MovieFileManager::instance())
+                    store->Cleanup();
             }
             menu->StartRoutine(menu->OpeningWait(false).Named("OpeningWait"));
         });
@@ -192,7 +196,8 @@ void MovieMenu::OnApplicationPause(bool paused) {
 }
 
 void MovieMenu::Update() {
-    if (_planetaEnabled && _planetaBeginTime + PLANETA_LIMIT < engine::Time::time()) TogglePlaneta();
+    if (_planetaEnabled && _planetaBeginTime + PLANETA_LIMIT < engine::Time::time())
+        TogglePlaneta();
     ForwardProgress();
 }
 
@@ -200,8 +205,9 @@ void MovieMenu::OnDestroy() {
     UnregisterStageMenu();
     RestoreLabels();
     if (UI::ResetPositionButton* reset = resetCameraRotate.get())
-        reset->RemoveEventListener(Types::VRButtonEventType::Press,
-                                   UI::VRButton::Delegate::Bind(this, &MovieMenu::RotateResetHandler));
+        reset->RemoveEventListener(
+            Types::VRButtonEventType::Press,
+            UI::VRButton::Delegate::Bind(this, &MovieMenu::RotateResetHandler));
     // The camera rig outlives the menu: it leaves the pivot (or the car) before they go.
     ReturnCameraRig(false);
     if (engine::GameObject* pivot = _cameraRotateRig.get()) world().Destroy(pivot);

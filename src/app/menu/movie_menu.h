@@ -17,11 +17,11 @@
 #include "app/camera/smartphone_vr.h"
 #include "app/content/movie_list_loader.h"
 #include "app/content/records/movie_params.h"
+#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/load_state.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/core/interfaces/ui_event_type.h"
-#include "app/core/event_dispatcher.h"
 #include "app/menu/stage_animate_type.h"
 #include "app/ui/movie_list/vr_movie_list.h"
 #include "app/ui/panels/vr_panel.h"
@@ -178,7 +178,8 @@ class MovieMenu : public engine::Component, public Interface::IScene, public Int
     bool _driveAnimateComplete = false;
     bool _launchFailed = false;
     bool _driving = false;
-    uint32_t _launch = 0;  // counts the presses; what a launch left pending checks it is still its own
+    uint32_t _launch =
+        0;  // counts the presses; what a launch left pending checks it is still its own
 };
 
 }  // namespace Scene

@@ -33,11 +33,13 @@ engine::Routine MovieMenu::OpeningWait(bool fadeCameraFilter) {
     co_await engine::Seconds{1.0f};
     if (StageManager* stage = StageManager::Origin()) stage->SetLight(true);
     if (_returnAccess) {
-        if (StageManager* stage = StageManager::Origin()) stage->AnimateStart(StageAnimateType::Restart, nullptr);
+        if (StageManager* stage = StageManager::Origin())
+            stage->AnimateStart(StageAnimateType::Restart, nullptr);
         co_await engine::Seconds{1.0f};
     } else {
         co_await engine::Seconds{2.0f};
-        if (StageManager* stage = StageManager::Origin()) stage->AnimateStart(StageAnimateType::Start, nullptr);
+        if (StageManager* stage = StageManager::Origin())
+            stage->AnimateStart(StageAnimateType::Start, nullptr);
         co_await engine::Seconds{3.0f};
     }
     RegisterStageMenu();
@@ -49,13 +51,15 @@ engine::Routine MovieMenu::OpeningWait(bool fadeCameraFilter) {
     engine::Tween::Value(gameObject(), 1, 0, 0.5f)
         .OnUpdate([self](float v) {
             MovieMenu* menu = self.get();
-            if (CameraSet::CameraBase* rig = menu ? menu->Rig() : nullptr) rig->setFilterColor(engine::Color(0, 0, 0, v));
+            if (CameraSet::CameraBase* rig = menu ? menu->Rig() : nullptr)
+                rig->setFilterColor(engine::Color(0, 0, 0, v));
         })
         .OnComplete([self] {
             MovieMenu* menu = self.get();
             if (!menu) return;
             menu->ShowMenu();
-            if (StageManager* stage = StageManager::Origin()) menu->MenuItemAnimation(stage->labelResetCamera(), true);
+            if (StageManager* stage = StageManager::Origin())
+                menu->MenuItemAnimation(stage->labelResetCamera(), true);
             menu->_openedRotateLabel = true;
             Services::SystemUtils::SetTimeout(3.0f, [self] {
                 MovieMenu* m = self.get();
@@ -67,7 +71,8 @@ engine::Routine MovieMenu::OpeningWait(bool fadeCameraFilter) {
 
 void MovieMenu::CloseRotateLabel() {
     _openedRotateLabel = false;
-    if (StageManager* stage = StageManager::Origin()) MenuItemAnimation(stage->labelResetCamera(), false);
+    if (StageManager* stage = StageManager::Origin())
+        MenuItemAnimation(stage->labelResetCamera(), false);
 }
 
 void MovieMenu::RegisterStageMenu() {
@@ -171,14 +176,15 @@ void MovieMenu::MenuItemAnimation(UI::VRPanel* target, bool open) {
     const float from = open ? 0.0f : std::min(target->alpha(), 1.0f);
     const engine::Vec3 rest = move->rest;
     engine::Ref<UI::VRPanel> label(target);
-    move->tween = engine::Tween::Value(target->gameObject(), from, open ? 1.0f : 0.0f, 0.25f)
-                      .SetEase(engine::Ease::OutCubic)
-                      .OnUpdate([label, rest](float v) {
-                          UI::VRPanel* l = label.get();
-                          if (!l) return;
-                          l->setAlpha(v);
-                          l->transform().setPosition(rest + engine::Vec3(0, LABEL_DROP * v - LABEL_DROP, 0));
-                      });
+    move->tween =
+        engine::Tween::Value(target->gameObject(), from, open ? 1.0f : 0.0f, 0.25f)
+            .SetEase(engine::Ease::OutCubic)
+            .OnUpdate([label, rest](float v) {
+                UI::VRPanel* l = label.get();
+                if (!l) return;
+                l->setAlpha(v);
+                l->transform().setPosition(rest + engine::Vec3(0, LABEL_DROP * v - LABEL_DROP, 0));
+            });
     if (!open) {
         move->tween.OnComplete([label, rest] {
             UI::VRPanel* l = label.get();
@@ -230,7 +236,8 @@ void MovieMenu::LeaveForTouchScene(bool tutorial) {
         if (!menu) return;
         if (CameraSet::CameraBase* rig = menu->Rig()) rig->setCursorEnabled(false);
         Services::LangManager* lang = Services::LangManager::origin();
-        std::optional<std::string> text = lang ? lang->GetText("start_touch_screen", 0) : std::nullopt;
+        std::optional<std::string> text =
+            lang ? lang->GetText("start_touch_screen", 0) : std::nullopt;
         // The scene change below needs nothing of the menu: the menu is gone by the time the new
         // scene arrives.
         UI::VRFramelessText::ShowFrameless(text.value_or(""), 3.0f, [self, tutorial] {

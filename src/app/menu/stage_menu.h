@@ -1,11 +1,10 @@
 #pragma once
 // The three stage buttons (planetarium mode, settings, tutorial): their box colliders switch
 // them on and off for the gaze.
+#include "app/core/interfaces/stage_manager_interface.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
-
-#include "app/core/interfaces/stage_manager_interface.h"
 
 namespace Motif {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "app/content/movie_list_loader.h"
-#include "app/player/player_rig.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/player/player_rig.h"
 #include "app/player/tallowby2018.h"
-#include "app/ui/panels/movie_surface.h"
 #include "app/ui/panels/d3_utils.h"
+#include "app/ui/panels/movie_surface.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -155,8 +155,9 @@ void MoviePlayer::ChooseScreenShape() {
     // The screen has the shape of one eye's picture.
     const int eyeW = engine::video::EyeWidth(layout, info.width);
     const int eyeH = engine::video::EyeHeight(layout, info.height);
-    r->mesh = flat ? curvedScreenMesh(static_cast<float>(eyeW) / static_cast<float>(std::max(eyeH, 1)))
-                   : _sphereMesh;
+    r->mesh =
+        flat ? curvedScreenMesh(static_cast<float>(eyeW) / static_cast<float>(std::max(eyeH, 1)))
+             : _sphereMesh;
 }
 
 void MoviePlayer::LoadCustomMovie(const Models::MovieParams& movie) {
@@ -178,9 +179,10 @@ void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> ma
         bool valid = next.size() == 2;
         for (int n : next) valid = valid && n >= 0 && n < count;
         if (!valid) {
-            Log::Warning(engine::Fmt("manifest section {0}: nextIndex is not two sections of the "
-                                     "movie; the section ends the movie",
-                                     i));
+            Log::Warning(
+                engine::Fmt("manifest section {0}: nextIndex is not two sections of the "
+                            "movie; the section ends the movie",
+                            i));
             next.clear();
         }
     }
@@ -211,7 +213,8 @@ std::optional<std::string> MoviePlayer::SectionPath(int sectionIndex) const {
     if (sectionIndex < 0 || sectionIndex >= static_cast<int>(sections.size()) || !dir) {
         return std::nullopt;
     }
-    return (std::filesystem::path(*dir) / sections[static_cast<size_t>(sectionIndex)].movie).string();
+    return (std::filesystem::path(*dir) / sections[static_cast<size_t>(sectionIndex)].movie)
+        .string();
 }
 
 void MoviePlayer::LoadSectionMovie(int sectionIndex) {
@@ -256,8 +259,8 @@ void MoviePlayer::OnVideoEvent(engine::MediaPlayerEvent e) {
             // Names the file and time of the first picture after every open, so a run can tell
             // that a switch shows the new section from its start.
             if (mediaPlayer && mediaPlayer->picture()) {
-                Log::Info(engine::Fmt("MoviePlayer: first picture of {0} at {1} ms", mediaPlayer->path(),
-                                      mediaPlayer->picture()->ptsMs));
+                Log::Info(engine::Fmt("MoviePlayer: first picture of {0} at {1} ms",
+                                      mediaPlayer->path(), mediaPlayer->picture()->ptsMs));
             }
             ChooseScreenShape();
             if (_cameraSet && !_leaving) _cameraSet->setFilterColor(Color(0, 0, 0, 0));
@@ -353,7 +356,9 @@ void MoviePlayer::ShowMenu() {
         });
 }
 
-void MoviePlayer::PressPlay(const UI::VRButton::Event& /*e*/) { PlayAgain(); }
+void MoviePlayer::PressPlay(const UI::VRButton::Event& /*e*/) {
+    PlayAgain();
+}
 
 void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) {
     if (!_leaving) _leaveReason = LeaveReason::Home;
@@ -412,7 +417,8 @@ void MoviePlayer::ReturnHome() {
         });
 }
 
-void MoviePlayer::Leave(bool quit, const std::function<void(LeaveReason)>& handler, LeaveReason why) {
+void MoviePlayer::Leave(bool quit, const std::function<void(LeaveReason)>& handler,
+                        LeaveReason why) {
     if (!quit) {
         OpenMenu();
         return;

@@ -12,19 +12,21 @@
 #include <string>
 
 #include "app/camera/camera_base.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/content/records/movie_params.h"
 #include "app/core/interfaces/movie_player_interface.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/player/custom_movie_interface.h"
-#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
 #include "engine/video/media_player.h"
 
 namespace Scene {
 
-class MoviePlayer : public engine::Component, public Interface::IScene, public Interface::IMoviePlayer {
+class MoviePlayer : public engine::Component,
+                    public Interface::IScene,
+                    public Interface::IMoviePlayer {
   public:
     // Set by the template.
     engine::Ref<engine::GameObject> screen;
@@ -120,7 +122,7 @@ class MoviePlayer : public engine::Component, public Interface::IScene, public I
     bool _leaving = false;
     bool _played = false;
     engine::Subscription _videoEvents;
-    bool _quitWhenDone = false;  // PlayFile: leaving quits the run
+    bool _quitWhenDone = false;                  // PlayFile: leaving quits the run
     std::optional<std::string> _customMovieDir;  // PlayFile's branching folder
     std::shared_ptr<engine::Mesh> _sphereMesh;
     bool _curvedScreenShown = false;

@@ -14,7 +14,8 @@ CameraSet::CameraBase* PlayerRig() {
     auto* app = Services::AppMain::Origin();
     if (app && app->cameraSet) return app->cameraSet->GetComponent<CameraSet::CameraBase>();
     auto* viewer = engine::FindCurrentService<ViewerRig>();
-    if (viewer && viewer->cameraSet) return viewer->cameraSet->GetComponent<CameraSet::CameraBase>();
+    if (viewer && viewer->cameraSet)
+        return viewer->cameraSet->GetComponent<CameraSet::CameraBase>();
     return nullptr;
 }
 

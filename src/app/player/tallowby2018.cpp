@@ -1,8 +1,8 @@
 #include "app/player/tallowby2018.h"
 
 #include "app/camera/camera_base.h"
-#include "app/player/player_rig.h"
 #include "app/player/movie_player.h"
+#include "app/player/player_rig.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -23,7 +23,9 @@ void SetCollider(UI::VRButton* b, bool on) {
     if (auto* c = b->gameObject().GetComponent<engine::Collider>()) c->setEnabled(on);
 }
 
-engine::Vec3 Blend(const engine::Vec3& a, const engine::Vec3& b, float t) { return a + (b - a) * t; }
+engine::Vec3 Blend(const engine::Vec3& a, const engine::Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -51,8 +53,9 @@ void Tallowby2018::Start() {
         _leftHome = _leftButton->transform().localPosition();
     }
     if (_rightButton) {
-        _rightButton->AddEventListener(Types::VRButtonEventType::Press,
-                                       UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressRight));
+        _rightButton->AddEventListener(
+            Types::VRButtonEventType::Press,
+            UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressRight));
         _rightSprite = _rightButton->gameObject().GetComponent<engine::SpriteRenderer>();
         _rightHome = _rightButton->transform().localPosition();
     }
@@ -64,12 +67,14 @@ void Tallowby2018::Start() {
 
 void Tallowby2018::OnDestroy() {
     if (_leftButton) {
-        _leftButton->RemoveEventListener(Types::VRButtonEventType::Press,
-                                         UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressLeft));
+        _leftButton->RemoveEventListener(
+            Types::VRButtonEventType::Press,
+            UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressLeft));
     }
     if (_rightButton) {
-        _rightButton->RemoveEventListener(Types::VRButtonEventType::Press,
-                                          UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressRight));
+        _rightButton->RemoveEventListener(
+            Types::VRButtonEventType::Press,
+            UI::VRButton::Delegate::Bind(this, &Tallowby2018::PressRight));
     }
 }
 
@@ -140,7 +145,8 @@ void Tallowby2018::ShowSelector() {
         SetLeftButtonAlpha(v);
         SetRightButtonAlpha(v);
         if (_leftButton) _leftButton->transform().setLocalPosition(Blend(leftFrom, _leftHome, v));
-        if (_rightButton) _rightButton->transform().setLocalPosition(Blend(rightFrom, _rightHome, v));
+        if (_rightButton)
+            _rightButton->transform().setLocalPosition(Blend(rightFrom, _rightHome, v));
     };
     place(0);
     _slide = engine::Tween::Value(gameObject(), 0, 1, 0.5f)
@@ -154,14 +160,19 @@ void Tallowby2018::ShowSelector() {
                      // Scripts wait for this line before they aim at a picture.
                      if (const Models::Section* shown = current(); shown && HasSuccessors(*shown)) {
                          engine::Log::Info(engine::Fmt(
-                             "Tallowby2018: section {0} offers section {1} on the left and section {2} on the right",
+                             "Tallowby2018: section {0} offers section {1} on the left and section "
+                             "{2} on the right",
                              _currentSection, shown->nextIndex[0], shown->nextIndex[1]));
                      }
                  });
 }
 
-void Tallowby2018::PressLeft(const UI::VRButton::Event& /*e*/) { Choose(true); }
-void Tallowby2018::PressRight(const UI::VRButton::Event& /*e*/) { Choose(false); }
+void Tallowby2018::PressLeft(const UI::VRButton::Event& /*e*/) {
+    Choose(true);
+}
+void Tallowby2018::PressRight(const UI::VRButton::Event& /*e*/) {
+    Choose(false);
+}
 
 void Tallowby2018::Choose(bool left) {
     // A press only counts while a choice is offered and not yet taken.
@@ -202,8 +213,9 @@ void Tallowby2018::Choose(bool left) {
                      });
     }
     const int next = s->nextIndex[left ? 0 : 1];
-    engine::Log::Info(engine::Fmt("Tallowby2018: section {0}: the {1} choice is taken; section {2} follows",
-                                  _currentSection, left ? "left" : "right", next));
+    engine::Log::Info(
+        engine::Fmt("Tallowby2018: section {0}: the {1} choice is taken; section {2} follows",
+                    _currentSection, left ? "left" : "right", next));
     StartRoutine(ChangeMovie(next));
 }
 
@@ -243,8 +255,9 @@ int Tallowby2018::OnStop() {
     const float x = rig ? rig->ray().direction.x : 0.0f;
     const int ended = _currentSection;
     _currentSection = s->nextIndex[x <= 0 ? 0 : 1];
-    engine::Log::Info(engine::Fmt("Tallowby2018: section {0} ended; the gaze to the {1} picks section {2}", ended,
-                                  x <= 0 ? "left" : "right", _currentSection));
+    engine::Log::Info(
+        engine::Fmt("Tallowby2018: section {0} ended; the gaze to the {1} picks section {2}", ended,
+                    x <= 0 ? "left" : "right", _currentSection));
     return _currentSection;
 }
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/content/records/custom_movie_manifest.h"
 #include "app/player/custom_movie_interface.h"
-#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/core/component.h"
 #include "engine/core/tween.h"
 #include "engine/render/color.h"

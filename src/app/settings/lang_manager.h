@@ -55,9 +55,9 @@ class LangManager {
     using Texts = std::vector<std::string>;
     static constexpr const char* DEFAULT_LANGUAGE = "en";
 
-    // Builds the table from the JSON text; the first instance of a world then becomes its origin. Data errors (no
-    // English, an id twice in one language, unreadable text) are logged; the first occurrence
-    // of an id is kept.
+    // Builds the table from the JSON text; the first instance of a world then becomes its origin.
+    // Data errors (no English, an id twice in one language, unreadable text) are logged; the first
+    // occurrence of an id is kept.
     explicit LangManager(std::string_view json);
     ~LangManager();
     LangManager(const LangManager&) = delete;

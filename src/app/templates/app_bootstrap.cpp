@@ -4,18 +4,18 @@
 #include "app/core/scenes/scene_templates.h"
 #include "app/core/system_utils.h"
 #include "app/settings/config.h"
-#include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/download_templates.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/movie_menu_template.h"
-#include "app/templates/settings_templates.h"
 #include "app/templates/player_templates.h"
 #include "app/templates/root_views.h"
+#include "app/templates/settings_templates.h"
+#include "app/templates/stage_template.h"
 #include "app/templates/tutorial_templates.h"
 #include "app/templates/wizard_templates.h"
-#include "app/templates/stage_template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace Services {
 
@@ -42,7 +42,8 @@ engine::GameObject* BuildApplication(engine::World& world, const BootstrapOption
         app->languageSetting = options.languageSetting;
         // The rig lives for the run beside the root; scenes reach it as AppMain.cameraSet.
         engine::GameObject* rig = CameraSet::BuildCameraRig(
-            world, options.headMountedRig ? CameraSet::RigKind::HeadMounted : CameraSet::RigKind::Smartphone);
+            world, options.headMountedRig ? CameraSet::RigKind::HeadMounted
+                                          : CameraSet::RigKind::Smartphone);
         rig->setSurviveSceneChange(true);
         app->cameraSet = rig;
         // The 2D canvas with its event system, the message box and the first loading view.

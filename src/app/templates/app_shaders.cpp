@@ -121,7 +121,8 @@ vec4 Shade(vec4 base) {
 // left half), 4 cube faces 3x2 (right, left, up / down, front, back), 5 the same in a row, 6 the
 // equi-angular cube (left, front, right / down, back, up, the bottom row turned a quarter, with
 // two pixels of margin at the picture's sides and around each row). Cube faces are read a
-// texel inside their edges (half a texel of the half-size colour planes), so a neighbouring face never bleeds in.
+// texel inside their edges (half a texel of the half-size colour planes), so a neighbouring face
+// never bleeds in.
 const char* VIDEO_SPHERE_BODY = R"(
 uniform mat4 uModel;
 
@@ -256,12 +257,12 @@ void RegisterShaders() {
     ShaderDefinition unlit = Look(ShaderNames::UNLIT, UNLIT_BODY);
     unlit.fillsWhenOpaque = true;  // the camera filter faded to black hides the scene
     ShaderLibrary::Register(std::move(unlit));
-    ShaderDefinition stage =
-        Look(ShaderNames::STAGE, STAGE_BODY,
-             {ShaderProperty::Float("_Glossiness", 0.5f),
-              ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
-              ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0).AsSwitch(),
-              ShaderProperty::Float("_Shininess", 48)});
+    ShaderDefinition stage = Look(
+        ShaderNames::STAGE, STAGE_BODY,
+        {ShaderProperty::Float("_Glossiness", 0.5f),
+         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
+         ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0).AsSwitch(),
+         ShaderProperty::Float("_Shininess", 48)});
     stage.fillsWhenOpaque = true;
     ShaderLibrary::Register(std::move(stage));
     ShaderLibrary::Register(
@@ -282,12 +283,12 @@ void RegisterShaders() {
         Look(ShaderNames::DOME, DOME_BODY, {ShaderProperty::Float("_SubAlpha", 1)});
     dome.opacityFloats = {"_SubAlpha"};  // the dome's twinkle fades it through "_SubAlpha" alone
     ShaderLibrary::Register(std::move(dome));
-    ShaderDefinition video =
-        Look(ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
-             {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
-              ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
-              ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3),
-              ShaderProperty::Float("_Projection", 0).AsSteps(7), ShaderProperty::Float("_Fov", 180)});
+    ShaderDefinition video = Look(
+        ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
+        {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
+         ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
+         ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3),
+         ShaderProperty::Float("_Projection", 0).AsSteps(7), ShaderProperty::Float("_Fov", 180)});
     video.fillsWhenOpaque = true;  // the planes carry no alpha
     ShaderLibrary::Register(std::move(video));
 }

@@ -54,7 +54,8 @@ engine::GameObject* BuildSmartphone(engine::World& world) {
     engine::GameObject* recenter = Child(world, "RecenterRig", rig);
     engine::Camera* camera = MakeCamera(world, "CenterEyeCamera", recenter);
     engine::GameObject* filter = MakeFilter(world, &camera->gameObject(), engine::Vec3(0, 0, 0.3f));
-    auto* cursor = MakeCursor<VRSmartphoneCursor>(world, &camera->gameObject(), engine::Vec3(0, 0, 1));
+    auto* cursor =
+        MakeCursor<VRSmartphoneCursor>(world, &camera->gameObject(), engine::Vec3(0, 0, 1));
     engine::GameObject* board = Child(world, "BoardRig", rig);
 
     auto* vr = root->AddComponent<SmartphoneVR>();

@@ -4,7 +4,8 @@
 //       CameraRig > RecenterRig > CenterEyeCamera (Camera) > CameraFilter, Cursor
 //       BoardRig (hung on the centre camera at start)
 //   "Prefabs/GearVRCamera": CameraSet (GearVR)
-//       CameraRig (the display's own rig: absent on the desktop, so inactive), BoardRig > CameraFilter, Cursor
+//       CameraRig (the display's own rig: absent on the desktop, so inactive), BoardRig >
+//       CameraFilter, Cursor
 //   "Prefabs/TestCamera": TrackingSpace > CenterEyeAnchor (Camera, turned by the head pose)
 #include "engine/core/component.h"
 

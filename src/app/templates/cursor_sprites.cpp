@@ -20,7 +20,8 @@ std::shared_ptr<engine::Texture2D> DrawFrame(int frame, int frames) {
     auto texture = engine::Texture2D::Create(n, n, engine::Color::clear);
     texture->setName("cursor_" + std::to_string(frame));
     const float c = (n - 1) * 0.5f;
-    const float progress = frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 1.0f;
+    const float progress =
+        frames > 1 ? static_cast<float>(frame) / static_cast<float>(frames - 1) : 1.0f;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;

@@ -16,7 +16,8 @@ std::shared_ptr<engine::Mesh> CurvedScreenMesh(float aspect) {
     aspect = std::clamp(aspect, 0.1f, 10.0f);
     float span = kCurvedScreenDegrees * kDegree;
     float height = kCurvedScreenRadius * span / aspect;
-    const float maxHeight = 2 * kCurvedScreenRadius * std::tan(kCurvedScreenMaxHeightDegrees * 0.5f * kDegree);
+    const float maxHeight =
+        2 * kCurvedScreenRadius * std::tan(kCurvedScreenMaxHeightDegrees * 0.5f * kDegree);
     if (height > maxHeight) {
         // A tall picture: keep its height in view and narrow the arc to keep its shape.
         height = maxHeight;
@@ -37,7 +38,8 @@ std::shared_ptr<engine::Mesh> CurvedScreenMesh(float aspect) {
         }
     }
     for (uint32_t c = 0; c < kColumns; ++c) {
-        const uint32_t a = c * 2, b = a + 1, d = a + 3, e = a + 2;  // bottom, top, next top, next bottom
+        const uint32_t a = c * 2, b = a + 1, d = a + 3,
+                       e = a + 2;  // bottom, top, next top, next bottom
         // Wound clockwise as seen from the centre ((b - a) x (c - a) along the inward normal).
         for (auto [p, q, r] : {std::tuple{a, b, d}, std::tuple{a, d, e}}) {
             const Vec3 f = glm::cross(v[q] - v[p], v[r] - v[p]);

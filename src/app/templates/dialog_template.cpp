@@ -4,8 +4,8 @@
 #include "app/templates/procedural_art.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/dialogs/dialog.h"
-#include "app/ui/panels/table_text.h"
 #include "app/ui/panels/panel.h"
+#include "app/ui/panels/table_text.h"
 #include "engine/core/templates.h"
 #include "engine/ui2d/button.h"
 

@@ -8,10 +8,10 @@
 #include "app/templates/look.h"
 #include "app/templates/movie_list_art.h"
 #include "app/templates/procedural_art.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/tutorial_art.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"
-#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -120,7 +120,8 @@ UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject*
 
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                        float degrees, const std::string& text) {
-    engine::TextMesh* t = TemplateObjects::CentredText(world, name, parent, at, degrees, DISTANCE, text);
+    engine::TextMesh* t =
+        TemplateObjects::CentredText(world, name, parent, at, degrees, DISTANCE, text);
     t->sortingOrder = 2;
     return t;
 }

@@ -2,10 +2,10 @@
 
 #include "app/templates/look.h"
 #include "app/templates/procedural_art.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
-#include "app/templates/template_objects.h"
 #include "engine/core/templates.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"

@@ -23,8 +23,8 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 
 // Lays strokes (segments of a given half width, in pixels) over the picture in colour, with
 // coverage-smoothed edges.
-void Strokes(engine::Texture2D& t, const std::vector<std::pair<Vec2, Vec2>>& segments, float halfWidth,
-             const Color& colour) {
+void Strokes(engine::Texture2D& t, const std::vector<std::pair<Vec2, Vec2>>& segments,
+             float halfWidth, const Color& colour) {
     for (int y = 0; y < t.height(); ++y) {
         for (int x = 0; x < t.width(); ++x) {
             const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -44,7 +44,8 @@ void Strokes(engine::Texture2D& t, const std::vector<std::pair<Vec2, Vec2>>& seg
 
 std::shared_ptr<engine::Texture2D> Disc(int size) {
     const float s = static_cast<float>(size);
-    return RoundedRect(size, size, s * 0.5f, Look::PanelFill, Look::PanelEdge.WithAlpha(0.5f), s * 0.03f);
+    return RoundedRect(size, size, s * 0.5f, Look::PanelFill, Look::PanelEdge.WithAlpha(0.5f),
+                       s * 0.03f);
 }
 
 }  // namespace
@@ -55,7 +56,9 @@ std::shared_ptr<engine::Texture2D> PagerArrow(bool pointsRight) {
     const float c = size * 0.5f;
     const float dx = pointsRight ? 1.0f : -1.0f;
     const Vec2 tip(c + dx * size * 0.12f, c);
-    Strokes(*t, {{Vec2(c - dx * size * 0.08f, c + size * 0.2f), tip}, {tip, Vec2(c - dx * size * 0.08f, c - size * 0.2f)}},
+    Strokes(*t,
+            {{Vec2(c - dx * size * 0.08f, c + size * 0.2f), tip},
+             {tip, Vec2(c - dx * size * 0.08f, c - size * 0.2f)}},
             size * 0.045f, Look::Text);
     t->setName(pointsRight ? "pager_next" : "pager_prev");
     return t;
@@ -65,8 +68,9 @@ std::shared_ptr<engine::Texture2D> ReturnMark() {
     const int size = 128;
     auto t = Disc(size);
     const float c = size * 0.5f, r = size * 0.17f;
-    Strokes(*t, {{Vec2(c - r, c - r), Vec2(c + r, c + r)}, {Vec2(c - r, c + r), Vec2(c + r, c - r)}}, size * 0.04f,
-            Look::Text);
+    Strokes(*t,
+            {{Vec2(c - r, c - r), Vec2(c + r, c + r)}, {Vec2(c - r, c + r), Vec2(c + r, c - r)}},
+            size * 0.04f, Look::Text);
     t->setName("category_return");
     return t;
 }
@@ -85,8 +89,10 @@ std::shared_ptr<engine::Texture2D> ThumbnailStandIn() {
     // A film frame: an outlined box with sprocket marks, in the secondary text colour.
     const Color line = Look::TextSecondary.WithAlpha(0.45f);
     const float x0 = w * 0.36f, x1 = w * 0.64f, y0 = h * 0.3f, y1 = h * 0.7f;
-    std::vector<std::pair<Vec2, Vec2>> segs = {{Vec2(x0, y0), Vec2(x1, y0)}, {Vec2(x1, y0), Vec2(x1, y1)},
-                                                {Vec2(x1, y1), Vec2(x0, y1)}, {Vec2(x0, y1), Vec2(x0, y0)}};
+    std::vector<std::pair<Vec2, Vec2>> segs = {{Vec2(x0, y0), Vec2(x1, y0)},
+                                               {Vec2(x1, y0), Vec2(x1, y1)},
+                                               {Vec2(x1, y1), Vec2(x0, y1)},
+                                               {Vec2(x0, y1), Vec2(x0, y0)}};
     for (int i = 0; i < 4; ++i) {
         const float x = x0 + (x1 - x0) * (0.15f + 0.7f * static_cast<float>(i) / 3.0f);
         segs.push_back({Vec2(x - 2, y0 + 6), Vec2(x + 2, y0 + 6)});

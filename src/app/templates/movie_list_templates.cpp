@@ -6,10 +6,10 @@
 #include "app/templates/app_shaders.h"
 #include "app/templates/look.h"
 #include "app/templates/movie_list_art.h"
-#include "app/ui/dialogs/object_children.h"
-#include "app/ui/panels/table_text.h"
-#include "app/ui/movie_list/vr_movie_list.h"
 #include "app/templates/template_objects.h"
+#include "app/ui/dialogs/object_children.h"
+#include "app/ui/movie_list/vr_movie_list.h"
+#include "app/ui/panels/table_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -45,8 +45,8 @@ engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObjec
 }
 
 // A square gaze button on a quad.
-UI::VRButton* RoundButton(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float size,
-                          std::shared_ptr<engine::Texture2D> picture) {
+UI::VRButton* RoundButton(engine::World& world, const char* name, engine::GameObject* parent,
+                          Vec3 at, float size, std::shared_ptr<engine::Texture2D> picture) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(size, size);
@@ -73,8 +73,8 @@ engine::GameObject* BuildMoviePanel(engine::World& world) {
     thumb->AddComponent<UI::VRButton>();
     // The title under the picture, one or two lines of Caption size (1.5 degrees) from the arc's
     // centre, so two lines stay within the thumbnail's width.
-    engine::TextMesh* title =
-        Text(world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.06f, -0.01f), Look::CaptionDeg, "");
+    engine::TextMesh* title = Text(
+        world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.06f, -0.01f), Look::CaptionDeg, "");
     title->anchor = engine::TextAnchor::UpperCenter;
     children->children = {thumb, &title->gameObject()};
     return root;
@@ -104,7 +104,8 @@ engine::GameObject* BuildMovieList(engine::World& world) {
     auto* list = root->AddComponent<UI::VRMovieList>();
     list->standInThumbnail = Art::ThumbnailStandIn();
 
-    engine::GameObject* labels = Child(world, "LabelContainer", root, Vec3(0, kLabelHeight, kLabelZ));
+    engine::GameObject* labels =
+        Child(world, "LabelContainer", root, Vec3(0, kLabelHeight, kLabelZ));
     const float ppu = 256.0f / kLabelWidth;
     const MovieListCategoryID ids[2] = {MovieListCategoryID::Clearward, MovieListCategoryID::Fun};
     const char* names[2] = {"Clearward", "Fun"};
@@ -127,10 +128,10 @@ engine::GameObject* BuildMovieList(engine::World& world) {
     engine::GameObject* nav = Child(world, "Navigations", root);
     list->prev = RoundButton(world, "Prev", nav, Vec3(0), kPagerSize, Art::PagerArrow(false));
     list->next = RoundButton(world, "Next", nav, Vec3(0), kPagerSize, Art::PagerArrow(true));
-    list->categoryReturn =
-        RoundButton(world, "CategoryReturn", nav, Vec3(kLabelWidth + kLabelGap * 0.5f + kReturnSize * 0.5f + 0.12f,
-                                                       kLabelHeight, kLabelZ),
-                    kReturnSize, Art::ReturnMark());
+    list->categoryReturn = RoundButton(
+        world, "CategoryReturn", nav,
+        Vec3(kLabelWidth + kLabelGap * 0.5f + kReturnSize * 0.5f + 0.12f, kLabelHeight, kLabelZ),
+        kReturnSize, Art::ReturnMark());
     list->navigations = nav;
     return root;
 }

@@ -10,9 +10,9 @@
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/procedural_art.h"
 #include "app/templates/stage_template.h"
+#include "app/templates/template_objects.h"
 #include "app/ui/dialogs/version_panel.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
-#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -37,12 +37,13 @@ constexpr float kFloatingDistance = 2.5f;
 
 using TemplateObjects::Child;
 
-engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at, float degrees,
-                       float distance) {
+engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
+                       float degrees, float distance) {
     return TemplateObjects::CentredText(world, name, parent, at, degrees, distance);
 }
 
-engine::MeshRenderer* Quad(engine::GameObject* o, float size, std::shared_ptr<engine::Texture2D> picture) {
+engine::MeshRenderer* Quad(engine::GameObject* o, float size,
+                           std::shared_ptr<engine::Texture2D> picture) {
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(size, size);
     auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
@@ -59,16 +60,19 @@ engine::GameObject* VersionPanel(engine::World& world, engine::GameObject* root,
     std::vector<engine::Ref<engine::GameObject>> members;
     const float eye = StageArt::CAMERA_POS.y;
 
-    engine::TextMesh* version = Text(world, "VersionInfo", panelObj, Vec3(0, 0.01f, kVersionAhead), Look::CaptionDeg,
-                                     std::sqrt(eye * eye + kVersionAhead * kVersionAhead));
+    engine::TextMesh* version =
+        Text(world, "VersionInfo", panelObj, Vec3(0, 0.01f, kVersionAhead), Look::CaptionDeg,
+             std::sqrt(eye * eye + kVersionAhead * kVersionAhead));
     version->gameObject().transform().setLocalEulerAngles({90, 0, 0});
     members.emplace_back(&version->gameObject());
 
-    engine::GameObject* button = Child(world, "ResetCameraButton", panelObj, Vec3(0, 0.02f, kResetAhead));
+    engine::GameObject* button =
+        Child(world, "ResetCameraButton", panelObj, Vec3(0, 0.02f, kResetAhead));
     engine::GameObject* disc = Child(world, "Disc", button);
     disc->transform().setLocalEulerAngles({90, 0, 0});
-    Quad(disc, kResetSize,
-         Art::RoundedRect(128, 128, 64, Look::ButtonSecondary.WithAlpha(0.85f), Look::PanelEdge, 4));
+    Quad(
+        disc, kResetSize,
+        Art::RoundedRect(128, 128, 64, Look::ButtonSecondary.WithAlpha(0.85f), Look::PanelEdge, 4));
     members.emplace_back(disc);
     engine::GameObject* arrow = Child(world, "Arrow", button, Vec3(0, 0.005f, 0));
     engine::GameObject* arrowFace = Child(world, "ArrowFace", arrow);
@@ -102,17 +106,19 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
     engine::GameObject* version = VersionPanel(world, root, *menu);
     menu->vrPanel.emplace_back(version->GetComponent<UI::VRPanel>());
 
-    engine::GameObject* floating = Child(world, "FramelessText", root,
-                                         StageArt::CAMERA_POS + Vec3(0, 0, kFloatingDistance));
+    engine::GameObject* floating =
+        Child(world, "FramelessText", root, StageArt::CAMERA_POS + Vec3(0, 0, kFloatingDistance));
     auto* frameless = floating->AddComponent<UI::VRFramelessText>();
-    frameless->framelessText = Text(world, "Text", floating, Vec3(0), Look::TitleDeg, kFloatingDistance);
+    frameless->framelessText =
+        Text(world, "Text", floating, Vec3(0), Look::TitleDeg, kFloatingDistance);
     return root;
 }
 
 }  // namespace
 
 void RegisterMovieMenuTemplate() {
-    if (!engine::Templates::Exists("Prefabs/MovieMenu")) engine::Templates::Register("Prefabs/MovieMenu", &BuildMovieMenu);
+    if (!engine::Templates::Exists("Prefabs/MovieMenu"))
+        engine::Templates::Register("Prefabs/MovieMenu", &BuildMovieMenu);
 }
 
 }  // namespace Scene

@@ -38,7 +38,9 @@ float Segment(float px, float py, float ax, float ay, float bx, float by) {
     return std::hypot(px - ax - vx * t, py - ay - vy * t);
 }
 
-float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+float Cover(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
 
 engine::Color Over(const engine::Color& under, const engine::Color& top, float coverage) {
     float a = top.a * coverage;
@@ -54,9 +56,11 @@ using Symbol = std::function<engine::Color(float x, float y, const engine::Color
 
 std::shared_ptr<engine::Texture2D> OnPanel(const std::string& name, const engine::Color& edge,
                                            const Symbol& symbol) {
-    auto t = ::Art::RoundedRect(kSize, kSize, kSize * Look::CornerShare * 2, Look::PanelFill, edge, 3);
+    auto t =
+        ::Art::RoundedRect(kSize, kSize, kSize * Look::CornerShare * 2, Look::PanelFill, edge, 3);
     for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) t->SetPixel(x, y, symbol(x + 0.5f, y + 0.5f, t->GetPixel(x, y)));
+        for (int x = 0; x < kSize; ++x)
+            t->SetPixel(x, y, symbol(x + 0.5f, y + 0.5f, t->GetPixel(x, y)));
     }
     t->setName(name);
     t->Apply();
@@ -67,7 +71,8 @@ std::shared_ptr<engine::Texture2D> OnPanel(const std::string& name, const engine
 
 std::shared_ptr<engine::Texture2D> PauseMark() {
     return OnPanel("pause_mark", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
-        float d = std::min(RoundedRect(x, y, 100, 128, 18, 62, 6), RoundedRect(x, y, 156, 128, 18, 62, 6));
+        float d = std::min(RoundedRect(x, y, 100, 128, 18, 62, 6),
+                           RoundedRect(x, y, 156, 128, 18, 62, 6));
         return Over(p, Look::Text, Cover(d));
     });
 }
@@ -112,7 +117,8 @@ std::shared_ptr<engine::Texture2D> ChoicePicture(bool left, float pulse, bool ch
             // A round check badge in the upper corner.
             float badge = std::hypot(x - 212, y - 212) - 26;
             out = Over(out, kChosen, Cover(badge));
-            float tick = std::min(Segment(x, y, 198, 214, 208, 202), Segment(x, y, 208, 202, 226, 224));
+            float tick =
+                std::min(Segment(x, y, 198, 214, 208, 202), Segment(x, y, 208, 202, 226, 224));
             out = Over(out, Look::Text, Cover(tick - 4.0f));
         }
         return out;
@@ -125,9 +131,11 @@ std::vector<std::shared_ptr<engine::Sprite>> ChoiceFrames(bool left, int frames)
     std::vector<std::shared_ptr<engine::Sprite>> out;
     frames = std::max(frames, 1);
     for (int i = 0; i < frames; ++i) {
-        float pulse = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / static_cast<float>(frames));
+        float pulse =
+            0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / static_cast<float>(frames));
         // 200 pixels a unit: 1.28 m wide at 4 m, about 18 degrees of the view.
-        out.push_back(engine::Sprite::Create(ChoicePicture(left, pulse, false, i), {}, {0.5f, 0.5f}, 200));
+        out.push_back(
+            engine::Sprite::Create(ChoicePicture(left, pulse, false, i), {}, {0.5f, 0.5f}, 200));
     }
     return out;
 }

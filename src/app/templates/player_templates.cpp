@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "app/player/movie_player.h"
-#include "app/ui/panels/movie_surface.h"
 #include "app/player/tallowby2018.h"
 #include "app/templates/app_shaders.h"
 #include "app/templates/curved_screen.h"
 #include "app/templates/flat_screen_room.h"
 #include "app/templates/player_art.h"
 #include "app/templates/template_objects.h"
+#include "app/ui/panels/movie_surface.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
@@ -72,15 +72,18 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     engine::GameObject* menu = Child(world, "MenuRig", root);
     player->menuRig = menu;
     // The pause mark: 0.5 m at 3 m is about 9.5 degrees of the view.
-    engine::GameObject* label = Board(world, "LabelPause", menu, Vec3(0, kMenuHeight + 0.45f, kMenuDistance),
-                                      0.5f, Services::ShaderNames::UNLIT, Art::PauseMark());
+    engine::GameObject* label =
+        Board(world, "LabelPause", menu, Vec3(0, kMenuHeight + 0.45f, kMenuDistance), 0.5f,
+              Services::ShaderNames::UNLIT, Art::PauseMark());
     player->labelPause = label;
     // The two buttons: 0.6 m wide (11 degrees), 0.3 m apart (6 degrees).
-    engine::GameObject* play = Board(world, "BtnPlay", menu, Vec3(-0.45f, kMenuHeight, kMenuDistance),
-                                     0.6f, Services::ShaderNames::GAZE_BUTTON, Art::PlayButton());
+    engine::GameObject* play =
+        Board(world, "BtnPlay", menu, Vec3(-0.45f, kMenuHeight, kMenuDistance), 0.6f,
+              Services::ShaderNames::GAZE_BUTTON, Art::PlayButton());
     player->btnPlay = play->AddComponent<UI::VRButton>();
-    engine::GameObject* home = Board(world, "BtnHome", menu, Vec3(0.45f, kMenuHeight, kMenuDistance),
-                                     0.6f, Services::ShaderNames::GAZE_BUTTON, Art::HomeButton());
+    engine::GameObject* home =
+        Board(world, "BtnHome", menu, Vec3(0.45f, kMenuHeight, kMenuDistance), 0.6f,
+              Services::ShaderNames::GAZE_BUTTON, Art::HomeButton());
     player->btnHome = home->AddComponent<UI::VRButton>();
     return root;
 }
@@ -102,7 +105,8 @@ engine::GameObject* BuildTallowby(engine::World& world) {
     auto* c = root->AddComponent<CustomMovie::Tallowby2018>();
     // 1.6 m either side at 4 m: the two pictures sit about 23 degrees left and right of ahead.
     engine::GameObject* left = ChoiceButton(world, "LeftButton", root, Vec3(-1.6f, kMenuHeight, 4));
-    engine::GameObject* right = ChoiceButton(world, "RightButton", root, Vec3(1.6f, kMenuHeight, 4));
+    engine::GameObject* right =
+        ChoiceButton(world, "RightButton", root, Vec3(1.6f, kMenuHeight, 4));
     c->_leftButton = left->AddComponent<UI::VRButton>();
     c->_rightButton = right->AddComponent<UI::VRButton>();
     c->_leftSprites = Art::ChoiceFrames(true, 4);

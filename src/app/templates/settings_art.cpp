@@ -26,9 +26,10 @@ void Paint(engine::Texture2D& tex, const engine::Color& colour, Coverage coverag
             if (c <= 0) continue;
             const engine::Color below = tex.GetPixel(x, y);
             const float a = c + below.a * (1 - c);
-            tex.SetPixel(x, y, {(colour.r * c + below.r * below.a * (1 - c)) / a,
-                                (colour.g * c + below.g * below.a * (1 - c)) / a,
-                                (colour.b * c + below.b * below.a * (1 - c)) / a, a});
+            tex.SetPixel(x, y,
+                         {(colour.r * c + below.r * below.a * (1 - c)) / a,
+                          (colour.g * c + below.g * below.a * (1 - c)) / a,
+                          (colour.b * c + below.b * below.a * (1 - c)) / a, a});
         }
     }
     tex.Apply();
@@ -60,7 +61,8 @@ std::shared_ptr<engine::Texture2D> MissingThumbnail(int width, int height) {
         const float dx = std::abs(x - cx) - fw * 0.5f, dy = std::abs(y - cy) - fh * 0.5f;
         const float outline = std::abs(std::max(dx, dy));
         float c = std::clamp(1.5f - outline, 0.0f, 1.0f);
-        const bool inBand = std::abs(std::abs(y - cy) - fh * 0.36f) < fh * 0.06f && dx < -fw * 0.08f;
+        const bool inBand =
+            std::abs(std::abs(y - cy) - fh * 0.36f) < fh * 0.06f && dx < -fw * 0.08f;
         if (inBand && std::fmod(x - cx + fw, fw / 6.0f) < fw / 12.0f) c = 1;
         return c;
     });

@@ -1,6 +1,7 @@
 #include "app/templates/settings_templates.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/camera/camera_base.h"
@@ -13,22 +14,21 @@
 #include "app/templates/look.h"
 #include "app/templates/procedural_art.h"
 #include "app/templates/settings_art.h"
+#include "app/templates/ui2d_builders.h"
 #include "app/templates/wizard_art.h"
 #include "app/templates/wizard_choices.h"
 #include "app/templates/wizard_templates.h"
+#include "app/ui/delete/delete_hint.h"
+#include "app/ui/delete/setting_panel_delete.h"
+#include "app/ui/panels/panel.h"
+#include "app/ui/panels/table_text.h"
+#include "app/ui/panels/vr_panel.h"
+#include "app/ui/setting_menu/setting_menu.h"
+#include "app/ui/setting_menu/setting_menu_page.h"
+#include "app/ui/setting_menu/vr_setting_menu.h"
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/settings/setting_panel_companions.h"
 #include "app/ui/settings/vr_setting_panel.h"
-#include "app/ui/setting_menu/setting_menu_page.h"
-#include <tuple>
-#include "app/templates/ui2d_builders.h"
-#include "app/ui/delete/delete_hint.h"
-#include "app/ui/panels/table_text.h"
-#include "app/ui/delete/setting_panel_delete.h"
-#include "app/ui/panels/panel.h"
-#include "app/ui/panels/vr_panel.h"
-#include "app/ui/setting_menu/setting_menu.h"
-#include "app/ui/setting_menu/vr_setting_menu.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -48,16 +48,18 @@ using engine::Vec3;
 using Choices::ChoiceButtonSpec;
 using Choices::ChoiceLayout;
 
-const std::vector<ChoiceButtonSpec> kEntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
-                                             {"MenuRegion", "Region", {"settings_menu", 2}},
-                                             {"MenuLens", "Viewer lens", {"settings_menu", 3}},
-                                             {"MenuDelete", "Delete stored movies", {"settings_menu", 4}}};
+const std::vector<ChoiceButtonSpec> kEntries{
+    {"MenuLanguage", "Language", {"settings_menu", 1}},
+    {"MenuRegion", "Region", {"settings_menu", 2}},
+    {"MenuLens", "Viewer lens", {"settings_menu", 3}},
+    {"MenuDelete", "Delete stored movies", {"settings_menu", 4}}};
 const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
                                                {"MenuRegion", "Region", {"settings_menu", 2}}};
-const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
-                                               {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
-                                               {"English", "English"},
-                                               {"Spanish", "Espa\xC3\xB1ol"}};
+const std::vector<ChoiceButtonSpec> kLanguages{
+    {"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
+    {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
+    {"English", "English"},
+    {"Spanish", "Espa\xC3\xB1ol"}};
 const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
                                              {"Other", "Other regions", {"region_names", 1}}};
 const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
@@ -93,13 +95,15 @@ class VRMenuResult : public engine::Component, public ISettingMenuResult {
 
 void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     auto* del = page->AddComponent<SettingPanelDelete>();
-    engine::GameObject* row = Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
+    engine::GameObject* row =
+        Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
     del->buttons = row;
     // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
     // The page change moves the row by one page of its own units, so the scale carries over.
     row->transform().setLocalScale({0.92f, 0.92f, 1});
     // Six to a page across 1992 units: the first at the row's left end.
-    const float firstX = -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
+    const float firstX =
+        -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
     engine::GameObject* thumb = Art::Element(world, "Thumb", row, THUMB_SIZE);
     thumb->transform().setLocalPosition({firstX, 0, 0});
     auto* raw = thumb->AddComponent<engine::RawImage>();
@@ -118,7 +122,8 @@ void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     };
     del->btnPrev = pageButton("BtnPrev", -1);
     del->btnNext = pageButton("BtnNext", +1);
-    engine::GameObject* msg = Art::Element(world, "DeleteMessage", page, {1200, 60}, {0, MESSAGE_Y});
+    engine::GameObject* msg =
+        Art::Element(world, "DeleteMessage", page, {1200, 60}, {0, MESSAGE_Y});
     del->deleteMsg = Art::AddLabel(msg, "", Look::BodyUnits, Look::Text);
 }
 
@@ -137,36 +142,43 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     ChoiceLayout grid;
     grid.centre = {0, -20};
-    Choices::TouchStep menu = Choices::BuildTouchStep(world, root, "PanelMenu", "Settings", "", kEntries, grid, kMenuTexts);
+    Choices::TouchStep menu = Choices::BuildTouchStep(world, root, "PanelMenu", "Settings", "",
+                                                      kEntries, grid, kMenuTexts);
     menu.object->AddComponent<SettingPanelMenu>();
     menu.object->AddComponent<TouchMenuResult>();
 
-    Choices::TouchStep language =
-        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages, grid, kLanguageTexts);
+    Choices::TouchStep language = Choices::BuildTouchStep(
+        world, root, "PanelLanguage", "Language",
+        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages,
+        grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, LOW_BUTTONS_Y};
-    Choices::TouchStep region = Choices::BuildTouchStep(world, root, "PanelRegion", "Region",
-                                                        "The catalogue and its news follow your region", kRegions, low, kRegionTexts);
+    Choices::TouchStep region = Choices::BuildTouchStep(
+        world, root, "PanelRegion", "Region", "The catalogue and its news follow your region",
+        kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
                                  std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
-        engine::GameObject* map = Choices::AddTouchPicture(world, region, name, {at, PICTURE_Y}, {440, 250},
-                                                           Art::RegionMap(440, 250, lit), false);
+        engine::GameObject* map = Choices::AddTouchPicture(
+            world, region, name, {at, PICTURE_Y}, {440, 250}, Art::RegionMap(440, 250, lit), false);
         regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
     }
 
-    Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "PanelLens", "Viewer lens",
-                                                      "One lens for both eyes, or a lens for each eye", kLenses, low, kLensTexts);
+    Choices::TouchStep lens = Choices::BuildTouchStep(
+        world, root, "PanelLens", "Viewer lens", "One lens for both eyes, or a lens for each eye",
+        kLenses, low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
-    Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 1));
-    Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, PICTURE_Y}, {360, 240}, Art::ViewerIcon(360, 240, 2));
+    Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240},
+                             Art::ViewerIcon(360, 240, 1));
+    Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, PICTURE_Y}, {360, 240},
+                             Art::ViewerIcon(360, 240, 2));
 
     Choices::TouchStep del = Choices::BuildTouchStep(world, root, "PanelDelete", "Stored movies",
-                                                     "Click a movie to delete it from this device", {}, grid,
-                                                     {{"delete_page", 0}, {}});
+                                                     "Click a movie to delete it from this device",
+                                                     {}, grid, {{"delete_page", 0}, {}});
     BuildDeletePage(world, del.object);
     if (engine::GameObject* caption = del.object->FindChild("Caption")) {
         auto* hint = caption->AddComponent<DeleteHint>();
@@ -190,11 +202,12 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
 // --- VR --------------------------------------------------------------------------------------
 
-constexpr float VR_DISTANCE = 2.5f;   // of the pages from the eye
+constexpr float VR_DISTANCE = 2.5f;    // of the pages from the eye
 constexpr float VR_EYE_DROP = -0.15f;  // a little below eye height, where gaze rests
 
-engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name, Vec3 at,
-                            Vec2 size, const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name,
+                            Vec3 at, Vec2 size, const char* shader,
+                            std::shared_ptr<engine::Texture2D> picture) {
     engine::GameObject* obj = world.CreateObject(name, &parent->transform());
     obj->transform().setLocalPosition(at);
     auto* r = obj->AddComponent<engine::MeshRenderer>();
@@ -220,8 +233,9 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* viewObj = world.CreateObject("VRSettingMenuView", &root->transform());
     viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, VR_EYE_DROP, 0));
 
-    engine::GameObject* backdrop = Surface(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
-                                           Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+    engine::GameObject* backdrop =
+        Surface(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
+                Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
                                                   {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
                                                   VR_DISTANCE + 0.2f, Look::TextSecondary);
@@ -231,32 +245,37 @@ engine::GameObject* BuildVR(engine::World& world) {
     grid.buttonSize = {0.9f, 0.26f};
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
-    Choices::VRStep menu =
-        Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "", VR_DISTANCE, kVREntries, grid, kMenuTexts);
+    Choices::VRStep menu = Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "",
+                                                VR_DISTANCE, kVREntries, grid, kMenuTexts);
     menu.object->AddComponent<VRSettingPanelMenu>();
     menu.object->AddComponent<VRMenuResult>();
 
-    Choices::VRStep language = Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language",
-                                                    "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE, kLanguages, grid, kLanguageTexts);
+    Choices::VRStep language = Choices::BuildVRStep(
+        world, viewObj, "PanelLanguage", "Language",
+        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE,
+        kLanguages, grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region = Choices::BuildVRStep(world, viewObj, "PanelRegion", "Region",
-                                                  "The catalogue and its news follow your region", VR_DISTANCE, kRegions, low, kRegionTexts);
+                                                  "The catalogue and its news follow your region",
+                                                  VR_DISTANCE, kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
                                  std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
-        regionCompanion->maps.emplace_back(Choices::AddVRPicture(world, region, name, {at, 0.06f, 0.005f},
-                                                                 {0.9f, 0.51f}, Art::RegionMap(440, 250, lit), false));
+        regionCompanion->maps.emplace_back(
+            Choices::AddVRPicture(world, region, name, {at, 0.06f, 0.005f}, {0.9f, 0.51f},
+                                  Art::RegionMap(440, 250, lit), false));
     }
     for (auto* page : {menu.object, language.object, region.object})
         page->AddComponent<ChoicePage<SettingPanelBase>>();
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
-    engine::GameObject* backObj = Surface(world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
-                                          Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    engine::GameObject* backObj =
+        Surface(world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
+                Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = Vec3(0.4f, 0.22f, 0.02f);
     auto* view = viewObj->AddComponent<VRSettingMenu>();
@@ -275,10 +294,12 @@ void RegisterIfMissing(const std::string& path, engine::Templates::Factory facto
 void RegisterSettingTemplates() {
     RegisterIfMissing(SETTING_MENU_TOUCH_TEMPLATE, BuildTouch);
     RegisterIfMissing(SETTING_MENU_VR_TEMPLATE, BuildVR);
-    RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu, [](engine::World& world) {
-        // The same rule as the wizard: touch while the phone is out of its viewer.
-        return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
-    });
+    RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu,
+                      [](engine::World& world) {
+                          // The same rule as the wizard: touch while the phone is out of its
+                          // viewer.
+                          return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
+                      });
 }
 
 }  // namespace UI

@@ -399,8 +399,8 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         const char* label;
     };
     const ButtonSetup specs[3] = {{"BtnSetting", Icon::Setting, -1.0f, "Settings"},
-                           {"BtnPlaneta", Icon::Planeta, 0, "Night sky"},
-                           {"BtnTutorial", Icon::Tutorial, 1.0f, "Tutorial"}};
+                                  {"BtnPlaneta", Icon::Planeta, 0, "Night sky"},
+                                  {"BtnTutorial", Icon::Tutorial, 1.0f, "Tutorial"}};
     for (const ButtonSetup& s : specs) {
         const Vec3 at = CAMERA_POS + Vec3(s.x, -drop, distance);
         GameObject* o = b.Object(s.name, menuObj, at);
@@ -441,12 +441,12 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         panel->children.push_back(t);
         return panel;
     };
-    stage.labelSetting =
-        label("LabelSetting", specs[0].label, 0, CAMERA_POS + Vec3(specs[0].x, -labelDrop, distance));
-    stage.labelPlaneta =
-        label("LabelPlaneta", specs[1].label, 2, CAMERA_POS + Vec3(specs[1].x, -labelDrop, distance));
-    stage.labelTutorial =
-        label("LabelTutorial", specs[2].label, 1, CAMERA_POS + Vec3(specs[2].x, -labelDrop, distance));
+    stage.labelSetting = label("LabelSetting", specs[0].label, 0,
+                               CAMERA_POS + Vec3(specs[0].x, -labelDrop, distance));
+    stage.labelPlaneta = label("LabelPlaneta", specs[1].label, 2,
+                               CAMERA_POS + Vec3(specs[1].x, -labelDrop, distance));
+    stage.labelTutorial = label("LabelTutorial", specs[2].label, 1,
+                                CAMERA_POS + Vec3(specs[2].x, -labelDrop, distance));
     // The reset-camera button lies on the floor 0.6 m ahead of the viewer's feet: its label
     // stands beside it, a little above the floor, and faces the eye.
     stage.labelResetRotate = label("LabelResetRotate", "Reset view", 3,

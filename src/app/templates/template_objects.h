@@ -20,9 +20,9 @@ inline engine::GameObject* Child(engine::World& world, const char* name, engine:
 }
 
 // Centred text in the look's text colour, its letters spanning `degrees` seen from `distance`.
-inline engine::TextMesh* CentredText(engine::World& world, const char* name, engine::GameObject* parent,
-                                     engine::Vec3 at, float degrees, float distance,
-                                     const std::string& text = {}) {
+inline engine::TextMesh* CentredText(engine::World& world, const char* name,
+                                     engine::GameObject* parent, engine::Vec3 at, float degrees,
+                                     float distance, const std::string& text = {}) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* t = o->AddComponent<engine::TextMesh>();
     t->fontSize = Look::MeshFontSize;

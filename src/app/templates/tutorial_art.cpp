@@ -27,21 +27,26 @@ void Overlay(engine::Texture2D& t, const engine::Color& colour,
             if (cover <= 0) continue;
             engine::Color under = t.GetPixel(x, y);
             float a = colour.a * cover, out = a + under.a * (1 - a);
-            auto mix = [&](float c, float u) { return out > 0 ? (c * a + u * under.a * (1 - a)) / out : 0; };
-            t.SetPixel(x, y, engine::Color(mix(colour.r, under.r), mix(colour.g, under.g),
-                                           mix(colour.b, under.b), out));
+            auto mix = [&](float c, float u) {
+                return out > 0 ? (c * a + u * under.a * (1 - a)) / out : 0;
+            };
+            t.SetPixel(x, y,
+                       engine::Color(mix(colour.r, under.r), mix(colour.g, under.g),
+                                     mix(colour.b, under.b), out));
         }
     }
 }
 
 // A chevron pointing right with its tip at (tx, cy), arms h high, stroke w.
 float Chevron(float x, float y, float tx, float cy, float h, float w) {
-    return std::min(Segment(x, y, tx - h, cy - h, tx, cy), Segment(x, y, tx - h, cy + h, tx, cy)) - w / 2;
+    return std::min(Segment(x, y, tx - h, cy - h, tx, cy), Segment(x, y, tx - h, cy + h, tx, cy)) -
+           w / 2;
 }
 
 std::shared_ptr<engine::Texture2D> Pill(int width, int height, bool primary) {
     const float radius = height * 0.5f;
-    return primary ? Art::RoundedRect(width, height, radius, Look::ButtonPrimary, Look::ButtonPrimary, 0)
+    return primary ? Art::RoundedRect(width, height, radius, Look::ButtonPrimary,
+                                      Look::ButtonPrimary, 0)
                    : Art::RoundedRect(width, height, radius, Look::ButtonSecondary,
                                       Look::PanelEdge.WithAlpha(0.55f), 2);
 }
@@ -57,7 +62,8 @@ std::shared_ptr<engine::Texture2D> Finish(std::shared_ptr<engine::Texture2D> t, 
 std::shared_ptr<engine::Texture2D> NextButton(int width, int height) {
     auto t = Pill(width, height, true);
     const float cx = width * 0.5f, cy = height * 0.5f, h = height * 0.17f, w = height * 0.07f;
-    Overlay(*t, Look::TextOnLight, [=](float x, float y) { return Chevron(x, y, cx + h * 0.5f, cy, h, w); });
+    Overlay(*t, Look::TextOnLight,
+            [=](float x, float y) { return Chevron(x, y, cx + h * 0.5f, cy, h, w); });
     return Finish(t, "tutorial_next");
 }
 

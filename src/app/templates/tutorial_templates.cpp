@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/camera/camera_base.h"
-#include "app/camera/gear_vr.h"
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/camera/gear_vr.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/tutorial.h"
@@ -39,7 +39,8 @@ constexpr int PAGES = 4;
 std::vector<std::string> Clips(const char* kind) {
     std::vector<std::string> clips;
     for (int i = 0; i < PAGES; ++i)
-        clips.push_back(std::string("Tutorial/tutorial_") + kind + "_" + std::to_string(i) + ".mp4");
+        clips.push_back(std::string("Tutorial/tutorial_") + kind + "_" + std::to_string(i) +
+                        ".mp4");
     return clips;
 }
 
@@ -83,13 +84,15 @@ engine::GameObject* BuildTouchTutorial(engine::World& world) {
     // A light edge around the clip, drawn over it and moving with it.
     const Vec2 frameSize = movie + Vec2(16, 16);
     engine::GameObject* frame = Art::Element(world, "MovieFrame", movieObj, frameSize);
-    Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2), static_cast<int>(frameSize.y / 2),
-                                          frameSize.y * 0.5f * Look::CornerShare, engine::Color::clear,
-                                          Look::PanelEdge, 1.5f))
+    Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2),
+                                          static_cast<int>(frameSize.y / 2),
+                                          frameSize.y * 0.5f * Look::CornerShare,
+                                          engine::Color::clear, Look::PanelEdge, 1.5f))
         ->raycastTarget = false;
 
     engine::GameObject* title = Art::Element(world, "LastTitle", root, {1200, 80}, {0, TITLE_Y});
-    engine::Text* titleText = Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
+    engine::Text* titleText =
+        Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
 
     engine::GameObject* caption = Art::Element(world, "Text", root, {1284, 110}, {0, CAPTION_Y});
     engine::Text* text = Art::AddLabel(caption, "", Look::BodyUnits, Look::Text);
@@ -145,8 +148,9 @@ constexpr float VR_BUTTON_W = 0.42f;
 constexpr float VR_BUTTON_H = 0.15f;
 constexpr float VR_BUTTON_X = 0.3f;
 
-engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
-                         float w, float h, const char* shader, std::shared_ptr<engine::Texture2D> picture) {
+engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent,
+                         Vec3 at, float w, float h, const char* shader,
+                         std::shared_ptr<engine::Texture2D> picture) {
     engine::GameObject* o = world.CreateObject(name, &parent->transform());
     o->transform().setLocalPosition(at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
@@ -159,10 +163,11 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
     return o;
 }
 
-UI::VRButton* GazeButton(engine::World& world, const char* name, engine::GameObject* parent, float x,
-                         std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* o = Quad(world, name, parent, Vec3(x, VR_BUTTONS_Y, DISTANCE), VR_BUTTON_W,
-                                 VR_BUTTON_H, Services::ShaderNames::GAZE_BUTTON, std::move(picture));
+UI::VRButton* GazeButton(engine::World& world, const char* name, engine::GameObject* parent,
+                         float x, std::shared_ptr<engine::Texture2D> picture) {
+    engine::GameObject* o =
+        Quad(world, name, parent, Vec3(x, VR_BUTTONS_Y, DISTANCE), VR_BUTTON_W, VR_BUTTON_H,
+             Services::ShaderNames::GAZE_BUTTON, std::move(picture));
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = Vec3(VR_BUTTON_W, VR_BUTTON_H, 0.02f);
     return o->AddComponent<UI::VRButton>();
@@ -187,12 +192,15 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     auto* panel = root->AddComponent<UI::VRPanel>();
 
     engine::GameObject* backing =
-        Quad(world, "Backing", root, Vec3(0, -0.12f, DISTANCE + 0.05f), 2.1f, 1.3f, Services::ShaderNames::UNLIT,
+        Quad(world, "Backing", root, Vec3(0, -0.12f, DISTANCE + 0.05f), 2.1f, 1.3f,
+             Services::ShaderNames::UNLIT,
              // Opaque, so the stage behind never shows through the text.
-             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill.WithAlpha(1), Look::PanelEdge, 1.5f));
+             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill.WithAlpha(1),
+                              Look::PanelEdge, 1.5f));
 
-    engine::GameObject* movie = Quad(world, "Movie", root, Vec3(0, VR_MOVIE_Y, DISTANCE), MOVIE_WIDTH,
-                                     MOVIE_HEIGHT, Services::ShaderNames::VIDEO_SPHERE, nullptr);
+    engine::GameObject* movie =
+        Quad(world, "Movie", root, Vec3(0, VR_MOVIE_Y, DISTANCE), MOVIE_WIDTH, MOVIE_HEIGHT,
+             Services::ShaderNames::VIDEO_SPHERE, nullptr);
     {
         auto* r = movie->GetComponent<engine::MeshRenderer>();
         r->sharedMaterial()->SetFloat("_Mask", 1);
@@ -219,13 +227,16 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     text->setMaterial(textLook);
 
     const float dotSize = 0.03f;
-    engine::GameObject* dot = Quad(world, "Pager", root, Vec3(0, VR_PAGER_Y, DISTANCE), dotSize, dotSize,
-                                   Services::ShaderNames::UNLIT, nullptr);
+    engine::GameObject* dot = Quad(world, "Pager", root, Vec3(0, VR_PAGER_Y, DISTANCE), dotSize,
+                                   dotSize, Services::ShaderNames::UNLIT, nullptr);
     dot->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
 
-    UI::VRButton* skip = GazeButton(world, "Skip", root, -VR_BUTTON_X, TutorialArt::SkipButton(280, 100));
-    UI::VRButton* next = GazeButton(world, "Next", root, VR_BUTTON_X, TutorialArt::NextButton(280, 100));
-    for (UI::VRButton* b : {skip, next}) b->gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
+    UI::VRButton* skip =
+        GazeButton(world, "Skip", root, -VR_BUTTON_X, TutorialArt::SkipButton(280, 100));
+    UI::VRButton* next =
+        GazeButton(world, "Next", root, VR_BUTTON_X, TutorialArt::NextButton(280, 100));
+    for (UI::VRButton* b : {skip, next})
+        b->gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
 
     engine::GameObject* playerObj = world.CreateObject("MoviePlayer", &root->transform());
     auto* player = playerObj->AddComponent<engine::MediaPlayer>();

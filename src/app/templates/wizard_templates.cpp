@@ -74,8 +74,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     ChoiceLayout low;
     low.centre = {0, kLowButtonsY};
-    Choices::TouchStep region = Choices::BuildTouchStep(world, root, "StepRegion", kRegionTitle,
-                                                        kRegionCaption, kRegions, low, kRegionTexts);
+    Choices::TouchStep region = Choices::BuildTouchStep(
+        world, root, "StepRegion", kRegionTitle, kRegionCaption, kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -85,9 +85,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
         regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
     }
 
-    Choices::TouchStep lens =
-        Choices::BuildTouchStep(world, root, "StepLens", kLensTitle, kLensCaption, kLenses, low,
-                                kLensTexts);
+    Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "StepLens", kLensTitle,
+                                                      kLensCaption, kLenses, low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -153,9 +152,9 @@ engine::GameObject* BuildVR(engine::World& world) {
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
-    Choices::VRStep region = Choices::BuildVRStep(world, root, "StepRegion", kRegionTitle,
-                                                  kRegionCaption, kDistance, kRegions, low,
-                                                  kRegionTexts);
+    Choices::VRStep region =
+        Choices::BuildVRStep(world, root, "StepRegion", kRegionTitle, kRegionCaption, kDistance,
+                             kRegions, low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},

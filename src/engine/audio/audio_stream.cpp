@@ -36,7 +36,9 @@ size_t AudioStream::bufferedFrames() const {
     return _size;
 }
 
-size_t AudioStream::rampFrames() const { return static_cast<size_t>(std::max(1, _rate / 200)); }
+size_t AudioStream::rampFrames() const {
+    return static_cast<size_t>(std::max(1, _rate / 200));
+}
 
 void AudioStream::Clear() {
     std::lock_guard lock(_mutex);

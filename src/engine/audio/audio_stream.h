@@ -12,7 +12,7 @@
 namespace engine {
 
 class AudioStream {
-public:
+  public:
     AudioStream(int sampleRate, int channels, size_t capacityFrames);
 
     int sampleRate() const { return _rate; }
@@ -38,7 +38,7 @@ public:
     void MixInto(float* out, size_t frames);
     int64_t framesPlayed() const { return _played.load(); }
 
-private:
+  private:
     const int _rate;
     const int _channels;
     mutable std::mutex _mutex;

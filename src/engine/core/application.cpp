@@ -51,7 +51,9 @@ std::string HomeBased(const char* xdgVar, const char* fallback) {
 }
 }  // namespace
 
-std::string Application::version() { return SPHERECAST_VERSION; }
+std::string Application::version() {
+    return SPHERECAST_VERSION;
+}
 
 SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
     std::string locale;
@@ -66,7 +68,8 @@ SystemLanguage Application::LanguageFromLocale(const std::string& localeIn) {
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         size_t end = locale.find('_', start);
-        parts.push_back(locale.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(
+            locale.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -103,8 +106,12 @@ SystemLanguage Application::systemLanguage() {
     return SystemLanguage::Unknown;
 }
 
-void Application::OverrideSystemLanguage(SystemLanguage language) { Override() = language; }
-void Application::ClearSystemLanguageOverride() { Override().reset(); }
+void Application::OverrideSystemLanguage(SystemLanguage language) {
+    Override() = language;
+}
+void Application::ClearSystemLanguageOverride() {
+    Override().reset();
+}
 
 std::string Application::deviceUniqueIdentifier() {
     std::lock_guard lock(S().idMutex);
@@ -134,7 +141,9 @@ const std::string& Application::temporaryCachePath() {
     return S().cache;
 }
 
-const std::string& Application::assetsPath() { return S().assets; }
+const std::string& Application::assetsPath() {
+    return S().assets;
+}
 
 void Application::SetFolders(std::string data, std::string cache, std::string assets) {
     std::lock_guard lock(S().idMutex);
@@ -144,8 +153,12 @@ void Application::SetFolders(std::string data, std::string cache, std::string as
     S().deviceId.clear();
 }
 
-std::string Application::DefaultDataPath() { return HomeBased("XDG_DATA_HOME", ".local/share"); }
-std::string Application::DefaultCachePath() { return HomeBased("XDG_CACHE_HOME", ".cache"); }
+std::string Application::DefaultDataPath() {
+    return HomeBased("XDG_DATA_HOME", ".local/share");
+}
+std::string Application::DefaultCachePath() {
+    return HomeBased("XDG_CACHE_HOME", ".cache");
+}
 
 namespace {
 // The run's choice (the world's), like the frame rate.
@@ -153,11 +166,19 @@ struct SleepSetting {
     int seconds = 0;
 };
 }  // namespace
-int Application::sleepTimeout() { return CurrentService<SleepSetting>().seconds; }
-void Application::setSleepTimeout(int seconds) { CurrentService<SleepSetting>().seconds = seconds; }
+int Application::sleepTimeout() {
+    return CurrentService<SleepSetting>().seconds;
+}
+void Application::setSleepTimeout(int seconds) {
+    CurrentService<SleepSetting>().seconds = seconds;
+}
 
-bool Application::headless() { return S().headless; }
-void Application::setHeadless(bool headless) { S().headless = headless; }
+bool Application::headless() {
+    return S().headless;
+}
+void Application::setHeadless(bool headless) {
+    S().headless = headless;
+}
 
 void Application::Quit() {
     if (World* w = World::CurrentOrNull()) w->RequestQuit();

@@ -19,7 +19,7 @@ enum class SystemLanguage {
 };
 
 class Application {
-public:
+  public:
     static std::string version();
 
     // The device language, from the desktop locale (LC_ALL, LC_MESSAGES, LANG).

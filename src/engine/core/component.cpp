@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
-World& Component::world() const { return _gameObject->world(); }
+World& Component::world() const {
+    return _gameObject->world();
+}
 
 bool Component::isActiveAndEnabled() const {
     return !_dead && _enabled && _gameObject->activeInHierarchy();
@@ -29,10 +33,16 @@ RoutineId Component::StartRoutine(Routine routine) {
     return world().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }
+void Component::StopRoutine(RoutineId id) {
+    world().StopRoutine(id);
+}
 
-void Component::StopAllRoutines() { world().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    world().StopRoutines(*this);
+}
 
-bool Component::IsRunning(RoutineId id) const { return world().IsRoutineRunning(id); }
+bool Component::IsRunning(RoutineId id) const {
+    return world().IsRoutineRunning(id);
+}
 
 }  // namespace engine

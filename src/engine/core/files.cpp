@@ -97,7 +97,8 @@ Status WriteText(const std::string& path, std::string_view text) {
 
 Status WriteAtomic(const std::string& path, std::string_view data, unsigned mode) {
     std::string tmp = TempName(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    int fd =
+        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::Fail(Errno("cannot create", tmp));
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;
@@ -133,9 +134,8 @@ bool IsAtomicTempName(std::string_view name) {
     if (name.substr(name.size() - SUFFIX.size()) != SUFFIX) return false;
     std::string_view digits = name.substr(name.size() - SUFFIX.size() - HEX, HEX);
     if (name[name.size() - SUFFIX.size() - HEX - 1] != '.') return false;
-    return std::all_of(digits.begin(), digits.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 Status MakePrivateDirectory(const std::string& path) {
@@ -162,13 +162,15 @@ bool PathExists(const std::string& path) {
 Status CreateDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec && !DirectoryExists(path)) return Status::Fail("cannot create " + path + ": " + ec.message());
+    if (ec && !DirectoryExists(path))
+        return Status::Fail("cannot create " + path + ": " + ec.message());
     return {};
 }
 
 Status DeleteFile(const std::string& path) {
     std::error_code ec;
-    if (!fs::remove(path, ec) && ec) return Status::Fail("cannot delete " + path + ": " + ec.message());
+    if (!fs::remove(path, ec) && ec)
+        return Status::Fail("cannot delete " + path + ": " + ec.message());
     return {};
 }
 
@@ -217,15 +219,20 @@ std::vector<std::string> List(const std::string& dir, bool wantDirs) {
         if (sec) continue;
         bool isDir = fs::is_directory(st);
         bool isFile = fs::is_regular_file(st);
-        if ((wantDirs && isDir) || (!wantDirs && isFile)) out.push_back(it->path().filename().string());
+        if ((wantDirs && isDir) || (!wantDirs && isFile))
+            out.push_back(it->path().filename().string());
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 }  // namespace
 
-std::vector<std::string> ListFiles(const std::string& dir) { return List(dir, false); }
-std::vector<std::string> ListDirectories(const std::string& dir) { return List(dir, true); }
+std::vector<std::string> ListFiles(const std::string& dir) {
+    return List(dir, false);
+}
+std::vector<std::string> ListDirectories(const std::string& dir) {
+    return List(dir, true);
+}
 
 std::string Join(std::string_view dir, std::string_view name) {
     if (dir.empty()) return std::string(name);

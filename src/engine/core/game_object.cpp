@@ -77,9 +77,10 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     raw->_gameObject = this;
     if (_dead) {
         // Busy: the world is walking this object's components to destroy them.
-        Log::Error(Fmt("{0} is being destroyed: adding a component to it is refused; post the work "
-                       "instead (World::Post)",
-                       _name));
+        Log::Error(
+            Fmt("{0} is being destroyed: adding a component to it is refused; post the work "
+                "instead (World::Post)",
+                _name));
         _world->Refuse(std::move(component));
         return;
     }

@@ -16,7 +16,7 @@ namespace engine {
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name, uint64_t serial);
     ~GameObject() override;
 
@@ -108,7 +108,7 @@ public:
     GameObject* FindChild(std::string_view path) const;
     uint64_t serial() const { return _serial; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

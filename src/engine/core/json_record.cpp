@@ -17,7 +17,9 @@ int NestingDepth(std::string_view text) {
     const char* end = text.data() + text.size();
     for (const char* p = text.data(); p < end; ++p) {
         switch (*p) {
-            case '"': p = SkipString(p, end) - 1; break;
+            case '"':
+                p = SkipString(p, end) - 1;
+                break;
             case '[':
             case '{':
                 deepest = std::max(deepest, ++depth);
@@ -26,7 +28,8 @@ int NestingDepth(std::string_view text) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return deepest;
@@ -122,7 +125,9 @@ void AppendUtf8(std::string& out, uint32_t code) {
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // At an opening quote: just past the closing one (or end), found with memchr; a quote after an
 // odd run of backslashes is inside the string.
@@ -176,18 +181,28 @@ Cursor::Kind Cursor::Peek() {
     SkipSpace();
     if (_p == _end) return Kind::Bad;
     switch (*_p) {
-        case '{': return Kind::Object;
-        case '[': return Kind::Array;
-        case '"': return Kind::String;
+        case '{':
+            return Kind::Object;
+        case '[':
+            return Kind::Array;
+        case '"':
+            return Kind::String;
         case 't':
-        case 'f': return Kind::Boolean;
-        case 'n': return Kind::Null;
-        default: return *_p == '-' || IsDigit(*_p) ? Kind::Number : Kind::Bad;
+        case 'f':
+            return Kind::Boolean;
+        case 'n':
+            return Kind::Null;
+        default:
+            return *_p == '-' || IsDigit(*_p) ? Kind::Number : Kind::Bad;
     }
 }
 
-bool Cursor::EnterObject() { return Expect('{'); }
-bool Cursor::EnterArray() { return Expect('['); }
+bool Cursor::EnterObject() {
+    return Expect('{');
+}
+bool Cursor::EnterArray() {
+    return Expect('[');
+}
 
 bool Cursor::NextMember(bool& first, std::string_view& key) {
     if (_failed) return false;
@@ -268,16 +283,34 @@ bool Cursor::Escape(std::string& out) {
     if (_p == _end) return Fail();
     const char c = *_p++;
     switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return Fail();
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return Fail();
     }
     auto hex4 = [&](uint32_t& code) {
         if (_end - _p < 4) return false;
@@ -407,8 +440,8 @@ size_t Cursor::SkipRaw() {
         return 0;
     }
     if (kind != Kind::Object && kind != Kind::Array) {
-        while (_p < _end && *_p != ',' && *_p != ']' && *_p != '}' && *_p != ' ' &&
-               *_p != '\n' && *_p != '\r' && *_p != '\t')
+        while (_p < _end && *_p != ',' && *_p != ']' && *_p != '}' && *_p != ' ' && *_p != '\n' &&
+               *_p != '\r' && *_p != '\t')
             ++_p;
         return 0;
     }
@@ -440,7 +473,9 @@ size_t Cursor::SkipRaw() {
     return any ? commas + 1 : 0;
 }
 
-bool Cursor::SkipValue() { return SkipValueAt(0); }
+bool Cursor::SkipValue() {
+    return SkipValueAt(0);
+}
 
 bool Cursor::SkipValueAt(int depth) {
     if (depth > SKIP_DEPTH_GUARD) return Fail();
@@ -480,7 +515,8 @@ bool Cursor::SkipValueAt(int depth) {
             _p += 4;
             return true;
         }
-        case Kind::Bad: return Fail();
+        case Kind::Bad:
+            return Fail();
     }
     return Fail();
 }
@@ -496,13 +532,20 @@ bool Cursor::AtEnd() {
 namespace {
 const char* KindName(Cursor::Kind kind) {
     switch (kind) {
-        case Cursor::Kind::Object: return "object";
-        case Cursor::Kind::Array: return "array";
-        case Cursor::Kind::String: return "string";
-        case Cursor::Kind::Number: return "number";
-        case Cursor::Kind::Boolean: return "boolean";
-        case Cursor::Kind::Null: return "null";
-        case Cursor::Kind::Bad: break;
+        case Cursor::Kind::Object:
+            return "object";
+        case Cursor::Kind::Array:
+            return "array";
+        case Cursor::Kind::String:
+            return "string";
+        case Cursor::Kind::Number:
+            return "number";
+        case Cursor::Kind::Boolean:
+            return "boolean";
+        case Cursor::Kind::Null:
+            return "null";
+        case Cursor::Kind::Bad:
+            break;
     }
     return "not JSON";
 }
@@ -516,9 +559,8 @@ bool Reader::Mistyped(const char* expected, Cursor::Kind kind) {
     if (kind == Cursor::Kind::Number) {
         Cursor::Number n;
         if (!_cursor.ReadNumber(n)) return false;
-        return Wrong(expected, n.type == Cursor::Number::Type::Float
-                                   ? "number " + Json(n.d).dump()
-                                   : std::string("number"));
+        return Wrong(expected, n.type == Cursor::Number::Type::Float ? "number " + Json(n.d).dump()
+                                                                     : std::string("number"));
     }
     if (!_cursor.SkipValue()) return false;
     return Wrong(expected, KindName(kind));

@@ -17,12 +17,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/result.h"
@@ -63,7 +62,7 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 // after the top value but white space). Any syntax error makes failed() true for good, and every
 // call after it returns false.
 class Cursor {
-public:
+  public:
     enum class Kind { Object, Array, String, Number, Boolean, Null, Bad };
     struct Number {
         enum class Type { Unsigned, Signed, Float } type = Type::Unsigned;
@@ -98,7 +97,7 @@ public:
     bool AtEnd();
     size_t remaining() const { return static_cast<size_t>(_end - _p); }
 
-private:
+  private:
     bool Fail();
     void SkipSpace();
     bool Expect(char c);
@@ -115,7 +114,7 @@ private:
 // Reads records from a cursor leniently: a value of the wrong type leaves its field (or drops its
 // array item) at the default and adds a warning naming the field; everything else is kept.
 class Reader {
-public:
+  public:
     explicit Reader(Cursor& cursor) : _cursor(cursor) {}
 
     // One line per value that was of the wrong type.
@@ -201,7 +200,7 @@ public:
         }
     }
 
-private:
+  private:
     // One segment of the path of the value being read: a key, or an array index.
     struct Step {
         const char* key;
@@ -250,7 +249,8 @@ private:
         }
         // 2^63 bounds what int64_t holds; beyond it (or NaN) no cast is defined.
         constexpr double LIMIT = 9223372036854775808.0;
-        if (!(n.d >= -LIMIT && n.d < LIMIT) || n.d != static_cast<double>(static_cast<int64_t>(n.d)))
+        if (!(n.d >= -LIMIT && n.d < LIMIT) ||
+            n.d != static_cast<double>(static_cast<int64_t>(n.d)))
             return Wrong("an integer", "number " + Json(n.d).dump());
         Cursor::Number whole;
         whole.type = Cursor::Number::Type::Signed;
@@ -274,7 +274,7 @@ private:
 };
 
 class Writer {
-public:
+  public:
     template <class V>
     void operator()(const char* key, V& field) {
         _object[key] = ToJson(field);
@@ -298,7 +298,7 @@ public:
         }
     }
 
-private:
+  private:
     OrderedJson _object = OrderedJson::object();
 };
 

@@ -24,7 +24,7 @@ struct LogLine {
 using LogSink = std::function<void(const LogLine&)>;
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -45,7 +45,7 @@ public:
 
 // Collects every line logged while it lives; tests read it.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -58,7 +58,7 @@ public:
     int Count(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<LogLine> _lines;
     int _sink = -1;

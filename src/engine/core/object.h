@@ -7,7 +7,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() : _life(std::make_shared<char>(0)) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -15,17 +15,17 @@ public:
 
     std::weak_ptr<void> LifeToken() const { return _life; }
 
-protected:
+  protected:
     // Called when the object is killed; Refs read null from then on.
     void EndLife() { _life.reset(); }
 
-private:
+  private:
     std::shared_ptr<char> _life;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _ptr(target) {
@@ -51,7 +51,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     T* _ptr = nullptr;
     std::weak_ptr<void> _token;
 };

@@ -8,7 +8,7 @@ namespace engine {
 
 template <class T>
 class Result {
-public:
+  public:
     Result(T value) : _value(std::move(value)) {}
     static Result Fail(std::string error) {
         Result r;
@@ -25,7 +25,7 @@ public:
     T* operator->() { return &*_value; }
     const std::string& error() const { return _error; }
 
-private:
+  private:
     Result() = default;
     std::optional<T> _value;
     std::string _error;
@@ -33,7 +33,7 @@ private:
 
 // Success or an error text, for operations without a value.
 class Status {
-public:
+  public:
     Status() = default;
     static Status Fail(std::string error) {
         Status s;
@@ -45,7 +45,7 @@ public:
     explicit operator bool() const { return _ok; }
     const std::string& error() const { return _error; }
 
-private:
+  private:
     bool _ok = true;
     std::string _error;
 };

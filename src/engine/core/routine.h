@@ -1,8 +1,8 @@
 #pragma once
 // Routines: C++20 coroutines owned by a component and resumed by the world once per frame.
 //
-//   Routine Blink() { co_await Seconds{1.5f}; ...; co_await NextFrame{}; co_await Until{[&]{...}}; }
-//   StartRoutine(Blink());
+//   Routine Blink() { co_await Seconds{1.5f}; ...; co_await NextFrame{}; co_await Until{[&]{...}};
+//   } StartRoutine(Blink());
 //
 // A routine runs at once up to its first wait. A wait of N seconds resumes on the first frame whose
 // clock has reached start + N, on the clock of its owner's world. Destroying or deactivating the
@@ -31,15 +31,15 @@ struct Seconds {
 // fit in std::function's own buffer).
 struct Until {
     template <class F>
-        requires std::is_constructible_v<std::function<bool()>, F>
-    Until(F predicate) : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<std::function<bool()>, F> Until(F predicate)
+        : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
     std::function<bool()> predicate;
 };
 // Waits while the predicate holds.
 struct While {
     template <class F>
-        requires std::is_constructible_v<std::function<bool()>, F>
-    While(F predicate) : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<std::function<bool()>, F> While(F predicate)
+        : predicate(std::move(predicate)) {}  // NOLINT(google-explicit-constructor)
     std::function<bool()> predicate;
 };
 
@@ -56,7 +56,7 @@ namespace detail {
 enum class WaitKind { None, NextFrame, Seconds, Predicate, Child };
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double until = 0;       // Seconds: frame time to reach
+    double until = 0;        // Seconds: frame time to reach
     int64_t afterFrame = 0;  // resume no earlier than the frame after this one
     std::function<bool()> ready;
     uint64_t child = 0;
@@ -64,13 +64,13 @@ struct RoutineWait {
 }  // namespace detail
 
 class Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineWait wait;
         bool failed = false;
-        World* world = nullptr;       // set when started
-        Component* owner = nullptr;   // set when started
-        std::string name;             // optional, for failures
+        World* world = nullptr;      // set when started
+        Component* owner = nullptr;  // set when started
+        std::string name;            // optional, for failures
         World& clock() const;
 
         Routine get_return_object() {
@@ -89,9 +89,9 @@ public:
         std::suspend_always await_transform(Routine child);
         // Anything with IsCompleted() (background tasks, web requests) can be awaited.
         template <class Awaitable>
-            requires requires(Awaitable& a) {
-                { a.IsCompleted() } -> std::convertible_to<bool>;
-            }
+        requires requires(Awaitable& a) {
+            { a.IsCompleted() } -> std::convertible_to<bool>;
+        }
         std::suspend_always await_transform(Awaitable& a) {
             return await_transform(Until{[&a] { return a.IsCompleted(); }});
         }
@@ -117,7 +117,7 @@ public:
     std::coroutine_handle<promise_type> Release() { return std::exchange(_h, {}); }
     explicit operator bool() const { return static_cast<bool>(_h); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> h) : _h(h) {}
     void Destroy() {
         if (_h) _h.destroy();

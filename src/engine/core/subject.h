@@ -12,7 +12,7 @@
 namespace engine {
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::shared_ptr<bool> alive) : _alive(std::move(alive)) {}
     Subscription(Subscription&&) noexcept = default;
@@ -30,13 +30,13 @@ public:
     }
     bool active() const { return _alive && *_alive; }
 
-private:
+  private:
     std::shared_ptr<bool> _alive;
 };
 
 template <class T>
 class Subject {
-public:
+  public:
     using OnNext = std::function<void(const T&)>;
     using OnError = std::function<void(const std::string&)>;
 
@@ -53,7 +53,8 @@ public:
         size_t n = _subs.size();
         for (size_t i = 0; i < n && i < _subs.size(); ++i) {
             std::shared_ptr<const Sub> sub = _subs[i];  // survives an unsubscribe from inside
-            if (*sub->alive && sub->onNext) Guard(sub->owner, "subscriber", [&] { sub->onNext(value); });
+            if (*sub->alive && sub->onNext)
+                Guard(sub->owner, "subscriber", [&] { sub->onNext(value); });
         }
     }
 
@@ -72,7 +73,7 @@ public:
         return _subs.size();
     }
 
-private:
+  private:
     struct Sub {
         std::shared_ptr<bool> alive;
         OnNext onNext;

@@ -13,7 +13,7 @@ namespace {
 std::atomic<int> g_pendingWork{0};  // queued or running tasks, plus held tokens
 
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(unsigned count) {
         for (unsigned i = 0; i < count; ++i) _threads.emplace_back([this] { Loop(); });
     }
@@ -39,7 +39,7 @@ public:
         _idle.wait(lock, [this] { return _pending == 0; });
     }
 
-private:
+  private:
     void Loop() {
         for (;;) {
             std::function<void()> work;
@@ -77,7 +77,9 @@ WorkerPool& Pool() {
 
 }  // namespace
 
-void detail::EnqueueWork(std::function<void()> work) { Pool().Enqueue(std::move(work)); }
+void detail::EnqueueWork(std::function<void()> work) {
+    Pool().Enqueue(std::move(work));
+}
 
 void Tasks::WaitIdle() {
     // Nothing was ever queued: there is nothing to wait for, and no reason to start the workers
@@ -86,11 +88,17 @@ void Tasks::WaitIdle() {
     Pool().WaitIdle();
 }
 
-int BackgroundWork::Pending() { return g_pendingWork.load(std::memory_order_acquire); }
+int BackgroundWork::Pending() {
+    return g_pendingWork.load(std::memory_order_acquire);
+}
 
-BackgroundWork::Token::Token() : _held(true) { g_pendingWork.fetch_add(1, std::memory_order_acq_rel); }
+BackgroundWork::Token::Token() : _held(true) {
+    g_pendingWork.fetch_add(1, std::memory_order_acq_rel);
+}
 
-BackgroundWork::Token::~Token() { Release(); }
+BackgroundWork::Token::~Token() {
+    Release();
+}
 
 BackgroundWork::Token::Token(Token&& other) noexcept : _held(std::exchange(other._held, false)) {}
 

@@ -21,11 +21,11 @@ void EnqueueWork(std::function<void()> work);
 // while it is busy. Headless runs pace their frames to real time while anything is pending, so
 // frame-clock time-outs measure real waiting.
 class BackgroundWork {
-public:
+  public:
     static int Pending();
 
     class Token {
-    public:
+      public:
         Token();
         ~Token();
         Token(Token&& other) noexcept;
@@ -34,14 +34,14 @@ public:
         Token& operator=(const Token&) = delete;
         void Release();
 
-    private:
+      private:
         bool _held = false;
     };
 };
 
 template <class T>
 class Task {
-public:
+  public:
     struct State {
         std::atomic<bool> done{false};
         std::optional<T> value;
@@ -57,12 +57,12 @@ public:
     const std::optional<T>& result() const { return _state->value; }
     const std::string& error() const { return _state->error; }
 
-private:
+  private:
     std::shared_ptr<State> _state;
 };
 
 class Tasks {
-public:
+  public:
     template <class Fn>
     static auto Run(Fn fn) {
         using R0 = std::invoke_result_t<Fn>;

@@ -22,7 +22,9 @@ void Templates::Register(const std::string& path, Factory factory) {
     Registry()[path] = std::move(factory);
 }
 
-bool Templates::Exists(const std::string& path) { return Registry().count(path) > 0; }
+bool Templates::Exists(const std::string& path) {
+    return Registry().count(path) > 0;
+}
 
 std::vector<std::string> Templates::Names() {
     std::vector<std::string> out;
@@ -30,7 +32,9 @@ std::vector<std::string> Templates::Names() {
     return out;
 }
 
-void Templates::Unregister(const std::string& path) { Registry().erase(path); }
+void Templates::Unregister(const std::string& path) {
+    Registry().erase(path);
+}
 
 GameObject* Templates::Instantiate(const std::string& path) {
     auto it = Registry().find(path);

@@ -13,7 +13,7 @@ class GameObject;
 class World;
 
 class Templates {
-public:
+  public:
     using Factory = std::function<GameObject*(World&)>;
 
     static void Register(const std::string& path, Factory factory);

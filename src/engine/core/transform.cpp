@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
-Quat Identity() { return Quat(1, 0, 0, 0); }
+Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 Quat Euler(float x, float y, float z) {
     Quat qx = glm::angleAxis(glm::radians(x), Vec3(1, 0, 0));
@@ -20,7 +21,9 @@ Quat Euler(float x, float y, float z) {
     return qy * qx * qz;
 }
 
-Quat Euler(const Vec3& d) { return Euler(d.x, d.y, d.z); }
+Quat Euler(const Vec3& d) {
+    return Euler(d.x, d.y, d.z);
+}
 
 namespace {
 float Wrap360(float degrees) {
@@ -63,7 +66,9 @@ Mat4 Transform::localToWorldMatrix() const {
     return _parent ? _parent->localToWorldMatrix() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     return _parent ? Vec3(_parent->localToWorldMatrix() * Vec4(_localPosition, 1)) : _localPosition;
@@ -114,9 +119,10 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
                              : _parent && _parent->_owner->_dead ? _parent->_owner
                                                                  : nullptr;
     if (busy) {
-        Log::Error(Fmt("{0} is being destroyed: moving \"{1}\" into or out of it is refused; post "
-                       "the work instead (World::Post)",
-                       busy->name(), _owner->name()));
+        Log::Error(
+            Fmt("{0} is being destroyed: moving \"{1}\" into or out of it is refused; post "
+                "the work instead (World::Post)",
+                busy->name(), _owner->name()));
         return;
     }
     Vec3 worldPos = position();

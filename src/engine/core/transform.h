@@ -1,11 +1,10 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent.
 // Euler angles are degrees, left-handed, y up, z forward, applied Z, then X, then Y.
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -38,7 +37,7 @@ float Angle(const Vec3& a, const Vec3& b);
 Quat Identity();
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : _owner(&owner) {}
 
     GameObject& gameObject() const { return *_owner; }
@@ -86,7 +85,7 @@ public:
     Transform* FindDeep(std::string_view name) const;
     bool IsChildOf(const Transform* other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void DetachChild(Transform* child);

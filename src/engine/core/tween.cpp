@@ -9,8 +9,8 @@
 
 namespace engine {
 namespace {
-TweenHandle Make(GameObject& owner, TweenKind kind, float seconds, const Vec4& from,
-                 const Vec4& to, const Quat& qto = Quat(1, 0, 0, 0)) {
+TweenHandle Make(GameObject& owner, TweenKind kind, float seconds, const Vec4& from, const Vec4& to,
+                 const Quat& qto = Quat(1, 0, 0, 0)) {
     auto s = std::make_unique<TweenSystem::Slot>();
     s->kind = kind;
     s->owner = Ref<GameObject>(owner);
@@ -95,11 +95,17 @@ TweenHandle Tween::ScaleLocal(GameObject& target, const Vec3& to, float seconds)
     return Make(target, TweenKind::LocalScale, seconds, Vec4(0), Vec4(to, 0));
 }
 
-void Tween::KillAll(GameObject& owner) { owner.world().tweens().KillOwnedBy(owner); }
+void Tween::KillAll(GameObject& owner) {
+    owner.world().tweens().KillOwnedBy(owner);
+}
 
-bool Tween::IsTweening(const GameObject& owner) { return owner.world().tweens().AnyOwnedBy(owner); }
+bool Tween::IsTweening(const GameObject& owner) {
+    return owner.world().tweens().AnyOwnedBy(owner);
+}
 
-TweenSystem::TweenSystem() { _slots.reserve(1024); }
+TweenSystem::TweenSystem() {
+    _slots.reserve(1024);
+}
 
 uint64_t TweenSystem::Add(std::unique_ptr<Slot> slot) {
     slot->id = _nextId++;
@@ -110,8 +116,9 @@ uint64_t TweenSystem::Add(std::unique_ptr<Slot> slot) {
 
 TweenSystem::Slot* TweenSystem::Find(uint64_t id) {
     // Slots are ordered by id: binary search.
-    auto it = std::lower_bound(_slots.begin(), _slots.end(), id,
-                               [](const std::unique_ptr<Slot>& s, uint64_t v) { return s->id < v; });
+    auto it =
+        std::lower_bound(_slots.begin(), _slots.end(), id,
+                         [](const std::unique_ptr<Slot>& s, uint64_t v) { return s->id < v; });
     if (it == _slots.end() || (*it)->id != id) return nullptr;
     return it->get();
 }
@@ -139,12 +146,23 @@ void TweenSystem::Begin(Slot& s) {
     s.begun = true;
     Transform& t = s.owner->transform();
     switch (s.kind) {
-        case TweenKind::Position: s.from = Vec4(t.position(), 0); break;
-        case TweenKind::LocalPosition: s.from = Vec4(t.localPosition(), 0); break;
-        case TweenKind::LocalScale: s.from = Vec4(t.localScale(), 0); break;
-        case TweenKind::Rotation: s.qfrom = t.rotation(); break;
-        case TweenKind::LocalRotation: s.qfrom = t.localRotation(); break;
-        default: break;
+        case TweenKind::Position:
+            s.from = Vec4(t.position(), 0);
+            break;
+        case TweenKind::LocalPosition:
+            s.from = Vec4(t.localPosition(), 0);
+            break;
+        case TweenKind::LocalScale:
+            s.from = Vec4(t.localScale(), 0);
+            break;
+        case TweenKind::Rotation:
+            s.qfrom = t.rotation();
+            break;
+        case TweenKind::LocalRotation:
+            s.qfrom = t.localRotation();
+            break;
+        default:
+            break;
     }
 }
 
@@ -158,10 +176,18 @@ void TweenSystem::Apply(Slot& s, float e, bool last) {
         case TweenKind::Vector:
             if (s.onUpdateVector) s.onUpdateVector(v);
             return;
-        case TweenKind::Position: t.setPosition(Vec3(v)); break;
-        case TweenKind::LocalPosition: t.setLocalPosition(Vec3(v)); break;
-        case TweenKind::LocalScale: t.setLocalScale(Vec3(v)); break;
-        case TweenKind::Rotation: t.setRotation(last ? s.qto : glm::slerp(s.qfrom, s.qto, e)); break;
+        case TweenKind::Position:
+            t.setPosition(Vec3(v));
+            break;
+        case TweenKind::LocalPosition:
+            t.setLocalPosition(Vec3(v));
+            break;
+        case TweenKind::LocalScale:
+            t.setLocalScale(Vec3(v));
+            break;
+        case TweenKind::Rotation:
+            t.setRotation(last ? s.qto : glm::slerp(s.qfrom, s.qto, e));
+            break;
         case TweenKind::LocalRotation:
             t.setLocalRotation(last ? s.qto : glm::slerp(s.qfrom, s.qto, e));
             break;
@@ -181,8 +207,8 @@ void TweenSystem::Step(double time) {
         double begin = s.start + s.delay;
         if (time < begin) continue;
         if (!s.begun) Begin(s);
-        float t = s.duration <= 0 ? 1.0f
-                                  : static_cast<float>(std::min(1.0, (time - begin) / s.duration));
+        float t =
+            s.duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, (time - begin) / s.duration));
         bool last = t >= 1.0f;
         // The owner is alive here; a failing step ends its tween and the others go on.
         bool ok = Guard(s.ownerRaw, "tween", [&] {

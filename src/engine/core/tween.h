@@ -20,10 +20,18 @@ namespace engine {
 class GameObject;
 class TweenSystem;
 
-enum class TweenKind { Value, Vector, Position, LocalPosition, Rotation, LocalRotation, LocalScale };
+enum class TweenKind {
+    Value,
+    Vector,
+    Position,
+    LocalPosition,
+    Rotation,
+    LocalRotation,
+    LocalScale
+};
 
 class TweenSystem : public Object {
-public:
+  public:
     struct Slot {
         uint64_t id = 0;
         TweenKind kind = TweenKind::Value;
@@ -50,7 +58,7 @@ public:
     bool AnyOwnedBy(const GameObject& owner) const;
     size_t aliveCount() const;
 
-private:
+  private:
     void Begin(Slot& s);
     void Apply(Slot& s, float eased, bool last);
 
@@ -59,7 +67,7 @@ private:
 };
 
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     TweenHandle(TweenSystem& system, uint64_t id);
 
@@ -74,14 +82,14 @@ public:
     bool IsAlive() const;
     uint64_t id() const { return _id; }
 
-private:
+  private:
     TweenSystem::Slot* Find() const;
     Ref<TweenSystem> _system;  // reads null once the world is gone
     uint64_t _id = 0;
 };
 
 class Tween {
-public:
+  public:
     static TweenHandle Value(GameObject& owner, float from, float to, float seconds);
     static TweenHandle Vector(GameObject& owner, const Vec4& from, const Vec4& to, float seconds);
     static TweenHandle Move(GameObject& target, const Vec3& to, float seconds);
@@ -93,6 +101,5 @@ public:
     static void KillAll(GameObject& owner);
     static bool IsTweening(const GameObject& owner);
 };
-
 
 }  // namespace engine

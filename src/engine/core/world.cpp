@@ -19,16 +19,21 @@ double SteadySeconds() {
 
 const char* HookName(FramePhase phase) {
     switch (phase) {
-        case FramePhase::Input: return "Input hook";
-        case FramePhase::Completion: return "Completion hook";
-        case FramePhase::EndOfFrame: return "EndOfFrame hook";
+        case FramePhase::Input:
+            return "Input hook";
+        case FramePhase::Completion:
+            return "Completion hook";
+        case FramePhase::EndOfFrame:
+            return "EndOfFrame hook";
     }
     return "hook";
 }
 }  // namespace
 
 World::World(ClockConfig clock)
-    : _clock(clock), _tweens(std::make_unique<TweenSystem>()), _physics(std::make_unique<PhysicsWorld>()) {
+    : _clock(clock),
+      _tweens(std::make_unique<TweenSystem>()),
+      _physics(std::make_unique<PhysicsWorld>()) {
     _realStart = SteadySeconds();
     _previousCurrent = g_current;
     g_current = this;
@@ -63,11 +68,17 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
-void World::OnShutdown(std::function<void()> fn) { _shutdown.push_back(std::move(fn)); }
+void World::OnShutdown(std::function<void()> fn) {
+    _shutdown.push_back(std::move(fn));
+}
 
-void World::SetPhysics(std::unique_ptr<PhysicsWorld> physics) { _physics = std::move(physics); }
+void World::SetPhysics(std::unique_ptr<PhysicsWorld> physics) {
+    _physics = std::move(physics);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -78,9 +89,10 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     if (parent && parent->gameObject()._dead) {
         // The caller still gets an object for the rest of its hook, but one that is already
         // gone: it never wakes, Refs to it read null and it is freed at the end of the frame.
-        Log::Error(Fmt("{0} is being destroyed: creating \"{1}\" under it is refused; post the "
-                       "work instead (World::Post)",
-                       parent->gameObject().name(), raw->name()));
+        Log::Error(
+            Fmt("{0} is being destroyed: creating \"{1}\" under it is refused; post the "
+                "work instead (World::Post)",
+                parent->gameObject().name(), raw->name()));
         raw->_dead = true;
         raw->EndLife();
         _needsCompact = true;
@@ -135,7 +147,9 @@ size_t World::objectCount() const {
     return n;
 }
 
-World::AwakeBatch::AwakeBatch(World& w) : _world(w) { ++_world._awakeBatchDepth; }
+World::AwakeBatch::AwakeBatch(World& w) : _world(w) {
+    ++_world._awakeBatchDepth;
+}
 
 World::AwakeBatch::~AwakeBatch() {
     if (--_world._awakeBatchDepth > 0) return;
@@ -365,7 +379,8 @@ void World::SetPaused(bool paused) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (c->_dead || !c->isActiveAndEnabled()) continue;
-        Guard(&c->gameObject(), "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        Guard(&c->gameObject(), "OnApplicationPause",
+              [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 

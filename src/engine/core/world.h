@@ -49,7 +49,7 @@ struct ClockConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(ClockConfig clock = {});
     ~World();
     World(const World&) = delete;
@@ -75,13 +75,13 @@ public:
     // While a batch is open, Awake and OnEnable of new components wait until the batch closes,
     // so a template builds its whole tree before any of its components wakes up.
     class AwakeBatch {
-    public:
+      public:
         explicit AwakeBatch(World& w);
         ~AwakeBatch();
         AwakeBatch(const AwakeBatch&) = delete;
         AwakeBatch& operator=(const AwakeBatch&) = delete;
 
-    private:
+      private:
         World& _world;
     };
 
@@ -145,7 +145,7 @@ public:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

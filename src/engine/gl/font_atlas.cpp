@@ -179,8 +179,10 @@ bool FontAtlas::Load(std::string& error) {
             hb_blob_destroy(table);
             return has;
         };
-        const bool outlines = hasTable(HB_TAG('g', 'l', 'y', 'f')) || hasTable(HB_TAG('C', 'F', 'F', ' '));
-        const bool colour = hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'));
+        const bool outlines =
+            hasTable(HB_TAG('g', 'l', 'y', 'f')) || hasTable(HB_TAG('C', 'F', 'F', ' '));
+        const bool colour =
+            hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'));
         if (colour && !_fonts.empty()) {
             unsigned length = 0;
             hb_blob_t* own = hb_face_reference_blob(font->face);
@@ -203,12 +205,14 @@ bool FontAtlas::Load(std::string& error) {
         font->font = hb_font_create(font->face);
         if (colour && !_fonts.empty()) {
             if (!LoadColorFont(*font)) {
-                Log::Warning(Fmt("the colour font {0} could not be read; emoji show as text", file));
+                Log::Warning(
+                    Fmt("the colour font {0} could not be read; emoji show as text", file));
                 continue;
             }
         } else {
             int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-            if (!outlines || offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
+            if (!outlines || offset < 0 ||
+                !stbtt_InitFont(&font->info, font->data.data(), offset)) {
                 Log::Warning(Fmt("the font {0} could not be read", file));
                 continue;
             }
@@ -308,7 +312,8 @@ bool FontAtlas::RasteriseOutline(const FontFace& font, uint32_t id, Glyph& g) {
 namespace {
 // Share of the source pixel [s, s + 1) inside the target pixel's footprint [lo, hi).
 float Overlap(int s, float lo, float hi) {
-    return std::max(0.0f, std::min(static_cast<float>(s + 1), hi) - std::max(static_cast<float>(s), lo));
+    return std::max(0.0f,
+                    std::min(static_cast<float>(s + 1), hi) - std::max(static_cast<float>(s), lo));
 }
 }  // namespace
 
@@ -338,10 +343,12 @@ bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
         for (int tx = 0; tx < w; ++tx) {
             const float xlo = static_cast<float>(tx) * inv, xhi = xlo + inv;
             float sum[4] = {0, 0, 0, 0};
-            for (int sy = static_cast<int>(ylo); sy < std::min(sh, static_cast<int>(std::ceil(yhi))); ++sy) {
+            for (int sy = static_cast<int>(ylo);
+                 sy < std::min(sh, static_cast<int>(std::ceil(yhi))); ++sy) {
                 const float wy = Overlap(sy, ylo, yhi);
                 const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(sy) * bm.pitch;
-                for (int sx = static_cast<int>(xlo); sx < std::min(sw, static_cast<int>(std::ceil(xhi))); ++sx) {
+                for (int sx = static_cast<int>(xlo);
+                     sx < std::min(sw, static_cast<int>(std::ceil(xhi))); ++sx) {
                     const float wgt = wy * Overlap(sx, xlo, xhi);
                     const uint8_t* bgra = src + sx * 4;
                     sum[0] += wgt * bgra[2];
@@ -353,7 +360,8 @@ bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
             // The footprint's part past the bitmap's edge is clear.
             const float area = inv * inv;
             for (int c = 0; c < 4; ++c)
-                row[tx * 4 + c] = static_cast<uint8_t>(std::lround(std::min(255.0f, sum[c] / area)));
+                row[tx * 4 + c] =
+                    static_cast<uint8_t>(std::lround(std::min(255.0f, sum[c] / area)));
         }
     }
     g.color = true;
@@ -429,9 +437,10 @@ void FontAtlas::BindColor() {
     if (_colorPixels && _colorPage.dirty && _colorPage.dirtyBottom > _colorPage.dirtyTop) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _colorPage.dirtyTop, COLOR_SIZE,
-                        _colorPage.dirtyBottom - _colorPage.dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
-                        _colorPixels.get() + static_cast<size_t>(_colorPage.dirtyTop) * COLOR_SIZE * 4);
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, _colorPage.dirtyTop, COLOR_SIZE,
+            _colorPage.dirtyBottom - _colorPage.dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
+            _colorPixels.get() + static_cast<size_t>(_colorPage.dirtyTop) * COLOR_SIZE * 4);
     }
     _colorPage.dirty = false;
 }

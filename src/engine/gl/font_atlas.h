@@ -8,8 +8,6 @@
 // only when the first one is drawn. The fontconfig look-ups and the font files' reading can run on
 // a thread of their own from the renderer's start (BeginLoad); the first use of the fonts waits
 // for them.
-#include "engine/gl/gl_calls.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +19,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/gl/font_face.h"
+#include "engine/gl/gl_calls.h"
 #include "engine/gl/text_shaping.h"
 
 namespace engine::gl {
@@ -151,13 +150,13 @@ class FontAtlas {
     std::unique_ptr<uint8_t[], FreeBytes> _colorPixels;
     Page _colorPage;
     GLuint _colorTexture = 0;
-    void* _freetype = nullptr;  // FT_Library, only with a colour font
+    void* _freetype = nullptr;        // FT_Library, only with a colour font
     float _ascent = 0, _lineGap = 0;  // of the first font, pixels
     TextShaper _shaper;
     std::unordered_map<std::string, ShapedParagraph, StringHash, std::equal_to<>> _shaped;
     uint64_t _uses = 0, _shapedCount = 0;
     std::vector<uint32_t> _visual;  // scratch: a line's clusters in visual order
-    std::thread _loader;             // BeginLoad's thread until Ready() joins it
+    std::thread _loader;            // BeginLoad's thread until Ready() joins it
     std::string _loadError;
     bool _loaded = false;
 };

@@ -31,13 +31,13 @@ struct FontFace {
     bool Has(uint32_t cp) const;
 
     std::string file;
-    std::vector<uint8_t> data;     // outline fonts: the file, read whole
+    std::vector<uint8_t> data;       // outline fonts: the file, read whole
     const uint8_t* bytes = nullptr;  // the file's bytes: data, or the face's mapping of it
     size_t size = 0;
     stbtt_fontinfo info{};  // outline fonts only
     float scale = 1;        // atlas pixels per font unit: the font's ascent to descent is 48 pixels
     hb_face_t* face = nullptr;
-    hb_font_t* font = nullptr;  // in font units
+    hb_font_t* font = nullptr;         // in font units
     FT_FaceRec_* colorFace = nullptr;  // colour bitmap fonts only
     bool color = false;
 };

@@ -13,7 +13,9 @@ inline uint64_t issuedCalls = 0;
 }  // namespace detail
 
 // GL calls issued so far through the functions counted below, on the context's thread.
-inline uint64_t IssuedCalls() { return detail::issuedCalls; }
+inline uint64_t IssuedCalls() {
+    return detail::issuedCalls;
+}
 
 }  // namespace engine::gl
 

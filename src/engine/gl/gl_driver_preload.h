@@ -10,8 +10,8 @@
 namespace engine::gl {
 
 struct PreloadFile {
-    std::string path;  // a soname or an absolute path, as dlopen takes it
-    int flags = 0;     // dlopen's flags
+    std::string path;         // a soname or an absolute path, as dlopen takes it
+    int flags = 0;            // dlopen's flags
     bool mesaVendor = false;  // Mesa's vendor library, whose folder leads to the drivers
 };
 

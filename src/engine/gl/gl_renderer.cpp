@@ -36,7 +36,9 @@ void LeftEyeBounds(const ViewerParams& v, Vec2& tanMin, Vec2& tanMax) {
 
 // fontconfig and the font files need no GL: a renderer made before its window loads them while
 // the window and the GL context are being made (the window front end does so).
-GlRenderer::GlRenderer() { _fonts.BeginLoad(); }
+GlRenderer::GlRenderer() {
+    _fonts.BeginLoad();
+}
 
 GlRenderer::~GlRenderer() {
     if (!_ready) return;
@@ -53,8 +55,8 @@ GlRenderer::~GlRenderer() {
 ResourceCounts GlRenderer::resourceCounts() const {
     ResourceCounts c;
     if (!_ready) return c;
-    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 + (_fonts.textureMade() ? 1 : 0) +
-                 (_fonts.colorTextureMade() ? 1 : 0);
+    c.textures = static_cast<int64_t>(_resources->textureCount()) + 1 +
+                 (_fonts.textureMade() ? 1 : 0) + (_fonts.colorTextureMade() ? 1 : 0);
     c.buffers = static_cast<int64_t>(_resources->meshCount()) * 2 + 3;
     auto built = [](const GlShader& look) {
         int64_t n = look.id != 0 ? 1 : 0;
@@ -68,8 +70,7 @@ ResourceCounts GlRenderer::resourceCounts() const {
         return n;
     };
     c.programs = programs(_builtinShaders) + programs(_registeredShaders) + built(_textShader) +
-                 built(_colorTextShader) +
-                 (_lens.id != 0 ? 1 : 0);
+                 built(_colorTextShader) + (_lens.id != 0 ? 1 : 0);
     for (const EyeTarget& e : _eyes) {
         c.textures += e.color != 0 ? 1 : 0;
         c.framebuffers += e.fbo != 0 ? 1 : 0;
@@ -99,7 +100,8 @@ bool GlRenderer::Init(std::string& error) {
     glGenBuffers(1, &_lensVbo);
     glBindVertexArray(_lensVao);
     glBindBuffer(GL_ARRAY_BUFFER, _lensVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(Vec2) * (LensOutline::kPoints + 2), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Vec2) * (LensOutline::kPoints + 2), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
     glBindVertexArray(0);
@@ -220,7 +222,8 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
                 view.position = Vec3(glm::inverse(view.view)[3]);
             } else {
                 float half = output.viewer.eyeSeparation * 0.5f;
-                view.view = glm::translate(Mat4(1), Vec3(eye == 0 ? half : -half, 0, 0)) * view.view;
+                view.view =
+                    glm::translate(Mat4(1), Vec3(eye == 0 ? half : -half, 0, 0)) * view.view;
                 view.position += camera->transform().right() * (eye == 0 ? -half : half);
             }
             float n = camera->nearClipPlane, f = camera->farClipPlane;

@@ -7,8 +7,6 @@
 // A renderer counts as transparent when its material's render queue is above 2500, when it
 // is faded ("_Alpha" or the colour's alpha below 1), or when it is a sprite or text. Transparent
 // draws blend and do not write depth, so what is behind them shows through.
-#include "engine/gl/gl_calls.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +16,10 @@
 
 #include "engine/core/transform.h"
 #include "engine/gl/font_atlas.h"
-#include "engine/gl/text_mesh_layouts.h"
+#include "engine/gl/gl_calls.h"
 #include "engine/gl/gl_resources.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/text_mesh_layouts.h"
 #include "engine/gl/visibility.h"
 #include "engine/render/color.h"
 #include "engine/vr/vr_display.h"
@@ -42,18 +41,18 @@ struct FrameStats {
     int skipped = 0;  // renderers left out: they could not change a pixel
     int cameras = 0;
     int eyes = 1;
-    int textLayouts = 0;  // text meshes laid out anew (their text or its shape changed)
-    int depthTested = 0;  // views drawn with a depth buffer (the others needed none)
+    int textLayouts = 0;        // text meshes laid out anew (their text or its shape changed)
+    int depthTested = 0;        // views drawn with a depth buffer (the others needed none)
     int64_t meshTriangles = 0;  // triangles of meshes sent to GL (runs out of view left out)
-    uint64_t glCalls = 0;  // GL calls the frame's Render issued
+    uint64_t glCalls = 0;       // GL calls the frame's Render issued
 };
 
 // The OpenGL objects the renderer holds now, so a long run can see whether they come back to
 // where they were.
 struct ResourceCounts {
-    int64_t textures = 0;      // uploaded textures, the white one, the font atlas, eye targets
-    int64_t buffers = 0;       // vertex and index buffers of meshes, the streaming pair, the lens fan
-    int64_t programs = 0;      // linked shader programs
+    int64_t textures = 0;  // uploaded textures, the white one, the font atlas, eye targets
+    int64_t buffers = 0;   // vertex and index buffers of meshes, the streaming pair, the lens fan
+    int64_t programs = 0;  // linked shader programs
     int64_t framebuffers = 0;  // eye targets of the stereo view
 };
 

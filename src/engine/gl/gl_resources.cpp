@@ -1,7 +1,6 @@
 #include "engine/gl/gl_resources.h"
 
 #include <algorithm>
-
 #include <cstddef>
 
 #include "engine/render/mesh.h"

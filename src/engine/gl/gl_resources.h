@@ -5,13 +5,12 @@
 // video frame costs one copy of its planes and no allocation; planes a texture shows from
 // external memory are read from there and released once uploaded. Plus one streaming buffer for
 // geometry made per frame (sprites, text, 2D elements).
-#include "engine/gl/gl_calls.h"
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/gl/gl_calls.h"
 #include "engine/render/color.h"
 #include "engine/render/mesh.h"
 

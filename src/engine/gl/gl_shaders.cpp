@@ -293,7 +293,9 @@ uint32_t StepOf(float value, int steps) {
 
 namespace {
 
-const char* Bool(bool b) { return b ? "true" : "false"; }
+const char* Bool(bool b) {
+    return b ? "true" : "false";
+}
 
 // The declarations of the look's properties; with a key, what picks programs is a constant.
 std::string Declarations(const GlShader& s) {
@@ -312,7 +314,8 @@ std::string Declarations(const GlShader& s) {
         switch (p.type) {
             case ShaderProperty::Type::Float:
                 if (keyed && p.steps > 0) {
-                    out += "const float " + p.name + " = " + std::to_string(digit(p.steps)) + ".0;\n";
+                    out +=
+                        "const float " + p.name + " = " + std::to_string(digit(p.steps)) + ".0;\n";
                 } else {
                     out += "uniform float " + p.name + ";\n";
                 }

@@ -3,14 +3,13 @@
 // each built from the shared prelude, the uniforms its properties declare and its Shade body;
 // and the lens pass. Uniform locations are looked up once. The renderer builds a program when a
 // draw first needs it: compiling is most of a software GL's first frame.
-#include "engine/gl/gl_calls.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/gl/gl_calls.h"
 #include "engine/render/shader_library.h"
 
 namespace engine::gl {

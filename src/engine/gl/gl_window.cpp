@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include "engine/gl/gl_calls.h"
 #include <link.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/format.h"
+#include "engine/gl/gl_calls.h"
 #include "engine/gl/gl_driver_preload.h"
 
 namespace engine::gl {

@@ -18,22 +18,32 @@ enum class Kind : uint8_t {
     SpacingMark,  // a vowel sign with width of its own, still part of the syllable before it
     Prepend,      // stays with what comes after it
     Regional,     // half of a flag
-    HangulL, HangulV, HangulT, HangulLV, HangulLVT,
+    HangulL,
+    HangulV,
+    HangulT,
+    HangulLV,
+    HangulLVT,
 };
 
-bool In(uint32_t cp, uint32_t lo, uint32_t hi) { return cp >= lo && cp <= hi; }
+bool In(uint32_t cp, uint32_t lo, uint32_t hi) {
+    return cp >= lo && cp <= hi;
+}
 
-bool IsRegional(uint32_t cp) { return In(cp, 0x1F1E6, 0x1F1FF); }
-bool IsSkinTone(uint32_t cp) { return In(cp, 0x1F3FB, 0x1F3FF); }
+bool IsRegional(uint32_t cp) {
+    return In(cp, 0x1F1E6, 0x1F1FF);
+}
+bool IsSkinTone(uint32_t cp) {
+    return In(cp, 0x1F3FB, 0x1F3FF);
+}
 
 // Pictographs that emoji sequences are made of (the ranges Unicode sets aside for them; the
 // blocks are wholly pictographic or nearly so).
 bool IsPictographic(uint32_t cp) {
     if (cp < 0xA9) return false;
-    if (cp == 0xA9 || cp == 0xAE || cp == 0x203C || cp == 0x2049 || cp == 0x2122 ||
-        cp == 0x2139 || cp == 0x2328 || cp == 0x23CF || cp == 0x24C2 || cp == 0x25B6 ||
-        cp == 0x25C0 || cp == 0x2B50 || cp == 0x2B55 || cp == 0x3030 || cp == 0x303D ||
-        cp == 0x3297 || cp == 0x3299)
+    if (cp == 0xA9 || cp == 0xAE || cp == 0x203C || cp == 0x2049 || cp == 0x2122 || cp == 0x2139 ||
+        cp == 0x2328 || cp == 0x23CF || cp == 0x24C2 || cp == 0x25B6 || cp == 0x25C0 ||
+        cp == 0x2B50 || cp == 0x2B55 || cp == 0x3030 || cp == 0x303D || cp == 0x3297 ||
+        cp == 0x3299)
         return true;
     if (In(cp, 0x2194, 0x2199) || In(cp, 0x21A9, 0x21AA) || In(cp, 0x231A, 0x231B) ||
         In(cp, 0x23E9, 0x23F3) || In(cp, 0x23F8, 0x23FA) || In(cp, 0x25AA, 0x25AB) ||
@@ -55,10 +65,26 @@ bool ShowsAsEmoji(uint32_t cp) {
                In(cp, 0x1F238, 0x1F23A) || In(cp, 0x1F250, 0x1F251);
     }
     switch (cp) {
-        case 0x23F0: case 0x23F3: case 0x267F: case 0x2693: case 0x26A1: case 0x26CE:
-        case 0x26D4: case 0x26EA: case 0x26F5: case 0x26FA: case 0x26FD: case 0x2705:
-        case 0x2728: case 0x274C: case 0x274E: case 0x2757: case 0x27B0: case 0x27BF:
-        case 0x2B50: case 0x2B55:
+        case 0x23F0:
+        case 0x23F3:
+        case 0x267F:
+        case 0x2693:
+        case 0x26A1:
+        case 0x26CE:
+        case 0x26D4:
+        case 0x26EA:
+        case 0x26F5:
+        case 0x26FA:
+        case 0x26FD:
+        case 0x2705:
+        case 0x2728:
+        case 0x274C:
+        case 0x274E:
+        case 0x2757:
+        case 0x27B0:
+        case 0x27BF:
+        case 0x2B50:
+        case 0x2B55:
             return true;
         default:
             break;

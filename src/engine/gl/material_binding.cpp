@@ -110,9 +110,8 @@ bool GlRenderer::EnsureColorTextShader() {
     return false;
 }
 
-void GlRenderer::DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift,
-                                 const Material* m, const Color& tint, const Mat4& model,
-                                 const Mat4& viewProj) {
+void GlRenderer::DrawColorGlyphs(const std::vector<GlyphQuad>& quads, Vec2 shift, const Material* m,
+                                 const Color& tint, const Mat4& model, const Mat4& viewProj) {
     if (quads.empty() || !EnsureColorTextShader()) return;
     _vertices.clear();
     _indices.clear();
@@ -199,8 +198,7 @@ void GlRenderer::ApplyMaterial(GlShader& look, const Material* m, const Color& t
         const ShaderProperty& p = props[i];
         if (p.type == ShaderProperty::Type::Texture) key.Add(_textureIds[i] ? 1 : 0, 2);
         if (p.type != ShaderProperty::Type::Float) continue;
-        if (p.steps > 0)
-            key.Add(StepOf(_floatValues[i], p.steps), static_cast<uint32_t>(p.steps));
+        if (p.steps > 0) key.Add(StepOf(_floatValues[i], p.steps), static_cast<uint32_t>(p.steps));
         if (p.switches) key.Add(_floatValues[i] != 0 ? 1 : 0, 2);
     }
     GlShader* program = Variant(look, key.value() | (solid ? kSolidVariant : 0));

@@ -311,7 +311,8 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
             if (!_fonts.Ready() || tm.text.empty() || !EnsureTextShader()) return;
             float lineHeight =
                 static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 13) * tm.characterSize / 10.0f;
-            const TextLayout& layout = _textMeshLayouts.For(tm, lineHeight, AlignOf(tm.alignment), _fonts);
+            const TextLayout& layout =
+                _textMeshLayouts.For(tm, lineHeight, AlignOf(tm.alignment), _fonts);
             Vec2 a = AnchorFraction(tm.anchor);
             float alignShift = tm.alignment == TextAlignment::Center  ? 0.5f
                                : tm.alignment == TextAlignment::Right ? 1.0f

@@ -61,7 +61,9 @@ void BreakLines(const ShapedParagraph& p, float wrapPx, Emit&& emit) {
 }
 
 // The first line of text (up to a new line).
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
+std::string_view FirstLine(std::string_view text) {
+    return text.substr(0, text.find('\n'));
+}
 
 }  // namespace
 
@@ -105,8 +107,8 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
     size_t start = 0;
     for (;;) {
         const size_t end = utf8.find('\n', start);
-        const std::string_view text =
-            utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view text = utf8.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const ShapedParagraph& p = Shaped(text);
         BreakLines(p, wrapPx, [&](uint32_t first, uint32_t inkEnd, float width) {
             maxWidth = std::max(maxWidth, width);
@@ -150,9 +152,10 @@ float FontAtlas::Measure(std::string_view utf8, float lineHeight) {
     size_t start = 0;
     for (;;) {
         const size_t end = utf8.find('\n', start);
-        const ShapedParagraph& p = Shaped(
-            utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        BreakLines(p, 0, [&](uint32_t, uint32_t, float width) { widest = std::max(widest, width); });
+        const ShapedParagraph& p = Shaped(utf8.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        BreakLines(p, 0,
+                   [&](uint32_t, uint32_t, float width) { widest = std::max(widest, width); });
         if (end == std::string_view::npos) break;
         start = end + 1;
     }

@@ -23,12 +23,35 @@ bool IsWide(uint32_t cp) {
 // Marks that stay with the character before them: no line starts with one.
 bool ClosesPhrase(uint32_t cp) {
     switch (cp) {
-        case ',': case '.': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
-        case 0x3001: case 0x3002:  // 、。
-        case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:  // ，．：；！？
-        case 0xFF09: case 0xFF3D: case 0xFF5D:  // ）］｝
-        case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009: case 0x300B:  // 」』】〕〉》
-        case 0x30FC: case 0x30FB: case 0x2026:  // ー・…
+        case ',':
+        case '.':
+        case ';':
+        case ':':
+        case '!':
+        case '?':
+        case ')':
+        case ']':
+        case '}':
+        case 0x3001:
+        case 0x3002:  // 、。
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF01:
+        case 0xFF1F:  // ，．：；！？
+        case 0xFF09:
+        case 0xFF3D:
+        case 0xFF5D:  // ）］｝
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x3015:
+        case 0x3009:
+        case 0x300B:  // 」』】〕〉》
+        case 0x30FC:
+        case 0x30FB:
+        case 0x2026:  // ー・…
             return true;
         default:
             return false;
@@ -38,9 +61,18 @@ bool ClosesPhrase(uint32_t cp) {
 // Marks that stay with the character after them: no line ends with one.
 bool OpensPhrase(uint32_t cp) {
     switch (cp) {
-        case '(': case '[': case '{':
-        case 0xFF08: case 0xFF3B: case 0xFF5B:  // （［｛
-        case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3008: case 0x300A:  // 「『【〔〈《
+        case '(':
+        case '[':
+        case '{':
+        case 0xFF08:
+        case 0xFF3B:
+        case 0xFF5B:  // （［｛
+        case 0x300C:
+        case 0x300E:
+        case 0x3010:
+        case 0x3014:
+        case 0x3008:
+        case 0x300A:  // 「『【〔〈《
             return true;
         default:
             return false;
@@ -60,10 +92,17 @@ bool BreakBetween(uint32_t prev, uint32_t cp) {
 // their lines keep the widths (and wrap points) they always had.
 bool KeepsPlainSpacing(hb_script_t s) {
     switch (s) {
-        case HB_SCRIPT_COMMON: case HB_SCRIPT_INHERITED: case HB_SCRIPT_UNKNOWN:
-        case HB_SCRIPT_LATIN: case HB_SCRIPT_GREEK: case HB_SCRIPT_CYRILLIC:
-        case HB_SCRIPT_HAN: case HB_SCRIPT_HIRAGANA: case HB_SCRIPT_KATAKANA:
-        case HB_SCRIPT_BOPOMOFO: case HB_SCRIPT_HANGUL:
+        case HB_SCRIPT_COMMON:
+        case HB_SCRIPT_INHERITED:
+        case HB_SCRIPT_UNKNOWN:
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_HIRAGANA:
+        case HB_SCRIPT_KATAKANA:
+        case HB_SCRIPT_BOPOMOFO:
+        case HB_SCRIPT_HANGUL:
             return true;
         default:
             return false;
@@ -132,11 +171,15 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out, std::vector<uint
 
 TextShaper::TextShaper() : _buffer(hb_buffer_create()) {}
 
-TextShaper::~TextShaper() { hb_buffer_destroy(_buffer); }
+TextShaper::~TextShaper() {
+    hb_buffer_destroy(_buffer);
+}
 
-uint16_t TextShaper::FontFor(uint32_t g, const std::vector<std::unique_ptr<FontFace>>& fonts) const {
+uint16_t TextShaper::FontFor(uint32_t g,
+                             const std::vector<std::unique_ptr<FontFace>>& fonts) const {
     const uint32_t first = _starts[g];
-    const uint32_t end = g + 1 < _starts.size() ? _starts[g + 1] : static_cast<uint32_t>(_cps.size());
+    const uint32_t end =
+        g + 1 < _starts.size() ? _starts[g + 1] : static_cast<uint32_t>(_cps.size());
     const bool emoji = IsEmojiCluster(_cps.data() + first, end - first);
     uint32_t base = _cps[first];
     for (uint32_t i = first; i < end; ++i) {

@@ -25,7 +25,7 @@ struct ShapedGlyph {
 };
 
 struct ShapedCluster {
-    uint32_t byteStart = 0, byteEnd = 0;     // in the paragraph's UTF-8
+    uint32_t byteStart = 0, byteEnd = 0;      // in the paragraph's UTF-8
     uint32_t firstGlyph = 0, glyphCount = 0;  // its glyphs, in visual order among themselves
     float advance = 0;                        // sum of its glyphs' advances
     uint8_t level = 0;                        // odd: right to left

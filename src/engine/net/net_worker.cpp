@@ -1,15 +1,12 @@
 #include "engine/net/net_worker.h"
 
-#include "engine/net/address.h"
-#include "engine/net/curl_library.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/net/address.h"
+#include "engine/net/curl_library.h"
 
 namespace engine::net {
 namespace {
@@ -443,7 +442,9 @@ Worker* AcquireLocked() {
 
 }  // namespace
 
-int NetWorker::InFlight() { return gInFlight.load(std::memory_order_acquire); }
+int NetWorker::InFlight() {
+    return gInFlight.load(std::memory_order_acquire);
+}
 
 void NetWorker::Submit(std::shared_ptr<Transfer> transfer) {
     gInFlight.fetch_add(1, std::memory_order_acq_rel);

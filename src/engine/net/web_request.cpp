@@ -49,13 +49,21 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(t)));
 }
 
-int WebRequest::InFlightCount() { return net::NetWorker::InFlight(); }
+int WebRequest::InFlightCount() {
+    return net::NetWorker::InFlight();
+}
 
-void WebRequest::HoldNetworkStart() { net::NetWorker::HoldStart(true); }
+void WebRequest::HoldNetworkStart() {
+    net::NetWorker::HoldStart(true);
+}
 
-void WebRequest::ReleaseNetworkStart() { net::NetWorker::HoldStart(false); }
+void WebRequest::ReleaseNetworkStart() {
+    net::NetWorker::HoldStart(false);
+}
 
-void WebRequest::StopNetwork() { net::NetWorker::Stop(); }
+void WebRequest::StopNetwork() {
+    net::NetWorker::Stop();
+}
 
 void WebRequest::setTimeout(double seconds) {
     if (_sent) return;

@@ -57,10 +57,13 @@ float SphereCollider::Intersect(const Ray& worldRay) const {
 }
 
 void PhysicsWorld::Add(Collider* c) {
-    if (std::find(_colliders.begin(), _colliders.end(), c) == _colliders.end()) _colliders.push_back(c);
+    if (std::find(_colliders.begin(), _colliders.end(), c) == _colliders.end())
+        _colliders.push_back(c);
 }
 
-void PhysicsWorld::Remove(Collider* c) { std::erase(_colliders, c); }
+void PhysicsWorld::Remove(Collider* c) {
+    std::erase(_colliders, c);
+}
 
 bool PhysicsWorld::Raycast(const Ray& rayIn, float maxDistance, uint32_t layerMask,
                            RaycastHit& hit) const {

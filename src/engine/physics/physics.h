@@ -24,18 +24,18 @@ struct RaycastHit {
 };
 
 class Collider : public Component {
-public:
+  public:
     // Distance along the (normalised) ray to the surface, or a negative value when missed.
     virtual float Intersect(const Ray& worldRay) const = 0;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };
 
 // An axis-aligned box in the object's local space, turned and scaled with the object.
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     Vec3 size{1, 1, 1};
     float Intersect(const Ray& worldRay) const override;
@@ -43,21 +43,21 @@ public:
 
 // A sphere in the object's local space; its radius scales with the largest scale axis.
 class SphereCollider : public Collider {
-public:
+  public:
     Vec3 center{0};
     float radius = 0.5f;
     float Intersect(const Ray& worldRay) const override;
 };
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld() { _colliders.reserve(256); }
     void Add(Collider* c);
     void Remove(Collider* c);
     bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) const;
     size_t colliderCount() const { return _colliders.size(); }
 
-private:
+  private:
     std::vector<Collider*> _colliders;  // enabled colliders of active objects
 };
 

@@ -228,8 +228,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool i
             }
         }
     }
-    return Convex(Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n), std::move(uv),
-                 std::move(idx)));
+    return Convex(Build(insideOut ? "SphereInside" : "Sphere", std::move(v), std::move(n),
+                        std::move(uv), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Mesh::Disc(float radius, int segments) {

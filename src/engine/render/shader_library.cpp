@@ -102,9 +102,10 @@ bool ShaderLibrary::Register(ShaderDefinition definition) {
         }
     }
     if (ShaderVariantCount(definition) > kMaxVariants) {
-        Log::Warning(Fmt("shader {0} is not registered: its textures, steps and switches make "
-                         "more than {1} programs",
-                         definition.name, kMaxVariants));
+        Log::Warning(
+            Fmt("shader {0} is not registered: its textures, steps and switches make "
+                "more than {1} programs",
+                definition.name, kMaxVariants));
         return false;
     }
     if (textures > kMaxTextures) {

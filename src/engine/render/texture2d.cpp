@@ -4,7 +4,8 @@
 #include <cstring>
 
 // stb_image copies zero bytes to a null buffer for a PNG whose first IDAT chunk is empty (a valid
-// file); memcpy with a null pointer is undefined even for no bytes, so stb's copies skip empty ones.
+// file); memcpy with a null pointer is undefined even for no bytes, so stb's copies skip empty
+// ones.
 namespace {
 inline void* StbCopy(void* to, const void* from, size_t n) {
     return n == 0 ? to : std::memcpy(to, from, n);
@@ -112,9 +113,8 @@ bool Texture2D::SwapPixels(int width, int height, TextureFormat format,
     return true;
 }
 
-bool Texture2D::SetExternalPixels(int width, int height, TextureFormat format,
-                                  const uint8_t* data, int rowStride,
-                                  std::shared_ptr<const void> keepAlive) {
+bool Texture2D::SetExternalPixels(int width, int height, TextureFormat format, const uint8_t* data,
+                                  int rowStride, std::shared_ptr<const void> keepAlive) {
     if (!data || !keepAlive || NeededBytes(width, height, format, rowStride) == 0) return false;
     _width = width;
     _height = height;
@@ -128,7 +128,9 @@ bool Texture2D::SetExternalPixels(int width, int height, TextureFormat format,
     return true;
 }
 
-void Texture2D::ReleaseExternalPixels() { DropExternal(); }
+void Texture2D::ReleaseExternalPixels() {
+    DropExternal();
+}
 
 void Texture2D::DropExternal() {
     _external = nullptr;

@@ -27,7 +27,7 @@ struct SphericalMetadata {
     Kind kind = Kind::None;
     // The picture's share cut off at each edge, as fractions of 2^32 (equirect).
     uint32_t boundLeft = 0, boundTop = 0, boundRight = 0, boundBottom = 0;
-    uint32_t padding = 0;  // cubemap: pixels around each face
+    uint32_t padding = 0;                                      // cubemap: pixels around each face
     double yawDegrees = 0, pitchDegrees = 0, rollDegrees = 0;  // the initial view
 };
 
@@ -65,7 +65,7 @@ struct Picture {
 
 // What an open file asks of the engine while it works on the decoder's thread.
 class MediaHost {
-public:
+  public:
     // A newer command or shutdown makes the file's work pointless: blocking reads stop.
     virtual bool Obsolete() const = 0;
     // Obsolete, or another command is waiting: long waits (a full sound buffer) stop.
@@ -80,7 +80,7 @@ public:
     // false when Interrupting cut the wait short.
     virtual bool WriteSound(const float* samples, size_t frames) = 0;
 
-protected:
+  protected:
     ~MediaHost() = default;
 };
 
@@ -88,7 +88,7 @@ enum class DecodeResult { Picture, Ended, Failed, Stopped };
 
 // One open file, used on the decoder's thread only.
 class MediaFile {
-public:
+  public:
     virtual ~MediaFile() = default;
     virtual const VideoInfo& info() const = 0;
     // Goes back to the key frame before ms; pictures and sound before ms are skipped. False

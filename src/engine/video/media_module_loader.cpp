@@ -36,8 +36,8 @@ Loaded Load(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        return {nullptr, Fmt("cannot load the movie module {0}: {1}", path,
-                             why ? why : "unknown error")};
+        return {nullptr,
+                Fmt("cannot load the movie module {0}: {1}", path, why ? why : "unknown error")};
     }
     auto entry = reinterpret_cast<MediaModuleEntry>(dlsym(handle, kMediaModuleEntryName));
     if (!entry) {

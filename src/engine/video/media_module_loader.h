@@ -25,13 +25,13 @@ const MediaModule* LoadMediaModule(std::string& error);
 
 // Silences the decoding library's own messages while alive (nests); nothing without the module.
 class QuietMediaLog {
-public:
+  public:
     QuietMediaLog();
     ~QuietMediaLog();
     QuietMediaLog(const QuietMediaLog&) = delete;
     QuietMediaLog& operator=(const QuietMediaLog&) = delete;
 
-private:
+  private:
     const MediaModule* _module = nullptr;
 };
 

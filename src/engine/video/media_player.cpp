@@ -263,7 +263,9 @@ void MediaPlayer::ReleasePlanes() {
     }
 }
 
-bool MediaPlayer::busy() const { return _decoder && _decoder->busy(); }
+bool MediaPlayer::busy() const {
+    return _decoder && _decoder->busy();
+}
 
 void MediaPlayer::OnDestroy() {
     ReleasePlanes();
@@ -273,7 +275,9 @@ void MediaPlayer::OnDestroy() {
     _audio.reset();
 }
 
-void MediaPlayer::Raise(MediaPlayerEvent e) { _events.Publish(e); }
+void MediaPlayer::Raise(MediaPlayerEvent e) {
+    _events.Publish(e);
+}
 
 void MediaPlayer::Fail(const std::string& text) {
     SilenceSound();
@@ -289,7 +293,8 @@ void MediaPlayer::Show(std::shared_ptr<const video::Picture> p) {
     ++_pictureSerial;
     // The key picture before the target goes up first; the seek has landed with the target's.
     if (_seekShown && _picture->ptsMs + 1 >= *_seekShown) {
-        Log::Info(Fmt("media: seek to {0} ms shows the picture at {1} ms", *_seekShown, _picture->ptsMs));
+        Log::Info(
+            Fmt("media: seek to {0} ms shows the picture at {1} ms", *_seekShown, _picture->ptsMs));
         _seekShown.reset();
     }
 }

@@ -32,7 +32,7 @@ namespace engine {
 enum class MediaPlayerEvent { FirstFrameReady, Started, FinishedPlaying, Error };
 
 class MediaPlayer : public Component {
-public:
+  public:
     MediaPlayer();
     ~MediaPlayer() override;
 
@@ -83,7 +83,8 @@ public:
     // Shows the pictures through this material: its "_TexY", "_TexU" and "_TexV" textures get
     // the planes (single-channel, with the decoder's row stride, read straight from the
     // decoder's memory, which the textures hold until the renderer has uploaded them), updated
-    // whenever a new picture is on show; "_MainTex"'s scale and offset turn the decoder's top-down rows upright.
+    // whenever a new picture is on show; "_MainTex"'s scale and offset turn the decoder's top-down
+    // rows upright.
     void BindPicture(std::shared_ptr<Material> material);
     // The bound material follows the movie's layout (movie_layout.h), decided when the file
     // opens: "_Layout" (0 mono, 1 top-bottom, 2 side-by-side), "_Projection" (ProjectionStep)
@@ -110,12 +111,12 @@ public:
     // Resolves a relative path against the packed assets.
     static std::string ResolvePath(const std::string& path);
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     enum class State { Idle, Opening, Ready, Playing, Ended, Failed };
 
     void HandleEvents();

@@ -13,7 +13,9 @@ namespace {
 using Kind = SphericalMetadata::Kind;
 
 // A pixel or two of rounding either way.
-bool Ratio(double got, double want) { return std::abs(got / want - 1.0) < 0.01; }
+bool Ratio(double got, double want) {
+    return std::abs(got / want - 1.0) < 0.01;
+}
 
 // One eye's width / height in the projection's own picture (0: any shape).
 double EyeAspect(Projection p) {
@@ -67,7 +69,8 @@ constexpr int kMinCubeFace = 256;
 constexpr int kMinSquarePanorama = 1920;
 
 // What the frame's shape suggests when nothing else is known of the projection.
-std::optional<Projection> ProjectionByShape(const VideoInfo& info, std::optional<StereoLayout> stereo) {
+std::optional<Projection> ProjectionByShape(const VideoInfo& info,
+                                            std::optional<StereoLayout> stereo) {
     if (info.width <= 0 || info.height <= 0) return std::nullopt;
     const StereoLayout s = stereo.value_or(StereoLayout::Mono);
     const int eyeW = s == StereoLayout::SideBySide ? info.width / 2 : info.width;
@@ -131,7 +134,8 @@ Tags ReadTags(std::string_view path) {
                 const float fov = static_cast<float>(std::atoi(digits.c_str()));
                 if (fov < kMinFisheyeFov || fov > kMaxFisheyeFov) {
                     if (t.warning.empty()) {
-                        t.warning = Fmt("a field of view of {0} degrees in the name tag {1}", digits, tag);
+                        t.warning =
+                            Fmt("a field of view of {0} degrees in the name tag {1}", digits, tag);
                     }
                     continue;
                 }
@@ -199,7 +203,8 @@ FromMetadata ReadMetadata(const VideoInfo& info, std::optional<StereoLayout> ste
     const bool bounded = s.boundLeft || s.boundRight || s.boundTop || s.boundBottom;
     if (across <= 0 || down <= 0) return bad("its spherical metadata has bounds past the frame");
     if (s.kind == Kind::Cubemap) {
-        if (bounded) return bad("its spherical metadata gives a cube map the bounds of a part sphere");
+        if (bounded)
+            return bad("its spherical metadata gives a cube map the bounds of a part sphere");
         // Which faces the frame holds depends on how the eyes share it; unknown, any will do.
         std::vector<StereoLayout> layouts{StereoLayout::Mono, StereoLayout::TopBottom,
                                           StereoLayout::SideBySide};
@@ -214,9 +219,10 @@ FromMetadata ReadMetadata(const VideoInfo& info, std::optional<StereoLayout> ste
             if (m.projection) break;
         }
         if (!m.projection) {
-            return bad(Fmt("its spherical metadata says cube map, but a {0}x{1} frame holds no "
-                           "3x2 or 6x1 faces",
-                           info.width, info.height));
+            return bad(
+                Fmt("its spherical metadata says cube map, but a {0}x{1} frame holds no "
+                    "3x2 or 6x1 faces",
+                    info.width, info.height));
         }
     } else if (!bounded || (std::abs(across - 1) < 0.01 && std::abs(down - 1) < 0.01)) {
         m.projection = Projection::Equirect360;
@@ -224,9 +230,10 @@ FromMetadata ReadMetadata(const VideoInfo& info, std::optional<StereoLayout> ste
                std::abs(static_cast<double>(s.boundLeft) - s.boundRight) < kWhole * 0.01) {
         m.projection = Projection::Equirect180;
     } else {
-        return bad(Fmt("its spherical metadata covers {0} x {1} degrees, which the player cannot show",
-                       static_cast<int>(std::lround(across * 360)),
-                       static_cast<int>(std::lround(down * 180))));
+        return bad(
+            Fmt("its spherical metadata covers {0} x {1} degrees, which the player cannot show",
+                static_cast<int>(std::lround(across * 360)),
+                static_cast<int>(std::lround(down * 180))));
     }
     m.yaw = static_cast<float>(s.yawDegrees);
     return m;
@@ -278,8 +285,10 @@ LayoutDecision DecideLayout(std::string_view path, const VideoInfo& info,
             // Nothing known: a mono panorama, then stereo ones (a square stereo pair only at
             // panorama sizes), then a flat film.
             const double frame = FrameAspect(info);
-            for (StereoLayout s : {StereoLayout::Mono, StereoLayout::SideBySide, StereoLayout::TopBottom}) {
-                if (s == StereoLayout::TopBottom && Ratio(frame, 1) && info.width < kMinSquarePanorama) {
+            for (StereoLayout s :
+                 {StereoLayout::Mono, StereoLayout::SideBySide, StereoLayout::TopBottom}) {
+                if (s == StereoLayout::TopBottom && Ratio(frame, 1) &&
+                    info.width < kMinSquarePanorama) {
                     continue;
                 }
                 if (s != StereoLayout::Mono && Ratio(frame, 2)) continue;  // 2:1 is a mono panorama
@@ -310,7 +319,8 @@ LayoutDecision DecideLayout(std::string_view path, const VideoInfo& info,
     d.layout.projection = *projection;
     d.layout.stereo = *stereo;
     d.layout.fovDegrees = overrides.fovDegrees ? *overrides.fovDegrees : tags.fov.value_or(180);
-    d.layout.yawDegrees = meta.projection && d.projectionRule == "the spherical metadata" ? meta.yaw : 0;
+    d.layout.yawDegrees =
+        meta.projection && d.projectionRule == "the spherical metadata" ? meta.yaw : 0;
     return d;
 }
 
@@ -340,10 +350,10 @@ struct ProjectionNameEntry {
     std::string_view name;
 };
 constexpr ProjectionNameEntry kProjectionNames[] = {
-    {Projection::Equirect360, "equirect"},      {Projection::Equirect180, "equirect180"},
-    {Projection::Fisheye, "fisheye"},           {Projection::DualFisheye, "dual-fisheye"},
-    {Projection::Cubemap3x2, "cubemap"},        {Projection::Cubemap6x1, "cubemap-6x1"},
-    {Projection::EquiAngularCubemap, "eac"},    {Projection::Flat, "flat"},
+    {Projection::Equirect360, "equirect"},   {Projection::Equirect180, "equirect180"},
+    {Projection::Fisheye, "fisheye"},        {Projection::DualFisheye, "dual-fisheye"},
+    {Projection::Cubemap3x2, "cubemap"},     {Projection::Cubemap6x1, "cubemap-6x1"},
+    {Projection::EquiAngularCubemap, "eac"}, {Projection::Flat, "flat"},
 };
 }  // namespace
 

@@ -22,13 +22,13 @@ namespace engine::video {
 
 enum class Projection {
     Equirect360,
-    Equirect180,   // the front half of the sphere; behind stays dark
-    Fisheye,       // one circular (equidistant) lens looking ahead
-    DualFisheye,   // two lenses back to back: the back lens on the left, the front on the right
-    Cubemap3x2,    // right, left, up / down, front, back
-    Cubemap6x1,    // right, left, up, down, front, back
+    Equirect180,  // the front half of the sphere; behind stays dark
+    Fisheye,      // one circular (equidistant) lens looking ahead
+    DualFisheye,  // two lenses back to back: the back lens on the left, the front on the right
+    Cubemap3x2,   // right, left, up / down, front, back
+    Cubemap6x1,   // right, left, up, down, front, back
     EquiAngularCubemap,  // left, front, right / down, back, up (bottom row turned a quarter)
-    Flat,          // a film on the curved screen
+    Flat,                // a film on the curved screen
 };
 
 struct MovieLayout {

@@ -111,8 +111,8 @@ void VideoDecoder::Seek(int64_t ms) {
         }
         _commandWaiting.store(true);
         _pictures.clear();
-        std::erase_if(_events,
-                      [](const DecoderEvent& e) { return e.type == DecoderEventType::EndOfStream; });
+        std::erase_if(
+            _events, [](const DecoderEvent& e) { return e.type == DecoderEventType::EndOfStream; });
     }
     _wake.notify_all();
 }
@@ -303,8 +303,12 @@ namespace {
 std::atomic<HwDecoding> g_hardwareDecoding{HwDecoding::Auto};
 }  // namespace
 
-void VideoDecoder::SetHardwareDecoding(HwDecoding hw) { g_hardwareDecoding = hw; }
+void VideoDecoder::SetHardwareDecoding(HwDecoding hw) {
+    g_hardwareDecoding = hw;
+}
 
-HwDecoding VideoDecoder::hardwareDecoding() { return g_hardwareDecoding; }
+HwDecoding VideoDecoder::hardwareDecoding() {
+    return g_hardwareDecoding;
+}
 
 }  // namespace engine::video

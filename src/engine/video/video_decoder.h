@@ -49,7 +49,7 @@ struct DecoderOptions {
 };
 
 class VideoDecoder {
-public:
+  public:
     explicit VideoDecoder(DecoderOptions options = {});
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
@@ -83,7 +83,7 @@ public:
     static HwDecoding hardwareDecoding();
     int threadCount() const { return _threads; }
 
-private:
+  private:
     struct Command {
         enum Kind { None, Open, Close, Seek } kind = None;
         std::string path;

@@ -70,7 +70,8 @@ bool MakeAction(XrActionSet set, const char* name, const char* localized, XrActi
     info.actionType = type;
     XrResult r = xrCreateAction(set, &info, &action);
     if (XR_FAILED(r)) {
-        reason = engine::Fmt("the headset's {0} action could not be made: {1}", name, ResultName(r));
+        reason =
+            engine::Fmt("the headset's {0} action could not be made: {1}", name, ResultName(r));
         return false;
     }
     return true;
@@ -92,8 +93,8 @@ bool Session::Impl::MakeActions(std::string& reason) {
                     reason) ||
         !MakeAction(actionSet, "stick", "Swipe", XR_ACTION_TYPE_VECTOR2F_INPUT, stickAction,
                     reason) ||
-        !MakeAction(actionSet, "recentre", "Recentre", XR_ACTION_TYPE_BOOLEAN_INPUT,
-                    recentreAction, reason))
+        !MakeAction(actionSet, "recentre", "Recentre", XR_ACTION_TYPE_BOOLEAN_INPUT, recentreAction,
+                    reason))
         return false;
 
     int bound = 0;
@@ -106,7 +107,7 @@ bool Session::Impl::MakeActions(std::string& reason) {
             if (XR_FAILED(xrStringToPath(instance, b.path, &path))) continue;
             XrAction action = std::strcmp(b.action, "select") == 0  ? selectAction
                               : std::strcmp(b.action, "stick") == 0 ? stickAction
-                                                                     : recentreAction;
+                                                                    : recentreAction;
             suggested.push_back({action, path});
         }
         XrInteractionProfileSuggestedBinding s{XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING};
@@ -117,8 +118,8 @@ bool Session::Impl::MakeActions(std::string& reason) {
         if (XR_SUCCEEDED(r)) {
             ++bound;
         } else {
-            engine::Log::Info(engine::Fmt("headset: no bindings for {0}: {1}", profile.path,
-                                          ResultName(r)));
+            engine::Log::Info(
+                engine::Fmt("headset: no bindings for {0}: {1}", profile.path, ResultName(r)));
         }
     }
     if (bound == 0) engine::Log::Warning("headset: no controller profile took the bindings");
@@ -157,8 +158,8 @@ void Session::Impl::SyncActions() {
     XrActionStateVector2f v{XR_TYPE_ACTION_STATE_VECTOR2F};
     get.action = stickAction;
     if (XR_SUCCEEDED(xrGetActionStateVector2f(session, &get, &v)))
-        controller.stick = v.isActive ? engine::Vec2(v.currentState.x, v.currentState.y)
-                                      : engine::Vec2(0, 0);
+        controller.stick =
+            v.isActive ? engine::Vec2(v.currentState.x, v.currentState.y) : engine::Vec2(0, 0);
 }
 
 void Session::Impl::DestroyActions() {

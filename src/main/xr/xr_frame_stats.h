@@ -2,8 +2,8 @@
 // What a headset's frames cost: for each frame, the app's own share (from the runtime's frame
 // wait returning to the frame's images being handed back, everything drawn and issued), the
 // same up to the frame's end (handing the images back waits for the GL work to finish), and
-// whether the end came after the frame's predicted display time. Kept in a fixed store, so adding costs no allocation; the summary is
-// worked out once, at the end.
+// whether the end came after the frame's predicted display time. Kept in a fixed store, so adding
+// costs no allocation; the summary is worked out once, at the end.
 #include <algorithm>
 #include <array>
 #include <cstdint>

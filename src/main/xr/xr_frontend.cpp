@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -151,8 +151,8 @@ void XrFrontend::BeforeStep(engine::World& world) {
         _frameOpen = false;
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    const double dt =
-        static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double dt = static_cast<double>(now - _lastCounter) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
 
     _session->PollEvents();
@@ -182,7 +182,8 @@ void XrFrontend::BeforeStep(engine::World& world) {
 
 void XrFrontend::MapController(engine::World& world) {
     (void)world;
-    const xr::ControllerState c = _session->focused() ? _session->controller() : xr::ControllerState{};
+    const xr::ControllerState c =
+        _session->focused() ? _session->controller() : xr::ControllerState{};
     int w = 0, h = 0;
     window().DrawableSize(w, h);
     const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;

@@ -7,9 +7,9 @@
 #define XR_USE_PLATFORM_XLIB
 #define XR_USE_PLATFORM_EGL
 #define XR_USE_TIMESPEC
-#include <time.h>
 #include <openxr/openxr.h>
 #include <openxr/openxr_platform.h>
+#include <time.h>
 
 #include <string>
 #include <vector>

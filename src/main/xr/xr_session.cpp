@@ -1,5 +1,3 @@
-#include "main/xr/xr_internal.h"
-
 #include <dlfcn.h>
 #include <link.h>
 #include <openxr/openxr_reflection.h>
@@ -12,6 +10,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "main/xr/xr_internal.h"
 
 namespace xr {
 
@@ -22,8 +21,7 @@ const char* ResultName(XrResult result) {
         return #name;
         XR_LIST_ENUM_XrResult(SC_XR_RESULT_NAME)
 #undef SC_XR_RESULT_NAME
-        default:
-            return "an unknown OpenXR result";
+            default : return "an unknown OpenXR result";
     }
 }
 
@@ -51,15 +49,24 @@ engine::Mat4 SceneMatrix(const XrPosef& pose) {
 
 const char* StateName(XrSessionState state) {
     switch (state) {
-        case XR_SESSION_STATE_IDLE: return "idle";
-        case XR_SESSION_STATE_READY: return "ready";
-        case XR_SESSION_STATE_SYNCHRONIZED: return "synchronized";
-        case XR_SESSION_STATE_VISIBLE: return "visible";
-        case XR_SESSION_STATE_FOCUSED: return "focused";
-        case XR_SESSION_STATE_STOPPING: return "stopping";
-        case XR_SESSION_STATE_LOSS_PENDING: return "loss pending";
-        case XR_SESSION_STATE_EXITING: return "exiting";
-        default: return "in an unknown state";
+        case XR_SESSION_STATE_IDLE:
+            return "idle";
+        case XR_SESSION_STATE_READY:
+            return "ready";
+        case XR_SESSION_STATE_SYNCHRONIZED:
+            return "synchronized";
+        case XR_SESSION_STATE_VISIBLE:
+            return "visible";
+        case XR_SESSION_STATE_FOCUSED:
+            return "focused";
+        case XR_SESSION_STATE_STOPPING:
+            return "stopping";
+        case XR_SESSION_STATE_LOSS_PENDING:
+            return "loss pending";
+        case XR_SESSION_STATE_EXITING:
+            return "exiting";
+        default:
+            return "in an unknown state";
     }
 }
 
@@ -191,9 +198,9 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         return nullptr;
     }
     std::vector<const char*> enable{XR_KHR_OPENGL_ENABLE_EXTENSION_NAME};
-    for (const char* optional : {XR_MNDX_EGL_ENABLE_EXTENSION_NAME,
-                                 XR_KHR_COMPOSITION_LAYER_EQUIRECT2_EXTENSION_NAME,
-                                 XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME}) {
+    for (const char* optional :
+         {XR_MNDX_EGL_ENABLE_EXTENSION_NAME, XR_KHR_COMPOSITION_LAYER_EQUIRECT2_EXTENSION_NAME,
+          XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME}) {
         if (offers(optional)) enable.push_back(optional);
     }
     for (const char* e : enable) m.extensions.emplace_back(e);
@@ -219,10 +226,9 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         m.toTimespec = nullptr;
     XrInstanceProperties ip{XR_TYPE_INSTANCE_PROPERTIES};
     if (XR_SUCCEEDED(xrGetInstanceProperties(m.instance, &ip))) {
-        m.runtime = engine::Fmt("{0} {1}.{2}.{3}", ip.runtimeName,
-                                XR_VERSION_MAJOR(ip.runtimeVersion),
-                                XR_VERSION_MINOR(ip.runtimeVersion),
-                                XR_VERSION_PATCH(ip.runtimeVersion));
+        m.runtime =
+            engine::Fmt("{0} {1}.{2}.{3}", ip.runtimeName, XR_VERSION_MAJOR(ip.runtimeVersion),
+                        XR_VERSION_MINOR(ip.runtimeVersion), XR_VERSION_PATCH(ip.runtimeVersion));
     }
 
     XrSystemGetInfo sys{XR_TYPE_SYSTEM_GET_INFO};
@@ -326,15 +332,15 @@ bool Session::Start(bool egl, std::string& reason) {
     XrResult r = xrGetInstanceProcAddr(m.instance, "xrGetOpenGLGraphicsRequirementsKHR",
                                        reinterpret_cast<PFN_xrVoidFunction*>(&requirements));
     if (XR_FAILED(r) || !requirements) {
-        reason = engine::Fmt("the runtime's OpenGL requirements could not be read: {0}",
-                             ResultName(r));
+        reason =
+            engine::Fmt("the runtime's OpenGL requirements could not be read: {0}", ResultName(r));
         return false;
     }
     XrGraphicsRequirementsOpenGLKHR needs{XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR};
     r = requirements(m.instance, m.system, &needs);
     if (XR_FAILED(r)) {
-        reason = engine::Fmt("the runtime's OpenGL requirements could not be read: {0}",
-                             ResultName(r));
+        reason =
+            engine::Fmt("the runtime's OpenGL requirements could not be read: {0}", ResultName(r));
         return false;
     }
     if (needs.minApiVersionSupported > XR_MAKE_VERSION(3, 3, 0)) {
@@ -388,8 +394,8 @@ bool Session::Start(bool egl, std::string& reason) {
     }
     if (format == 0) {
         std::string listed;
-        for (int64_t f : formats) listed += engine::Fmt("{0}0x{1}", listed.empty() ? "" : " ",
-                                                        engine::Fmt("{0}", f));
+        for (int64_t f : formats)
+            listed += engine::Fmt("{0}0x{1}", listed.empty() ? "" : " ", engine::Fmt("{0}", f));
         reason = engine::Fmt("the headset offers no image format the app draws into ({0})",
                              listed.empty() ? std::string("none") : listed);
         return false;
@@ -434,8 +440,7 @@ bool Session::Start(bool egl, std::string& reason) {
     if (!m.MakeActions(reason)) return false;
     engine::Log::Info(engine::Fmt(
         "headset: {0}, {1}x{2} per eye, {3} through {4}", m.runtime, m.swapchains[0].width,
-        m.swapchains[0].height, format == GL_SRGB8_ALPHA8 ? "sRGB" : "RGBA8",
-        egl ? "EGL" : "GLX"));
+        m.swapchains[0].height, format == GL_SRGB8_ALPHA8 ? "sRGB" : "RGBA8", egl ? "EGL" : "GLX"));
     return true;
 }
 
@@ -452,7 +457,8 @@ void Session::PollEvents() {
                 m.Lose("the OpenXR runtime is going away (instance loss pending)");
                 return;
             case XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED: {
-                const auto& changed = reinterpret_cast<const XrEventDataSessionStateChanged&>(event);
+                const auto& changed =
+                    reinterpret_cast<const XrEventDataSessionStateChanged&>(event);
                 m.state = changed.state;
                 engine::Log::Info(engine::Fmt("headset: session {0}", StateName(changed.state)));
                 switch (changed.state) {
@@ -593,7 +599,8 @@ void Session::LogSummary() {
     if (_impl->session == XR_NULL_HANDLE || _impl->summaryLogged) return;
     _impl->summaryLogged = true;
     engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
-    if (std::string timing = timingSummary(); !timing.empty()) engine::Log::Info("headset: " + timing);
+    if (std::string timing = timingSummary(); !timing.empty())
+        engine::Log::Info("headset: " + timing);
 }
 
 std::string Session::timingSummary() const {
@@ -620,8 +627,9 @@ void Session::EndFrame(const FrameViews& views) {
         if (!sc.holding) continue;
         sc.holding = false;
         XrSwapchainImageReleaseInfo release{XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO};
-        released = m.Check(xrReleaseSwapchainImage(sc.handle, &release),
-                           "xrReleaseSwapchainImage") && released;
+        released =
+            m.Check(xrReleaseSwapchainImage(sc.handle, &release), "xrReleaseSwapchainImage") &&
+            released;
     }
     if (!m.frameBegun || m.lost) return;
     m.frameBegun = false;
@@ -660,7 +668,8 @@ void Session::Recentre() {
         return;
     // The heading: the turn about the vertical axis alone.
     const XrQuaternionf& q = head.pose.orientation;
-    const float yaw = std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.x * q.x));
+    const float yaw =
+        std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.x * q.x));
     XrReferenceSpaceCreateInfo space{XR_TYPE_REFERENCE_SPACE_CREATE_INFO};
     space.referenceSpaceType = XR_REFERENCE_SPACE_TYPE_LOCAL;
     space.poseInReferenceSpace.orientation = {0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f)};

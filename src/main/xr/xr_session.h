@@ -28,9 +28,9 @@ struct FrameViews {
 
 // The controller's state this frame, from the action set.
 struct ControllerState {
-    bool select = false;      // held
-    bool recentre = false;    // pressed this frame
-    engine::Vec2 stick{0, 0}; // the thumbstick or the track pad, -1..1 each way
+    bool select = false;       // held
+    bool recentre = false;     // pressed this frame
+    engine::Vec2 stick{0, 0};  // the thumbstick or the track pad, -1..1 each way
 };
 
 // True when the loader would find a runtime: XR_RUNTIME_JSON names one, or an

@@ -243,8 +243,8 @@ class Supervisor {
         }
         ++_core->restarts;
         if (!_outageLogged) {
-            engine::Log::Warning(
-                engine::Fmt("push: the MQTT connection process ended ({0}); starting it again", why));
+            engine::Log::Warning(engine::Fmt(
+                "push: the MQTT connection process ended ({0}); starting it again", why));
             _outageLogged = true;
         }
         _nextStart = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -629,11 +629,9 @@ std::string DesktopPushClient::MqttProgram() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
-        const std::string beside =
-            engine::files::Join(std::filesystem::path(std::string(self, static_cast<size_t>(n)))
-                                    .parent_path()
-                                    .string(),
-                                MQTT_PROGRAM_NAME);
+        const std::string beside = engine::files::Join(
+            std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path().string(),
+            MQTT_PROGRAM_NAME);
         if (access(beside.c_str(), X_OK) == 0) return beside;
     }
     return SPHERECAST_MQTT_PROGRAM;

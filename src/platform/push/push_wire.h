@@ -19,14 +19,14 @@ constexpr char SUBSCRIBE = 'S';    // seq, topic ("/topics/{name}")
 constexpr char UNSUBSCRIBE = 'U';  // seq, topic
 constexpr char QUIT = 'Q';         // leave the broker with a normal disconnect and end
 // From the MQTT process.
-constexpr char LOG = 'L';           // level ("I", "W", "E"), text
-constexpr char CONNECTING = 'O';    // a connection attempt has started
-constexpr char ACCEPTED = 'C';      // token, "1" when the broker kept the session
-constexpr char OFFLINE = 'D';       // delay: the connection is gone; retried after delay s
-constexpr char SUBACK = 'A';        // the broker answered a subscribe request
-constexpr char LEFT = 'X';          // topic: the broker confirmed the unsubscription
-constexpr char MESSAGE = 'M';       // from, topic, payload
-constexpr char SETTLED = 'Z';       // seq: online, and every command up to seq answered
+constexpr char LOG = 'L';         // level ("I", "W", "E"), text
+constexpr char CONNECTING = 'O';  // a connection attempt has started
+constexpr char ACCEPTED = 'C';    // token, "1" when the broker kept the session
+constexpr char OFFLINE = 'D';     // delay: the connection is gone; retried after delay s
+constexpr char SUBACK = 'A';      // the broker answered a subscribe request
+constexpr char LEFT = 'X';        // topic: the broker confirmed the unsubscription
+constexpr char MESSAGE = 'M';     // from, topic, payload
+constexpr char SETTLED = 'Z';     // seq: online, and every command up to seq answered
 
 struct Frame {
     char type = 0;

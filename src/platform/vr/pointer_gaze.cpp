@@ -10,15 +10,23 @@ struct PointerState {
     bool click = false;
 };
 
-PointerState& State() { return engine::CurrentService<PointerState>(); }
+PointerState& State() {
+    return engine::CurrentService<PointerState>();
+}
 
 }  // namespace
 
-void PointerGaze::SetPointer(std::optional<engine::Vec2> pixel) { State().pixel = pixel; }
+void PointerGaze::SetPointer(std::optional<engine::Vec2> pixel) {
+    State().pixel = pixel;
+}
 
-std::optional<engine::Vec2> PointerGaze::pointer() { return State().pixel; }
+std::optional<engine::Vec2> PointerGaze::pointer() {
+    return State().pixel;
+}
 
-void PointerGaze::Click() { State().click = true; }
+void PointerGaze::Click() {
+    State().click = true;
+}
 
 bool PointerGaze::TakeClick() {
     PointerState& s = State();
@@ -27,6 +35,8 @@ bool PointerGaze::TakeClick() {
     return click;
 }
 
-void PointerGaze::BeginFrame() { State().click = false; }
+void PointerGaze::BeginFrame() {
+    State().click = false;
+}
 
 }  // namespace platform

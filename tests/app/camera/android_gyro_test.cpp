@@ -1,6 +1,7 @@
+#include "app/camera/android_gyro.h"
+
 #include <gtest/gtest.h>
 
-#include "app/camera/android_gyro.h"
 #include "platform/head_tracker/head_tracker.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"

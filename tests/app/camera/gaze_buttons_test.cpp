@@ -37,7 +37,8 @@ TEST_F(GazeButtonTest, AlphaGoesToMaterialAndSpriteColourVisibilityAndCollider) 
     auto* box = o->AddComponent<engine::BoxCollider>();
     auto* b = o->AddComponent<UI::VRButton>();
     Frames(1);
-    EXPECT_EQ(b->targetRenderer(), sprite) << "on a sprite button the target is the sprite renderer";
+    EXPECT_EQ(b->targetRenderer(), sprite)
+        << "on a sprite button the target is the sprite renderer";
     b->setAlpha(0.5f);
     EXPECT_FLOAT_EQ(sprite->material()->GetFloat("_Alpha"), 0.5f);
     EXPECT_EQ(sprite->color, engine::Color(0.2f, 0.4f, 0.6f, 0.5f));
@@ -64,7 +65,8 @@ TEST_F(GazeButtonTest, CheckGroupIsARadioGroup) {
     auto* group = world->CreateObject("Group")->AddComponent<UI::VRCheckGroup>();
     std::vector<UI::VRCheckButton*> buttons;
     for (int i = 0; i < 3; ++i) {
-        buttons.push_back(AddButton<UI::VRCheckButton>("C" + std::to_string(i), {float(i) * 2, 0, 5}));
+        buttons.push_back(
+            AddButton<UI::VRCheckButton>("C" + std::to_string(i), {float(i) * 2, 0, 5}));
         group->buttons.emplace_back(buttons.back());
     }
     Frames(1);

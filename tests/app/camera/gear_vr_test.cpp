@@ -64,8 +64,8 @@ TEST_F(GearVRTest, SwipeOfMoreThan150PixelsIsNoTap) {
         int presses;
     };
     int expected = 0;
-    for (Case c : {Case{151, 0, 0}, Case{149, 0, 1}, Case{150, 0, 1}, Case{0, 151, 0}, Case{0, -149, 1},
-                   Case{0, -150, 1}}) {
+    for (Case c : {Case{151, 0, 0}, Case{149, 0, 1}, Case{150, 0, 1}, Case{0, 151, 0},
+                   Case{0, -149, 1}, Case{0, -150, 1}}) {
         platform::TouchPad::Press(500, 500);
         platform::TouchPad::Move(500 + c.dx, 500 + c.dy);
         platform::TouchPad::Release(500 + c.dx, 500 + c.dy);

@@ -8,8 +8,10 @@ using Sounds = Services::SoundService<Types::SoundType>;
 
 RigTest::RigTest() {
     Sounds::ClipMap clips;
-    clips[Types::SoundType::Over] = engine::AudioClip::Create("over", 8000, 1, std::vector<float>(80, 0.1f));
-    clips[Types::SoundType::Click] = engine::AudioClip::Create("click", 8000, 1, std::vector<float>(80, 0.1f));
+    clips[Types::SoundType::Over] =
+        engine::AudioClip::Create("over", 8000, 1, std::vector<float>(80, 0.1f));
+    clips[Types::SoundType::Click] =
+        engine::AudioClip::Create("click", 8000, 1, std::vector<float>(80, 0.1f));
     Sounds::Init(clips, 10);
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/camera/gaze_buttons/vr_button.h"
 #include "engine/audio/audio_device.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
@@ -59,7 +59,8 @@ B* RigTest::AddButton(const std::string& name, engine::Vec3 at, int layer) {
         r->setSharedMaterial(engine::Material::Create("Button"));
         button = o->AddComponent<B>();
     }
-    for (auto t : {Types::VRButtonEventType::Over, Types::VRButtonEventType::Out, Types::VRButtonEventType::Press}) {
+    for (auto t : {Types::VRButtonEventType::Over, Types::VRButtonEventType::Out,
+                   Types::VRButtonEventType::Press}) {
         button->AddEventListener(t, [this, t](const UI::VRButton::Event&) {
             events.push_back({t, engine::Time::time()});
         });

@@ -1,9 +1,8 @@
-#include <cmath>
-
 #include <gtest/gtest.h>
 
-#include "app/core/utils.h"
+#include <cmath>
 
+#include "app/core/utils.h"
 #include "rig_fixture.h"
 
 namespace camtest {
@@ -58,7 +57,8 @@ TEST_F(SmartphoneVRTest, SteadyGazePressesAfterEachFullDwellNeverWithinRepressTi
     EXPECT_LT(presses[0], entered + cursor->animateSeconds + 0.05f);
     for (size_t i = 1; i < presses.size(); ++i) {
         EXPECT_GT(presses[i] - presses[i - 1], CameraSet::SmartphoneVR::REPRESS_TIME);
-        EXPECT_GT(presses[i] - presses[i - 1], cursor->animateSeconds) << "a new dwell follows each press";
+        EXPECT_GT(presses[i] - presses[i - 1], cursor->animateSeconds)
+            << "a new dwell follows each press";
     }
     EXPECT_EQ(Plays("click"), static_cast<int>(presses.size()));
     // Each press is followed by a fresh Over on the next frame.
@@ -276,7 +276,8 @@ TEST_F(SmartphoneVRTest, ViewModeSwitchesRestoreTheYawOffset) {
     platform::HeadPose::SetYawPitch(-120, 40);
     Frames(3);
     const engine::Vec3 e = rig->cameraWorldRotation() * engine::Vectors::forward;
-    EXPECT_NEAR(glm::degrees(std::asin(-e.y)), 12, 0.01) << "touch mode stands at a 12 degree pitch";
+    EXPECT_NEAR(glm::degrees(std::asin(-e.y)), 12, 0.01)
+        << "touch mode stands at a 12 degree pitch";
     EXPECT_NEAR(e.x, 0, 1e-4);
 
     rig->SetViewModeAndHMDType(SmartphoneVRHMDType::MultiLensVR);

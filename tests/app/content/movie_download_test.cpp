@@ -131,7 +131,8 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     TrickServer server;
     std::atomic<int> released{0};
     const std::string movie = MovieBytes(CHUNK * CHUNKS, 2);
-    server.Get("/movie/drip.mp4", [&server, &released, &movie](const httplib::Request&, httplib::Response& res) {
+    server.Get("/movie/drip.mp4", [&server, &released, &movie](const httplib::Request&,
+                                                               httplib::Response& res) {
         res.set_content_provider(
             CHUNK * CHUNKS, "video/mp4",
             [&server, &released, &movie](size_t offset, size_t, httplib::DataSink& sink) {
@@ -159,8 +160,10 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
         released = i + 1;
         const int64_t bytes = static_cast<int64_t>(CHUNK) * (i + 1);
         ASSERT_TRUE(Pump([&] {
-            return outcome->done || loader->movieProgress() * (CHUNK * CHUNKS) >= static_cast<float>(bytes);
-        })) << "chunk " << i << " never arrived";
+            return outcome->done ||
+                   loader->movieProgress() * (CHUNK * CHUNKS) >= static_cast<float>(bytes);
+        })) << "chunk "
+            << i << " never arrived";
         if (i + 1 < CHUNKS) {
             ASSERT_FALSE(outcome->done) << "ended before its last chunk";
             world->RunFrames(1);  // the download sees the new bytes
@@ -170,7 +173,8 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     ASSERT_TRUE(Pump([&] { return outcome->done; }));
     EXPECT_TRUE(outcome->success);
     EXPECT_GT(world->time() - started, (CHUNKS - 1) * 4.5);
-    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"), static_cast<int64_t>(CHUNK * CHUNKS));
+    EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"),
+              static_cast<int64_t>(CHUNK * CHUNKS));
     EXPECT_FALSE(log.Contains("Error : timeout"));
 }
 
@@ -235,15 +239,17 @@ TEST_F(DownloadTest, AFailedRequestIsClearedOnlyAfterItsCallbackAndTheStream) {
     });
     // Slow enough that its progress can be watched.
     const std::string slowMovie = MovieBytes(100000, 6);
-    server.Get("/movie/slow.mp4", [&server, &slowMovie](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(100000, "video/mp4",
-                                 [&server, &slowMovie](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (server.stopping()) return false;
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                     return sink.write(slowMovie.data() + offset,
-                                                       std::min<size_t>(10000, 100000 - offset));
-                                 });
-    });
+    server.Get("/movie/slow.mp4",
+               [&server, &slowMovie](const httplib::Request&, httplib::Response& res) {
+                   res.set_content_provider(
+                       100000, "video/mp4",
+                       [&server, &slowMovie](size_t offset, size_t, httplib::DataSink& sink) {
+                           if (server.stopping()) return false;
+                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                           return sink.write(slowMovie.data() + offset,
+                                             std::min<size_t>(10000, 100000 - offset));
+                       });
+               });
     server.Start();
     MakeLoader(server.base());
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/content/movie_file_manager.h"
@@ -92,7 +92,8 @@ TEST_F(ThumbnailTest, OnlyThumbnailsMissingFromTheFolderAreFetchedAndEachOnce) {
             server.Put("thumb/" + prefix + name + ".png", "served " + name);
         server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", entries));
         for (const std::string& name : c.onDisk)
-            ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/" + prefix + name + ".png", "kept " + name));
+            ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/" + prefix + name + ".png",
+                                                 "kept " + name));
 
         ASSERT_EQ(Load(true), Types::LoadState::Success);
         EXPECT_EQ(loader->lastLoadList().movieList().size(), c.entries.size());
@@ -148,7 +149,8 @@ TEST_F(ThumbnailTest, AThumbnailServerThatStopsSendingIsSkippedNotWaitedForForev
     server.Get("/thumb/stall.png", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(full.size(), "image/png",
                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset == 0) return sink.write(full.data(), full.size() / 2);
+                                     if (offset == 0)
+                                         return sink.write(full.data(), full.size() / 2);
                                      while (!server.stopping())
                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                      return false;
@@ -202,22 +204,26 @@ TEST_F(ThumbnailTest, ALoadWaitsOnlyForTheFirstPageAndTheRestComeWhenAskedFourAt
 
     ASSERT_EQ(Load(true), Types::LoadState::Success);
     // Equal dates: the first page is the first six in catalogue order.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), i < 6 ? 1 : 0) << i;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), i < 6 ? 1 : 0) << i;
     EXPECT_EQ(engine::files::ListFiles(thumbDir()).size(), 6u);
 
     int done = 0, fetched = 0;
     const auto& list = loader->lastLoadList().movieList();
     for (size_t i = 6; i < list.size(); ++i) {
-        loader->FetchThumbnail(list[i], [&](bool ok) { ++done, fetched += ok; }, false);
+        loader->FetchThumbnail(
+            list[i], [&](bool ok) { ++done, fetched += ok; }, false);
     }
-    loader->FetchThumbnail(list[9], [&](bool ok) { ++done, fetched += ok; }, true);  // asked twice: one request
+    loader->FetchThumbnail(
+        list[9], [&](bool ok) { ++done, fetched += ok; }, true);  // asked twice: one request
     EXPECT_LE(loader->thumbnails().runningRequests(), 4);
     ASSERT_TRUE(Pump([&] {
         EXPECT_LE(loader->thumbnails().runningRequests(), 4);
         return done == 15;
     }));
     EXPECT_EQ(fetched, 15);
-    for (int i = 6; i < 20; ++i) EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), 1) << i;
+    for (int i = 6; i < 20; ++i)
+        EXPECT_EQ(server.Hits("/thumb/e" + std::to_string(i) + ".png"), 1) << i;
     EXPECT_EQ(ReadFile(thumbDir() + "/e13.png"), "picture of e13");
     EXPECT_LE(most.load(), 4) << "never more than four requests at once";
     EXPECT_EQ(loader->thumbnails().pending(), 0u);
@@ -226,8 +232,10 @@ TEST_F(ThumbnailTest, ALoadWaitsOnlyForTheFirstPageAndTheRestComeWhenAskedFourAt
 TEST_F(ThumbnailTest, TheFolderIsTrimmedToItsBoundLeastRecentlyUsedFirstSparingStoredMovies) {
     namespace fs = std::filesystem;
     ReferenceServer server;
-    for (const char* name : {"a", "b", "c"}) server.Put(std::string("thumb/") + name + ".png", MovieBytes(3000, 1));
-    server.Put("catalogue/movie_list_en_us.json", CatalogueJson("en", "us", {PlainEntry("a"), PlainEntry("b"), PlainEntry("c")}));
+    for (const char* name : {"a", "b", "c"})
+        server.Put(std::string("thumb/") + name + ".png", MovieBytes(3000, 1));
+    server.Put("catalogue/movie_list_en_us.json",
+               CatalogueJson("en", "us", {PlainEntry("a"), PlainEntry("b"), PlainEntry("c")}));
     // Two thumbnails from earlier runs, the stored movie's the oldest.
     ASSERT_TRUE(engine::files::CreateDirectories(thumbDir()));
     ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/stored.png", MovieBytes(3000, 2)));
@@ -237,8 +245,8 @@ TEST_F(ThumbnailTest, TheFolderIsTrimmedToItsBoundLeastRecentlyUsedFirstSparingS
     fs::last_write_time(thumbDir() + "/old.png", now - std::chrono::hours(24));
     auto* store = Services::MovieFileManager::Init(data / "movie_files.json");
     ASSERT_NE(store, nullptr);
-    store->Add("stored.png", "stored.mp4", Types::LanguageType::English, Types::RegionType::NorthAmerica,
-               Types::MovieListCategoryID::Clearward, false);
+    store->Add("stored.png", "stored.mp4", Types::LanguageType::English,
+               Types::RegionType::NorthAmerica, Types::MovieListCategoryID::Clearward, false);
 
     MakeLoader(server.base());
     loader->thumbnails().setCacheBytes(10000);
@@ -256,19 +264,24 @@ TEST_F(ThumbnailTest, TheFolderIsTrimmedToItsBoundLeastRecentlyUsedFirstSparingS
     std::vector<std::string> kept;
     std::string gone;
     for (std::string name : {"a", "b", "c"}) {
-        if (engine::files::FileExists(thumbDir() + "/" + name + ".png")) kept.push_back(name);
-        else gone = name;
+        if (engine::files::FileExists(thumbDir() + "/" + name + ".png"))
+            kept.push_back(name);
+        else
+            gone = name;
     }
     ASSERT_EQ(kept.size(), 2u);
     const auto& list = loader->lastLoadList().movieList();
     auto entry = [&](const std::string& name) {
-        return *std::find_if(list.begin(), list.end(), [&](const Models::MovieParams& e) { return e.title == name; });
+        return *std::find_if(list.begin(), list.end(),
+                             [&](const Models::MovieParams& e) { return e.title == name; });
     };
     const std::string used = kept[0], other = kept[1];
     loader->ThumbnailUsed(entry(used));
     bool done = false;
-    loader->FetchThumbnail(entry(gone), [&](bool) { done = true; }, true);
-    ASSERT_TRUE(Pump([&] { return done && !engine::files::FileExists(thumbDir() + "/" + other + ".png"); }));
+    loader->FetchThumbnail(
+        entry(gone), [&](bool) { done = true; }, true);
+    ASSERT_TRUE(Pump(
+        [&] { return done && !engine::files::FileExists(thumbDir() + "/" + other + ".png"); }));
     EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/" + used + ".png"));
     EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/" + gone + ".png"));
     EXPECT_TRUE(engine::files::FileExists(thumbDir() + "/stored.png"));

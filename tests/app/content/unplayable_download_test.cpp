@@ -36,9 +36,9 @@ const char* const kPage =
 std::string SoundOnly() {
     sctest::TempDir dir;
     std::string error;
-    EXPECT_TRUE(sctest::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a",
-                                   "aac", dir / "sound.mp4"},
-                                  error))
+    EXPECT_TRUE(sctest::RunFfmpeg(
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:a", "aac", dir / "sound.mp4"},
+        error))
         << error;
     return ReadFile(dir / "sound.mp4");
 }

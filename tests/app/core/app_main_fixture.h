@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/content/records/types.h"
-#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
+#include "app/templates/app_bootstrap.h"
 #include "engine/core/subject.h"
 #include "support/test_support.h"
 

@@ -203,7 +203,8 @@ TEST_F(EventDispatcherTest, AFailingHandlerIsNamedAfterItsObject) {
         void OnPress(const Button::Event&) { throw std::runtime_error("boom"); }
     };
     auto* listener = world->CreateObject("Stage buttons")->AddComponent<Listener>();
-    button->AddEventListener(ButtonEvent::Press, Button::Delegate::Bind(listener, &Listener::OnPress));
+    button->AddEventListener(ButtonEvent::Press,
+                             Button::Delegate::Bind(listener, &Listener::OnPress));
     button->AddEventListener(ButtonEvent::Press, Press(a));
     engine::Status status = button->DispatchEvent(ButtonEvent::Press);
     EXPECT_FALSE(status.ok());
@@ -222,8 +223,9 @@ TEST_F(EventDispatcherTest, GoingReceiversAreSkippedAndMayRetireTheirHandlersMid
         void OnPress(const Button::Event&) {
             calls->push_back(gameObject().name());
             if (!leaves) return;
-            world().Destroy(gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject()
-                                                               : &gameObject());
+            world().Destroy(gameObject().transform().parent()
+                                ? &gameObject().transform().parent()->gameObject()
+                                : &gameObject());
             button->RemoveEventListener(ButtonEvent::Press, Handler());
         }
     };

@@ -69,9 +69,8 @@ TEST_F(PrefabLoaderTest, LoadPrefabAsyncOfAMissingTemplateStillAnswers) {
 // A failing completion is logged with the new object's name; the other loads still arrive.
 TEST_F(PrefabLoaderTest, AFailingCompletionIsNamedAfterTheLoadedObject) {
     int arrived = 0;
-    PrefabLoader::Init()->LoadPrefabAsync("TestPanel", [](engine::GameObject*) {
-        throw std::runtime_error("boom");
-    });
+    PrefabLoader::Init()->LoadPrefabAsync(
+        "TestPanel", [](engine::GameObject*) { throw std::runtime_error("boom"); });
     PrefabLoader::Init()->LoadPrefabAsync("TestPanel", [&](engine::GameObject*) { ++arrived; });
     Frames(3);
     EXPECT_TRUE(log.Contains("TestPanel: template load completion failed: boom"));

@@ -41,10 +41,13 @@ class FakeStage : public engine::Component, public Interface::IStageManager {
     bool isLoaded = false;
 };
 
-class FakeFirstLoading : public Services::EventDispatcher<UI::EventType>, public Interface::IFirstLoading {
+class FakeFirstLoading : public Services::EventDispatcher<UI::EventType>,
+                         public Interface::IFirstLoading {
   public:
     void StartLoading() override { Note("loading start"); }
-    void AddEventListener(UI::EventType t, EventHandler h) override { EventDispatcher::AddEventListener(t, std::move(h)); }
+    void AddEventListener(UI::EventType t, EventHandler h) override {
+        EventDispatcher::AddEventListener(t, std::move(h));
+    }
     void setInitReady(bool r) override { ready = r; }
     bool initReady() const override { return ready; }
     bool ready = false;
@@ -54,8 +57,12 @@ template <class I, class E>
 class FakeView : public Services::EventDispatcher<E>, public I {
   public:
     using Handler = typename Services::EventDispatcher<E>::Delegate;
-    void AddEventListener(E t, Handler h) override { Services::EventDispatcher<E>::AddEventListener(t, std::move(h)); }
-    void RemoveEventListener(E t, const Handler& h) override { Services::EventDispatcher<E>::RemoveEventListener(t, h); }
+    void AddEventListener(E t, Handler h) override {
+        Services::EventDispatcher<E>::AddEventListener(t, std::move(h));
+    }
+    void RemoveEventListener(E t, const Handler& h) override {
+        Services::EventDispatcher<E>::RemoveEventListener(t, h);
+    }
     engine::GameObject& gameObject() const override { return engine::Component::gameObject(); }
 };
 using WizardView = FakeView<Interface::ISettingWizard, UI::EventType>;
@@ -73,7 +80,8 @@ class FakeMenu : public engine::Component, public Interface::IScene, public Inte
     void StartReturnFromPlayer() override { Note("return from player"); }
 };
 
-const char* const NAMES[] = {"Initializer", "MovieMenu", "SettingWizard", "TutorialSMP", "SettingMenu", "MoviePlayer"};
+const char* const NAMES[] = {"Initializer", "MovieMenu",   "SettingWizard",
+                             "TutorialSMP", "SettingMenu", "MoviePlayer"};
 
 class SceneFlowTest : public AppMainTest {
   protected:
@@ -106,15 +114,15 @@ class SceneFlowTest : public AppMainTest {
             return w.CreateObject("NoController");  // a template without IScene
         });
     }
-    ~SceneFlowTest() override {
-        g_calls = nullptr;
-    }
+    ~SceneFlowTest() override { g_calls = nullptr; }
 
     // Runs the start-up to the start scene with a stage that is not loaded yet.
     void StartUp() {
         InstallHooks();
         auto& s = Services::AppServices::Get();
-        s.addStageManager = [this](engine::GameObject& root) { stage = root.AddComponent<FakeStage>(); };
+        s.addStageManager = [this](engine::GameObject& root) {
+            stage = root.AddComponent<FakeStage>();
+        };
         s.addSceneManager = [](engine::GameObject& root) { root.AddComponent<SceneManager>(); };
         s.notificationInit = [](engine::GameObject&) { Note("notify"); };
         ASSERT_NE(Build(), nullptr);
@@ -192,7 +200,8 @@ TEST_F(SceneFlowTest, FirstRunGoesThroughWizardAndTutorialToTheOpening) {
     EXPECT_EQ(world->FindObject("SettingWizard"), nullptr);
     Current<TutorialView>()->DispatchEvent(Types::TutorialEvent::Result);
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 1));
-    EXPECT_EQ(calls, (std::vector<std::string>{"loading start", "light off", "notify", "tutorial start", "opening"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"loading start", "light off", "notify",
+                                               "tutorial start", "opening"}));
     EXPECT_EQ(world->FindObject("TutorialSMP"), nullptr) << "one scene at a time";
 }
 
@@ -206,7 +215,8 @@ TEST_F(SceneFlowTest, CompleteConfigurationOpensTheMenuAtOnce) {
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
     EXPECT_EQ(calls.back(), "opening");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "notify"), calls.end());
-    EXPECT_EQ(Services::LangManager::origin()->lang(), "es") << "the texts follow the configured language";
+    EXPECT_EQ(Services::LangManager::origin()->lang(), "es")
+        << "the texts follow the configured language";
 }
 
 TEST_F(SceneFlowTest, OnlyTheNotifyStateMissingShowsTheWizardAgain) {
@@ -355,11 +365,11 @@ class SceneChangeTest : public SceneFlowTest {
 TEST_F(SceneChangeTest, TheEntryCallbackRunsBeforeTheNewSceneStarts) {
     StartUp();
     calls.clear();
-    SceneManager::ChangeScene("ProbeA", [](Interface::IScene* s) {
-        Note(s ? "entry" : "entry without controller");
-    });
+    SceneManager::ChangeScene(
+        "ProbeA", [](Interface::IScene* s) { Note(s ? "entry" : "entry without controller"); });
     ASSERT_TRUE(StepUntil([&] { return Probe() && Probe()->updates > 0; }, 1));
-    EXPECT_EQ(calls, (std::vector<std::string>{"ProbeA awake", "entry", "ProbeA start", "ProbeA update"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"ProbeA awake", "entry", "ProbeA start", "ProbeA update"}));
 }
 
 // A handler on a long-lived dispatcher changes the scene: the dispatch runs to its end without a
@@ -367,7 +377,8 @@ TEST_F(SceneChangeTest, TheEntryCallbackRunsBeforeTheNewSceneStarts) {
 // event or frame, and it is gone before the next scene arrives.
 TEST_F(SceneChangeTest, ChangingSceneFromAnEventHandlerKeepsTheDispatchWhole) {
     for (bool removeOnDisable : {false, true}) {
-        SCOPED_TRACE(removeOnDisable ? "handlers removed on disable" : "handlers removed on destroy");
+        SCOPED_TRACE(removeOnDisable ? "handlers removed on disable"
+                                     : "handlers removed on destroy");
         ProbeScene::removeOnDisable = removeOnDisable;
         log.Clear();
         engine::GameObject* padObject = world->CreateObject("Pad");
@@ -390,7 +401,8 @@ TEST_F(SceneChangeTest, ChangingSceneFromAnEventHandlerKeepsTheDispatchWhole) {
         EXPECT_TRUE(status.ok()) << status.error();
         EXPECT_FALSE(log.ContainsPart("changed during its dispatch"));
         EXPECT_EQ(laterCalls, 1) << "later listeners are not skipped";
-        EXPECT_EQ(calls, (std::vector<std::string>{"ProbeA first"})) << "the old scene hears no more";
+        EXPECT_EQ(calls, (std::vector<std::string>{"ProbeA first"}))
+            << "the old scene hears no more";
         EXPECT_EQ(SceneManager::current(), nullptr);
         EXPECT_FALSE(oldObject->activeInHierarchy()) << "no more frames for the old scene";
         const int oldFrames = ProbeScene::frames["ProbeA"];
@@ -402,7 +414,8 @@ TEST_F(SceneChangeTest, ChangingSceneFromAnEventHandlerKeepsTheDispatchWhole) {
         ASSERT_GE(calls.size(), 3u);
         const std::vector<std::string> order(calls.begin() + 1, calls.begin() + 3);
         EXPECT_EQ(order, (std::vector<std::string>{"ProbeA destroyed", "ProbeB awake"}));
-        EXPECT_EQ(pad->ListenerCount(PadEvent::Press), 3u) << "ProbeA's two handlers gone, ProbeB's two in";
+        EXPECT_EQ(pad->ListenerCount(PadEvent::Press), 3u)
+            << "ProbeA's two handlers gone, ProbeB's two in";
 
         // The pad works for the new scene as before.
         calls.clear();

@@ -20,10 +20,11 @@ MenuTest::MenuTest() {
     auto dialog = std::make_unique<platform::NullNativeDialog>();
     nativeDialog = dialog.get();
     platform::Use<platform::INativeDialog>(std::move(dialog));
-    EXPECT_TRUE(engine::files::WriteText(data / "config.json",
-                                         R"({"version":1,"lang":1,"region":0,"lens":1,"notifyState":1,)"
-                                         R"("notifUserID":"","notifRegisterID":"","fcmTopics":[]})")
-                    .ok());
+    EXPECT_TRUE(
+        engine::files::WriteText(data / "config.json",
+                                 R"({"version":1,"lang":1,"region":0,"lens":1,"notifyState":1,)"
+                                 R"("notifUserID":"","notifRegisterID":"","fcmTopics":[]})")
+            .ok());
 }
 
 MenuTest::~MenuTest() {
@@ -35,8 +36,8 @@ MenuTest::~MenuTest() {
     }
 }
 
-void MenuTest::PutCatalogue(const std::vector<std::string>& entries, const std::vector<std::string>& custom,
-                            int androidVersion) {
+void MenuTest::PutCatalogue(const std::vector<std::string>& entries,
+                            const std::vector<std::string>& custom, int androidVersion) {
     server.Put("catalogue/movie_list_en_us.json",
                contenttest::CatalogueJson("en", "us", entries, androidVersion, custom));
 }
@@ -44,8 +45,9 @@ void MenuTest::PutCatalogue(const std::vector<std::string>& entries, const std::
 Scene::MovieMenu* MenuTest::StartApp(const std::string& host) {
     const std::string base = host.empty() ? server.base() : host;
     const std::string hosts = data / "hosts.json";
-    EXPECT_TRUE(engine::files::WriteText(hosts, "{\"notif_register\": \"" + base + "api/register\", \"cms_host\": \"" +
-                                                    base + "\", \"movie_list\": \"api/movie_list\"}\n")
+    EXPECT_TRUE(engine::files::WriteText(hosts, "{\"notif_register\": \"" + base +
+                                                    "api/register\", \"cms_host\": \"" + base +
+                                                    "\", \"movie_list\": \"api/movie_list\"}\n")
                     .ok());
     Services::AppServices::Reset();
     Services::InstallContentServices();
@@ -60,12 +62,17 @@ Scene::MovieMenu* MenuTest::StartApp(const std::string& host) {
 }
 
 bool MenuTest::WaitForMenu(double wallSeconds) {
-    return Pump([&] { return Menu() && Menu()->menuShown() && Menu()->movieList && !Menu()->movieList->transitionRunning(); },
-                wallSeconds);
+    return Pump(
+        [&] {
+            return Menu() && Menu()->menuShown() && Menu()->movieList &&
+                   !Menu()->movieList->transitionRunning();
+        },
+        wallSeconds);
 }
 
 bool MenuTest::Pump(const std::function<bool()>& pred, double wallSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     auto lastFrame = std::chrono::steady_clock::now();
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

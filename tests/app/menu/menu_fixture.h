@@ -22,8 +22,8 @@ class MenuTest : public uitest::RootTest {
     ~MenuTest() override;
 
     // The catalogue the server gives for English / North America.
-    void PutCatalogue(const std::vector<std::string>& entries, const std::vector<std::string>& custom = {},
-                      int androidVersion = 2);
+    void PutCatalogue(const std::vector<std::string>& entries,
+                      const std::vector<std::string>& custom = {}, int androidVersion = 2);
     // Builds the root against host (the reference server when empty) and runs until the menu
     // scene exists.
     Scene::MovieMenu* StartApp(const std::string& host = "");

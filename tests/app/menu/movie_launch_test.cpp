@@ -34,13 +34,20 @@ struct DrawCase {
 
 TEST(LaunchRules, ADrawGivesATurnItsDriveItsWayBackAndItsAngle) {
     const DrawCase cases[] = {
-        {0.0f, StageAnimateType::Rotate01, StageAnimateType::Drive01, StageAnimateType::RotateRev01, -60},
-        {0.999f, StageAnimateType::Rotate01, StageAnimateType::Drive01, StageAnimateType::RotateRev01, -60},
-        {1.0f, StageAnimateType::Rotate02, StageAnimateType::Drive02, StageAnimateType::RotateRev02, 0},
-        {1.5f, StageAnimateType::Rotate02, StageAnimateType::Drive02, StageAnimateType::RotateRev02, 0},
-        {2.0f, StageAnimateType::Rotate03, StageAnimateType::Drive03, StageAnimateType::RotateRev03, 60},
-        {2.999f, StageAnimateType::Rotate03, StageAnimateType::Drive03, StageAnimateType::RotateRev03, 60},
-        {3.0f, StageAnimateType::Rotate01, StageAnimateType::Drive01, StageAnimateType::RotateRev01, -60},
+        {0.0f, StageAnimateType::Rotate01, StageAnimateType::Drive01, StageAnimateType::RotateRev01,
+         -60},
+        {0.999f, StageAnimateType::Rotate01, StageAnimateType::Drive01,
+         StageAnimateType::RotateRev01, -60},
+        {1.0f, StageAnimateType::Rotate02, StageAnimateType::Drive02, StageAnimateType::RotateRev02,
+         0},
+        {1.5f, StageAnimateType::Rotate02, StageAnimateType::Drive02, StageAnimateType::RotateRev02,
+         0},
+        {2.0f, StageAnimateType::Rotate03, StageAnimateType::Drive03, StageAnimateType::RotateRev03,
+         60},
+        {2.999f, StageAnimateType::Rotate03, StageAnimateType::Drive03,
+         StageAnimateType::RotateRev03, 60},
+        {3.0f, StageAnimateType::Rotate01, StageAnimateType::Drive01, StageAnimateType::RotateRev01,
+         -60},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.draw);
@@ -51,7 +58,8 @@ TEST(LaunchRules, ADrawGivesATurnItsDriveItsWayBackAndItsAngle) {
         EXPECT_EQ(MovieMenu::TurnAngle(rotate), c.angle);
     }
     // Anything that is not a turn faces straight ahead.
-    for (StageAnimateType t : {StageAnimateType::Start, StageAnimateType::Drive01, StageAnimateType::RotateRev03})
+    for (StageAnimateType t :
+         {StageAnimateType::Start, StageAnimateType::Drive01, StageAnimateType::RotateRev03})
         EXPECT_EQ(MovieMenu::TurnAngle(t), 0.0f);
 }
 
@@ -63,15 +71,16 @@ TEST(LaunchRules, TheThreeTurnsAreEquallyLikely) {
         ASSERT_LE(draw, 3.0f);
         ++counts[MovieMenu::RotateOfDraw(draw)];
     }
-    for (StageAnimateType t : {StageAnimateType::Rotate01, StageAnimateType::Rotate02, StageAnimateType::Rotate03}) {
+    for (StageAnimateType t :
+         {StageAnimateType::Rotate01, StageAnimateType::Rotate02, StageAnimateType::Rotate03}) {
         EXPECT_GT(counts[t], 850);
         EXPECT_LT(counts[t], 1150);
     }
 }
 
 TEST(LaunchRules, TheWhiteoutStaysClearForSevenEighthsOfItsEasedValue) {
-    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.875f, 0.0f},
-                                             {0.9375f, 0.5f}, {1.0f, 1.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, 0.0f}, {0.5f, 0.0f}, {0.875f, 0.0f}, {0.9375f, 0.5f}, {1.0f, 1.0f}};
     for (const auto& [v, alpha] : cases) EXPECT_NEAR(MovieMenu::WhiteoutAlpha(v), alpha, 1e-5) << v;
 }
 
@@ -79,9 +88,13 @@ TEST(LaunchRules, TheShownProgressNeverGoesDown) {
     struct Case {
         float shown, loader, next;
     };
-    const Case cases[] = {{0.0f, 0.0f, 0.0f}, {0.2f, 0.5f, 0.5f}, {0.5f, 0.2f, 0.5f}, {0.5f, 0.0f, 0.5f},
+    const Case cases[] = {{0.0f, 0.0f, 0.0f},
+                          {0.2f, 0.5f, 0.5f},
+                          {0.5f, 0.2f, 0.5f},
+                          {0.5f, 0.0f, 0.5f},
                           {0.9f, 1.0f, 1.0f}};
-    for (const Case& c : cases) EXPECT_EQ(MovieMenu::NextProgress(c.shown, c.loader), c.next) << c.shown << " " << c.loader;
+    for (const Case& c : cases)
+        EXPECT_EQ(MovieMenu::NextProgress(c.shown, c.loader), c.next) << c.shown << " " << c.loader;
 }
 
 // --- the sequence ---
@@ -107,26 +120,31 @@ class LaunchTest : public MenuTest {
     }
     bool Driving() const {
         engine::GameObject* rig = CameraRig();
-        engine::GameObject* point = Stage() && Stage()->loaded() ? Stage()->carBackViewPoint() : nullptr;
+        engine::GameObject* point =
+            Stage() && Stage()->loaded() ? Stage()->carBackViewPoint() : nullptr;
         return rig && point && rig->transform().parent() == &point->transform();
     }
     bool InPlayer() { return SceneName() == "MoviePlayer"; }
     std::string Store() const { return contenttest::ReadFile(StoreFile()); }
-    void PutMovie(const std::string& name) { server.Put("movie/" + name + ".mp4", contenttest::MovieBytes(40000, 7)); }
+    void PutMovie(const std::string& name) {
+        server.Put("movie/" + name + ".mp4", contenttest::MovieBytes(40000, 7));
+    }
     // A movie downloaded on an earlier run: its file and its entry in the store.
     void StoreMovie(const std::string& name) {
         ASSERT_TRUE(engine::files::CreateDirectories(MovieFolder()).ok());
         ASSERT_TRUE(engine::files::WriteText(MovieFolder() + "/" + name + ".mp4", "stored").ok());
-        ASSERT_TRUE(engine::files::WriteText(StoreFile(), "{\"movie_file\": [{\"thumb\": \"" + name +
-                                                              ".png\", \"movie\": \"" + name +
-                                                              ".mp4\", \"lang_type\": 1, \"region_type\": 0, "
-                                                              "\"category_id\": 1, \"is_custom_movie\": false}]}")
+        ASSERT_TRUE(engine::files::WriteText(
+                        StoreFile(), "{\"movie_file\": [{\"thumb\": \"" + name +
+                                         ".png\", \"movie\": \"" + name +
+                                         ".mp4\", \"lang_type\": 1, \"region_type\": 0, "
+                                         "\"category_id\": 1, \"is_custom_movie\": false}]}")
                         .ok());
     }
     // After a failure: the message, its button, the turn back and the menu again.
     void ExpectTheWayBack() {
         ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }, 30));
-        EXPECT_EQ(MessageShown(), Services::LangManager::origin()->GetText("error_network", 0).value_or("?"));
+        EXPECT_EQ(MessageShown(),
+                  Services::LangManager::origin()->GetText("error_network", 0).value_or("?"));
         ASSERT_TRUE(Pump([&] { return !Disclaimer() && !Downloader(); }, 5)) << "both panels go";
         CloseMessage();
         ASSERT_TRUE(WaitForMenu(30));
@@ -185,7 +203,8 @@ TEST_F(LaunchTest, TheWhiteoutAndTheCameraGlideFollowTheirCurves) {
     EXPECT_LT(glm::length(CameraRig()->transform().localPosition()), glm::length(from));
     // The glide onto the point behind the car: 3.5 s, ease-in-out cubic, half-way at 1.75 s.
     RunTo(start + 1.75);
-    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition()), 0.5f * glm::length(from), 1e-3f);
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition()), 0.5f * glm::length(from),
+                1e-3f);
     RunTo(start + 3.0);
     EXPECT_GT(Rig()->filterColor().a, 0.5f);
     EXPECT_NEAR(Rig()->filterColor().r, 0.8f, 1e-5);
@@ -219,7 +238,8 @@ TEST_F(LaunchTest, TheCameraTurnsWithTheDrawInOneAndAHalfSeconds) {
     };
     RunTo(pressed + 0.75);
     EXPECT_NEAR(yaw(), -30.0f, 0.05f);
-    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition() - (from + target) * 0.5f), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(CameraRig()->transform().localPosition() - (from + target) * 0.5f),
+                0.0f, 1e-3f);
     RunTo(pressed + 1.4);
     EXPECT_GT(yaw(), -59.98f) << "still turning";
     EXPECT_LT(yaw(), -59.5f);
@@ -237,7 +257,8 @@ TEST_F(LaunchTest, ADisclaimerHoldsTheDriveUntilItIsAccepted) {
     Press("alpha", 2.5f);
     ASSERT_TRUE(Pump([&] { return Disclaimer() != nullptr; }, 30));
     EXPECT_EQ(Downloader(), nullptr);
-    EXPECT_NEAR(Disclaimer()->transform().eulerAngles().y, 60.0f, 1e-3) << "it faces the turned camera";
+    EXPECT_NEAR(Disclaimer()->transform().eulerAngles().y, 60.0f, 1e-3)
+        << "it faces the turned camera";
     ASSERT_TRUE(Pump([&] { return Disclaimer()->buttonEnabled(); }, 5));
     RunTo(world->time() + 5);
     EXPECT_FALSE(Driving()) << "no drive before the acceptance";
@@ -259,13 +280,15 @@ TEST_F(LaunchTest, AMovieNotStoredIsDownloadedWithGrowingProgressThenPlayed) {
     EXPECT_EQ(Disclaimer(), nullptr);
     float shown = 0;
     bool decreased = false;
-    ASSERT_TRUE(Pump([&] {
-        if (UI::VRDownload* d = Downloader()) {
-            decreased = decreased || d->progress() < shown;
-            shown = d->progress();
-        }
-        return Driving();
-    }, 60));
+    ASSERT_TRUE(Pump(
+        [&] {
+            if (UI::VRDownload* d = Downloader()) {
+                decreased = decreased || d->progress() < shown;
+                shown = d->progress();
+            }
+            return Driving();
+        },
+        60));
     EXPECT_FALSE(decreased);
     EXPECT_GT(shown, 0.0f);
     EXPECT_EQ(Downloader(), nullptr) << "the panel rose out and went";
@@ -285,8 +308,13 @@ TEST_P(BothPanelsTest, TheDriveWaitsForTheLastOfTheDisclaimerAndTheDownload) {
     contenttest::TrickServer trick;
     std::atomic<bool> open{false};
     ServeGatedFile(trick, "/movie/alpha.mp4", contenttest::MovieBytes(20000, 3), open);
-    ServeCatalogue(trick, [](int) { return Reply{200, contenttest::CatalogueJson("en", "us", {WithDisclaimer(PlainEntry("alpha"))})}; },
-                   server.contentDir());
+    ServeCatalogue(
+        trick,
+        [](int) {
+            return Reply{
+                200, contenttest::CatalogueJson("en", "us", {WithDisclaimer(PlainEntry("alpha"))})};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(WaitForMenu());
@@ -310,7 +338,8 @@ TEST_P(BothPanelsTest, TheDriveWaitsForTheLastOfTheDisclaimerAndTheDownload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, BothPanelsTest,
-                         ::testing::Values(BothCase{"AcceptFirst", true}, BothCase{"DownloadFirst", false}),
+                         ::testing::Values(BothCase{"AcceptFirst", true},
+                                           BothCase{"DownloadFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, ADownloadThatFindsNoMovieTurnsBackAndALateAcceptNeverOpensThePlayer) {
@@ -328,7 +357,8 @@ TEST_F(LaunchTest, ADownloadThatFindsNoMovieTurnsBackAndALateAcceptNeverOpensThe
 
 TEST_F(LaunchTest, ADownloadThatIsNoMovieTurnsBackWithTheNetworkError) {
     // A portal's sign-in page answered with 200 in place of the movie.
-    server.Put("movie/portal.mp4", "<!DOCTYPE html><html><body><p>Sign in first.</p></body></html>\n");
+    server.Put("movie/portal.mp4",
+               "<!DOCTYPE html><html><body><p>Sign in first.</p></body></html>\n");
     PutCatalogue({PlainEntry("portal")});
     StartApp();
     ASSERT_TRUE(WaitForMenu());
@@ -346,8 +376,13 @@ TEST_F(LaunchTest, AnAcceptDuringTheFailuresFadeIsIgnored) {
     contenttest::TrickServer trick;
     std::atomic<bool> open{false};
     ServeGatedFile(trick, "/movie/gone.mp4", "", open, 404);
-    ServeCatalogue(trick, [](int) { return Reply{200, contenttest::CatalogueJson("en", "us", {WithDisclaimer(PlainEntry("gone"))})}; },
-                   server.contentDir());
+    ServeCatalogue(
+        trick,
+        [](int) {
+            return Reply{
+                200, contenttest::CatalogueJson("en", "us", {WithDisclaimer(PlainEntry("gone"))})};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(WaitForMenu());
@@ -358,7 +393,8 @@ TEST_F(LaunchTest, AnAcceptDuringTheFailuresFadeIsIgnored) {
     ASSERT_TRUE(Pump([&] { return Menu()->launchFailed(); }, 30));
     if (UI::VRDisclaimer* late = ref.get()) {
         EXPECT_FALSE(late->buttonEnabled());
-        EXPECT_EQ(late->ListenerCount(UI::EventType::Complete), 0u) << "the menu dropped its listener";
+        EXPECT_EQ(late->ListenerCount(UI::EventType::Complete), 0u)
+            << "the menu dropped its listener";
         late->DispatchEvent(UI::EventType::Complete);
     }
     ExpectTheWayBack();
@@ -369,8 +405,12 @@ TEST_F(LaunchTest, AnAcceptDuringTheFailuresFadeIsIgnored) {
 TEST_F(LaunchTest, ADownloadThatStallsForFiveSecondsTurnsBack) {
     contenttest::TrickServer trick;
     ServeStallingFile(trick, "/movie/stall.mp4", 400000);
-    ServeCatalogue(trick, [](int) { return Reply{200, contenttest::CatalogueJson("en", "us", {PlainEntry("stall")})}; },
-                   server.contentDir());
+    ServeCatalogue(
+        trick,
+        [](int) {
+            return Reply{200, contenttest::CatalogueJson("en", "us", {PlainEntry("stall")})};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(WaitForMenu());
@@ -386,21 +426,24 @@ TEST_F(LaunchTest, ADownloadThatStallsForFiveSecondsTurnsBack) {
 TEST_F(LaunchTest, ABranchingMovieIsUnpackedAndCheckedBeforeThePlayer) {
     PutCatalogue({}, {CustomEntry("story")});
     sctest::TempDir tmp;
-    ASSERT_TRUE(contenttest::WriteZip(tmp / "story.zip",
-                                      {{"manifest.json", contenttest::ManifestJson({"s0.mp4", "s1.mp4", "s2.mp4"})},
-                                       {"s0.mp4", contenttest::MovieBytes(30000, 1)},
-                                       {"s1.mp4", contenttest::MovieBytes(30000, 2)},
-                                       {"s2.mp4", contenttest::MovieBytes(30000, 3)}}));
+    ASSERT_TRUE(contenttest::WriteZip(
+        tmp / "story.zip",
+        {{"manifest.json", contenttest::ManifestJson({"s0.mp4", "s1.mp4", "s2.mp4"})},
+         {"s0.mp4", contenttest::MovieBytes(30000, 1)},
+         {"s1.mp4", contenttest::MovieBytes(30000, 2)},
+         {"s2.mp4", contenttest::MovieBytes(30000, 3)}}));
     server.Put("archive/story.zip", contenttest::ReadFile(tmp / "story.zip"));
     StartApp();
     ASSERT_TRUE(WaitForMenu());
     Press("story");
     ASSERT_TRUE(Pump([&] { return Downloader() != nullptr; }, 30));
     bool unpackingShown = false;
-    ASSERT_TRUE(Pump([&] {
-        if (UI::VRDownload* d = Downloader()) unpackingShown = unpackingShown || d->unpacking();
-        return Driving();
-    }, 60));
+    ASSERT_TRUE(Pump(
+        [&] {
+            if (UI::VRDownload* d = Downloader()) unpackingShown = unpackingShown || d->unpacking();
+            return Driving();
+        },
+        60));
     EXPECT_TRUE(unpackingShown) << "the panel says it unpacks";
     ASSERT_TRUE(Pump([&] { return InPlayer(); }, 30));
     EXPECT_TRUE(std::filesystem::exists(MovieFolder() + "/story/manifest.json"));
@@ -416,7 +459,8 @@ struct MissingCase {
     bool disclaimer;
 };
 
-class MissingComponentTest : public LaunchTest, public ::testing::WithParamInterface<MissingCase> {};
+class MissingComponentTest : public LaunchTest,
+                             public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingComponentTest, APanelTemplateWithoutItsComponentIsDestroyedLoggedAndTurnsBack) {
     const MissingCase& c = GetParam();
@@ -437,8 +481,10 @@ TEST_P(MissingComponentTest, APanelTemplateWithoutItsComponentIsDestroyedLoggedA
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, MissingComponentTest,
-                         ::testing::Values(MissingCase{"Disclaimer", "VRDisclaimer", "Disclaimer is not VRDisclaimer", true},
-                                           MissingCase{"Downloader", "VRDownloader", "Downloader is not VRDownloader", false}),
+                         ::testing::Values(MissingCase{"Disclaimer", "VRDisclaimer",
+                                                       "Disclaimer is not VRDisclaimer", true},
+                                           MissingCase{"Downloader", "VRDownloader",
+                                                       "Downloader is not VRDownloader", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, LeavingTheMenuDuringTheTurnKeepsTheCameraRigAndDropsThePivot) {

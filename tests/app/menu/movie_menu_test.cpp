@@ -33,7 +33,8 @@ class MovieMenuTest : public MenuTest {
     void Reenter(const std::function<void(Interface::IMovieMenu&)>& entry) {
         bool called = false;
         Scene::SceneManager::ChangeScene("MovieMenu", [&called, entry](Interface::IScene* scene) {
-            auto* menu = scene ? scene->gameObject().GetComponent<Interface::IMovieMenu>() : nullptr;
+            auto* menu =
+                scene ? scene->gameObject().GetComponent<Interface::IMovieMenu>() : nullptr;
             ASSERT_NE(menu, nullptr);
             entry(*menu);
             called = true;
@@ -63,7 +64,8 @@ TEST_F(MovieMenuTest, TheFirstEntryLoadsTheCatalogueOpensTheStageAndShowsTheMenu
     EXPECT_EQ(Rig()->hmdType(), Types::SmartphoneVRHMDType::MultiLensVR);
     // The stage is open and its buttons take presses once the list is in.
     Motif::StageMenu* buttons = Stage()->stageMenu();
-    EXPECT_TRUE(buttons->enabledSetting() && buttons->enabledTutorial() && buttons->enabledPlaneta());
+    EXPECT_TRUE(buttons->enabledSetting() && buttons->enabledTutorial() &&
+                buttons->enabledPlaneta());
     EXPECT_TRUE(Stage()->stage()->lightState());
     // The version panel lies on the floor under the viewer; the reset-camera button is live.
     UI::VRPanel* version = menu->vrPanel.at(0).get();
@@ -125,7 +127,8 @@ TEST_F(MovieMenuTest, ReturnEntriesShowTheMenuAfterTheirOpening) {
         RunTo(entered + c.showsAfter + 0.05);
         EXPECT_TRUE(menu->menuShown());
         EXPECT_EQ(Rig()->filterColor().a, 0.0f);
-        EXPECT_EQ(menu->movieList->movieParamList().size(), 3u) << "the loader's catalogue, not a new load";
+        EXPECT_EQ(menu->movieList->movieParamList().size(), 3u)
+            << "the loader's catalogue, not a new load";
         EXPECT_EQ(server.CountRequests("/api/movie_list"), requests);
         EXPECT_EQ(menu->openedRotateLabel(), c.fromPlayer);
         if (c.fromPlayer) {
@@ -163,7 +166,12 @@ TEST_F(MovieMenuTest, AReturnFromThePlayerLoadsTheStageAgainAndStandsTheViewerAt
 
 TEST_F(MovieMenuTest, ANetworkErrorWithoutAnyCatalogueShowsTheMessageAndAnEmptyMenu) {
     contenttest::TrickServer trick;
-    ServeCatalogue(trick, [](int) { return Reply{503, ""}; }, server.contentDir());
+    ServeCatalogue(
+        trick,
+        [](int) {
+            return Reply{503, ""};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }));
@@ -178,7 +186,12 @@ TEST_F(MovieMenuTest, ANetworkErrorWithoutAnyCatalogueShowsTheMessageAndAnEmptyM
 // and the list are there at once, so only the opening's own waits count.
 TEST_F(MovieMenuTest, TheFirstOpeningShowsTheMenuSixSecondsAfterTheCatalogue) {
     contenttest::TrickServer trick;
-    ServeCatalogue(trick, [](int) { return Reply{503, ""}; }, server.contentDir());
+    ServeCatalogue(
+        trick,
+        [](int) {
+            return Reply{503, ""};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }));
@@ -196,10 +209,13 @@ TEST_F(MovieMenuTest, AVersionErrorStopsAtTheUpgradeMessageAndShowsItOnEveryResu
     std::atomic<int> calls{0};
     const std::string good = contenttest::CatalogueJson("en", "us", ThreeMovies(), 2);
     const std::string newer = contenttest::CatalogueJson("en", "us", ThreeMovies(), 3);
-    ServeCatalogue(trick, [&](int call) {
-        calls = call + 1;
-        return Reply{200, call == 0 ? good : newer};
-    }, server.contentDir());
+    ServeCatalogue(
+        trick,
+        [&](int call) {
+            calls = call + 1;
+            return Reply{200, call == 0 ? good : newer};
+        },
+        server.contentDir());
     trick.Start();
     StartApp(trick.base());
     ASSERT_TRUE(Pump([&] { return Menu()->versionError(); }));
@@ -268,9 +284,12 @@ TEST_F(MovieMenuTest, SettingsAndTutorialLeaveThroughTouchModeWithTheFloatingTex
         Press(c.tutorial ? Stage()->btnTutorial() : Stage()->btnSetting());
         EXPECT_FALSE(menu->menuShown());
         EXPECT_FALSE(Stage()->stage()->lightState()) << "the stage dims";
-        ASSERT_TRUE(Pump([&] { return !Rig()->cursorEnabled(); }, 10)) << "the cursor goes with the list";
-        engine::GameObject* text = menu->gameObject().transform().Find("FramelessText/Text") ?
-                                       &menu->gameObject().transform().Find("FramelessText/Text")->gameObject() : nullptr;
+        ASSERT_TRUE(Pump([&] { return !Rig()->cursorEnabled(); }, 10))
+            << "the cursor goes with the list";
+        engine::GameObject* text =
+            menu->gameObject().transform().Find("FramelessText/Text")
+                ? &menu->gameObject().transform().Find("FramelessText/Text")->gameObject()
+                : nullptr;
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetComponent<engine::TextMesh>()->text, Text("start_touch_screen"));
         EXPECT_EQ(SceneName(), "MovieMenu");
@@ -318,7 +337,8 @@ TEST_F(MovieMenuTest, HidingTheMenuClosesTheResetLabelAndItsTimerThenDoesNothing
     EXPECT_FALSE(menu->openedRotateLabel());
     RunTo(entered + 2.6 + 0.3);
     EXPECT_FALSE(label->gameObject().activeSelf());
-    EXPECT_NEAR(glm::length(label->transform().position() - rest), 0.0f, 1e-4) << "back in its place";
+    EXPECT_NEAR(glm::length(label->transform().position() - rest), 0.0f, 1e-4)
+        << "back in its place";
     // Shown again before the timer's end: the timer leaves the label the menu shows alone.
     Press(Stage()->btnPlaneta());
     RunTo(entered + 2.5 + 3.5);
@@ -334,22 +354,28 @@ struct CleanupCase {
 
 class StoreCleanupTest : public MovieMenuTest, public ::testing::WithParamInterface<CleanupCase> {};
 
-TEST_P(StoreCleanupTest, ReturningFromTheSettingsWithANewCatalogueCleansTheStoreOnlyAfterASuccessfulLoad) {
+TEST_P(StoreCleanupTest,
+       ReturningFromTheSettingsWithANewCatalogueCleansTheStoreOnlyAfterASuccessfulLoad) {
     const CleanupCase& c = GetParam();
     contenttest::TrickServer trick;
     std::atomic<int> calls{0};
     const std::string body = contenttest::CatalogueJson("en", "us", ThreeMovies());
-    ServeCatalogue(trick, [&](int call) {
-        calls = call + 1;
-        return call == 0 || c.serverUp ? Reply{200, body} : Reply{503, ""};
-    }, server.contentDir());
+    ServeCatalogue(
+        trick,
+        [&](int call) {
+            calls = call + 1;
+            return call == 0 || c.serverUp ? Reply{200, body} : Reply{503, ""};
+        },
+        server.contentDir());
     trick.Start();
     ASSERT_TRUE(engine::files::CreateDirectories(MovieFolder()).ok());
     ASSERT_TRUE(engine::files::WriteText(MovieFolder() + "/stray.mp4", "stray").ok());
-    ASSERT_TRUE(engine::files::WriteText(StoreFile(),
-                                         R"({"movie_file": [{"thumb": "stray.png", "movie": "stray.mp4",)"
-                                         R"( "lang_type": 1, "region_type": 0, "category_id": 1, "is_custom_movie": false}]})")
-                    .ok());
+    ASSERT_TRUE(
+        engine::files::WriteText(
+            StoreFile(),
+            R"({"movie_file": [{"thumb": "stray.png", "movie": "stray.mp4",)"
+            R"( "lang_type": 1, "region_type": 0, "category_id": 1, "is_custom_movie": false}]})")
+            .ok());
     StartApp(trick.base());
     ASSERT_TRUE(WaitForMenu());
     ASSERT_TRUE(std::filesystem::exists(MovieFolder() + "/stray.mp4"));
@@ -369,7 +395,8 @@ TEST_P(StoreCleanupTest, ReturningFromTheSettingsWithANewCatalogueCleansTheStore
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, StoreCleanupTest,
-                         ::testing::Values(CleanupCase{"loaded", true, false}, CleanupCase{"failed", false, true}),
+                         ::testing::Values(CleanupCase{"loaded", true, false},
+                                           CleanupCase{"failed", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -137,23 +137,42 @@ TEST_F(NotifyTest, OnTheTokenEventTheSubscriptionsBecomeExactlyConfigTopics) {
     struct Case {
         const char* name;
         std::vector<std::string> configTopics;
-        int lang, region;                      // the configured setting
+        int lang, region;                       // the configured setting
         std::optional<std::string> clientFile;  // push_topics.json; nothing: no such file
         std::vector<std::string> wanted;        // the topics the device must end up with
         std::vector<std::string> unwanted;      // topics whose messages must not be logged
     };
     const std::vector<std::string> zhUs = {"language-zh", "region-us", "zh-us"};
     const Case cases[] = {
-        {"client file missing, broker session gone", US_TOPICS, 1, 0, std::nullopt, US_TOPICS,
+        {"client file missing, broker session gone",
+         US_TOPICS,
+         1,
+         0,
+         std::nullopt,
+         US_TOPICS,
          {"es-other"}},
-        {"client file corrupt, broker session gone", US_TOPICS, 1, 0,
-         std::string(R"({"subscribed": ["/topics/en-us")"), US_TOPICS, {"es-other"}},
-        {"config topics lost, client file from an earlier Spanish, Other", {}, 0, 0,
-         spanishOther, zhUs, {"language-es", "region-other", "es-other"}},
-        {"client file with an extra topic", US_TOPICS, 1, 0,
+        {"client file corrupt, broker session gone",
+         US_TOPICS,
+         1,
+         0,
+         std::string(R"({"subscribed": ["/topics/en-us")"),
+         US_TOPICS,
+         {"es-other"}},
+        {"config topics lost, client file from an earlier Spanish, Other",
+         {},
+         0,
+         0,
+         spanishOther,
+         zhUs,
+         {"language-es", "region-other", "es-other"}},
+        {"client file with an extra topic",
+         US_TOPICS,
+         1,
+         0,
          std::string(R"({"subscribed": ["/topics/language-en", "/topics/region-us",
                          "/topics/en-us", "/topics/es-other"], "leaving": []})"),
-         US_TOPICS, {"es-other"}},
+         US_TOPICS,
+         {"es-other"}},
     };
     int round = 0;
     for (const Case& c : cases) {

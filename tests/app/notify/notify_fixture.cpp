@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/templates/app_bootstrap.h"
 #include "app/core/app_main.h"
+#include "app/templates/app_bootstrap.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "platform/push/desktop_push_client.h"

@@ -25,7 +25,8 @@ class BranchingTest : public PlayerTest {
         WriteMovie(dir + "/s2.mp4", 6, 20, 128, 64);
         std::ofstream(dir + "/manifest.json")
             << R"({"type": "tallowby2018", "sections": [)"
-            << R"({"seconds": )" << seconds << R"(, "movie": "s0.mp4", "nextIndex": )" << next << "},"
+            << R"({"seconds": )" << seconds << R"(, "movie": "s0.mp4", "nextIndex": )" << next
+            << "},"
             << R"({"seconds": 0, "movie": "s1.mp4"},)"
             << R"({"seconds": 0, "movie": "s2.mp4"}]})";
         Start(CustomEntry("branch.zip"));
@@ -58,7 +59,7 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     // Both sections the choice leads to are opened ahead, for a switch without a gap.
     EXPECT_TRUE(player->mediaPlayer->preloaded(MovieFolder() + "/branch/s1.mp4"));
     EXPECT_TRUE(player->mediaPlayer->preloaded(MovieFolder() + "/branch/s2.mp4"));
-    Frames(31);                             // the 0.5 s slide
+    Frames(31);  // the 0.5 s slide
     EXPECT_TRUE(Collider("RightButton"));
     EXPECT_EQ(Alpha("LeftButton"), 1.0f);
     EXPECT_TRUE(rig->cursorEnabled());
@@ -73,7 +74,8 @@ TEST_F(BranchingTest, TheChoiceAppearsAtItsTimeAndAPressSwitchesTwoSecondsLater)
     Frames(15);
     EXPECT_NEAR(Alpha("RightButton"), 0.875f, 0.05f);  // ease-in cubic: 1 - 0.5^3 half-way
     ASSERT_TRUE(StepUntil(
-        [&] { return !Find("RightButton")->GetComponent<engine::SpriteRenderer>()->enabled(); }, 0.6));
+        [&] { return !Find("RightButton")->GetComponent<engine::SpriteRenderer>()->enabled(); },
+        0.6));
     EXPECT_NEAR(Find("RightButton")->transform().localPosition().x, rightX + 1, 0.01f);
     Shake();  // between the press and the switch the video menu stays away
     EXPECT_FALSE(player->showMenu());

@@ -1,9 +1,8 @@
 // The player scene on real movie files: playback to the end and back to the menu, the pause
 // menu after a video-menu request, play again, home, the faults of a leaving player, and a
 // missing file.
-#include "player_fixture.h"
-
 #include "engine/core/files.h"
+#include "player_fixture.h"
 #include "support/media_fixtures.h"
 
 namespace playertest {
@@ -179,10 +178,13 @@ TEST_F(PlayerTest, AMovieThatCannotGoOnEndsBlackFadesOutAndReturnsToTheMenu) {
         Start(PlainEntry(c.file));
         ASSERT_NE(player, nullptr);
         bool pictures = false;
-        ASSERT_TRUE(StepUntil([&] {
-            pictures = pictures || player->progressSeconds() > 0;
-            return player->stoped();
-        }, 5)) << "the movie never ends";
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                pictures = pictures || player->progressSeconds() > 0;
+                return player->stoped();
+            },
+            5))
+            << "the movie never ends";
         EXPECT_EQ(pictures, c.showsPictures);
         EXPECT_TRUE(log.ContainsPart(std::string("MoviePlayer: ") + MovieFolder() + "/" + c.file +
                                      " cannot be played on: "));

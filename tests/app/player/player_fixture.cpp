@@ -16,7 +16,9 @@ namespace {
 int g_menuCalls = 0;
 
 // Stands in for the menu scene: records that the player came back.
-class MenuStandIn : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
+class MenuStandIn : public engine::Component,
+                    public Interface::IScene,
+                    public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
     void StartOpeningMode() override {}
@@ -47,12 +49,13 @@ void WriteMovie(const std::string& path, int pictures, int fps, int width, int h
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     demo::MovieSettings settings{width, height, fps, pictures};
     std::string error;
-    bool ok = demo::EncodeMovie(path, settings,
-                                [](int index, demo::Image& frame) {
-                                    auto v = static_cast<uint8_t>(10 + 20 * (index % 12));
-                                    frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
-                                },
-                                error);
+    bool ok = demo::EncodeMovie(
+        path, settings,
+        [](int index, demo::Image& frame) {
+            auto v = static_cast<uint8_t>(10 + 20 * (index % 12));
+            frame.FillRect(0, 0, frame.width(), frame.height(), {v, v, v});
+        },
+        error);
     ASSERT_TRUE(ok) << error;
 }
 
@@ -78,7 +81,9 @@ PlayerTest::PlayerTest() {
     Frames(2);
 }
 
-PlayerTest::~PlayerTest() { engine::Templates::Unregister("Prefabs/MovieMenu"); }
+PlayerTest::~PlayerTest() {
+    engine::Templates::Unregister("Prefabs/MovieMenu");
+}
 
 std::string PlayerTest::MovieFolder() const {
     return engine::Application::temporaryCachePath() + "/movie";
@@ -98,7 +103,9 @@ void PlayerTest::StartPlain(const std::string& file, int pictures) {
     Start(PlainEntry(file));
 }
 
-void PlayerTest::StartWithoutFile(const Models::MovieParams& entry) { Start(entry); }
+void PlayerTest::StartWithoutFile(const Models::MovieParams& entry) {
+    Start(entry);
+}
 
 void PlayerTest::Shake() {
     if (rig->movieControl()) rig->DispatchEvent(Types::CameraEventType::ShowVideoMenu);
@@ -134,6 +141,8 @@ engine::Color PlayerTest::ScreenColor() const {
     return r ? r->material()->GetColor("_Color") : engine::Color::clear;
 }
 
-int PlayerTest::MenuCalls() const { return g_menuCalls; }
+int PlayerTest::MenuCalls() const {
+    return g_menuCalls;
+}
 
 }  // namespace playertest

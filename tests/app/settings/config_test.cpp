@@ -223,7 +223,8 @@ TEST_F(ConfigTest, UnreadableConfigIsKeptAsBadAndTheDefaultsStart) {
 // number belongs keeps the default and is logged with the file and the field. The file as it was
 // is kept as ".bad".
 TEST_F(ConfigTest, MistypedValuesKeepTheirDefaultsAndTheRestIsRead) {
-    const std::string mistyped = R"({"version": 1, "lang": 1.0, "region": 0, "lens": 1.0, "notifyState": 2,
+    const std::string mistyped =
+        R"({"version": 1, "lang": 1.0, "region": 0, "lens": 1.0, "notifyState": 2,
                     "notifUserID": "u1", "fcmTopics": ["language-en", 5, "en-us"]})";
     WriteConfig(mistyped);
     Start();
@@ -337,7 +338,7 @@ TEST_F(ConfigTest, ABrokenConfigKeepsEveryValidFieldAndTheFileAsBad) {
         auto kept = engine::files::ReadText(configFile + ".bad");
         ASSERT_TRUE(kept.ok());
         EXPECT_EQ(kept.value(), c.text);
-        struct stat info{};
+        struct stat info {};
         ASSERT_EQ(::stat((configFile + ".bad").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         // What was valid survives the next write and read.
@@ -431,7 +432,8 @@ TEST_F(ConfigTest, OriginIsPublishedOnlyOnceTheFilesAreRead) {
     WriteConfig("not json");
     std::vector<bool> originDuringRead;
     const int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
-        if (line.text.find("ConfigPath") == 0 || line.text.find("cannot be read") != std::string::npos)
+        if (line.text.find("ConfigPath") == 0 ||
+            line.text.find("cannot be read") != std::string::npos)
             originDuringRead.push_back(Config::Origin() != nullptr);
     });
     Start();

@@ -17,16 +17,24 @@ class TextsAssetTest : public sctest::WorldTest {
 TEST_F(TextsAssetTest, EveryIdInEveryLanguageOnceWithItsPages) {
     auto data = engine::json::ReadRecord<Models::Data>(text);
     ASSERT_TRUE(data.ok()) << data.error();
-    const std::map<std::string, size_t> pages = {{"error_please_upgrade", 1}, {"error_network", 1},
-                                                 {"start_touch_screen", 1},   {"delete_agree", 1},
-                                                 {"delete_complete", 1},      {"tutorial_smp", 4},
-                                                 {"tutorial_gearvr", 4},      {"disclaimer", 3},
+    const std::map<std::string, size_t> pages = {{"error_please_upgrade", 1},
+                                                 {"error_network", 1},
+                                                 {"start_touch_screen", 1},
+                                                 {"delete_agree", 1},
+                                                 {"delete_complete", 1},
+                                                 {"tutorial_smp", 4},
+                                                 {"tutorial_gearvr", 4},
+                                                 {"disclaimer", 3},
                                                  {"download", 2},
                                                  // the words of the views
-                                                 {"dialog_buttons", 2},       {"stage_labels", 4},
-                                                 {"settings_menu", 6},        {"wizard_region", 2},
-                                                 {"wizard_lens", 2},          {"region_names", 2},
-                                                 {"lens_names", 2},           {"delete_page", 3},
+                                                 {"dialog_buttons", 2},
+                                                 {"stage_labels", 4},
+                                                 {"settings_menu", 6},
+                                                 {"wizard_region", 2},
+                                                 {"wizard_lens", 2},
+                                                 {"region_names", 2},
+                                                 {"lens_names", 2},
+                                                 {"delete_page", 3},
                                                  {"category_labels", 2}};
     std::map<std::string, std::map<std::string, int>> seen;  // lang -> id -> count
     for (const auto& block : data.value().data) {

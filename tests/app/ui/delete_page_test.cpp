@@ -76,9 +76,10 @@ TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
         EXPECT_FLOAT_EQ(Alpha(buttons[i]), i < 6 ? 1 : 0);
         auto* raw = buttons[i]->gameObject().GetComponent<engine::RawImage>();
         ASSERT_TRUE(raw->material);
-        EXPECT_EQ(raw->material->GetColor("_FrameColor"),
-                  Services::AppUtils::GetCategoryColor(i % 2 ? Types::MovieListCategoryID::Fun
-                                                             : Types::MovieListCategoryID::Clearward));
+        EXPECT_EQ(
+            raw->material->GetColor("_FrameColor"),
+            Services::AppUtils::GetCategoryColor(i % 2 ? Types::MovieListCategoryID::Fun
+                                                       : Types::MovieListCategoryID::Clearward));
     }
     EXPECT_EQ(del->indexList(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(del->btnNext->enabled());
@@ -92,7 +93,8 @@ class DeletePageCaption : public DeletePageTest {
   protected:
     void Check(int stored, int deleted, bool noneBefore, bool noneAfter) {
         const std::string hint = "Click a movie to delete it from this device";
-        const std::string none = "No movies are stored on this device. Movies you watch appear here.";
+        const std::string none =
+            "No movies are stored on this device. Movies you watch appear here.";
         auto* del = OpenDeletePage(stored);
         ASSERT_NE(del, nullptr);
         engine::GameObject* caption = del->gameObject().FindChild("Caption");
@@ -106,9 +108,15 @@ class DeletePageCaption : public DeletePageTest {
     }
 };
 
-TEST_F(DeletePageCaption, NoMovieOnArrival) { Check(0, 0, true, true); }
-TEST_F(DeletePageCaption, TheLastMovieDeleted) { Check(1, 1, false, true); }
-TEST_F(DeletePageCaption, OneOfTwoDeleted) { Check(2, 1, false, false); }
+TEST_F(DeletePageCaption, NoMovieOnArrival) {
+    Check(0, 0, true, true);
+}
+TEST_F(DeletePageCaption, TheLastMovieDeleted) {
+    Check(1, 1, false, true);
+}
+TEST_F(DeletePageCaption, OneOfTwoDeleted) {
+    Check(2, 1, false, false);
+}
 
 TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeventhIn) {
     auto* del = OpenDeletePage(7);
@@ -135,7 +143,8 @@ TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeven
     EXPECT_FLOAT_EQ(Alpha(before[6]), 1);
     EXPECT_TRUE(before[6]->enabled());
     EXPECT_FALSE(del->btnNext->enabled());
-    EXPECT_EQ(del->deleteMsg->text, Services::LangManager::origin()->GetText("delete_complete", 0).value());
+    EXPECT_EQ(del->deleteMsg->text,
+              Services::LangManager::origin()->GetText("delete_complete", 0).value());
 }
 
 TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
@@ -167,7 +176,9 @@ TEST_F(DeletePageTest, EachConfirmationDeletesTheMovieWhoseThumbnailWasTouched) 
         engine::Button* b = created[static_cast<size_t>(n)];
         ASSERT_EQ(Touch(&b->gameObject()), &b->gameObject()) << n;
         ASSERT_TRUE(Answer(true));
-        ASSERT_TRUE(StepUntil([&] { return engine::files::FileExists(MoviePath(Name(n) + ".mp4")) == false; }, 2)) << n;
+        ASSERT_TRUE(StepUntil(
+            [&] { return engine::files::FileExists(MoviePath(Name(n) + ".mp4")) == false; }, 2))
+            << n;
     }
     EXPECT_EQ(StoredMovies(), (std::vector<std::string>{"clip03.mp4", "clip04.mp4"}));
     EXPECT_TRUE(engine::files::FileExists(MoviePath("clip03.mp4")));
@@ -193,7 +204,8 @@ TEST_F(DeletePageTest, AConfirmationWhileTheListIsStillShorteningDeletesTheRight
     EXPECT_EQ(live[0], created[1]);
     EXPECT_EQ(live[1], created[3]);
     EXPECT_EQ(live[2], created[4]);
-    for (size_t i = 0; i < live.size(); ++i) EXPECT_FLOAT_EQ(X(live[i]) - X(created[1]), 332.0f * i) << i;
+    for (size_t i = 0; i < live.size(); ++i)
+        EXPECT_FLOAT_EQ(X(live[i]) - X(created[1]), 332.0f * i) << i;
     EXPECT_FLOAT_EQ(X(live[0]), -1992.0f / 2 + 166);
     EXPECT_TRUE(log.ContainsPart("already deleted"));
 }
@@ -245,7 +257,8 @@ TEST_F(DeletePageTest, AMovieWithoutItsThumbnailStillGetsAButtonWithTheStandIn) 
     ASSERT_EQ(buttons.size(), 3u);
     auto* raw = buttons[1]->gameObject().GetComponent<engine::RawImage>();
     EXPECT_EQ(raw->texture, del->missingThumb);
-    EXPECT_NE(buttons[0]->gameObject().GetComponent<engine::RawImage>()->texture, del->missingThumb);
+    EXPECT_NE(buttons[0]->gameObject().GetComponent<engine::RawImage>()->texture,
+              del->missingThumb);
     EXPECT_TRUE(Visible(buttons[1]));
     DeleteAt(1);
     EXPECT_EQ(StoredMovies(), (std::vector<std::string>{"clip00.mp4", "clip02.mp4"}));
@@ -267,8 +280,11 @@ struct PlacesCase {
     int movies;
     std::vector<int> pages;  // pages to look at, from 0, in increasing order
 };
-void PrintTo(const PlacesCase& c, std::ostream* out) { *out << c.movies << " movies"; }
-class DeletePagePlacesTest : public DeletePageTest, public ::testing::WithParamInterface<PlacesCase> {};
+void PrintTo(const PlacesCase& c, std::ostream* out) {
+    *out << c.movies << " movies";
+}
+class DeletePagePlacesTest : public DeletePageTest,
+                             public ::testing::WithParamInterface<PlacesCase> {};
 
 TEST_P(DeletePagePlacesTest, EveryPageShowsItsThumbnailsWhereTheFirstPageShowedItsOwn) {
     const PlacesCase& c = GetParam();
@@ -276,7 +292,9 @@ TEST_P(DeletePagePlacesTest, EveryPageShowsItsThumbnailsWhereTheFirstPageShowedI
     ASSERT_NE(del, nullptr);
     auto buttons = del->buttonList();
     ASSERT_EQ(buttons.size(), static_cast<size_t>(c.movies));
-    auto rect = [](engine::Button* b) { return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect(); };
+    auto rect = [](engine::Button* b) {
+        return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    };
     std::vector<engine::Rect> places;
     for (size_t i = 0; i < 6; ++i) places.push_back(rect(buttons[i]));
     const float width = static_cast<float>(engine::Screen::width());
@@ -285,7 +303,8 @@ TEST_P(DeletePagePlacesTest, EveryPageShowsItsThumbnailsWhereTheFirstPageShowedI
         while (del->page() < page) {
             const int from = del->page();
             ASSERT_EQ(Touch(&del->btnNext->gameObject()), &del->btnNext->gameObject());
-            ASSERT_TRUE(StepUntil([&] { return del->page() == from + 1 && del->buttonEnabled(); }, 2));
+            ASSERT_TRUE(
+                StepUntil([&] { return del->page() == from + 1 && del->buttonEnabled(); }, 2));
         }
         const size_t head = static_cast<size_t>(6 * page);
         for (size_t i = head; i < std::min(head + 6, buttons.size()); ++i) {
@@ -302,14 +321,16 @@ TEST_P(DeletePagePlacesTest, EveryPageShowsItsThumbnailsWhereTheFirstPageShowedI
             std::vector<engine::RaycastResult> hits;
             engine::EventSystem::RaycastCanvases(*world, r.center(), hits);
             ASSERT_FALSE(hits.empty());
-            EXPECT_EQ(hits.front().gameObject.get(), &buttons[i]->gameObject()) << "not what a touch reaches";
+            EXPECT_EQ(hits.front().gameObject.get(), &buttons[i]->gameObject())
+                << "not what a touch reaches";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, DeletePagePlacesTest,
-                         ::testing::Values(PlacesCase{7, {0, 1}},
-                                           PlacesCase{100, {0, 1, 15, 16}}));  // 16: the last page, four movies
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DeletePagePlacesTest,
+    ::testing::Values(PlacesCase{7, {0, 1}},
+                      PlacesCase{100, {0, 1, 15, 16}}));  // 16: the last page, four movies
 
 // The page change takes 0.5 s and moves the row one page (1992 units of its own, drawn at 0.92)
 // to the left; a deleted button drops 300 units.
@@ -339,7 +360,8 @@ TEST_F(DeletePageTest, APageChangeTakesHalfASecondAndADeletedButtonDropsThreeHun
         lowest = std::min(lowest, seventh->gameObject().transform().localPosition().y);
     }
     EXPECT_FLOAT_EQ(lowest, y0 - 300);
-    EXPECT_FLOAT_EQ(seventh->gameObject().transform().localPosition().y, y0 - 300) << "it ends 300 units down";
+    EXPECT_FLOAT_EQ(seventh->gameObject().transform().localPosition().y, y0 - 300)
+        << "it ends 300 units down";
 }
 
 }  // namespace

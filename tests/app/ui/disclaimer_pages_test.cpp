@@ -1,12 +1,12 @@
 // The disclaimer's page cutting: pages that fit stay whole, longer ones are cut between lines
 // as the text mesh would wrap them (after spaces, beside Chinese characters, at line ends, inside
 // a word longer than a line), and nothing of the text is lost at the cuts.
+#include "app/ui/download/disclaimer_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/ui/download/disclaimer_pages.h"
 
 namespace uitest {
 namespace {

@@ -144,8 +144,8 @@ TEST_F(DisclaimerTest, ManyPagesShowAPageNumberInsteadOfDots) {
         size_t dots;
         const char* label;  // null: no page number shown
     };
-    const std::vector<Case> cases = {{3, 3, nullptr}, {13, 13, nullptr}, {14, 0, "1 / 14"},
-                                     {50, 0, "1 / 50"}};
+    const std::vector<Case> cases = {
+        {3, 3, nullptr}, {13, 13, nullptr}, {14, 0, "1 / 14"}, {50, 0, "1 / 50"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.pages << " pages");
         std::vector<std::string> pages;

@@ -1,10 +1,11 @@
 // The room around the curved screen of a flat movie: there while the player's screen carries the
 // curved screen, gone with the 360 sphere, with a floor 1.7 m under the eye and walls beyond the
 // screen.
+#include "app/templates/flat_screen_room.h"
+
 #include <gtest/gtest.h>
 
 #include "app/templates/curved_screen.h"
-#include "app/templates/flat_screen_room.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -28,8 +29,8 @@ TEST_F(FlatScreenRoomTest, ShowsWithTheCurvedScreenOnly) {
         const char* mesh;
         bool shown;
     };
-    const Step steps[] = {{"sphere", false}, {"curved", true}, {"curved", true},
-                          {"sphere", false}, {"curved", true}};
+    const Step steps[] = {
+        {"sphere", false}, {"curved", true}, {"curved", true}, {"sphere", false}, {"curved", true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.mesh);
         r->mesh = std::string(s.mesh) == "sphere" ? sphere : Scene::CurvedScreenMesh(16.0f / 9.0f);

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,14 +95,16 @@ TEST(MovieListPagesTest, NewMeansYoungerThanSixtyDaysToTheSecond) {
         {NOW + 3600, true},
         {0, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(UI::MovieListPages::IsNew(c.date, NOW), c.isNew) << c.date;
+    for (const Case& c : cases)
+        EXPECT_EQ(UI::MovieListPages::IsNew(c.date, NOW), c.isNew) << c.date;
 }
 
 TEST(MovieListPagesTest, PagesAreCutNewestFirstThenGroupedByCategory) {
     // Newest first: f5 c4 f3 c2 f1 c0 (dates 5..0); one page of six.
     std::vector<Models::MovieParams> catalogue;
     for (int i = 0; i < 6; ++i)
-        catalogue.push_back(Entry(i, i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
+        catalogue.push_back(Entry(i,
+                                  i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
                                   (i % 2 ? "f" : "c") + std::to_string(i)));
     const auto sorted = UI::MovieListPages::NewestFirst(catalogue);
     ASSERT_EQ(sorted.front().title, "f5");
@@ -127,10 +129,9 @@ TEST(MovieListPagesTest, PagesAreCutNewestFirstThenGroupedByCategory) {
 }
 
 TEST(MovieListPagesTest, EqualDatesKeepTheirCatalogueOrder) {
-    std::vector<Models::MovieParams> catalogue = {Entry(7, MovieListCategoryID::Fun, "a"),
-                                                  Entry(7, MovieListCategoryID::Fun, "b"),
-                                                  Entry(9, MovieListCategoryID::Fun, "c"),
-                                                  Entry(7, MovieListCategoryID::Fun, "d")};
+    std::vector<Models::MovieParams> catalogue = {
+        Entry(7, MovieListCategoryID::Fun, "a"), Entry(7, MovieListCategoryID::Fun, "b"),
+        Entry(9, MovieListCategoryID::Fun, "c"), Entry(7, MovieListCategoryID::Fun, "d")};
     const auto sorted = UI::MovieListPages::NewestFirst(catalogue);
     std::vector<std::string> order;
     for (const auto& e : sorted) order.push_back(e.title);
@@ -145,7 +146,8 @@ TEST(MovieListPagesTest, ThirteenMoviesMakeSixSixAndOne) {
     EXPECT_EQ(pages[0].size(), 6u);
     EXPECT_EQ(pages[1].size(), 6u);
     EXPECT_EQ(pages[2].size(), 1u);
-    const auto none = UI::MovieListPages::MakeSortedMovieList(catalogue, MovieListCategoryID::Clearward);
+    const auto none =
+        UI::MovieListPages::MakeSortedMovieList(catalogue, MovieListCategoryID::Clearward);
     ASSERT_EQ(none.size(), 1u) << "an empty category has one empty page";
     EXPECT_TRUE(none[0].empty());
 }
@@ -167,7 +169,8 @@ TEST(MovieListPagesTest, SeveralCategoriesAndTitleLines) {
         {"\u5feb\u901f\u9053\u8def\u4e4b\u65c5\u7a7f\u8d8a\u57ce\u5e02\u591c\u666f",
          "\u5feb\u901f\u9053\u8def\u4e4b\u65c5\u7a7f\u8d8a\u57ce\n\u5e02\u591c\u666f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UI::MovieListPages::WrapTitle(c.title), c.lines) << c.title;
+    for (const Case& c : cases)
+        EXPECT_EQ(UI::MovieListPages::WrapTitle(c.title), c.lines) << c.title;
 }
 
 // --- the list itself, built from a loader with a real catalogue ---
@@ -176,12 +179,13 @@ std::string CatalogueJson(const std::vector<Models::MovieParams>& entries) {
     std::string items;
     for (const auto& e : entries) {
         if (!items.empty()) items += ",";
-        items += "{\"date\": " + std::to_string(e.date) + ", \"title\": \"" + e.title + "\", \"thumb\": \"thumbs/" +
-                 e.title + ".png\", \"movie\": \"m/" + e.title + ".mp4\", \"category_id\": " +
-                 std::to_string(static_cast<int>(e.category_id)) + "}";
+        items += "{\"date\": " + std::to_string(e.date) + ", \"title\": \"" + e.title +
+                 "\", \"thumb\": \"thumbs/" + e.title + ".png\", \"movie\": \"m/" + e.title +
+                 ".mp4\", \"category_id\": " + std::to_string(static_cast<int>(e.category_id)) +
+                 "}";
     }
-    return R"({"version": 1, "android_version": 2, "language": "en", "region": "other", "movie_list": [)" + items +
-           "]}";
+    return R"({"version": 1, "android_version": 2, "language": "en", "region": "other", "movie_list": [)" +
+           items + "]}";
 }
 
 class MovieListTest : public sctest::WorldTest {
@@ -196,7 +200,9 @@ class MovieListTest : public sctest::WorldTest {
     // host: the content server; by default nothing listens there.
     UI::VRMovieList* Build(const std::vector<Models::MovieParams>& entries,
                            const std::string& host = "http://127.0.0.1:1/") {
-        EXPECT_TRUE(engine::files::WriteText(data.path() + "/movie_list.json", CatalogueJson(entries)).ok());
+        EXPECT_TRUE(
+            engine::files::WriteText(data.path() + "/movie_list.json", CatalogueJson(entries))
+                .ok());
         Services::MovieListLoader::Settings s;
         s.movieListPath = "movie_list.json";
         s.thumbDir = "thumb";
@@ -230,14 +236,19 @@ class MovieListTest : public sctest::WorldTest {
         list->DropMenuAnimation([&shown] { shown = true; });
         ASSERT_TRUE(StepUntil([&] { return shown && !list->transitionRunning(); }, 3));
     }
-    void Settle(UI::VRMovieList* list) { ASSERT_TRUE(StepUntil([&] { return !list->transitionRunning(); }, 3)); }
+    void Settle(UI::VRMovieList* list) {
+        ASSERT_TRUE(StepUntil([&] { return !list->transitionRunning(); }, 3));
+    }
 
-    static UI::VRButton::Event Press(UI::VRButton* b) { return {Types::VRButtonEventType::Press, b}; }
+    static UI::VRButton::Event Press(UI::VRButton* b) {
+        return {Types::VRButtonEventType::Press, b};
+    }
 
     std::vector<Models::MovieParams> Thirteen() {
         std::vector<Models::MovieParams> out;
         for (int i = 0; i < 13; ++i)
-            out.push_back(Entry(NOW - i * DAY, i % 3 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
+            out.push_back(Entry(NOW - i * DAY,
+                                i % 3 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
                                 "movie" + std::to_string(i)));
         return out;
     }
@@ -247,7 +258,8 @@ class MovieListTest : public sctest::WorldTest {
     }
     // Steps paced to real time (fetches and decodes run elsewhere) until pred holds.
     bool Wait(const std::function<bool()>& pred, double wallSeconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
         while (!pred()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             world->Step();
@@ -260,13 +272,15 @@ class MovieListTest : public sctest::WorldTest {
     std::vector<Models::MovieParams> Sixty() {
         std::vector<Models::MovieParams> out;
         for (int i = 0; i < 60; ++i)
-            out.push_back(Entry(NOW - i * DAY, i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
+            out.push_back(Entry(NOW - i * DAY,
+                                i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
                                 "movie" + std::to_string(i)));
         return out;
     }
     std::vector<std::string> PageTitles(UI::VRMovieList* list) {
         std::vector<std::string> out;
-        for (const auto& b : list->menuBtnList()) out.push_back(list->movieParamList()[static_cast<size_t>(b->index())].title);
+        for (const auto& b : list->menuBtnList())
+            out.push_back(list->movieParamList()[static_cast<size_t>(b->index())].title);
         return out;
     }
     static std::shared_ptr<engine::Texture2D> Picture(const engine::Ref<UI::VRButton>& b) {
@@ -309,10 +323,12 @@ TEST_F(MovieListTest, ThirteenMoviesPageThroughSixSixAndOneWithThePagerShownWher
         }
     }
     // The single thumbnail of the last page stands at angle 0, the pager at -12 and +12.
-    const engine::Vec3 p = list->menuBtnList()[0]->gameObject().transform().parent()->localPosition();
+    const engine::Vec3 p =
+        list->menuBtnList()[0]->gameObject().transform().parent()->localPosition();
     EXPECT_NEAR(p.x, 0, 1e-4f);
     EXPECT_NEAR(p.z, -1, 1e-4f);
-    EXPECT_NEAR(list->prev->transform().localPosition().x, 5 * std::sin(-12 * 3.1415927f / 180), 1e-4f);
+    EXPECT_NEAR(list->prev->transform().localPosition().x, 5 * std::sin(-12 * 3.1415927f / 180),
+                1e-4f);
     list->PrevPress(Press(list->prev.get()));
     Settle(list);
     EXPECT_EQ(list->pageCurrent(), 1);
@@ -330,12 +346,14 @@ TEST_F(MovieListTest, ThumbnailsCarryFrameColourNewMarkAndTheStandInForAMissingF
         const engine::Color expected = fun ? engine::Color(7 / 255.f, 186 / 255.f, 27 / 255.f, 1)
                                            : engine::Color(2 / 255.f, 177 / 255.f, 228 / 255.f, 1);
         EXPECT_EQ(m->GetColor("_FrameColor"), expected);
-        EXPECT_EQ(m->GetFloat("_NewFlag"), fun ? 1.0f : 0.0f) << "new only when younger than 60 days";
+        EXPECT_EQ(m->GetFloat("_NewFlag"), fun ? 1.0f : 0.0f)
+            << "new only when younger than 60 days";
         // No thumbnail files were fetched: each shows the stand-in, never an empty texture.
         EXPECT_EQ(m->GetTexture("_MainTex"), list->standInThumbnail);
     }
     // Neither in the folder nor on the server (nothing listens): the stand-in stays.
-    EXPECT_TRUE(StepUntil([&] { return log.Contains("thumbnail of \"thumbs/old.png\" is missing"); }, 15));
+    EXPECT_TRUE(
+        StepUntil([&] { return log.Contains("thumbnail of \"thumbs/old.png\" is missing"); }, 15));
     for (const auto& b : list->menuBtnList())
         EXPECT_EQ(b->targetRenderer()->material()->GetTexture("_MainTex"), list->standInThumbnail);
 }
@@ -364,7 +382,8 @@ TEST_F(MovieListTest, CategoryLabelsFilterAndTheReturnButtonClearsTheFilter) {
         if (p == "fun") list->FunLabelPress(Press(list->labelButton[1].get()));
         if (p == "return") list->CategoryReturnPress(Press(list->categoryReturn.get()));
         if (list->transitionRunning()) {
-            EXPECT_FALSE(list->categoryReturn->colliderEnabled()) << "never pressable while the page changes";
+            EXPECT_FALSE(list->categoryReturn->colliderEnabled())
+                << "never pressable while the page changes";
         }
         Settle(list);
         Frames(20);  // the return button's own fade
@@ -373,7 +392,8 @@ TEST_F(MovieListTest, CategoryLabelsFilterAndTheReturnButtonClearsTheFilter) {
         EXPECT_EQ(list->menuBtnList().size(), s.thumbs);
         for (const auto& b : list->menuBtnList()) {
             if (s.after != MovieListCategoryID::All) {
-                EXPECT_EQ(list->movieParamList()[static_cast<size_t>(b->index())].categoryID(), s.after);
+                EXPECT_EQ(list->movieParamList()[static_cast<size_t>(b->index())].categoryID(),
+                          s.after);
             }
         }
         EXPECT_EQ(list->categoryReturn->colliderEnabled(), s.returnPressable);
@@ -385,7 +405,8 @@ TEST_F(MovieListTest, CategoryLabelsFilterAndTheReturnButtonClearsTheFilter) {
 }
 
 TEST_F(MovieListTest, ASingleCategoryHidesTheLabels) {
-    UI::VRMovieList* list = Build({Entry(NOW, MovieListCategoryID::Fun, "a"), Entry(NOW, MovieListCategoryID::Fun, "b")});
+    UI::VRMovieList* list = Build(
+        {Entry(NOW, MovieListCategoryID::Fun, "a"), Entry(NOW, MovieListCategoryID::Fun, "b")});
     EXPECT_FALSE(list->labelContainer->activeSelf());
 }
 
@@ -445,7 +466,8 @@ TEST_F(MovieListTest, PanelsOrTheListGoingAwayMidChangeAreNeverWritten) {
 TEST_F(MovieListTest, PressesHandTheEntryToTheMenuAndOthersAreIgnored) {
     UI::VRMovieList* list = Build(Thirteen());
     std::vector<std::string> pressed;
-    list->SetPressMovieHandler([&pressed](const Models::MovieParams& m) { pressed.push_back(m.title); });
+    list->SetPressMovieHandler(
+        [&pressed](const Models::MovieParams& m) { pressed.push_back(m.title); });
     Show(list);
     UI::VRButton* first = list->menuBtnList()[0].get();
     const std::string title = list->movieParamList()[static_cast<size_t>(first->index())].title;
@@ -466,13 +488,15 @@ TEST_F(MovieListTest, PressesHandTheEntryToTheMenuAndOthersAreIgnored) {
 
 TEST_F(MovieListTest, WithoutACatalogueTheListIsEmpty) {
     Scene::RegisterMovieListTemplates();
-    auto* list = engine::Templates::Instantiate("Prefabs/VRMovieList")->GetComponent<UI::VRMovieList>();
+    auto* list =
+        engine::Templates::Instantiate("Prefabs/VRMovieList")->GetComponent<UI::VRMovieList>();
     Frames(1);
     list->InitMenuObjects(nullptr);
     EXPECT_TRUE(log.Contains("MovieListLoader is uninited"));
     EXPECT_TRUE(log.Contains("_movieParamList is uninited"));
     EXPECT_TRUE(list->menuBtnList().empty());
-    EXPECT_NEAR(list->prev->transform().localPosition().x, 5 * std::sin(-4 * 3.1415927f / 180), 1e-4f);
+    EXPECT_NEAR(list->prev->transform().localPosition().x, 5 * std::sin(-4 * 3.1415927f / 180),
+                1e-4f);
     Show(list);
     EXPECT_FALSE(list->next->renderEnabled());
 }
@@ -491,7 +515,8 @@ TEST_F(MovieListTest, ThumbnailsComeByPageAndFarPagesLetTheirTexturesGo) {
     Show(list);
     ASSERT_TRUE(Wait([&] { return PagePictured(list); }));
     // The next page is made ready meanwhile; the one after it is not asked for.
-    ASSERT_TRUE(Wait([&] { return server->Hits("movie11") == 1 && list->thumbnailsLoading() == 0; }));
+    ASSERT_TRUE(
+        Wait([&] { return server->Hits("movie11") == 1 && list->thumbnailsLoading() == 0; }));
     for (int i = 12; i < 60; ++i) EXPECT_EQ(server->Hits("movie" + std::to_string(i)), 0) << i;
 
     std::vector<std::weak_ptr<engine::Texture2D>> page0;
@@ -501,11 +526,13 @@ TEST_F(MovieListTest, ThumbnailsComeByPageAndFarPagesLetTheirTexturesGo) {
         list->NextPress(Press(list->next.get()));
         Settle(list);
         ASSERT_EQ(list->pageCurrent(), page);
-        ASSERT_TRUE(Wait([&] { return PagePictured(list) && list->thumbnailsLoading() == 0; })) << page;
+        ASSERT_TRUE(Wait([&] { return PagePictured(list) && list->thumbnailsLoading() == 0; }))
+            << page;
     }
     Frames(2);  // the old pages' panels are gone at the end of their frame
     EXPECT_LE(list->thumbnailTextures().bytes(), 4 * 6 * 8192);
-    for (size_t j = 0; j < page0.size(); ++j) EXPECT_TRUE(page0[j].expired()) << "page 0 texture " << j << " kept";
+    for (size_t j = 0; j < page0.size(); ++j)
+        EXPECT_TRUE(page0[j].expired()) << "page 0 texture " << j << " kept";
     EXPECT_EQ(server->Hits("movie36"), 1) << "page 6 is a neighbour now";
     EXPECT_EQ(server->Hits("movie42"), 0);
 
@@ -515,7 +542,8 @@ TEST_F(MovieListTest, ThumbnailsComeByPageAndFarPagesLetTheirTexturesGo) {
     }
     ASSERT_EQ(PageTitles(list), titles0);
     ASSERT_TRUE(Wait([&] { return PagePictured(list); })) << "page 0 decoded again";
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(server->Hits("movie" + std::to_string(i)), 1) << "fetched again: " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(server->Hits("movie" + std::to_string(i)), 1) << "fetched again: " << i;
 }
 
 // A category change from a page past the first starts on the category's first page.

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/templates/app_bootstrap.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "engine/core/application.h"

@@ -36,7 +36,8 @@ class SettingMenuTest : public SettingsTest {
     }
 };
 
-TEST_F(SettingMenuTest, TheTouchViewOpensOnTheFirstPageUnderTheCanvasAndTakesPressesAfterHalfASecond) {
+TEST_F(SettingMenuTest,
+       TheTouchViewOpensOnTheFirstPageUnderTheCanvasAndTakesPressesAfterHalfASecond) {
     Scene::SceneManager::ChangeScene("SettingMenu");
     ASSERT_TRUE(StepUntil([&] { return Find("SettingMenu") != nullptr; }, 1));
     engine::GameObject* root = Find("SettingMenu");
@@ -72,7 +73,8 @@ struct EntryCase {
     const char* pageName;
 };
 
-class SettingMenuEntryTest : public SettingMenuTest, public ::testing::WithParamInterface<EntryCase> {};
+class SettingMenuEntryTest : public SettingMenuTest,
+                             public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(SettingMenuEntryTest, AnEntryOpensItsPageThreeQuartersOfASecondLater) {
     const EntryCase c = GetParam();
@@ -98,12 +100,13 @@ TEST_P(SettingMenuEntryTest, AnEntryOpensItsPageThreeQuartersOfASecondLater) {
     EXPECT_FALSE(view->changing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, SettingMenuEntryTest,
-                         ::testing::Values(EntryCase{"MenuLanguage", SettingMenuPanelType::Language, "PanelLanguage"},
-                                           EntryCase{"MenuRegion", SettingMenuPanelType::Region, "PanelRegion"},
-                                           EntryCase{"MenuLens", SettingMenuPanelType::Lens, "PanelLens"},
-                                           EntryCase{"MenuDelete", SettingMenuPanelType::Delete, "PanelDelete"}),
-                         [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.entry); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SettingMenuEntryTest,
+    ::testing::Values(EntryCase{"MenuLanguage", SettingMenuPanelType::Language, "PanelLanguage"},
+                      EntryCase{"MenuRegion", SettingMenuPanelType::Region, "PanelRegion"},
+                      EntryCase{"MenuLens", SettingMenuPanelType::Lens, "PanelLens"},
+                      EntryCase{"MenuDelete", SettingMenuPanelType::Delete, "PanelDelete"}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.entry); });
 
 // A value chosen on a page is written at once and the first page is back 0.75 s later.
 struct ValueCase {
@@ -114,12 +117,18 @@ struct ValueCase {
 
 TEST_F(SettingMenuTest, AChosenValueIsWrittenAtOnceAndTheFirstPageComesBack) {
     const ValueCase cases[] = {
-        {"MenuLanguage", "SimplifiedChinese", [] { return Services::Config::language() == Types::LanguageType::SimplifiedChinese; }},
-        {"MenuLanguage", "TraditionalChinese", [] { return Services::Config::language() == Types::LanguageType::TraditionalChinese; }},
-        {"MenuLanguage", "Spanish", [] { return Services::Config::language() == Types::LanguageType::Spanish; }},
-        {"MenuLanguage", "English", [] { return Services::Config::language() == Types::LanguageType::English; }},
-        {"MenuRegion", "NorthAmerica", [] { return Services::Config::region() == Types::RegionType::NorthAmerica; }},
-        {"MenuLens", "MultiLens", [] { return Services::Config::lens() == Types::LensType::Multi; }},
+        {"MenuLanguage", "SimplifiedChinese",
+         [] { return Services::Config::language() == Types::LanguageType::SimplifiedChinese; }},
+        {"MenuLanguage", "TraditionalChinese",
+         [] { return Services::Config::language() == Types::LanguageType::TraditionalChinese; }},
+        {"MenuLanguage", "Spanish",
+         [] { return Services::Config::language() == Types::LanguageType::Spanish; }},
+        {"MenuLanguage", "English",
+         [] { return Services::Config::language() == Types::LanguageType::English; }},
+        {"MenuRegion", "NorthAmerica",
+         [] { return Services::Config::region() == Types::RegionType::NorthAmerica; }},
+        {"MenuLens", "MultiLens",
+         [] { return Services::Config::lens() == Types::LensType::Multi; }},
     };
     UI::SettingMenu* view = Open();
     ASSERT_NE(view, nullptr);
@@ -179,14 +188,16 @@ TEST_F(SettingMenuTest, ABackPressDuringAPageChangeIsIgnored) {
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
     EXPECT_EQ(view->active(), SettingMenuPanelType::Lens);
     StepTo(world->time() + 1.5);
-    EXPECT_EQ(view->active(), SettingMenuPanelType::Lens) << "no second change back to a stale page";
+    EXPECT_EQ(view->active(), SettingMenuPanelType::Lens)
+        << "no second change back to a stale page";
     EXPECT_FALSE(log.Contains("active Menu"));
     EXPECT_TRUE(PageButtonsOn("PanelLens"));
     EXPECT_TRUE(PagePanel("PanelLens")->renderEnabled());
     EXPECT_FALSE(PagePanel("PanelMenu")->renderEnabled());
 
     // Two presses of one page's buttons within a change open one page change only.
-    UI::SettingPanelBase* lens = world->FindObject("PanelLens", true)->GetComponent<UI::SettingPanelBase>();
+    UI::SettingPanelBase* lens =
+        world->FindObject("PanelLens", true)->GetComponent<UI::SettingPanelBase>();
     lens->PressChoice(1);
     lens->PressChoice(0);
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
@@ -209,7 +220,8 @@ TEST_F(SettingMenuTest, ALensChangedAloneIsWrittenToConfigJsonWhenTheSettingsClo
     auto text = engine::files::ReadText(path);
     ASSERT_TRUE(text.ok()) << "config.json written at the close";
     EXPECT_NE(text.value().find("\"lens\": 1"), std::string::npos) << text.value();
-    EXPECT_TRUE(StepUntil([&] { return log.ContainsPart("StartReturnFromMenu False"); }, 1)) << "the lens alone reloads nothing";
+    EXPECT_TRUE(StepUntil([&] { return log.ContainsPart("StartReturnFromMenu False"); }, 1))
+        << "the lens alone reloads nothing";
 }
 
 TEST_F(SettingMenuTest, ClosingWithoutAChangeWritesNothing) {
@@ -229,10 +241,12 @@ TEST_F(SettingMenuTest, AChangedRegionReturnsToTheMenuWithAReloadAndTheLoaderFol
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
     ASSERT_EQ(Touch(Find("NorthAmerica")), Find("NorthAmerica"));
     ASSERT_TRUE(StepUntil([&] { return !view->changing(); }, 1));
-    EXPECT_EQ(Services::MovieListLoader::instance()->settings().region, Types::RegionType::NorthAmerica);
+    EXPECT_EQ(Services::MovieListLoader::instance()->settings().region,
+              Types::RegionType::NorthAmerica);
     ASSERT_EQ(Touch(&view->btnBack->gameObject()), &view->btnBack->gameObject());
     ASSERT_TRUE(StepUntil([&] { return Scene::SceneManager::currentName() == "MovieMenu"; }, 2));
-    EXPECT_TRUE(StepUntil([&] { return log.ContainsPart("StartReturnFromMenu True"); }, 1)) << LogText();
+    EXPECT_TRUE(StepUntil([&] { return log.ContainsPart("StartReturnFromMenu True"); }, 1))
+        << LogText();
     auto text = engine::files::ReadText(Services::Config::configPath());
     ASSERT_TRUE(text.ok());
     EXPECT_NE(text.value().find("\"region\": 0"), std::string::npos) << text.value();
@@ -244,7 +258,8 @@ class VRSettingMenuTest : public SettingMenuTest {
   protected:
     std::string Roots() const {
         std::string out;
-        for (auto* o : world->RootObjects()) out += o->name() + (o->activeInHierarchy() ? "+ " : "- ");
+        for (auto* o : world->RootObjects())
+            out += o->name() + (o->activeInHierarchy() ? "+ " : "- ");
         return out;
     }
 };
@@ -252,11 +267,13 @@ class VRSettingMenuTest : public SettingMenuTest {
 TEST_F(VRSettingMenuTest, TheBackButtonCannotCloseTwiceAndItsColliderIsOffUntilOpened) {
     Scene::SceneManager::ChangeScene("VRSettingMenu");
     UI::VRSettingMenu* view = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-        engine::GameObject* o = Find("VRSettingMenu");
-        view = o ? o->GetComponentInChildren<UI::VRSettingMenu>(true) : nullptr;
-        return view != nullptr;
-    }, 1));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            engine::GameObject* o = Find("VRSettingMenu");
+            view = o ? o->GetComponentInChildren<UI::VRSettingMenu>(true) : nullptr;
+            return view != nullptr;
+        },
+        1));
     EXPECT_FALSE(view->btnBack->colliderEnabled()) << "off until the opening ends";
     ASSERT_TRUE(StepUntil([&] { return view->opened(); }, 1));
     EXPECT_TRUE(view->btnBack->colliderEnabled());
@@ -280,21 +297,26 @@ TEST_F(VRSettingMenuTest, TheBackButtonCannotCloseTwiceAndItsColliderIsOffUntilO
     EXPECT_EQ(results, 1);
     (void)menus;
     size_t returns = 0;
-    for (const auto& line : log.Texts()) returns += line.find("StartReturnFromMenu") != std::string::npos;
+    for (const auto& line : log.Texts())
+        returns += line.find("StartReturnFromMenu") != std::string::npos;
     EXPECT_EQ(returns, 1u) << "one scene change";
 }
 
 TEST_F(VRSettingMenuTest, TheVRFirstPageOffersLanguageAndRegionAndLogsThePress) {
     Scene::SceneManager::ChangeScene("VRSettingMenu");
     UI::VRSettingMenu* view = nullptr;
-    ASSERT_TRUE(StepUntil([&] {
-        engine::GameObject* o = Find("VRSettingMenu");
-        view = o ? o->GetComponentInChildren<UI::VRSettingMenu>(true) : nullptr;
-        return view && view->opened();
-    }, 2)) << LogText() << Roots();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            engine::GameObject* o = Find("VRSettingMenu");
+            view = o ? o->GetComponentInChildren<UI::VRSettingMenu>(true) : nullptr;
+            return view && view->opened();
+        },
+        2))
+        << LogText() << Roots();
     auto* region = world->FindObject("MenuRegion")->GetComponent<UI::VRButton>();
     region->TargetPress();
-    ASSERT_TRUE(StepUntil([&] { return !view->changing() && view->active() != SettingMenuPanelType::Menu; }, 2));
+    ASSERT_TRUE(StepUntil(
+        [&] { return !view->changing() && view->active() != SettingMenuPanelType::Menu; }, 2));
     EXPECT_EQ(view->active(), SettingMenuPanelType::Region);
     auto* na = world->FindObject("NorthAmerica")->GetComponent<UI::VRButton>();
     na->TargetPress();

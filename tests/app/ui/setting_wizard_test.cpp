@@ -297,7 +297,9 @@ struct LostCase {
     LensType lens;
 };
 
-void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LostCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WizardAfterLoss : public WizardTest, public ::testing::WithParamInterface<LostCase> {};
 
@@ -339,14 +341,24 @@ TEST_P(WizardAfterLoss, OnlyTheSettingsThatWereLostAreAskedAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Losses, WizardAfterLoss,
     ::testing::Values(
-        LostCase{"RegionLost", R"({"version": 1, "lang": 2, "region": "us", "lens": 0, "notifyState": 2})",
-                 {1}, LanguageType::Spanish, RegionType::Other, LensType::Mono},
+        LostCase{"RegionLost",
+                 R"({"version": 1, "lang": 2, "region": "us", "lens": 0, "notifyState": 2})",
+                 {1},
+                 LanguageType::Spanish,
+                 RegionType::Other,
+                 LensType::Mono},
         LostCase{"LanguageAndLensLost",
-                 R"({"version": 1, "lang": "es", "region": 0, "lens": 7, "notifyState": 2})", {0, 2},
-                 LanguageType::TraditionalChinese, RegionType::NorthAmerica, LensType::Multi},
+                 R"({"version": 1, "lang": "es", "region": 0, "lens": 7, "notifyState": 2})",
+                 {0, 2},
+                 LanguageType::TraditionalChinese,
+                 RegionType::NorthAmerica,
+                 LensType::Multi},
         LostCase{"OnlyTheNotifyStateLost",
-                 R"({"version": 1, "lang": 2, "region": 0, "lens": 1, "notifyState": "on"})", {},
-                 LanguageType::Spanish, RegionType::NorthAmerica, LensType::Multi}),
+                 R"({"version": 1, "lang": 2, "region": 0, "lens": 1, "notifyState": "on"})",
+                 {},
+                 LanguageType::Spanish,
+                 RegionType::NorthAmerica,
+                 LensType::Multi}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The steps after the language speak the language chosen, and so does the dialog, which lives

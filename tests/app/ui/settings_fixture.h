@@ -7,10 +7,10 @@
 
 #include "app/content/content_services.h"
 #include "app/content/movie_file_manager.h"
-#include "app/templates/app_bootstrap.h"
 #include "app/content/movie_list_loader.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/settings/config.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/ui/delete/setting_panel_delete.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/setting_menu/setting_menu.h"
@@ -22,11 +22,11 @@ namespace uitest {
 
 // A 2 x 2 PNG, enough for the texture loader.
 inline const unsigned char kTinyPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
-    0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
-    0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-    0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+    0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 class SettingsTest : public RootTest {
   protected:
@@ -36,9 +36,10 @@ class SettingsTest : public RootTest {
     void StartRoot() {
         Services::InstallContentServices();
         const std::string hosts = data / "no_hosts.json";
-        ASSERT_TRUE(engine::files::WriteText(
-                        hosts, "{\"notif_register\": \"\", \"cms_host\": \"\", \"movie_list\": \"\"}")
-                        .ok());
+        ASSERT_TRUE(
+            engine::files::WriteText(
+                hosts, "{\"notif_register\": \"\", \"cms_host\": \"\", \"movie_list\": \"\"}")
+                .ok());
         Services::BootstrapOptions options;
         options.hostSettingsPath = hosts;
         engine::GameObject* root = Services::BuildApplication(*world, options);
@@ -70,15 +71,20 @@ class SettingsTest : public RootTest {
                 std::string png(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng);
                 ASSERT_TRUE(engine::files::WriteText(*loader->GetThumbPath(thumb), png).ok());
             }
-            store->Add(thumb, movie, Types::LanguageType::English, Types::RegionType::Other,
-                       n % 2 ? Types::MovieListCategoryID::Fun : Types::MovieListCategoryID::Clearward, false);
+            store->Add(
+                thumb, movie, Types::LanguageType::English, Types::RegionType::Other,
+                n % 2 ? Types::MovieListCategoryID::Fun : Types::MovieListCategoryID::Clearward,
+                false);
         }
     }
-    static std::string Name(int n) { return std::string("clip") + (n < 10 ? "0" : "") + std::to_string(n); }
+    static std::string Name(int n) {
+        return std::string("clip") + (n < 10 ? "0" : "") + std::to_string(n);
+    }
 
     std::vector<std::string> StoredMovies() const {
         std::vector<std::string> out;
-        for (const auto& f : Services::MovieFileManager::instance()->fileList()) out.push_back(f.movie);
+        for (const auto& f : Services::MovieFileManager::instance()->fileList())
+            out.push_back(f.movie);
         return out;
     }
 
@@ -115,19 +121,26 @@ class SettingsTest : public RootTest {
     // Answers the confirmation that is open (or about to open) with OK or Cancel.
     bool Answer(bool ok) {
         UI::Dialog* dialog = UI::MessageBox::origin()->dialog();
-        if (!StepUntil([&] { return dialog->opened() && dialog->uiEnabled() && dialog->panel()->alpha() >= 1; }, 2)) {
+        if (!StepUntil(
+                [&] {
+                    return dialog->opened() && dialog->uiEnabled() && dialog->panel()->alpha() >= 1;
+                },
+                2)) {
             std::string lines;
             for (const auto& t : log.Texts()) lines += t + "\n";
             ADD_FAILURE() << "no confirmation open; the log:\n" << lines;
             return false;
         }
-        engine::GameObject* target = ok ? &dialog->btnOK->gameObject() : &dialog->btnCancel->gameObject();
+        engine::GameObject* target =
+            ok ? &dialog->btnOK->gameObject() : &dialog->btnCancel->gameObject();
         engine::GameObject* hit = Touch(target);
         if (hit != target) {
             std::string kids;
-            for (auto* c : app->canvas->transform().children()) kids += c->gameObject().name() + " ";
-            ADD_FAILURE() << "the touch reached " << (hit ? hit->name() : std::string("nothing")) << "; canvas: " << kids
-                          << " target enabled " << (ok ? dialog->btnOK->enabled() : dialog->btnCancel->enabled());
+            for (auto* c : app->canvas->transform().children())
+                kids += c->gameObject().name() + " ";
+            ADD_FAILURE() << "the touch reached " << (hit ? hit->name() : std::string("nothing"))
+                          << "; canvas: " << kids << " target enabled "
+                          << (ok ? dialog->btnOK->enabled() : dialog->btnCancel->enabled());
         }
         return hit == target;
     }

@@ -1,6 +1,8 @@
 // The tutorial's clips as the painter draws them: one per page and variant, each moving, each
 // different from the others, each coming back to its first picture at the end of the loop; and
 // written as real movies the engine's player opens at the size the touch tutorial shows.
+#include "tools/tutorial_clips.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "engine/core/application.h"
 #include "engine/video/media_player.h"
 #include "support/test_support.h"
-#include "tools/tutorial_clips.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ TEST(TutorialClipsTest, EachPageHasItsOwnMovingPictureThatLoopsBackToItsStart) {
         const demo::Image first = Frame(name, 0, s);
         EXPECT_EQ(Difference(first, Frame(name, s.frameCount, s)), 0) << "the loop closes";
         double most = 0;
-        for (int i = 1; i < s.frameCount; i += 3) most = std::max(most, Difference(first, Frame(name, i, s)));
+        for (int i = 1; i < s.frameCount; i += 3)
+            most = std::max(most, Difference(first, Frame(name, i, s)));
         EXPECT_GT(most, 1.0) << "something moves";
         middles.push_back(Frame(name, s.frameCount / 2, s));
     }

@@ -38,8 +38,9 @@ engine::GameObject* TutorialTest::OpenScene() {
         controller->LoadedInit();
         controller->setMenuAccess(true);
         if (auto* view = scene->gameObject().GetComponent<Interface::ITutorial>()) {
-            view->AddEventListener(Types::TutorialEvent::Result,
-                                   [this](const auto&) { results.push_back(static_cast<int>(world->frameCount())); });
+            view->AddEventListener(Types::TutorialEvent::Result, [this](const auto&) {
+                results.push_back(static_cast<int>(world->frameCount()));
+            });
         }
     });
     EXPECT_TRUE(StepUntil([] { return Scene::SceneManager::currentName() == "TutorialSMP"; }, 2));
@@ -53,7 +54,8 @@ UI::Tutorial* TutorialTest::TouchView() const {
 
 bool TutorialTest::WaitShown(UI::Tutorial& view, double seconds) {
     auto* panel = view.gameObject().GetComponent<UI::Panel>();
-    return StepUntil([&] { return view.buttonEnabled() && panel && panel->alpha() >= 1.0f; }, seconds);
+    return StepUntil([&] { return view.buttonEnabled() && panel && panel->alpha() >= 1.0f; },
+                     seconds);
 }
 
 bool TutorialTest::Press(engine::Button* button) {

@@ -14,7 +14,9 @@
 namespace uitest {
 
 // Stands in for the stage: loaded at once, at eye height, and its buttons record each switch.
-class CountingStage : public engine::Component, public Interface::IStageManager, public Interface::IStageMenu {
+class CountingStage : public engine::Component,
+                      public Interface::IStageManager,
+                      public Interface::IStageMenu {
   public:
     void SetLight(bool) override {}
     bool loaded() const override { return true; }

@@ -38,7 +38,8 @@ TEST_F(TutorialTest, TheViewSitsOnTheSceneRootUnderTheCanvasWithFourDotsAndItsBu
         ASSERT_NE(dot, nullptr);
         EXPECT_NEAR(dot->gameObject().transform().localPosition().x, xs[i], EPS) << i;
         EXPECT_EQ(dot->sprite, i == 0 ? view->onImage : view->offImage) << i;
-        EXPECT_EQ(dot->gameObject().transform().parent(), view->pager->gameObject().transform().parent());
+        EXPECT_EQ(dot->gameObject().transform().parent(),
+                  view->pager->gameObject().transform().parent());
     }
     auto* panel = scene->GetComponent<UI::Panel>();
     ASSERT_NE(panel, nullptr);
@@ -48,7 +49,8 @@ TEST_F(TutorialTest, TheViewSitsOnTheSceneRootUnderTheCanvasWithFourDotsAndItsBu
         EXPECT_TRUE(collected) << "the dots fade with the view";
     }
     EXPECT_EQ(view->text->text,
-              "Drag with the right mouse button held, or use the arrow keys, to look around the 360-degree world.");
+              "Drag with the right mouse button held, or use the arrow keys, to look around the "
+              "360-degree world.");
 }
 
 TEST_F(TutorialTest, ItStaysInvisibleUntilTheFirstPictureThenFadesInOverHalfASecond) {
@@ -79,7 +81,9 @@ struct PageCase {
     bool title;
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << "page " << c.page; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << "page " << c.page;
+}
 
 class TutorialPages : public TutorialTest, public ::testing::WithParamInterface<PageCase> {};
 
@@ -96,7 +100,9 @@ TEST_P(TutorialPages, NextBringsUpThePageWithItsDotCaptionAndLastPageLook) {
     EXPECT_EQ(view->current(), c.page);
     EXPECT_EQ(view->text->text, c.caption);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(view->pagers()[static_cast<size_t>(i)]->sprite, i == c.page ? view->onImage : view->offImage) << i;
+        EXPECT_EQ(view->pagers()[static_cast<size_t>(i)]->sprite,
+                  i == c.page ? view->onImage : view->offImage)
+            << i;
     EXPECT_EQ(view->skip->image()->sprite == view->okImage, c.okPicture);
     EXPECT_NEAR(view->movieView->gameObject().transform().localPosition().y, c.movieY, EPS);
     EXPECT_EQ(view->lastTitle->enabled(), c.title);
@@ -108,11 +114,17 @@ TEST_P(TutorialPages, NextBringsUpThePageWithItsDotCaptionAndLastPageLook) {
 INSTANTIATE_TEST_SUITE_P(
     FourPages, TutorialPages,
     ::testing::Values(
-        PageCase{0, "Drag with the right mouse button held, or use the arrow keys, to look around the 360-degree world.", false, 0,
-                 false},
-        PageCase{1, "To select, turn the view until the cursor in its centre rests on a button, and keep it there until it fills.",
+        PageCase{0,
+                 "Drag with the right mouse button held, or use the arrow keys, to look around the "
+                 "360-degree world.",
                  false, 0, false},
-        PageCase{2, "Rest the cursor on a thumbnail in the movie list to download and play that movie.", false, 0, false},
+        PageCase{1,
+                 "To select, turn the view until the cursor in its centre rests on a button, and "
+                 "keep it there until it fills.",
+                 false, 0, false},
+        PageCase{
+            2, "Rest the cursor on a thumbnail in the movie list to download and play that movie.",
+            false, 0, false},
         PageCase{3, "While a movie is playing, press S to bring up the pause menu.", true, -60,
                  true}),
     [](const auto& info) { return "Page" + std::to_string(info.param.page); });
@@ -172,7 +184,9 @@ struct CloseCase {
     bool viaSkip;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TutorialClose : public TutorialTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -223,9 +237,12 @@ struct BrokenClipCase {
     enum { Missing, Garbage, Silent } kind;
 };
 
-void PrintTo(const BrokenClipCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenClipCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class TutorialBrokenClip : public TutorialTest, public ::testing::WithParamInterface<BrokenClipCase> {};
+class TutorialBrokenClip : public TutorialTest,
+                           public ::testing::WithParamInterface<BrokenClipCase> {};
 
 TEST_P(TutorialBrokenClip, TheViewFadesInAnywayWithItsButtonsOnAndTheTutorialCanBeLeft) {
     const BrokenClipCase& c = GetParam();
@@ -285,7 +302,8 @@ TEST_F(TutorialTest, AOnePageTutorialClosesOnNextAndSkipKeepsItsOwnPicture) {
         view->movieList.resize(1);
     }
     auto* view = root->GetComponent<UI::Tutorial>();
-    view->AddEventListener(Types::TutorialEvent::Result, [this](const auto&) { results.push_back(1); });
+    view->AddEventListener(Types::TutorialEvent::Result,
+                           [this](const auto&) { results.push_back(1); });
     auto skipPicture = view->skip->image()->sprite;
     view->StartTutorial();
     ASSERT_TRUE(WaitShown(*view));
@@ -318,8 +336,10 @@ TEST(TutorialStepsTest, DotsAreCentredAndCaptionsWrapBetweenWords) {
     struct Case {
         int index, count;
         float margin, x;
-    } cases[] = {{0, 1, 40, 0}, {0, 3, 40, -40}, {2, 3, 40, 40}, {1, 4, 40, -20}, {3, 4, 0.075f, 0.1125f}};
-    for (const Case& c : cases) EXPECT_NEAR(UI::DotX(c.index, c.count, c.margin), c.x, 1e-5f) << c.index << "/" << c.count;
+    } cases[] = {
+        {0, 1, 40, 0}, {0, 3, 40, -40}, {2, 3, 40, 40}, {1, 4, 40, -20}, {3, 4, 0.075f, 0.1125f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(UI::DotX(c.index, c.count, c.margin), c.x, 1e-5f) << c.index << "/" << c.count;
     EXPECT_EQ(UI::WrapLines("look at a button to press it", 12), "look at a\nbutton to\npress it");
     EXPECT_EQ(UI::WrapLines("short", 12), "short");
     EXPECT_EQ(UI::WrapLines("環顧四周探索世界", 3), "環顧四\n周探索\n世界");

@@ -26,7 +26,9 @@ class VRTutorialTest : public TutorialTest {
             root = Scene::BuildVRTutorial(*world);
         }
         auto* view = root->GetComponent<UI::VRTutorial>();
-        if (view) view->AddEventListener(Types::TutorialEvent::Result, [this](const auto&) { results.push_back(1); });
+        if (view)
+            view->AddEventListener(Types::TutorialEvent::Result,
+                                   [this](const auto&) { results.push_back(1); });
         return view;
     }
     static bool Collider(UI::VRButton* b) {
@@ -46,11 +48,13 @@ TEST_F(VRTutorialTest, StartingFadesInAtOnceWithTheStageButtonsOffAndTheGazeButt
         EXPECT_NEAR(view->pagers()[i]->transform().localPosition().x, xs[i], 1e-5f) << i;
     auto* panel = view->gameObject().GetComponent<UI::VRPanel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->rendererCount(), 7u) << "backing, three more dots, the first dot and two buttons";
+    EXPECT_EQ(panel->rendererCount(), 7u)
+        << "backing, three more dots, the first dot and two buttons";
     EXPECT_EQ(panel->videoRendererCount(), 1u);
     EXPECT_FALSE(Collider(view->skip.get()));
     EXPECT_FALSE(Collider(view->next.get()));
-    EXPECT_TRUE(log.Contains("LoadMovie : 0")) << "the template hands over its player, which loads page 0";
+    EXPECT_TRUE(log.Contains("LoadMovie : 0"))
+        << "the template hands over its player, which loads page 0";
 
     CountingStage* stage = Stage();
     stage->switches.clear();
@@ -66,7 +70,8 @@ TEST_F(VRTutorialTest, StartingFadesInAtOnceWithTheStageButtonsOffAndTheGazeButt
     EXPECT_TRUE(Collider(view->next.get()));
 }
 
-TEST_F(VRTutorialTest, NextShowsEachPageAndTheLastShowsOkOnSkipAndGazePressesDuringAChangeAreIgnored) {
+TEST_F(VRTutorialTest,
+       NextShowsEachPageAndTheLastShowsOkOnSkipAndGazePressesDuringAChangeAreIgnored) {
     UI::VRTutorial* view = Build();
     ASSERT_NE(view, nullptr);
     view->StartTutorial();

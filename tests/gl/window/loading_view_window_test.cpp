@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/templates/app_bootstrap.h"
+#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/loading_templates.h"
 #include "app/templates/stage_template.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
-#include "app/camera/gaze_buttons/vr_button.h"
 #include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
+#include "app_window_test.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/templates.h"
@@ -39,7 +40,6 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "app_window_test.h"
 
 namespace {
 
@@ -75,7 +75,6 @@ class AppWindow : public windowtest::AppWindowTest {
     }
 
     Services::AppMain* app = nullptr;
-
 };
 
 TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {

@@ -46,11 +46,14 @@ bool Near(Pixel p, Pixel want, int tolerance = 40) {
            std::abs(p.b - want.b) <= tolerance;
 }
 std::string Show(Pixel p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
+           ")";
 }
 
 // The gaze cursor is drawn white over coloured cubes of pure hues; its softer ring is 60 % white.
-bool Whitish(Pixel p) { return std::min({p.r, p.g, p.b}) > 100; }
+bool Whitish(Pixel p) {
+    return std::min({p.r, p.g, p.b}) > 100;
+}
 
 struct Shot {
     int width = 0, height = 0;
@@ -59,7 +62,8 @@ struct Shot {
     Pixel At(int x, int yFromTop) const {
         x = std::clamp(x, 0, width - 1);
         const int y = std::clamp(height - 1 - yFromTop, 0, height - 1);
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {bottomUp[i], bottomUp[i + 1], bottomUp[i + 2]};
     }
     // Whitish pixels in the box [x0, x1) x [y0, y1): how many and the middle of their bounding box.
@@ -130,9 +134,10 @@ class RigWindow : public sctest::WorldTest {
         // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder.
         if (const char* keep = std::getenv("SPHERECAST_GL_TEST_SHOTS")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::filesystem::copy_file(path, std::string(keep) + "/" + info->name() + "-" +
-                                                 std::to_string(++_shots) + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                path,
+                std::string(keep) + "/" + info->name() + "-" + std::to_string(++_shots) + ".png",
+                std::filesystem::copy_options::overwrite_existing);
         }
         Shot shot;
         auto bytes = engine::files::ReadBytes(path);
@@ -180,7 +185,8 @@ class RigWindow : public sctest::WorldTest {
         const float yaw = platform::HeadPose::yaw(), pitch = platform::HeadPose::pitch();
         Frames(3);
         EXPECT_EQ(platform::HeadPose::yaw(), yaw) << "the head turned on after the key was let go";
-        EXPECT_EQ(platform::HeadPose::pitch(), pitch) << "the head turned on after the key was let go";
+        EXPECT_EQ(platform::HeadPose::pitch(), pitch)
+            << "the head turned on after the key was let go";
     }
     // How far a held key may turn the head past its goal: one frame's turn, at 90 degrees a second
     // and at most a quarter-second frame on a busy machine.
@@ -209,11 +215,13 @@ class RigWindow : public sctest::WorldTest {
         SCOPED_TRACE(what);
         ASSERT_EQ(s.width, 1280);
         const engine::ViewerParams v = engine::VrDisplay::viewer();
-        const float lensOffset = v.interLensDistance * 0.5f / v.screenWidth * static_cast<float>(s.width);
+        const float lensOffset =
+            v.interLensDistance * 0.5f / v.screenWidth * static_cast<float>(s.width);
         const int cy = s.height / 2;
         for (int eye = 0; eye < 2; ++eye) {
             SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
-            const float lens = static_cast<float>(s.width) * 0.5f + (eye == 0 ? -lensOffset : lensOffset);
+            const float lens =
+                static_cast<float>(s.width) * 0.5f + (eye == 0 ? -lensOffset : lensOffset);
             const int lx = static_cast<int>(lens);
             for (auto [dx, dy] : {std::pair{40, 0}, {-40, 0}, {0, 40}, {0, -40}})
                 EXPECT_TRUE(Near(s.At(lx + dx, cy + dy), want)) << Show(s.At(lx + dx, cy + dy));
@@ -230,7 +238,8 @@ class RigWindow : public sctest::WorldTest {
     }
 
     CameraSet::SmartphoneVR* BuildSmartphone(SmartphoneVRHMDType mode) {
-        engine::GameObject* root = CameraSet::BuildCameraRig(*world, CameraSet::RigKind::Smartphone);
+        engine::GameObject* root =
+            CameraSet::BuildCameraRig(*world, CameraSet::RigKind::Smartphone);
         auto* rig = root->GetComponent<CameraSet::SmartphoneVR>();
         Frames(1);  // the rig starts in touch mode, as the application does
         rig->SetViewModeAndHMDType(mode);
@@ -244,9 +253,15 @@ class RigWindow : public sctest::WorldTest {
     int _shots = 0;
 };
 
-bool YawRight() { return platform::HeadPose::yaw() >= 90; }
-bool YawAhead() { return platform::HeadPose::yaw() >= 0; }
-bool PitchDown() { return platform::HeadPose::pitch() >= 80; }
+bool YawRight() {
+    return platform::HeadPose::yaw() >= 90;
+}
+bool YawAhead() {
+    return platform::HeadPose::yaw() >= 0;
+}
+bool PitchDown() {
+    return platform::HeadPose::pitch() >= 80;
+}
 
 TEST_F(RigWindow, SmartphoneMonoTurnsWithTheMouseAndTheArrowsWithTheCursorAtTheCentre) {
     BuildSmartphone(SmartphoneVRHMDType::SingleLensVR);
@@ -299,7 +314,8 @@ TEST_F(RigWindow, TouchModeKeepsTheViewStillWhileTheHeadTurns) {
     const Shot after = Capture();
     ASSERT_EQ(before.bottomUp.size(), after.bottomUp.size());
     EXPECT_TRUE(before.bottomUp == after.bottomUp) << "the touch-mode view moved with the head";
-    EXPECT_EQ(after.Cursor(0, after.width, 0, after.height).count, 0) << "a switched-off cursor is drawn";
+    EXPECT_EQ(after.Cursor(0, after.width, 0, after.height).count, 0)
+        << "a switched-off cursor is drawn";
 }
 
 TEST_F(RigWindow, HeadMountedRigTurnsItsTestCameraWithTheHead) {

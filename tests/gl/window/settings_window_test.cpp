@@ -9,21 +9,22 @@
 #include <string>
 
 #include "app/camera/gaze_buttons/vr_button.h"
-#include "app/core/app_main.h"
-#include "app/core/scenes/scene_manager.h"
-#include "app/templates/app_bootstrap.h"
-#include "app/ui/dialogs/message_box.h"
-#include "app/ui/dialogs/vr_frameless_text.h"
-#include "app/ui/settings/setting_panel.h"
-#include "app/ui/settings/vr_setting_panel.h"
 #include "app/camera/smartphone_vr.h"
-#include "app/templates/app_shaders.h"
 #include "app/content/content_services.h"
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
+#include "app/core/app_main.h"
+#include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
+#include "app/templates/app_shaders.h"
 #include "app/ui/delete/setting_panel_delete.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/dialogs/vr_frameless_text.h"
 #include "app/ui/setting_menu/setting_menu.h"
 #include "app/ui/setting_menu/vr_setting_menu.h"
+#include "app/ui/settings/setting_panel.h"
+#include "app/ui/settings/vr_setting_panel.h"
+#include "app_window_test.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
@@ -34,17 +35,16 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "app_window_test.h"
 
 namespace {
 
 // A 1 x 1 PNG (red): a stored thumbnail the loader can read.
 const unsigned char kPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
-    0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
-    0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-    0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+    0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 class SettingsWindow : public windowtest::AppWindowTest {
   protected:
@@ -56,7 +56,8 @@ class SettingsWindow : public windowtest::AppWindowTest {
         options.headMountedRig = headMounted;
         if (!Services::BuildApplication(*world, options)) return false;
         auto* app = Services::AppMain::Origin();
-        // A fresh start goes through the loading view into the wizard; the settings open from there.
+        // A fresh start goes through the loading view into the wizard; the settings open from
+        // there.
         if (!FramesUntil([&] { return Scene::SceneManager::currentName() == "SettingWizard"; })) {
             ADD_FAILURE() << "the wizard never opened";
             return false;
@@ -77,8 +78,11 @@ class SettingsWindow : public windowtest::AppWindowTest {
                 std::string png(reinterpret_cast<const char*>(kPng), sizeof kPng);
                 engine::files::WriteText(*loader->GetThumbPath(name + ".png"), png);
             }
-            store->Add(name + ".png", name + ".mp4", Types::LanguageType::English, Types::RegionType::Other,
-                       n % 2 ? Types::MovieListCategoryID::Fun : Types::MovieListCategoryID::Clearward, false);
+            store->Add(
+                name + ".png", name + ".mp4", Types::LanguageType::English,
+                Types::RegionType::Other,
+                n % 2 ? Types::MovieListCategoryID::Fun : Types::MovieListCategoryID::Clearward,
+                false);
         }
         if (!headMounted) {
             if (auto* rig = app->cameraSet->GetComponent<CameraSet::SmartphoneVR>())
@@ -96,7 +100,6 @@ class SettingsWindow : public windowtest::AppWindowTest {
     }
 
     UI::SettingMenuBase* view = nullptr;
-
 };
 
 TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBackdrop) {
@@ -109,7 +112,9 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     const int w = first->width(), h = first->height();
     const float scale = std::min(w / 1920.0f, h / 1080.0f);
     const int cx = w / 2, cy = h / 2;
-    EXPECT_GT(Bright(*first, cx, cy + static_cast<int>(300 * scale), static_cast<int>(400 * scale), 20), 40)
+    EXPECT_GT(
+        Bright(*first, cx, cy + static_cast<int>(300 * scale), static_cast<int>(400 * scale), 20),
+        40)
         << "the title";
     const engine::Color corner = first->GetPixel(10, 10);
     EXPECT_GT(corner.b, corner.r) << "night blue behind";
@@ -129,7 +134,9 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     // Six thumbnails in the row just above the middle (the third one's picture is the stand-in).
     const float row = world->FindObject("Buttons")->transform().localScale().x;
     auto litAt = [&](const engine::Texture2D& shot, int place) {
-        return shot.GetPixel(cx + static_cast<int>((-830 + 332 * place) * row * scale), cy + static_cast<int>(20 * scale)).r > 0.5f;
+        return shot.GetPixel(cx + static_cast<int>((-830 + 332 * place) * row * scale),
+                             cy + static_cast<int>(20 * scale))
+                   .r > 0.5f;
     };
     int lit = 0;
     for (int i = 0; i < 6; ++i) lit += litAt(*del, i) || i == 2;
@@ -142,12 +149,16 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     ASSERT_TRUE(second);
     EXPECT_TRUE(litAt(*second, 0)) << "the seventh thumbnail in the first place";
     const int left = cx + static_cast<int>((-830 - 154 + 20) * row * scale);
-    EXPECT_GT(second->GetPixel(left, cy + static_cast<int>(20 * scale)).r, 0.5f) << "its left edge on screen";
+    EXPECT_GT(second->GetPixel(left, cy + static_cast<int>(20 * scale)).r, 0.5f)
+        << "its left edge on screen";
     for (int i = 1; i < 6; ++i) EXPECT_FALSE(litAt(*second, i)) << i;
     page->btnPrev->Press();
     ASSERT_TRUE(FramesUntil([&] { return page->page() == 0 && page->buttonEnabled(); }));
     world->FindObject("Thumb1")->GetComponent<engine::Button>()->Press();
-    ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::origin()->dialog()->uiEnabled() && UI::MessageBox::origin()->dialog()->opened(); }));
+    ASSERT_TRUE(FramesUntil([&] {
+        return UI::MessageBox::origin()->dialog()->uiEnabled() &&
+               UI::MessageBox::origin()->dialog()->opened();
+    }));
     for (int i = 0; i < 30; ++i) world->Step();
     ASSERT_TRUE(Capture("settings-touch-delete-confirm"));
     UI::MessageBox::origin()->dialog()->btnOK->Press();

@@ -18,6 +18,7 @@
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "app/ui/loading/vr_first_loading.h"
+#include "app_window_test.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
@@ -27,7 +28,6 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "app_window_test.h"
 
 namespace {
 
@@ -55,7 +55,6 @@ class StageWindow : public windowtest::AppWindowTest {
     }
 
     Services::AppMain* app = nullptr;
-
 };
 
 TEST_F(StageWindow, TheCarShowsInTheMiddleOnceTheLoadingViewHasGoneAndDimsInPlanetariumMode) {

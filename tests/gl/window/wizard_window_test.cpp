@@ -18,6 +18,7 @@
 #include "app/ui/settings/vr_setting_panel.h"
 #include "app/ui/wizard/setting_wizard.h"
 #include "app/ui/wizard/vr_setting_wizard.h"
+#include "app_window_test.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
@@ -28,7 +29,6 @@
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
 #include "support/test_support.h"
-#include "app_window_test.h"
 
 namespace {
 
@@ -50,7 +50,6 @@ class WizardWindow : public windowtest::AppWindowTest {
     }
 
     UI::SettingWizardBase* wizard = nullptr;
-
 };
 
 TEST_F(WizardWindow, TouchWizardShowsItsTitleAndButtonsOverTheNightBackdrop) {

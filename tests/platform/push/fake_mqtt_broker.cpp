@@ -93,8 +93,8 @@ int CountFilters(const std::string& body) {
     at += ReadVarInt(body, at);
     int count = 0;
     while (at + 2 <= body.size()) {
-        const size_t length = (static_cast<unsigned char>(body[at]) << 8) |
-                              static_cast<unsigned char>(body[at + 1]);
+        const size_t length =
+            (static_cast<unsigned char>(body[at]) << 8) | static_cast<unsigned char>(body[at + 1]);
         at += 2 + length + 1;  // the filter and its options byte
         ++count;
     }

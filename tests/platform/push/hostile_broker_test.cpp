@@ -91,7 +91,8 @@ TEST_F(HostileBrokerTest, APubackWhosePropertiesOverrunItEndsOnlyTheMqttProcess)
     EXPECT_EQ(client->processRestarts(), 1);
     EXPECT_EQ(client->acceptedConnections(), 2);
     EXPECT_EQ(tokens.size(), 1u) << "the same install after the restart";
-    EXPECT_TRUE(log.ContainsPart("push: the MQTT connection process ended (signal 6); starting it again"));
+    EXPECT_TRUE(
+        log.ContainsPart("push: the MQTT connection process ended (signal 6); starting it again"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].topic, "/topics/en-us");
 }
@@ -103,7 +104,8 @@ TEST_F(HostileBrokerTest, MalformedPacketsEndNeitherTheApplicationNorThePushClie
     };
     const Case cases[] = {
         // Packet id 0x769f, reason 0x39, then a property length of 12888 in a packet of 6.
-        {"PUBACK whose property length overruns the packet", FakeMqttBroker::Hex("40 06 76 9f 39 d8 64 41")},
+        {"PUBACK whose property length overruns the packet",
+         FakeMqttBroker::Hex("40 06 76 9f 39 d8 64 41")},
         {"SUBACK with an unknown property", FakeMqttBroker::Hex("90 05 00 01 02 41 00")},
         {"PUBLISH with an unknown property", FakeMqttBroker::Hex("30 07 00 01 61 02 41 00 78")},
         {"DISCONNECT with an unknown property", FakeMqttBroker::Hex("e0 04 00 02 41 00")},

@@ -21,8 +21,8 @@ TEST(RetryBackoff, JitterSpreadsADelayByAFifthEitherWay) {
         double delay, unit, wait;
     };
     const Case cases[] = {
-        {1, -1, 0.8}, {1, 0, 1}, {1, 1, 1.2}, {5, 1, 6}, {0.25, -1, 0.2}, {2, 0.5, 2.2},
-        {1, -7, 0.8}, {1, 7, 1.2},
+        {1, -1, 0.8},    {1, 0, 1},     {1, 1, 1.2},  {5, 1, 6},
+        {0.25, -1, 0.2}, {2, 0.5, 2.2}, {1, -7, 0.8}, {1, 7, 1.2},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(platform::RetryBackoff::Jittered(c.delay, c.unit), c.wait)

@@ -24,10 +24,12 @@ void VRCheckGroup::Start() {
 void VRCheckGroup::Select(int index) {
     if (index == _current) return;
     if (_current >= 0 && static_cast<size_t>(_current) < buttons.size()) {
-        if (VRCheckButton* old = buttons[static_cast<size_t>(_current)].get()) old->setSelected(false);
+        if (VRCheckButton* old = buttons[static_cast<size_t>(_current)].get())
+            old->setSelected(false);
     }
     _current = index;
-    if (VRCheckButton* button = buttons[static_cast<size_t>(index)].get()) button->setSelected(true);
+    if (VRCheckButton* button = buttons[static_cast<size_t>(index)].get())
+        button->setSelected(true);
 }
 
 }  // namespace UI

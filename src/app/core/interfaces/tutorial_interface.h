@@ -15,7 +15,8 @@ class ITutorial {
 
     virtual ~ITutorial() = default;
     virtual void AddEventListener(Types::TutorialEvent eventType, EventHandler callback) = 0;
-    virtual void RemoveEventListener(Types::TutorialEvent eventType, const EventHandler& callback) = 0;
+    virtual void RemoveEventListener(Types::TutorialEvent eventType,
+                                     const EventHandler& callback) = 0;
     virtual engine::GameObject& gameObject() const = 0;
     virtual void StartTutorial() = 0;
 };

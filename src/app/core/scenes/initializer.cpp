@@ -41,8 +41,8 @@ void Initializer::OnEnable() {
     }
     if (_firstLoading) {
         _firstLoading->AddEventListener(
-            UI::EventType::Finish, Interface::IFirstLoading::EventHandler::Bind(
-                                       this, &Initializer::FirstLoadingFinished));
+            UI::EventType::Finish,
+            Interface::IFirstLoading::EventHandler::Bind(this, &Initializer::FirstLoadingFinished));
     } else {
         // The start-up waits here until a loading view is part of the root.
         engine::Log::Warning("first loading is null");
@@ -72,7 +72,8 @@ void Initializer::Update() {
     }
 }
 
-void Initializer::FirstLoadingFinished(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+void Initializer::FirstLoadingFinished(
+    const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
     Interface::IStageManager* stage = Stage();
     const engine::Vec3 target = stage ? stage->cameraPos() : engine::Vec3(0);
     const engine::Vec3 start = _firstCameraPos;
@@ -95,7 +96,8 @@ void Initializer::Decide() {
             texts->SetLanguage(Services::Language::GetCode(Services::Config::language()));
         SceneManager::ChangeScene(SceneName::MovieMenu, [](Interface::IScene* scene) {
             if (!scene) return;
-            if (auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>()) menu->StartOpeningMode();
+            if (auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>())
+                menu->StartOpeningMode();
         });
         return;
     }

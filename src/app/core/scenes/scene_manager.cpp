@@ -78,18 +78,20 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
     s.current.Reset();
     s.scene = nullptr;
     const uint64_t request = ++s.request;
-    app->LoadPrefabAsync(name, [request, onComplete = std::move(onComplete)](engine::GameObject* object) {
-        if (!object) return;  // a missing template is logged by the loader
-        State& st = S();
-        if (request != st.request) {
-            // A later change was asked for while this one loaded: only one scene may exist.
-            Leave(*object);
-            return;
-        }
-        st.current = object;
-        st.scene = Services::Utils::GetComponent<Interface::IScene>(object);
-        if (onComplete) onComplete(st.scene);
-    });
+    app->LoadPrefabAsync(name,
+                         [request, onComplete = std::move(onComplete)](engine::GameObject* object) {
+                             if (!object) return;  // a missing template is logged by the loader
+                             State& st = S();
+                             if (request != st.request) {
+                                 // A later change was asked for while this one loaded: only one
+                                 // scene may exist.
+                                 Leave(*object);
+                                 return;
+                             }
+                             st.current = object;
+                             st.scene = Services::Utils::GetComponent<Interface::IScene>(object);
+                             if (onComplete) onComplete(st.scene);
+                         });
 }
 
 }  // namespace Scene

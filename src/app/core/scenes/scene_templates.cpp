@@ -16,12 +16,17 @@ namespace Scene {
 namespace {
 
 // Stands in for the menu and player controllers.
-class PlaceholderScene : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
+class PlaceholderScene : public engine::Component,
+                         public Interface::IScene,
+                         public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
-    void StartOpeningMode() override { engine::Log::Warning("the menu scene is not built yet: StartOpeningMode"); }
+    void StartOpeningMode() override {
+        engine::Log::Warning("the menu scene is not built yet: StartOpeningMode");
+    }
     void StartReturnFromMenu(bool listReload) override {
-        engine::Log::Warning(engine::Fmt("the menu scene is not built yet: StartReturnFromMenu {0}", listReload));
+        engine::Log::Warning(
+            engine::Fmt("the menu scene is not built yet: StartReturnFromMenu {0}", listReload));
     }
     void StartReturnFromPlayer() override {
         engine::Log::Warning("the menu scene is not built yet: StartReturnFromPlayer");

@@ -12,17 +12,19 @@ void SettingMenu::OnEnable() {
     _enabledOnce = true;
     _lang = Services::Config::language();
     _region = Services::Config::region();
-    auto* menuObject = Component::gameObject().GetComponentInChildren<Interface::ISettingMenu>(true);
+    auto* menuObject =
+        Component::gameObject().GetComponentInChildren<Interface::ISettingMenu>(true);
     if (!menuObject) {
         engine::Log::Error("not add component");
         return;
     }
-    menuObject->AddEventListener(UI::EventType::Result,
-                                 Interface::ISettingMenu::EventHandler::Bind(this, &SettingMenu::SettingResult));
+    menuObject->AddEventListener(UI::EventType::Result, Interface::ISettingMenu::EventHandler::Bind(
+                                                            this, &SettingMenu::SettingResult));
 }
 
 void SettingMenu::SettingResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
-    const bool changed = Services::Config::language() != _lang || Services::Config::region() != _region;
+    const bool changed =
+        Services::Config::language() != _lang || Services::Config::region() != _region;
     SceneManager::ChangeScene(SceneName::MovieMenu, [changed](Interface::IScene* scene) {
         if (!scene) return;
         if (auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>())

@@ -7,13 +7,15 @@
 namespace Scene {
 
 void Tutorial::LoadedInit() {
-    auto* tutorialObject = Component::gameObject().GetComponentInChildren<Interface::ITutorial>(true);
+    auto* tutorialObject =
+        Component::gameObject().GetComponentInChildren<Interface::ITutorial>(true);
     if (!tutorialObject) {
         engine::Log::Error("not add component");
         return;
     }
-    tutorialObject->AddEventListener(Types::TutorialEvent::Result,
-                                     Interface::ITutorial::EventHandler::Bind(this, &Tutorial::TutorialResult));
+    tutorialObject->AddEventListener(
+        Types::TutorialEvent::Result,
+        Interface::ITutorial::EventHandler::Bind(this, &Tutorial::TutorialResult));
     tutorialObject->StartTutorial();
 }
 

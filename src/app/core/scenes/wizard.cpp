@@ -17,8 +17,8 @@ void Wizard::OnEnable() {
         return;
     }
     _wizerdObject = engine::Ref<engine::GameObject>(view->gameObject());
-    view->AddEventListener(UI::EventType::Result,
-                                    Interface::ISettingWizard::EventHandler::Bind(this, &Wizard::WizardResult));
+    view->AddEventListener(UI::EventType::Result, Interface::ISettingWizard::EventHandler::Bind(
+                                                      this, &Wizard::WizardResult));
 }
 
 void Wizard::WizardResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {

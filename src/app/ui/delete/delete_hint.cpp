@@ -30,7 +30,8 @@ void DeleteHint::Show() {
     const Services::LangManager* texts = Services::LangManager::origin();
     if (!texts) return;
     _shownLanguage = texts->lang();
-    const std::optional<std::string> found = texts->GetText(id, _shownEmpty ? emptyIndex : hintIndex);
+    const std::optional<std::string> found =
+        texts->GetText(id, _shownEmpty ? emptyIndex : hintIndex);
     if (!found) return;
     if (auto* label = gameObject().GetComponent<engine::Text>()) label->text = *found;
 }

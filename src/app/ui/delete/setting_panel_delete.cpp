@@ -29,7 +29,9 @@ constexpr float FADE_TIME = 0.25f;
 constexpr float MESSAGE_FADE_TIME = 0.25f;
 constexpr float MESSAGE_SHOWN_TIME = 2.75f;
 
-void Click() { Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click); }
+void Click() {
+    Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click);
+}
 
 std::string Text(const char* id) {
     if (auto* lang = Services::LangManager::origin()) {
@@ -76,7 +78,8 @@ void SettingPanelDelete::OnEnable() {
     _panel = Services::Utils::GetComponent<Panel>(&gameObject());
     if (Panel* panel = _panel.get()) {
         using D = Services::EventDispatcher<PanelEventType>::Delegate;
-        panel->AddEventListener(PanelEventType::ChangeAlpha, D::Bind(this, &SettingPanelDelete::ChangeAlpha));
+        panel->AddEventListener(PanelEventType::ChangeAlpha,
+                                D::Bind(this, &SettingPanelDelete::ChangeAlpha));
         panel->AddEventListener(PanelEventType::ChangeEnabled,
                                 D::Bind(this, &SettingPanelDelete::ChangeEnabled));
     }
@@ -90,8 +93,10 @@ void SettingPanelDelete::OnEnable() {
         using D = Services::EventDispatcher<UI::EventType>::Delegate;
         choice->AddEventListener(UI::EventType::ChangeEnabled,
                                  D::Bind(this, &SettingPanelDelete::SettingPanelChangeEnabled));
-        choice->AddEventListener(UI::EventType::OnShow, D::Bind(this, &SettingPanelDelete::SettingPanelOnShow));
-        choice->AddEventListener(UI::EventType::OnHide, D::Bind(this, &SettingPanelDelete::SettingPanelOnHide));
+        choice->AddEventListener(UI::EventType::OnShow,
+                                 D::Bind(this, &SettingPanelDelete::SettingPanelOnShow));
+        choice->AddEventListener(UI::EventType::OnHide,
+                                 D::Bind(this, &SettingPanelDelete::SettingPanelOnHide));
     } else {
         engine::Log::Error("not add component");
     }
@@ -125,8 +130,8 @@ engine::Button* SettingPanelDelete::CopyButton(int i) {
     engine::Button* src = srcButton.get();
     engine::GameObject* container = buttons.get();
     if (!src || !container) return nullptr;
-    engine::GameObject* obj =
-        world().CreateObject(engine::Fmt("{0}{1}", src->gameObject().name(), i), &container->transform());
+    engine::GameObject* obj = world().CreateObject(
+        engine::Fmt("{0}{1}", src->gameObject().name(), i), &container->transform());
     auto* rt = obj->AddComponent<engine::RectTransform>();
     if (auto* srt = src->gameObject().GetComponent<engine::RectTransform>()) {
         rt->anchorMin = srt->anchorMin;
@@ -179,7 +184,8 @@ void SettingPanelDelete::MakeButton() {
         } else {
             // The cache folder may have been cleared: the movie is still there to be deleted.
             texture = missingThumb;
-            engine::Log::Warning(engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
+            engine::Log::Warning(
+                engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
         }
         if (raw) raw->texture = texture;
 
@@ -187,7 +193,8 @@ void SettingPanelDelete::MakeButton() {
         if (found == _materials.end()) {
             const engine::Color colour = Services::AppUtils::GetCategoryColor(entry.category_id);
             engine::Log::Info("_FrameColor " + ColorText(colour));
-            auto material = base ? std::make_shared<engine::Material>(*base) : std::make_shared<engine::Material>();
+            auto material = base ? std::make_shared<engine::Material>(*base)
+                                 : std::make_shared<engine::Material>();
             if (!buttonShader.empty()) material->setShader(buttonShader);
             material->SetColor("_FrameColor", colour);
             found = _materials.emplace(entry.category_id, std::move(material)).first;
@@ -215,7 +222,8 @@ void SettingPanelDelete::InitButtons() {
     _page = 0;
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get())
-        next->setEnabled(PAGE_BUTTON_NUM * _page + PAGE_BUTTON_NUM < static_cast<int>(_buttonList.size()));
+        next->setEnabled(PAGE_BUTTON_NUM * _page + PAGE_BUTTON_NUM <
+                         static_cast<int>(_buttonList.size()));
 }
 
 void SettingPanelDelete::SetNavigationAlpha(engine::Button* button, float alpha) {
@@ -223,7 +231,8 @@ void SettingPanelDelete::SetNavigationAlpha(engine::Button* button, float alpha)
     UIUtils::SetAlpha(button, button->enabled() ? alpha : alpha * disabledAlpha);
 }
 
-void SettingPanelDelete::ChangeAlpha(const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
+void SettingPanelDelete::ChangeAlpha(
+    const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
     const float a = _panel ? _panel->alpha() : 0;
     for (size_t i = 0; i < _buttonList.size(); ++i)
         UIUtils::SetAlpha(_buttonList[i].button.get(), OnCurrentPage(i) ? a : 0);
@@ -231,7 +240,8 @@ void SettingPanelDelete::ChangeAlpha(const Services::EventDispatcher<PanelEventT
     SetNavigationAlpha(btnNext.get(), a);
 }
 
-void SettingPanelDelete::ChangeEnabled(const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
+void SettingPanelDelete::ChangeEnabled(
+    const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
     const bool r = _panel && _panel->renderEnabled();
     for (size_t i = 0; i < _buttonList.size(); ++i)
         UIUtils::SetVisibility(_buttonList[i].button.get(), OnCurrentPage(i) && r);
@@ -239,23 +249,27 @@ void SettingPanelDelete::ChangeEnabled(const Services::EventDispatcher<PanelEven
     UIUtils::SetVisibility(btnNext.get(), r);
 }
 
-void SettingPanelDelete::SettingPanelChangeEnabled(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+void SettingPanelDelete::SettingPanelChangeEnabled(
+    const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
     auto* page = gameObject().GetComponent<ISettingMenuPage>();
     setButtonEnabled(page && page->buttonEnabled());
 }
 
-void SettingPanelDelete::SettingPanelOnShow(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+void SettingPanelDelete::SettingPanelOnShow(
+    const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
     engine::Log::Info("SettingPanelOnShow");
     InitButtons();
 }
 
-void SettingPanelDelete::SettingPanelOnHide(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
+void SettingPanelDelete::SettingPanelOnHide(
+    const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
     HideDeleteMessage();
 }
 
 void SettingPanelDelete::setButtonEnabled(bool enabled) {
     for (size_t i = 0; i < _buttonList.size(); ++i) {
-        if (engine::Button* b = _buttonList[i].button.get()) b->setEnabled(enabled && OnCurrentPage(i));
+        if (engine::Button* b = _buttonList[i].button.get())
+            b->setEnabled(enabled && OnCurrentPage(i));
     }
     _buttonEnabled = enabled;
 }
@@ -272,12 +286,14 @@ void SettingPanelDelete::PageAnimation(int direction) {
     if (engine::Button* next = btnNext.get()) next->setEnabled(false);
     // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
     // row's own frame, so a scaled row moves by its scale times a page.
-    const float move = static_cast<float>(direction) * -PAGE_WIDTH * container->transform().localScale().x;
+    const float move =
+        static_cast<float>(direction) * -PAGE_WIDTH * container->transform().localScale().x;
     setButtonEnabled(false);
 
     auto range = [this](int head) {
         std::vector<engine::Ref<engine::Button>> out;
-        for (int i = head; i < head + PAGE_BUTTON_NUM && i < static_cast<int>(_buttonList.size()); ++i)
+        for (int i = head; i < head + PAGE_BUTTON_NUM && i < static_cast<int>(_buttonList.size());
+             ++i)
             out.push_back(_buttonList[static_cast<size_t>(i)].button);
         return out;
     };
@@ -293,7 +309,8 @@ void SettingPanelDelete::PageAnimation(int direction) {
     engine::Tween::Value(*container, 0, 1, PAGE_TIME)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([box, base, move, outgoing, incoming](float v) {
-            if (auto* c = box.get()) c->transform().setLocalPosition(base + engine::Vec3(move * v, 0, 0));
+            if (auto* c = box.get())
+                c->transform().setLocalPosition(base + engine::Vec3(move * v, 0, 0));
             for (auto& b : outgoing) UIUtils::SetAlpha(b.get(), 1 - v);
             for (auto& b : incoming) UIUtils::SetAlpha(b.get(), v);
         })
@@ -306,7 +323,8 @@ void SettingPanelDelete::PageAnimation(int direction) {
             p->_paging = false;
             p->setButtonEnabled(true);
             const int n = static_cast<int>(p->_buttonList.size());
-            if (auto* next = p->btnNext.get()) next->setEnabled(PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM < n);
+            if (auto* next = p->btnNext.get())
+                next->setEnabled(PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM < n);
             if (auto* prev = p->btnPrev.get()) prev->setEnabled(p->_page > 0);
             p->SetNavigationAlpha(p->btnNext.get(), 1);
             p->SetNavigationAlpha(p->btnPrev.get(), 1);
@@ -329,7 +347,8 @@ void SettingPanelDelete::DeleteMovie(int created) {
     }
     const int k = _indexList[created];
     auto* store = Services::MovieFileManager::instance();
-    if (!store || k >= static_cast<int>(store->fileList().size()) || k >= static_cast<int>(_buttonList.size())) {
+    if (!store || k >= static_cast<int>(store->fileList().size()) ||
+        k >= static_cast<int>(_buttonList.size())) {
         engine::Log::Error(engine::Fmt("DeleteMovie {0}: no stored movie at {1}", created, k));
         return;
     }
@@ -343,7 +362,8 @@ void SettingPanelDelete::DeleteMovie(int created) {
     const Entry gone = _buttonList[static_cast<size_t>(k)];
     _buttonList.erase(_buttonList.begin() + k);
     std::vector<engine::Ref<engine::Button>> after;
-    for (size_t j = static_cast<size_t>(k); j < _buttonList.size(); ++j) after.push_back(_buttonList[j].button);
+    for (size_t j = static_cast<size_t>(k); j < _buttonList.size(); ++j)
+        after.push_back(_buttonList[j].button);
 
     engine::Button* button = gone.button.get();
     if (!button) return;

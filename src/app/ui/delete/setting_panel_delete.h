@@ -91,7 +91,9 @@ class SettingPanelDelete : public engine::Component {
     void HideDeleteMessage();
     void SetNavigationAlpha(engine::Button* button, float alpha);
     bool OnCurrentPage(size_t position) const;
-    float ButtonX(size_t position) const { return _x0 + BUTTON_STEP * static_cast<float>(position); }
+    float ButtonX(size_t position) const {
+        return _x0 + BUTTON_STEP * static_cast<float>(position);
+    }
 
     engine::Ref<Panel> _panel;
     engine::Ref<Services::EventDispatcher<UI::EventType>> _choice;

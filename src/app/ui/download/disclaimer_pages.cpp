@@ -8,7 +8,7 @@ namespace {
 // Decodes the code point at text[i] and moves i past it; a broken byte counts as one character.
 char32_t NextCodepoint(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80            ? 1
+    int length = lead < 0x80           ? 1
                  : (lead >> 5) == 0x6  ? 2
                  : (lead >> 4) == 0xE  ? 3
                  : (lead >> 3) == 0x1E ? 4
@@ -39,9 +39,9 @@ bool IsWide(char32_t c) {
 // The byte offsets where the estimated lines of text start (the first is 0).
 std::vector<std::size_t> LineStarts(std::string_view text, float lineEms) {
     std::vector<std::size_t> starts{0};
-    float width = 0;             // of the line so far
-    std::size_t breakAt = 0;     // where the line may end, 0: nowhere yet
-    float widthAtBreak = 0;      // the line's width up to breakAt
+    float width = 0;          // of the line so far
+    std::size_t breakAt = 0;  // where the line may end, 0: nowhere yet
+    float widthAtBreak = 0;   // the line's width up to breakAt
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t at = i;

@@ -3,9 +3,9 @@
 // wraps lines but never stops: a page longer than the area would run out of the panel over the
 // dots and the accept button. The lines are estimated here, without the fonts, from a width per
 // character in ems: Chinese and other wide characters and m and w take 1 em, other capitals
-// 0.75 em, a space 0.32 em, the rest 0.6 em (about DejaVu Sans's widest lower-case letters, more than its
-// average, so an estimate errs on the short side). Lines break as the mesh breaks them: after spaces, beside a wide character, at '\n',
-// and inside a word longer than a line.
+// 0.75 em, a space 0.32 em, the rest 0.6 em (about DejaVu Sans's widest lower-case letters, more
+// than its average, so an estimate errs on the short side). Lines break as the mesh breaks them:
+// after spaces, beside a wide character, at '\n', and inside a word longer than a line.
 #include <string>
 #include <string_view>
 #include <vector>

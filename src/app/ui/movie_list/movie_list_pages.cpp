@@ -38,7 +38,8 @@ std::vector<Page> MakeSortedMovieList(const std::vector<Models::MovieParams>& ne
     // asks for (a catalogue of thousands has hundreds of pages).
     for (Page& page : pages) {
         for (size_t i = 1; i < page.size(); ++i) {
-            for (size_t j = i; j > 0 && less(page[j], page[j - 1]); --j) std::swap(page[j], page[j - 1]);
+            for (size_t j = i; j > 0 && less(page[j], page[j - 1]); --j)
+                std::swap(page[j], page[j - 1]);
         }
     }
     return pages;
@@ -54,9 +55,13 @@ engine::Vec3 ArcPosition(float angle) {
     return {ARC_RADIUS * std::sin(a), 0.0f, ARC_RADIUS * std::cos(a) + ARC_CENTRE_Z};
 }
 
-engine::Quat ArcRotation(float angle) { return engine::Euler(0.0f, angle, 0.0f); }
+engine::Quat ArcRotation(float angle) {
+    return engine::Euler(0.0f, angle, 0.0f);
+}
 
-bool IsNew(int64_t date, int64_t now) { return date > now - NEW_DAYS * DAYSECONDS; }
+bool IsNew(int64_t date, int64_t now) {
+    return date > now - NEW_DAYS * DAYSECONDS;
+}
 
 namespace {
 
@@ -76,7 +81,8 @@ struct Glyph {
 std::vector<Glyph> Glyphs(const std::string& text) {
     std::vector<Glyph> out;
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const size_t n =
+            std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         out.push_back({i, i + n, n >= 3 ? 2 : 1});
         i += n;
     }

@@ -16,7 +16,9 @@ namespace UI {
 using Types::MovieListCategoryID;
 
 namespace {
-int CategoryIndex(MovieListCategoryID c) { return static_cast<int>(c); }
+int CategoryIndex(MovieListCategoryID c) {
+    return static_cast<int>(c);
+}
 }  // namespace
 
 // --- building ---
@@ -32,9 +34,11 @@ void VRMovieList::Start() {
 
 void VRMovieList::OnDestroy() {
     if (!_handlersAdded) return;
-    auto remove = [this](const engine::Ref<VRButton>& button, void (VRMovieList::*method)(const VRButton::Event&)) {
+    auto remove = [this](const engine::Ref<VRButton>& button,
+                         void (VRMovieList::*method)(const VRButton::Event&)) {
         if (VRButton* b = button.get())
-            b->RemoveEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, method));
+            b->RemoveEventListener(Types::VRButtonEventType::Press,
+                                   VRButton::Delegate::Bind(this, method));
     };
     remove(next, &VRMovieList::NextPress);
     remove(prev, &VRMovieList::PrevPress);
@@ -85,14 +89,16 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
         _labelPanel = labels->GetComponent<VRPanel>();
         if (VRPanel* panel = _labelPanel.get()) panel->setRenderEnabled(false);
     }
-    if (engine::GameObject* nav = navigations.get()) nav->transform().SetParent(&parent->transform(), false);
+    if (engine::GameObject* nav = navigations.get())
+        nav->transform().SetParent(&parent->transform(), false);
     if (previousParent) w.Destroy(previousParent);
     _menuPanels = w.CreateObject(PANELS_NAME, &parent->transform());
     parent->transform().setPosition({0, BASE_Y, 0});
 
     if (engine::GameObject* labels = labelContainer.get()) {
         if (loader && loader->loaded())
-            labels->SetActive(MovieListPages::HasSeveralCategories(loader->lastLoadList().movieList()));
+            labels->SetActive(
+                MovieListPages::HasSeveralCategories(loader->lastLoadList().movieList()));
     }
 
     // A (re)built list shows the first page of all categories.
@@ -100,16 +106,19 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
     _pageCurrent = 0;
     for (size_t i = 0; i < labelButton.size(); ++i) {
         VRButton* b = labelButton[i].get();
-        if (engine::SpriteRenderer* sprite = b ? b->spriteRenderer() : nullptr) sprite->sprite = labelDefaultSprites[i];
+        if (engine::SpriteRenderer* sprite = b ? b->spriteRenderer() : nullptr)
+            sprite->sprite = labelDefaultSprites[i];
     }
     MakeMenuPanel(MovieListCategoryID::All, 0);
     SetThumbsCollider(false);
 
     if (!_handlersAdded) {
         _handlersAdded = true;
-        auto add = [this](const engine::Ref<VRButton>& button, void (VRMovieList::*method)(const VRButton::Event&)) {
+        auto add = [this](const engine::Ref<VRButton>& button,
+                          void (VRMovieList::*method)(const VRButton::Event&)) {
             if (VRButton* b = button.get())
-                b->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, method));
+                b->AddEventListener(Types::VRButtonEventType::Press,
+                                    VRButton::Delegate::Bind(this, method));
         };
         add(next, &VRMovieList::NextPress);
         add(prev, &VRMovieList::PrevPress);
@@ -136,14 +145,16 @@ void VRMovieList::MakeMenuPanel(MovieListCategoryID category, int page) {
         // No catalogue: an empty page, the pager at -4 and +4 degrees.
         const float x = MovieListPages::BaseAngle(0);
         if (VRButton* b = prev.get()) SetPanelPosition(b->gameObject(), x - NAVI_POS_ANGLE);
-        if (VRButton* b = next.get()) SetPanelPosition(b->gameObject(), x - PANEL_POS_ANGLE + NAVI_POS_ANGLE);
+        if (VRButton* b = next.get())
+            SetPanelPosition(b->gameObject(), x - PANEL_POS_ANGLE + NAVI_POS_ANGLE);
         SetPagerCollider(category, page);
         SetPagerAlpha(0);
         return;
     }
     const auto* pages = Pages(category);
     MovieListPages::Page indices;
-    if (pages && page >= 0 && page < static_cast<int>(pages->size())) indices = (*pages)[static_cast<size_t>(page)];
+    if (pages && page >= 0 && page < static_cast<int>(pages->size()))
+        indices = (*pages)[static_cast<size_t>(page)];
     _menuBtnList.clear();
     _thumbs.clear();
     const float x = MovieListPages::BaseAngle(indices.size());
@@ -154,13 +165,15 @@ void VRMovieList::MakeMenuPanel(MovieListCategoryID category, int page) {
             engine::Log::Error(engine::Fmt("Not get the template {0}", PANEL_TEMPLATE));
             continue;
         }
-        if (engine::GameObject* parent = _menuPanels.get()) panel->transform().SetParent(&parent->transform(), false);
+        if (engine::GameObject* parent = _menuPanels.get())
+            panel->transform().SetParent(&parent->transform(), false);
         SetPanelPosition(*panel, x + PANEL_POS_ANGLE * static_cast<float>(j));
         MakeVRButtonOnce(*panel, indices[j]);
     }
     const float n = static_cast<float>(indices.size());
     if (VRButton* b = prev.get()) SetPanelPosition(b->gameObject(), x - NAVI_POS_ANGLE);
-    if (VRButton* b = next.get()) SetPanelPosition(b->gameObject(), x + PANEL_POS_ANGLE * (n - 1) + NAVI_POS_ANGLE);
+    if (VRButton* b = next.get())
+        SetPanelPosition(b->gameObject(), x + PANEL_POS_ANGLE * (n - 1) + NAVI_POS_ANGLE);
     SetPagerCollider(category, page);
     SetPagerAlpha(0);
     HoldPages(category, page);
@@ -170,7 +183,8 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
     auto* children = panel.GetComponent<ObjectChildren>();
     VRButton* button = nullptr;
     if (children && !children->children.empty()) {
-        if (engine::GameObject* first = children->children[0].get()) button = first->GetComponent<VRButton>();
+        if (engine::GameObject* first = children->children[0].get())
+            button = first->GetComponent<VRButton>();
     }
     if (!children || children->children.empty()) {
         engine::Log::Error("Not get component UI.Objectchildrenren from MoviePanel");
@@ -186,7 +200,8 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
     }
     const Models::MovieParams& entry = movieParamList()[static_cast<size_t>(index)];
     button->setColliderEnabled(false);
-    button->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, &VRMovieList::PressMovie));
+    button->AddEventListener(Types::VRButtonEventType::Press,
+                             VRButton::Delegate::Bind(this, &VRMovieList::PressMovie));
     button->setIndex(index);
     button->setAlpha(0);
     button->setRenderEnabled(false);
@@ -224,7 +239,8 @@ bool VRMovieList::MakeVRButtonOnce(engine::GameObject& panel, int index) {
 // arrives. Only the pages near the one shown keep their textures for sure.
 
 std::optional<std::string> VRMovieList::ThumbPathOf(const Models::MovieParams& entry) const {
-    if (auto* loader = _listLoader.get()) return loader->GetThumbPath(engine::files::FileName(entry.thumbPath()));
+    if (auto* loader = _listLoader.get())
+        return loader->GetThumbPath(engine::files::FileName(entry.thumbPath()));
     return std::nullopt;
 }
 
@@ -279,16 +295,19 @@ void VRMovieList::Update() {
             ++it;
             continue;
         }
-        const Decoded decoded = loading.decode.result() ? *loading.decode.result() : Decoded{true, nullptr};
+        const Decoded decoded =
+            loading.decode.result() ? *loading.decode.result() : Decoded{true, nullptr};
         const int index = loading.index;
-        const bool known = _hasMovieParamList && index >= 0 && index < static_cast<int>(movieParamList().size());
+        const bool known =
+            _hasMovieParamList && index >= 0 && index < static_cast<int>(movieParamList().size());
         Services::MovieListLoader* loader = _listLoader.get();
         if (decoded.missing && !loading.fetched && loader && known) {
             // Not in the folder: fetched first, before the neighbours when it is on the page shown.
             loading.fetching = true;
             const bool urgent = _textures.Holds(it->first) &&
-                                std::any_of(_thumbs.begin(), _thumbs.end(),
-                                            [&](const Thumb& t) { return t.thumbPath == it->first; });
+                                std::any_of(_thumbs.begin(), _thumbs.end(), [&](const Thumb& t) {
+                                    return t.thumbPath == it->first;
+                                });
             engine::Ref<VRMovieList> self(this);
             loader->FetchThumbnail(
                 movieParamList()[static_cast<size_t>(index)],
@@ -311,8 +330,9 @@ void VRMovieList::Update() {
         }
         if (decoded.missing) {
             if (known)
-                engine::Log::Warning(engine::Fmt("thumbnail of \"{0}\" is missing",
-                                                 movieParamList()[static_cast<size_t>(index)].thumbPath()));
+                engine::Log::Warning(
+                    engine::Fmt("thumbnail of \"{0}\" is missing",
+                                movieParamList()[static_cast<size_t>(index)].thumbPath()));
         } else if (!decoded.texture) {
             engine::Log::Warning(engine::Fmt("thumbnail \"{0}\" holds no picture", it->first));
         } else {
@@ -323,12 +343,14 @@ void VRMovieList::Update() {
     for (const auto& [path, texture] : arrived) ThumbnailArrived(path, texture);
 }
 
-void VRMovieList::ThumbnailArrived(const std::string& path, const std::shared_ptr<engine::Texture2D>& texture) {
+void VRMovieList::ThumbnailArrived(const std::string& path,
+                                   const std::shared_ptr<engine::Texture2D>& texture) {
     _textures.Put(path, texture);
     for (const Thumb& t : _thumbs) {
         if (t.thumbPath != path) continue;
         VRButton* b = t.button.get();
-        if (engine::Renderer* r = b ? b->targetRenderer() : nullptr) r->material()->SetTexture("_MainTex", texture);
+        if (engine::Renderer* r = b ? b->targetRenderer() : nullptr)
+            r->material()->SetTexture("_MainTex", texture);
     }
 }
 
@@ -384,7 +406,8 @@ void VRMovieList::DestroyMovieMenu() {
 void VRMovieList::SetThumbsAlpha(float alpha) {
     for (const Thumb& t : _thumbs) {
         if (VRButton* b = t.button.get()) b->setAlpha(alpha);
-        if (engine::TextMesh* text = t.title.get()) text->color = t.titleColour.WithAlpha(t.titleColour.a * alpha);
+        if (engine::TextMesh* text = t.title.get())
+            text->color = t.titleColour.WithAlpha(t.titleColour.a * alpha);
     }
 }
 
@@ -422,7 +445,8 @@ void VRMovieList::SetStageButtons(bool on) {
 }
 
 void VRMovieList::SetDropStep(float v) {
-    if (engine::GameObject* parent = _menuParent.get()) parent->transform().setPosition({0, 2.0f - 2.0f * v + BASE_Y, 0});
+    if (engine::GameObject* parent = _menuParent.get())
+        parent->transform().setPosition({0, 2.0f - 2.0f * v + BASE_Y, 0});
     SetThumbsAlpha(v);
     if (VRPanel* panel = _labelPanel.get()) panel->setAlpha(v);
     SetPagerAlpha(v);
@@ -439,13 +463,16 @@ void VRMovieList::PressMovie(const VRButton::Event& e) {
     }
     const int index = button->index();
     // The entry must be one of the page shown, pressed through one of its buttons.
-    const bool ownButton = std::any_of(_menuBtnList.begin(), _menuBtnList.end(),
-                                       [button](const engine::Ref<VRButton>& b) { return b.get() == button; });
+    const bool ownButton =
+        std::any_of(_menuBtnList.begin(), _menuBtnList.end(),
+                    [button](const engine::Ref<VRButton>& b) { return b.get() == button; });
     const auto* pages = Pages(_activeCategory);
-    const bool onPage = ownButton && pages && _pageCurrent >= 0 && _pageCurrent < static_cast<int>(pages->size()) &&
+    const bool onPage = ownButton && pages && _pageCurrent >= 0 &&
+                        _pageCurrent < static_cast<int>(pages->size()) &&
                         std::ranges::find((*pages)[static_cast<size_t>(_pageCurrent)], index) !=
                             (*pages)[static_cast<size_t>(_pageCurrent)].end();
-    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size()) || !onPage) {
+    if (!_hasMovieParamList || index < 0 || index >= static_cast<int>(movieParamList().size()) ||
+        !onPage) {
         engine::Log::Warning(engine::Fmt("Press : {0} is not on the page; ignored", index));
         return;
     }

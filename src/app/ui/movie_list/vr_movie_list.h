@@ -123,7 +123,7 @@ class VRMovieList : public engine::Component {
         std::shared_ptr<engine::Texture2D> texture;  // null when the file holds no picture
     };
     struct Loading {
-        int index = 0;  // its entry
+        int index = 0;         // its entry
         bool fetched = false;  // the file was fetched for this load
         bool fetching = false;
         engine::Task<Decoded> decode;
@@ -135,7 +135,8 @@ class VRMovieList : public engine::Component {
     // The decoded thumbnail when kept, else the stand-in (and the thumbnail is loaded).
     std::shared_ptr<engine::Texture2D> ThumbnailFor(int index, bool urgent);
     void LoadThumbnail(int index, const std::string& path, bool urgent, bool fetched);
-    void ThumbnailArrived(const std::string& path, const std::shared_ptr<engine::Texture2D>& texture);
+    void ThumbnailArrived(const std::string& path,
+                          const std::shared_ptr<engine::Texture2D>& texture);
     // Holds the textures of the page shown and its neighbours, and loads the neighbours'.
     void HoldPages(Types::MovieListCategoryID category, int page);
     std::shared_ptr<engine::Texture2D> StandIn();

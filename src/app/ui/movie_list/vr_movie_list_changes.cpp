@@ -1,15 +1,14 @@
 // The movie list's changes: drop in, raise out, page feeds and category changes, one at a time.
 #include "app/ui/movie_list/vr_movie_list.h"
-
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 
 namespace UI {
 
-using Types::MovieListCategoryID;
 using engine::Ease;
 using engine::Tween;
+using Types::MovieListCategoryID;
 
 namespace {
 constexpr float DROP_SECONDS = 1.0f;
@@ -19,7 +18,9 @@ constexpr float PAGE_UP_SECONDS = 0.5f;
 constexpr float RETURN_FADE_SECONDS = 0.25f;
 constexpr float PAGE_DROP_DEPTH = -0.4f;
 
-int CategoryIndex(MovieListCategoryID c) { return static_cast<int>(c); }
+int CategoryIndex(MovieListCategoryID c) {
+    return static_cast<int>(c);
+}
 }  // namespace
 
 // --- transitions ---
@@ -214,8 +215,9 @@ void VRMovieList::PageFeedIn(bool nextPage, Callback callback) {
 // --- categories ---
 
 void VRMovieList::ClearwardLabelPress(const VRButton::Event&) {
-    ChangeCategory(_activeCategory == MovieListCategoryID::Clearward ? MovieListCategoryID::All
-                                                                     : MovieListCategoryID::Clearward);
+    ChangeCategory(_activeCategory == MovieListCategoryID::Clearward
+                       ? MovieListCategoryID::All
+                       : MovieListCategoryID::Clearward);
 }
 
 void VRMovieList::FunLabelPress(const VRButton::Event&) {
@@ -256,7 +258,8 @@ void VRMovieList::SetCategoryLabels() {
     if (filtered) back->setRenderEnabled(true);
     engine::Ref<VRMovieList> self(this);
     engine::Ref<VRButton> button(back);
-    Tween::Value(back->gameObject(), filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f, RETURN_FADE_SECONDS)
+    Tween::Value(back->gameObject(), filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f,
+                 RETURN_FADE_SECONDS)
         .SetEase(Ease::Linear)
         .OnUpdate([button](float v) {
             if (VRButton* b = button.get()) b->setAlpha(v);
@@ -276,7 +279,8 @@ void VRMovieList::PageDrop(Callback callback) {
     SyncPagerRender();
     SetPagerButtonsCollider(false);
     SetLabelButtonsCollider(false);
-    // A thumbnail pressed while its page falls away would start a movie in the middle of the change.
+    // A thumbnail pressed while its page falls away would start a movie in the middle of the
+    // change.
     SetThumbsCollider(false);
     engine::Ref<VRMovieList> self(this);
     std::vector<Thumb> thumbs = _thumbs;

@@ -1,7 +1,7 @@
 #include "app/ui/setting_menu/setting_menu.h"
 
-#include "app/core/app_main.h"
 #include "app/content/records/types.h"
+#include "app/core/app_main.h"
 #include "app/core/sound_service.h"
 #include "app/ui/panels/panel.h"
 #include "engine/core/log.h"
@@ -76,8 +76,12 @@ void SettingMenu::FadePageIn(size_t i, float time, std::function<void()> done) {
     }
 }
 
-void SettingMenu::BackAtStart() { SetBackEnabled(false); }
-void SettingMenu::BackOpened() { SetBackEnabled(true); }
+void SettingMenu::BackAtStart() {
+    SetBackEnabled(false);
+}
+void SettingMenu::BackOpened() {
+    SetBackEnabled(true);
+}
 
 void SettingMenu::SetBackEnabled(bool on) {
     if (engine::Button* back = btnBack.get()) back->setEnabled(on);

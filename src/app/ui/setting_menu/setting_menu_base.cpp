@@ -32,8 +32,8 @@ void SettingMenuBase::OnEnable() {
     Place();
     SubscribeBack();
     if (panels.size() < requiredPages()) {
-        engine::Log::Error(engine::Fmt("the settings view has {0} pages for {1} entries", panels.size(),
-                                       requiredPages()));
+        engine::Log::Error(engine::Fmt("the settings view has {0} pages for {1} entries",
+                                       panels.size(), requiredPages()));
     }
     for (size_t i = 0; i < panels.size(); ++i) {
         SetPageAlpha(i, 0);
@@ -50,7 +50,8 @@ void SettingMenuBase::OnEnable() {
         }
         if (i > 0) SetPageRender(i, false);
         engine::GameObject* obj = panels[i].get();
-        engine::Log::Info(engine::Fmt("Panel {0} {1}", i, obj && obj->activeSelf() ? "True" : "False"));
+        engine::Log::Info(
+            engine::Fmt("Panel {0} {1}", i, obj && obj->activeSelf() ? "True" : "False"));
     }
     if (ISettingMenuPage* first = page(0)) first->OnShow();
     setChildAlpha(0);
@@ -115,8 +116,10 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
                                  ? nullptr
                                  : m->panels[0]->GetComponent<ISettingMenuResult>();
                 SettingMenuPanelType next = menu ? menu->result() : SettingMenuPanelType::Menu;
-                if (static_cast<size_t>(next) >= m->panels.size() || !m->page(static_cast<size_t>(next))) {
-                    engine::Log::Error(engine::Fmt("the settings view has no page {0}", SettingMenuPanelTypeName(next)));
+                if (static_cast<size_t>(next) >= m->panels.size() ||
+                    !m->page(static_cast<size_t>(next))) {
+                    engine::Log::Error(engine::Fmt("the settings view has no page {0}",
+                                                   SettingMenuPanelTypeName(next)));
                     next = SettingMenuPanelType::Menu;
                 }
                 m->_active = next;

@@ -22,7 +22,8 @@
 
 namespace UI {
 
-class SettingMenuBase : public Services::EventDispatcher<UI::EventType>, public Interface::ISettingMenu {
+class SettingMenuBase : public Services::EventDispatcher<UI::EventType>,
+                        public Interface::ISettingMenu {
   public:
     static constexpr float OPEN_TIME = 0.5f;
     static constexpr float PAUSE_TIME = 0.25f;

@@ -4,6 +4,8 @@
 
 namespace UI {
 
-inline const char* SettingMenuPanelTypeName(SettingMenuPanelType type) { return ToString(type); }
+inline const char* SettingMenuPanelTypeName(SettingMenuPanelType type) {
+    return ToString(type);
+}
 
 }  // namespace UI

@@ -27,7 +27,8 @@ void VRSettingMenu::SubscribeBack() {
                                this, &VRSettingMenu::BackPress));
 }
 
-void VRSettingMenu::BackPress(const Services::EventDispatcher<Types::VRButtonEventType>::Event& /*e*/) {
+void VRSettingMenu::BackPress(
+    const Services::EventDispatcher<Types::VRButtonEventType>::Event& /*e*/) {
     if (!opened() || changing() || closing()) return;
     Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click);
     BackPressed();

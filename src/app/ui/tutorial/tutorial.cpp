@@ -71,7 +71,8 @@ void Tutorial::StartTutorial() {
     }
     if (_started) return;
     _started = true;
-    _videoEvents = player->events().Subscribe([this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
+    _videoEvents =
+        player->events().Subscribe([this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
     player->gameObject().SetActive(true);
     LoadMovie(0, [this] {
         if (auto* panel = Component::gameObject().GetComponent<Panel>())
@@ -116,7 +117,8 @@ void Tutorial::VideoFrameReady() {
 
 void Tutorial::GoOnWithoutPicture(const std::string& why) {
     if (!_callbackLoadMovie) return;
-    engine::Log::Warning(engine::Fmt("tutorial page {0} goes on without its clip: {1}", _current, why));
+    engine::Log::Warning(
+        engine::Fmt("tutorial page {0} goes on without its clip: {1}", _current, why));
     // A stale picture of the page before must not stand in for this one.
     if (engine::RawImage* view = movieView.get()) view->setEnabled(false);
     auto callback = std::move(_callbackLoadMovie);
@@ -162,7 +164,9 @@ void Tutorial::NextClick() {
     engine::Tween::Value(Component::gameObject(), 1, 0, 0.25f)
         .OnUpdate([this](float v) { SetPageAlpha(v); })
         .OnComplete([this] {
-            if (engine::Image* dot = _current < static_cast<int>(_pager.size()) ? _pager[static_cast<size_t>(_current)].get() : nullptr)
+            if (engine::Image* dot = _current < static_cast<int>(_pager.size())
+                                         ? _pager[static_cast<size_t>(_current)].get()
+                                         : nullptr)
                 dot->sprite = offImage;
             _current += 1;
             if (text) text->text = PageCaption("tutorial_smp", _current);

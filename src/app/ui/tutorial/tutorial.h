@@ -26,7 +26,8 @@
 
 namespace UI {
 
-class Tutorial : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
+class Tutorial : public Services::EventDispatcher<Types::TutorialEvent>,
+                 public Interface::ITutorial {
   public:
     static constexpr int VideoWidth = 1284;
     static constexpr int VideoHeight = 454;

@@ -94,7 +94,11 @@ std::string WrapLines(const std::string& text, int width) {
     std::vector<std::string> points;
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        size_t n = c < 0x80           ? 1
+                   : (c >> 5) == 0x6  ? 2
+                   : (c >> 4) == 0xE  ? 3
+                   : (c >> 3) == 0x1E ? 4
+                                      : 1;
         n = std::min(n, text.size() - i);
         points.push_back(text.substr(i, n));
         i += n;
@@ -104,8 +108,10 @@ std::string WrapLines(const std::string& text, int width) {
     auto flush = [&](size_t upTo) {
         for (size_t k = 0; k < upTo; ++k) out += linePoints[k];
         out += '\n';
-        linePoints.erase(linePoints.begin(), linePoints.begin() + static_cast<std::ptrdiff_t>(upTo));
-        while (!linePoints.empty() && linePoints.front() == " ") linePoints.erase(linePoints.begin());
+        linePoints.erase(linePoints.begin(),
+                         linePoints.begin() + static_cast<std::ptrdiff_t>(upTo));
+        while (!linePoints.empty() && linePoints.front() == " ")
+            linePoints.erase(linePoints.begin());
     };
     for (const std::string& p : points) {
         if (p == "\n") {

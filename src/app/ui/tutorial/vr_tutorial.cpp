@@ -44,9 +44,11 @@ void VRTutorial::SetMovieInstance(engine::MediaPlayer* player) {
     if (!player) return;
     player->loop = true;
     if (VRTutorialPanel* surface = movie.get()) {
-        if (auto* applier = surface->gameObject().GetComponent<MovieSurface>()) applier->SetPlayer(player);
+        if (auto* applier = surface->gameObject().GetComponent<MovieSurface>())
+            applier->SetPlayer(player);
     }
-    _videoEvents = player->events().Subscribe([this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
+    _videoEvents =
+        player->events().Subscribe([this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
     LoadMovie(0, nullptr);
 }
 
@@ -58,7 +60,8 @@ void VRTutorial::StartTutorial() {
     if (_started) return;
     _started = true;
     engine::Log::Info("start tutorial");
-    if (engine::TextMesh* t = text.get()) t->text = WrapLines(PageCaption("tutorial_gearvr", 0), CAPTION_WIDTH);
+    if (engine::TextMesh* t = text.get())
+        t->text = WrapLines(PageCaption("tutorial_gearvr", 0), CAPTION_WIDTH);
     if (auto* panel = Component::gameObject().GetComponent<VRPanel>()) {
         panel->FadeIn(0.5f, [this] {
             if (!_closing) SetButtonEnabled(true);
@@ -67,9 +70,11 @@ void VRTutorial::StartTutorial() {
         SetButtonEnabled(true);
     }
     if (VRButton* b = skip.get())
-        b->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, &VRTutorial::SkipPress));
+        b->AddEventListener(Types::VRButtonEventType::Press,
+                            VRButton::Delegate::Bind(this, &VRTutorial::SkipPress));
     if (VRButton* b = next.get())
-        b->AddEventListener(Types::VRButtonEventType::Press, VRButton::Delegate::Bind(this, &VRTutorial::NextPress));
+        b->AddEventListener(Types::VRButtonEventType::Press,
+                            VRButton::Delegate::Bind(this, &VRTutorial::NextPress));
     SetStageButtonsEnabled(false);
 }
 
@@ -96,7 +101,8 @@ void VRTutorial::LoadMovie(int index, std::function<void()> callback) {
 void VRTutorial::RunLoaded(const std::string& why) {
     if (!_movieLoaded) return;
     if (!why.empty())
-        engine::Log::Warning(engine::Fmt("tutorial page {0} goes on without its clip: {1}", _current, why));
+        engine::Log::Warning(
+            engine::Fmt("tutorial page {0} goes on without its clip: {1}", _current, why));
     // Run once: a later Started (the clip restarted, the app resumed) must not run it again.
     auto callback = std::move(_movieLoaded);
     _movieLoaded = nullptr;
@@ -139,7 +145,8 @@ void VRTutorial::NextPress(const VRButton::Event& /*e*/) {
             if (_current < static_cast<int>(_pager.size()))
                 D3Utils::SetTexture(_pager[static_cast<size_t>(_current)].get(), offImage);
             _current += 1;
-            if (engine::TextMesh* t = text.get()) t->text = WrapLines(PageCaption("tutorial_gearvr", _current), CAPTION_WIDTH);
+            if (engine::TextMesh* t = text.get())
+                t->text = WrapLines(PageCaption("tutorial_gearvr", _current), CAPTION_WIDTH);
             LoadMovie(_current, [this] { PageShown(); });
         });
 }

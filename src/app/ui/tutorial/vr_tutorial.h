@@ -21,7 +21,8 @@
 
 namespace UI {
 
-class VRTutorial : public Services::EventDispatcher<Types::TutorialEvent>, public Interface::ITutorial {
+class VRTutorial : public Services::EventDispatcher<Types::TutorialEvent>,
+                   public Interface::ITutorial {
   public:
     static constexpr float PAGER_MARGIN = 0.075f;
     static constexpr float CLIP_PATIENCE = 3.0f;

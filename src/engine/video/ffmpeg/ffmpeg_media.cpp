@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -58,7 +58,7 @@ constexpr double kSoundSlackMs = 10;
 // Reads an MP4 file for the demuxer with its spherical video box ("sv3d" in the movie box)
 // renamed to a box every reader skips ("free").
 class WithoutSphericalBox {
-public:
+  public:
     ~WithoutSphericalBox() {
         if (_context) av_freep(&_context->buffer);
         avio_context_free(&_context);
@@ -76,13 +76,15 @@ public:
     }
     AVIOContext* context() const { return _context; }
 
-private:
+  private:
     // Walks the top-level boxes to the movie box.
     bool FindMovieBox() {
         int64_t at = 0;
         unsigned char head[16];
-        while (std::fseek(_file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(head, 1, 8, _file) == 8) {
-            uint64_t size = (uint64_t{head[0]} << 24) | (uint64_t{head[1]} << 16) | (uint64_t{head[2]} << 8) | head[3];
+        while (std::fseek(_file, static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fread(head, 1, 8, _file) == 8) {
+            uint64_t size = (uint64_t{head[0]} << 24) | (uint64_t{head[1]} << 16) |
+                            (uint64_t{head[2]} << 8) | head[3];
             if (size == 1) {
                 if (std::fread(head + 8, 1, 8, _file) != 8) return false;
                 size = 0;
@@ -105,7 +107,8 @@ private:
         if (got == 0) return AVERROR_EOF;
         for (size_t i = 0; i + 4 <= got; ++i) {
             const int64_t pos = at + static_cast<int64_t>(i);
-            if (pos >= self->_moovStart && pos < self->_moovEnd && std::memcmp(buffer + i, "sv3d", 4) == 0) {
+            if (pos >= self->_moovStart && pos < self->_moovEnd &&
+                std::memcmp(buffer + i, "sv3d", 4) == 0) {
                 std::memcpy(buffer + i, "free", 4);
             }
         }
@@ -117,7 +120,8 @@ private:
             struct stat st {};
             return ::fstat(::fileno(self->_file), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
         }
-        if (std::fseek(self->_file, static_cast<long>(offset), whence & ~AVSEEK_FORCE) != 0) return -1;
+        if (std::fseek(self->_file, static_cast<long>(offset), whence & ~AVSEEK_FORCE) != 0)
+            return -1;
         return std::ftell(self->_file);
     }
 
@@ -127,7 +131,7 @@ private:
 };
 
 class FfmpegFile final : public MediaFile {
-public:
+  public:
     explicit FfmpegFile(MediaHost& host) : _host(host) {}
     ~FfmpegFile() override {
         for (AVPacket* p : _videoPackets) av_packet_free(&p);
@@ -154,7 +158,7 @@ public:
     }
     int ReadAhead(std::string& error) override;
 
-private:
+  private:
     // FFmpeg polls this during blocking reads: a newer command or shutdown cuts them short.
     static int Interrupted(void* opaque) {
         return static_cast<FfmpegFile*>(opaque)->_host.Obsolete() ? 1 : 0;
@@ -203,7 +207,7 @@ private:
     int _badPackets = 0;
     int64_t _pictures = 0;
     int64_t _lastPictureMs = 0;  // where the latest picture so far ends
-    int64_t _videoEndMs = 0;  // the video stream's declared length; 0 when it does not say
+    int64_t _videoEndMs = 0;     // the video stream's declared length; 0 when it does not say
     bool _fileEnded = false;
     std::deque<AVPacket*> _videoPackets;
     // Sound, when the file has it and the host wants it.
@@ -230,7 +234,8 @@ bool DevicePresent(HwDevice d) {
     const bool any = ::glob(pattern, 0, nullptr, &found) == 0 && found.gl_pathc > 0;
     globfree(&found);
     // VDPAU also runs on the DRI render nodes (Mesa's drivers) and needs a display.
-    if (d == HwDevice::Vdpau && !any) return DevicePresent(HwDevice::Vaapi) && std::getenv("DISPLAY");
+    if (d == HwDevice::Vdpau && !any)
+        return DevicePresent(HwDevice::Vaapi) && std::getenv("DISPLAY");
     return any;
 }
 
@@ -249,11 +254,13 @@ AVPixelFormat FfmpegFile::PickFormat(AVCodecContext* codec, const AVPixelFormat*
 
 void FfmpegFile::SetUpHardware(const AVCodec* decoder, HwDecoding hw) {
     auto formatFor = [decoder](HwDevice d) {
-        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        const AVHWDeviceType type =
+            d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
         for (int i = 0;; ++i) {
             const AVCodecHWConfig* config = avcodec_get_hw_config(decoder, i);
             if (!config) return AV_PIX_FMT_NONE;
-            if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) && config->device_type == type) {
+            if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) &&
+                config->device_type == type) {
                 return config->pix_fmt;
             }
         }
@@ -261,7 +268,8 @@ void FfmpegFile::SetUpHardware(const AVCodec* decoder, HwDecoding hw) {
     const HwChoice choice = ChooseHwDecoding(hw, DevicePresent, [&](HwDevice d) {
         const AVPixelFormat format = formatFor(d);
         if (format == AV_PIX_FMT_NONE) return false;
-        const AVHWDeviceType type = d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
+        const AVHWDeviceType type =
+            d == HwDevice::Vaapi ? AV_HWDEVICE_TYPE_VAAPI : AV_HWDEVICE_TYPE_VDPAU;
         if (av_hwdevice_ctx_create(&_hwDevice, type, nullptr, nullptr, 0) < 0) return false;
         _hwFormat = format;
         return true;
@@ -389,9 +397,12 @@ void FfmpegFile::ReadStereoMetadata(const AVStream* stream) {
             _info.stereoUnreadable = true;
         } else {
             const auto* s3d = reinterpret_cast<const AVStereo3D*>(data);
-            if (s3d->type == AV_STEREO3D_TOPBOTTOM) _info.stereo = StereoLayout::TopBottom;
-            else if (s3d->type == AV_STEREO3D_SIDEBYSIDE) _info.stereo = StereoLayout::SideBySide;
-            else if (s3d->type != AV_STEREO3D_2D) _info.stereoUnreadable = true;
+            if (s3d->type == AV_STEREO3D_TOPBOTTOM)
+                _info.stereo = StereoLayout::TopBottom;
+            else if (s3d->type == AV_STEREO3D_SIDEBYSIDE)
+                _info.stereo = StereoLayout::SideBySide;
+            else if (s3d->type != AV_STEREO3D_2D)
+                _info.stereoUnreadable = true;
         }
     }
 }
@@ -481,9 +492,9 @@ void FfmpegFile::DecodeAudio() {
         }
         _audioSamples.resize(static_cast<size_t>(room) * channels);
         auto* out = reinterpret_cast<uint8_t*>(_audioSamples.data());
-        const int got = swr_convert(_resampler, &out, room,
-                                    const_cast<const uint8_t**>(_audioFrame->extended_data),
-                                    inFrames);
+        const int got =
+            swr_convert(_resampler, &out, room,
+                        const_cast<const uint8_t**>(_audioFrame->extended_data), inFrames);
         av_frame_unref(_audioFrame);
         if (got <= 0) continue;
         // Where the first of these samples belongs, counted in device frames from the moment
@@ -491,7 +502,8 @@ void FfmpegFile::DecodeAudio() {
         int64_t skip = 0;
         if (pts != AV_NOPTS_VALUE) {
             const double ms = static_cast<double>(pts) * av_q2d(_audioTimeBase) * 1000.0 - startMs;
-            const auto due = static_cast<int64_t>(std::llround((ms - _soundOriginMs) * rate / 1000.0));
+            const auto due =
+                static_cast<int64_t>(std::llround((ms - _soundOriginMs) * rate / 1000.0));
             if (due > _soundFrames + tolerance) {
                 // Sound that starts late or a hole in the track: silence until its time.
                 _pendingSilence += due - _soundFrames;
@@ -612,10 +624,9 @@ std::shared_ptr<Picture> FfmpegFile::MakePicture(int64_t ms) {
         out->format = AV_PIX_FMT_YUV420P;
         out->width = _frame->width;
         out->height = _frame->height;
-        _scaler = sws_getCachedContext(_scaler, _frame->width, _frame->height,
-                                       static_cast<AVPixelFormat>(_frame->format), out->width,
-                                       out->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr);
+        _scaler = sws_getCachedContext(
+            _scaler, _frame->width, _frame->height, static_cast<AVPixelFormat>(_frame->format),
+            out->width, out->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!_scaler || av_frame_get_buffer(out, 32) < 0 ||
             sws_scale(_scaler, _frame->data, _frame->linesize, 0, _frame->height, out->data,
                       out->linesize) <= 0) {

@@ -153,7 +153,9 @@ class Session {
         }
     }
 
-    void Log(char level, const std::string& text) { Send(wire::LOG, {std::string_view(&level, 1), text}); }
+    void Log(char level, const std::string& text) {
+        Send(wire::LOG, {std::string_view(&level, 1), text});
+    }
 
     // Waits up to timeoutMs for commands and applies every whole one that has come.
     void ReadCommands(int timeoutMs) {
@@ -376,8 +378,7 @@ class Session {
         }
         if (!session->_outageLogged) {
             session->Log('W', engine::Fmt("push: the broker {0} refused the connection: {1}",
-                                          session->_address->text(),
-                                          mosquitto_reason_string(rc)));
+                                          session->_address->text(), mosquitto_reason_string(rc)));
             session->_outageLogged = true;
         }
         // The broker will not take this token as a client id: a new one is made once the loop
