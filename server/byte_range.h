@@ -1,4 +1,5 @@
 #pragma once
+// The Range header of a GET: which bytes of a file of known size are sent.
 
 #include <cstdint>
 #include <string_view>

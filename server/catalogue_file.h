@@ -1,4 +1,5 @@
 #pragma once
+// Where the catalogue file of a language and region lives in the content folder.
 
 #include <optional>
 #include <string>

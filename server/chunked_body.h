@@ -1,4 +1,5 @@
 #pragma once
+// A chunked request body decoded as it arrives, within a size limit.
 
 #include <cstddef>
 #include <cstdint>

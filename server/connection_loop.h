@@ -1,4 +1,6 @@
 #pragma once
+// The event loop that serves every connection on one thread: reading requests,
+// writing answers, and the time and size limits each client is held to.
 
 #include <chrono>
 #include <cstddef>

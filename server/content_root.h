@@ -1,4 +1,5 @@
 #pragma once
+// The content folder, and the checks that turn a request path into one of its files.
 
 #include <filesystem>
 #include <optional>

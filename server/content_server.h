@@ -1,4 +1,5 @@
 #pragma once
+// The content server as a whole: options in, port bound, requests answered until stopped.
 
 #include <filesystem>
 #include <functional>

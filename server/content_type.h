@@ -1,4 +1,5 @@
 #pragma once
+// Content-Type by file extension.
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Entity tags for files, and the If-None-Match and If-Range checks against them.
 
 #include <cstdint>
 #include <string>

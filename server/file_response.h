@@ -1,4 +1,5 @@
 #pragma once
+// The answer to a GET or HEAD of a file: whole, a byte range, 304 or 416.
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A request as parsed and an answer as built, shared by the reader, the routes and the loop.
 
 #include <cstdint>
 #include <map>

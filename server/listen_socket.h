@@ -1,4 +1,5 @@
 #pragma once
+// The listening socket, client addresses as text, and how many connections the system allows.
 
 #include <sys/socket.h>
 

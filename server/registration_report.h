@@ -1,4 +1,5 @@
 #pragma once
+// A device's registration report: the posted form fields, read and checked.
 
 #include <map>
 #include <optional>

@@ -1,4 +1,5 @@
 #pragma once
+// Where registration reports are kept: a SQLite file or a PostgreSQL database.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// The head of an HTTP/1.1 request: where it ends, what it says, and what body follows.
 
 #include <cstddef>
 #include <cstdint>

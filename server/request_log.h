@@ -1,4 +1,5 @@
 #pragma once
+// The request log's line format, safe against forged lines.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// One connection's received bytes turned into requests, within the connection's limits.
 
 #include <memory>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The status line and header fields of an answer.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
 #pragma once
+// What the server is told on its command line: folder, address, port, database, limits.
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// Help on serving a content folder from any static web server instead.
 
 #include <string>
 
