@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "platform/push/push_client_core.h"
 #include "platform/push/push_session_thread.h"
 #include "platform/push/push_topic.h"
+#include "platform/push/push_topics_file.h"
 
 namespace platform {
 namespace {
@@ -55,24 +55,15 @@ void DesktopPushClient::LoadTopics() {
     const std::string path = engine::files::Join(_core->settings.dataPath, TOPICS_FILE);
     if (!engine::files::FileExists(path)) return;
     auto text = engine::files::ReadText(path);
-    auto json = text ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
-    if (!json.is_object()) {
+    auto record = text ? ReadPushTopics(text.value(), "push: " + path)
+                       : engine::Result<PushTopicsRecord>::Fail(text.error());
+    if (!record) {
         engine::Log::Warning(
             engine::Fmt("push: {0} cannot be read; starting with no topics", path));
         return;
     }
-    auto read = [&json](const char* key, std::vector<std::string>& into) {
-        auto list = json.find(key);
-        if (list == json.end() || !list->is_array()) return;
-        for (const auto& item : *list) {
-            if (!item.is_string()) continue;
-            const std::string topic = item.get<std::string>();
-            if (TopicName(topic) && std::find(into.begin(), into.end(), topic) == into.end())
-                into.push_back(topic);
-        }
-    };
-    read("subscribed", _core->storedWanted);
-    read("leaving", _core->storedLeaving);
+    _core->storedWanted = std::move(record->subscribed);
+    _core->storedLeaving = std::move(record->leaving);
     _core->wanted = _core->storedWanted;
 }
 

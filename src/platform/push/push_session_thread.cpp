@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "platform/push/push_client_core.h"
+#include "platform/push/push_topics_file.h"
 #include "platform/push/push_wire.h"
 #include "platform/push/retry_backoff.h"
 
@@ -78,9 +78,11 @@ class Supervisor {
     }
 
     void SaveTopics() {
-        nlohmann::json json = {{"subscribed", _wanted}, {"leaving", _leaving}};
+        PushTopicsRecord record;
+        record.leaving = _leaving;
+        record.subscribed = _wanted;
         engine::files::CreateDirectories(_core->settings.dataPath);
-        auto written = engine::files::WriteAtomic(TopicsPath(), json.dump(2));
+        auto written = engine::files::WriteAtomic(TopicsPath(), WritePushTopics(record));
         if (!written) {
             engine::Log::Error(
                 engine::Fmt("push: cannot write {0}: {1}", TopicsPath(), written.error()));
