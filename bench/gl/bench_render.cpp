@@ -46,7 +46,7 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-gl::GlWindow* Window() {
+sdl::GlWindow* Window() {
     static sdl::GlWindow* w = [] {
         auto* win = new sdl::GlWindow();
         sdl::WindowOptions o;
