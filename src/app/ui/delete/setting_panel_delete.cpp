@@ -60,11 +60,6 @@ std::vector<engine::Button*> SettingPanelDelete::buttonList() const {
     return out;
 }
 
-bool SettingPanelDelete::OnCurrentPage(size_t position) const {
-    const size_t head = static_cast<size_t>(PAGE_BUTTON_NUM * _page);
-    return position >= head && position < head + PAGE_BUTTON_NUM;
-}
-
 void SettingPanelDelete::OnEnable() {
     if (_enabledOnce) return;
     _enabledOnce = true;
@@ -158,11 +153,11 @@ void SettingPanelDelete::MakeButton() {
     const std::vector<Models::MovieFile>& list = store ? store->fileList() : kNone;
     engine::Button* src = srcButton.get();
     _x0 = src ? src->gameObject().transform().localPosition().x : 0;
-    _indexList.assign(list.size(), 0);
+    std::vector<int> indexList(list.size(), 0);
     engine::Log::Info(engine::Fmt("MakeButton {0}", list.size()));
     if (!src) {
         if (!list.empty()) engine::Log::Error("the delete page has no template button");
-        _indexList.clear();
+        _model.Assign({}, 0);
         return;
     }
     std::shared_ptr<engine::Material> base;
@@ -207,9 +202,10 @@ void SettingPanelDelete::MakeButton() {
             Click();
             if (auto* p = self.get()) p->PressButton(created);
         });
-        _indexList[i] = created;
+        indexList[i] = created;
         _buttonList.push_back({button, created});
     }
+    _model.Assign(std::move(indexList), static_cast<int>(_buttonList.size()));
 }
 
 void SettingPanelDelete::InitButtons() {
@@ -218,12 +214,9 @@ void SettingPanelDelete::InitButtons() {
         engine::Tween::KillAll(*container);  // a page change cut short by leaving the page
         container->transform().setLocalPosition(_initPosition);
     }
-    _paging = false;
-    _page = 0;
+    _model.Reset();
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
-    if (engine::Button* next = btnNext.get())
-        next->setEnabled(PAGE_BUTTON_NUM * _page + PAGE_BUTTON_NUM <
-                         static_cast<int>(_buttonList.size()));
+    if (engine::Button* next = btnNext.get()) next->setEnabled(_model.HasNext());
 }
 
 void SettingPanelDelete::SetNavigationAlpha(engine::Button* button, float alpha) {
@@ -276,12 +269,10 @@ void SettingPanelDelete::setButtonEnabled(bool enabled) {
 
 void SettingPanelDelete::PageAnimation(int direction) {
     engine::GameObject* container = buttons.get();
-    const int count = static_cast<int>(_buttonList.size());
-    const int outHead = PAGE_BUTTON_NUM * _page;
-    const int inHead = PAGE_BUTTON_NUM * (_page + direction);
-    // One change at a time, and never onto a page that has no buttons.
-    if (!container || _paging || direction == 0 || inHead < 0 || inHead >= count) return;
-    _paging = true;
+    if (!container || !_model.CanTurn(direction)) return;
+    const int outHead = _model.Head();
+    const int inHead = _model.Head(direction);
+    _model.BeginTurn();
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get()) next->setEnabled(false);
     // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
@@ -319,13 +310,10 @@ void SettingPanelDelete::PageAnimation(int direction) {
             if (!p) return;
             for (auto& b : outgoing) UIUtils::SetVisibility(b.get(), false);
             if (auto* c = box.get()) p->_basePosition = c->transform().localPosition();
-            p->_page += direction;
-            p->_paging = false;
+            p->_model.EndTurn(direction);
             p->setButtonEnabled(true);
-            const int n = static_cast<int>(p->_buttonList.size());
-            if (auto* next = p->btnNext.get())
-                next->setEnabled(PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM < n);
-            if (auto* prev = p->btnPrev.get()) prev->setEnabled(p->_page > 0);
+            if (auto* next = p->btnNext.get()) next->setEnabled(p->_model.HasNext());
+            if (auto* prev = p->btnPrev.get()) prev->setEnabled(p->_model.HasPrev());
             p->SetNavigationAlpha(p->btnNext.get(), 1);
             p->SetNavigationAlpha(p->btnPrev.get(), 1);
         });
@@ -341,11 +329,11 @@ void SettingPanelDelete::PressButton(int n) {
 }
 
 void SettingPanelDelete::DeleteMovie(int created) {
-    if (created < 0 || created >= static_cast<int>(_indexList.size()) || _indexList[created] < 0) {
+    const int k = _model.StorePosition(created);
+    if (k < 0) {
         engine::Log::Warning(engine::Fmt("DeleteMovie {0}: already deleted", created));
         return;
     }
-    const int k = _indexList[created];
     auto* store = Services::MovieFileManager::instance();
     if (!store || k >= static_cast<int>(store->fileList().size()) ||
         k >= static_cast<int>(_buttonList.size())) {
@@ -355,10 +343,7 @@ void SettingPanelDelete::DeleteMovie(int created) {
     store->Delete(k, true);
 
     // The lists follow the store at once, so every later confirmation names the right movie.
-    _indexList[static_cast<size_t>(created)] = -1;
-    for (int& index : _indexList) {
-        if (index > k) --index;
-    }
+    _model.Remove(created);
     const Entry gone = _buttonList[static_cast<size_t>(k)];
     _buttonList.erase(_buttonList.begin() + k);
     std::vector<engine::Ref<engine::Button>> after;
@@ -401,7 +386,8 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
         const float to = ButtonX(position);
         engine::Graphic* graphic = UIUtils::ButtonGraphic(b);
         // The first button of the next page moves into the current page's last place.
-        const bool fadeIn = OnCurrentPage(position) && graphic && !graphic->enabled() && !_paging;
+        const bool fadeIn =
+            OnCurrentPage(position) && graphic && !graphic->enabled() && !_model.paging();
         if (fadeIn) {
             UIUtils::SetAlpha(b, 0);
             UIUtils::SetVisibility(b, true);
@@ -423,7 +409,7 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
                                         [s](const Entry& e) { return e.button.get() == s; });
                 if (pos == p->_buttonList.end()) return;
                 const size_t i = static_cast<size_t>(pos - p->_buttonList.begin());
-                s->setEnabled(p->_buttonEnabled && p->OnCurrentPage(i) && !p->_paging);
+                s->setEnabled(p->_buttonEnabled && p->OnCurrentPage(i) && !p->_model.paging());
             });
     }
 
@@ -435,13 +421,12 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
         if (!p) return;
         if (auto* o = target.get()) o->SetActive(false);
         p->ShowDeleteMessage();
-        const int count = static_cast<int>(p->_buttonList.size());
         engine::Button* next = p->btnNext.get();
-        if (next && next->enabled() && PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM >= count) {
+        if (next && next->enabled() && !p->_model.HasNext()) {
             next->setEnabled(false);
             p->SetNavigationAlpha(next, 1);
         }
-        if (PAGE_BUTTON_NUM * p->_page >= count && p->_page > 0) p->PageAnimation(-1);
+        if (p->_model.PageEmptied()) p->PageAnimation(-1);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "app/content/records/types.h"
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/ui_event_type.h"
+#include "app/ui/delete/delete_page_model.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/panel_event_type.h"
 #include "engine/core/component.h"
@@ -33,7 +34,7 @@ class SettingPanelDelete : public engine::Component {
     static constexpr float BUTTON_WIDTH = 308;
     static constexpr float BUTTON_MARGIN = 24;
     static constexpr float BUTTON_STEP = BUTTON_WIDTH + BUTTON_MARGIN;
-    static constexpr int PAGE_BUTTON_NUM = 6;
+    static constexpr int PAGE_BUTTON_NUM = DeletePageModel::PAGE_SIZE;
     static constexpr float PAGE_WIDTH = BUTTON_STEP * PAGE_BUTTON_NUM;
 
     // Set when the template is built.
@@ -51,11 +52,11 @@ class SettingPanelDelete : public engine::Component {
     bool buttonEnabled() const { return _buttonEnabled; }
     void setButtonEnabled(bool enabled);
 
-    int page() const { return _page; }
+    int page() const { return _model.page(); }
     // The live buttons in store order (deleted ones leave at the confirmation).
     std::vector<engine::Button*> buttonList() const;
     // Creation position -> current store position; -1 once deleted.
-    const std::vector<int>& indexList() const { return _indexList; }
+    const std::vector<int>& indexList() const { return _model.indexList(); }
     bool messageShown() const { return _showFlag; }
     double fadeOutTime() const { return _fadeOutTime; }
 
@@ -90,7 +91,7 @@ class SettingPanelDelete : public engine::Component {
     void ShowDeleteMessage();
     void HideDeleteMessage();
     void SetNavigationAlpha(engine::Button* button, float alpha);
-    bool OnCurrentPage(size_t position) const;
+    bool OnCurrentPage(size_t position) const { return _model.OnPage(position); }
     float ButtonX(size_t position) const {
         return _x0 + BUTTON_STEP * static_cast<float>(position);
     }
@@ -98,16 +99,14 @@ class SettingPanelDelete : public engine::Component {
     engine::Ref<Panel> _panel;
     engine::Ref<Services::EventDispatcher<UI::EventType>> _choice;
     std::map<Types::MovieListCategoryID, std::shared_ptr<engine::Material>> _materials;
-    std::vector<Entry> _buttonList;
-    std::vector<int> _indexList;
+    std::vector<Entry> _buttonList;  // in store order, as the model counts them
+    DeletePageModel _model;
     engine::Vec3 _initPosition{0};
     engine::Vec3 _basePosition{0};
     float _x0 = 0;
-    int _page = 0;
     double _fadeOutTime = 0;
     bool _showFlag = false;
     bool _buttonEnabled = false;
-    bool _paging = false;
     bool _enabledOnce = false;
 };
 
