@@ -67,9 +67,11 @@ TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
     EXPECT_TRUE(log.Contains("MakeButton 7"));
     EXPECT_TRUE(log.Contains("SettingPanelOnShow"));
     EXPECT_EQ(del->page(), 0);
-    EXPECT_EQ(buttons[0], del->srcButton.get()) << "the template button is the first";
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
+        // Made from the template, one per movie, under the row and named as scripts touch them.
+        EXPECT_EQ(buttons[i]->gameObject().name(), i == 0 ? "Thumb" : "Thumb" + std::to_string(i));
+        EXPECT_EQ(buttons[i]->gameObject().transform().parent(), &del->buttons->transform());
         EXPECT_FLOAT_EQ(X(buttons[i]) - X(buttons[0]), 332.0f * i);
         EXPECT_EQ(Visible(buttons[i]), i < 6);
         EXPECT_EQ(buttons[i]->enabled(), i < 6);
@@ -271,7 +273,7 @@ TEST_F(DeletePageTest, AnEmptyStoreHasNoButtonsAndBothPageButtonsOff) {
     EXPECT_FALSE(del->btnNext->enabled());
     EXPECT_FALSE(del->btnPrev->enabled());
     EXPECT_LT(Alpha(del->btnNext.get()), 0.5f);
-    EXPECT_FALSE(Visible(del->srcButton.get()));
+    EXPECT_TRUE(del->buttons->transform().children().empty()) << "no thumbnail is made";
 }
 
 // Where the thumbnails stand on screen, page after page: every page's buttons take the places the

@@ -5,6 +5,7 @@
 
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/sound_service.h"
 #include "app/core/utils.h"
 #include "app/settings/lang_manager.h"
@@ -66,10 +67,6 @@ void SettingPanelDelete::OnEnable() {
     _materials.clear();
     _buttonList.clear();
 
-    if (engine::Button* src = srcButton.get()) {
-        UIUtils::SetVisibility(src, false);
-        src->setEnabled(false);
-    }
     _panel = Services::Utils::GetComponent<Panel>(&gameObject());
     if (Panel* panel = _panel.get()) {
         using D = Services::EventDispatcher<PanelEventType>::Delegate;
@@ -121,29 +118,16 @@ void SettingPanelDelete::OnEnable() {
     setButtonEnabled(page && page->buttonEnabled());
 }
 
-engine::Button* SettingPanelDelete::CopyButton(int i) {
-    engine::Button* src = srcButton.get();
+engine::Button* SettingPanelDelete::MakeThumbnail(int i) {
     engine::GameObject* container = buttons.get();
-    if (!src || !container) return nullptr;
-    engine::GameObject* obj = world().CreateObject(
-        engine::Fmt("{0}{1}", src->gameObject().name(), i), &container->transform());
-    auto* rt = obj->AddComponent<engine::RectTransform>();
-    if (auto* srt = src->gameObject().GetComponent<engine::RectTransform>()) {
-        rt->anchorMin = srt->anchorMin;
-        rt->anchorMax = srt->anchorMax;
-        rt->pivot = srt->pivot;
-        rt->anchoredPosition = srt->anchoredPosition;
-        rt->sizeDelta = srt->sizeDelta;
-    }
-    obj->transform().setLocalPosition(src->gameObject().transform().localPosition());
-    obj->transform().setLocalScale(src->gameObject().transform().localScale());
-    auto* raw = obj->AddComponent<engine::RawImage>();
-    if (auto* srcRaw = src->gameObject().GetComponent<engine::RawImage>()) {
-        raw->color = srcRaw->color;
-        raw->raycastTarget = srcRaw->raycastTarget;
-        raw->uvRect = srcRaw->uvRect;
-    }
-    return obj->AddComponent<engine::Button>();
+    if (!container) return nullptr;
+    engine::GameObject* obj = Services::PrefabLoader::Init()->LoadPrefab(THUMBNAIL_TEMPLATE);
+    if (!obj) return nullptr;
+    obj->setName(i == 0 ? std::string("Thumb") : engine::Fmt("Thumb{0}", i));
+    obj->transform().SetParent(&container->transform(), false);
+    auto* button = obj->GetComponent<engine::Button>();
+    if (!button) world().Destroy(obj);
+    return button;
 }
 
 void SettingPanelDelete::MakeButton() {
@@ -151,25 +135,25 @@ void SettingPanelDelete::MakeButton() {
     if (!store) engine::Log::Error("the local movie store is not initialized");
     static const std::vector<Models::MovieFile> kNone;
     const std::vector<Models::MovieFile>& list = store ? store->fileList() : kNone;
-    engine::Button* src = srcButton.get();
-    _x0 = src ? src->gameObject().transform().localPosition().x : 0;
+    _x0 = 0;
     std::vector<int> indexList(list.size(), 0);
     engine::Log::Info(engine::Fmt("MakeButton {0}", list.size()));
-    if (!src) {
-        if (!list.empty()) engine::Log::Error("the delete page has no template button");
-        _model.Assign({}, 0);
-        return;
-    }
-    std::shared_ptr<engine::Material> base;
-    if (auto* raw = src->gameObject().GetComponent<engine::RawImage>()) base = raw->material;
 
     auto* loader = Services::MovieListLoader::instance();
     engine::Ref<SettingPanelDelete> self(this);
     for (size_t i = 0; i < list.size(); ++i) {
         const Models::MovieFile& entry = list[i];
-        engine::Button* button = i == 0 ? src : CopyButton(static_cast<int>(i));
-        if (!button) continue;
+        engine::Button* button = MakeThumbnail(static_cast<int>(i));
+        if (!button) {
+            engine::Log::Error(
+                engine::Fmt("the delete page has no thumbnail template {0}", THUMBNAIL_TEMPLATE));
+            break;
+        }
+        // The template stands the first thumbnail at the row's first place.
+        if (_buttonList.empty()) _x0 = button->gameObject().transform().localPosition().x;
         auto* raw = button->gameObject().GetComponent<engine::RawImage>();
+        // The template's own material, as a base for the frame colour of each category.
+        std::shared_ptr<engine::Material> base = raw ? raw->material : nullptr;
 
         std::optional<std::string> path = loader ? loader->GetThumbPath(entry.thumb) : std::nullopt;
         std::shared_ptr<engine::Texture2D> texture;

@@ -6,6 +6,10 @@
 // page's object: it follows the page's Panel (alpha, render switch) and choice panel (OnShow,
 // OnHide, ChangeEnabled).
 //
+// Each thumbnail is made from the template "Prefabs/DeleteThumbnail" (its rectangle, place of the
+// first thumbnail in the row, framed picture material and button), as the movie list makes its
+// panels; the page gives it its picture, frame colour and place.
+//
 // Buttons are tracked by handle, not by position: the lists are brought up to date at the
 // confirmation itself, so a second confirmation while an animation runs still deletes the movie
 // whose thumbnail was touched.
@@ -36,10 +40,11 @@ class SettingPanelDelete : public engine::Component {
     static constexpr float BUTTON_STEP = BUTTON_WIDTH + BUTTON_MARGIN;
     static constexpr int PAGE_BUTTON_NUM = DeletePageModel::PAGE_SIZE;
     static constexpr float PAGE_WIDTH = BUTTON_STEP * PAGE_BUTTON_NUM;
+    // Loaded once per stored movie; the first is named "Thumb", the next "Thumb1", "Thumb2"...
+    static constexpr const char* THUMBNAIL_TEMPLATE = "DeleteThumbnail";
 
     // Set when the template is built.
     engine::Ref<engine::GameObject> buttons;  // container of the thumbnail buttons
-    engine::Ref<engine::Button> srcButton;    // the template thumbnail (a raw image); button 0
     engine::Ref<engine::Button> btnPrev;
     engine::Ref<engine::Button> btnNext;
     engine::Ref<engine::Text> deleteMsg;
@@ -79,7 +84,7 @@ class SettingPanelDelete : public engine::Component {
     };
 
     void MakeButton();
-    engine::Button* CopyButton(int i);
+    engine::Button* MakeThumbnail(int i);
     void InitButtons();
     void ChangeAlpha(const Services::EventDispatcher<PanelEventType>::Event& e);
     void ChangeEnabled(const Services::EventDispatcher<PanelEventType>::Event& e);
