@@ -149,6 +149,43 @@ TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeven
               Services::LangManager::origin()->GetText("delete_complete", 0).value());
 }
 
+// A page's pictures are read when it comes into view, not every stored movie's on arrival; every
+// thumbnail in view has its picture, and the one a deletion pulls in has it before it shows.
+TEST_F(DeletePageTest, PicturesAreReadPageByPageAsThePagesComeIntoView) {
+    auto* del = OpenDeletePage(13);
+    ASSERT_NE(del, nullptr);
+    auto pictured = [&](size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; ++i) out += del->pictured(i) ? '1' : '0';
+        return out;
+    };
+    auto textured = [&](size_t i) {
+        auto* raw = del->buttonList()[i]->gameObject().GetComponent<engine::RawImage>();
+        return raw && raw->texture != nullptr;
+    };
+    auto reads = [&] {
+        int n = 0;
+        for (const std::string& t : log.Texts()) n += t.rfind("ThumbPath : ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(pictured(0, 13), "1111110000000");
+    EXPECT_EQ(reads(), 6);
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(textured(i)) << i;
+
+    ASSERT_EQ(Touch(&del->btnNext->gameObject()), &del->btnNext->gameObject());
+    // The incoming page has its pictures from the first frame of the change.
+    EXPECT_EQ(pictured(0, 13), "1111111111110");
+    for (size_t i = 6; i < 12; ++i) EXPECT_TRUE(textured(i)) << i;
+    ASSERT_TRUE(StepUntil([&] { return del->page() == 1 && del->buttonEnabled(); }, 2));
+
+    // Deleting on page 1 pulls the thirteenth movie into the page: its picture comes with it.
+    DeleteAt(6);
+    EXPECT_TRUE(del->pictured(11));
+    EXPECT_TRUE(textured(11));
+    ASSERT_TRUE(StepUntil([&] { return Visible(del->buttonList()[11]); }, 2));
+    EXPECT_EQ(reads(), 13);
+}
+
 TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
     auto* del = OpenDeletePage(7);
     ASSERT_NE(del, nullptr);

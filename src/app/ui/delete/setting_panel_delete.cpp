@@ -139,7 +139,6 @@ void SettingPanelDelete::MakeButton() {
     std::vector<int> indexList(list.size(), 0);
     engine::Log::Info(engine::Fmt("MakeButton {0}", list.size()));
 
-    auto* loader = Services::MovieListLoader::instance();
     engine::Ref<SettingPanelDelete> self(this);
     for (size_t i = 0; i < list.size(); ++i) {
         const Models::MovieFile& entry = list[i];
@@ -154,19 +153,6 @@ void SettingPanelDelete::MakeButton() {
         auto* raw = button->gameObject().GetComponent<engine::RawImage>();
         // The template's own material, as a base for the frame colour of each category.
         std::shared_ptr<engine::Material> base = raw ? raw->material : nullptr;
-
-        std::optional<std::string> path = loader ? loader->GetThumbPath(entry.thumb) : std::nullopt;
-        std::shared_ptr<engine::Texture2D> texture;
-        if (path && engine::files::FileExists(*path)) {
-            texture = Services::Utils::TextureLoader(*path);
-            engine::Log::Info("ThumbPath : " + *path);
-        } else {
-            // The cache folder may have been cleared: the movie is still there to be deleted.
-            texture = missingThumb;
-            engine::Log::Warning(
-                engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
-        }
-        if (raw) raw->texture = texture;
 
         auto found = _materials.find(entry.category_id);
         if (found == _materials.end()) {
@@ -187,9 +173,34 @@ void SettingPanelDelete::MakeButton() {
             if (auto* p = self.get()) p->PressButton(created);
         });
         indexList[i] = created;
-        _buttonList.push_back({button, created});
+        _buttonList.push_back({button, created, entry.thumb});
     }
     _model.Assign(std::move(indexList), static_cast<int>(_buttonList.size()));
+}
+
+void SettingPanelDelete::LoadPicture(Entry& entry) {
+    if (entry.pictured) return;
+    engine::Button* button = entry.button.get();
+    if (!button) return;
+    entry.pictured = true;
+    auto* loader = Services::MovieListLoader::instance();
+    std::optional<std::string> path = loader ? loader->GetThumbPath(entry.thumb) : std::nullopt;
+    std::shared_ptr<engine::Texture2D> texture;
+    if (path && engine::files::FileExists(*path)) {
+        texture = Services::Utils::TextureLoader(*path);
+        engine::Log::Info("ThumbPath : " + *path);
+    } else {
+        // The cache folder may have been cleared: the movie is still there to be deleted.
+        texture = missingThumb;
+        engine::Log::Warning(
+            engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
+    }
+    if (auto* raw = button->gameObject().GetComponent<engine::RawImage>()) raw->texture = texture;
+}
+
+void SettingPanelDelete::LoadPictures(int head) {
+    const int end = std::min(head + PAGE_BUTTON_NUM, static_cast<int>(_buttonList.size()));
+    for (int i = std::max(head, 0); i < end; ++i) LoadPicture(_buttonList[static_cast<size_t>(i)]);
 }
 
 void SettingPanelDelete::InitButtons() {
@@ -199,6 +210,7 @@ void SettingPanelDelete::InitButtons() {
         container->transform().setLocalPosition(_initPosition);
     }
     _model.Reset();
+    LoadPictures(_model.Head());
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get()) next->setEnabled(_model.HasNext());
 }
@@ -220,6 +232,7 @@ void SettingPanelDelete::ChangeAlpha(
 void SettingPanelDelete::ChangeEnabled(
     const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
     const bool r = _panel && _panel->renderEnabled();
+    if (r) LoadPictures(_model.Head());
     for (size_t i = 0; i < _buttonList.size(); ++i)
         UIUtils::SetVisibility(_buttonList[i].button.get(), OnCurrentPage(i) && r);
     UIUtils::SetVisibility(btnPrev.get(), r);
@@ -257,6 +270,7 @@ void SettingPanelDelete::PageAnimation(int direction) {
     const int outHead = _model.Head();
     const int inHead = _model.Head(direction);
     _model.BeginTurn();
+    LoadPictures(inHead);
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get()) next->setEnabled(false);
     // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
@@ -330,6 +344,7 @@ void SettingPanelDelete::DeleteMovie(int created) {
     _model.Remove(created);
     const Entry gone = _buttonList[static_cast<size_t>(k)];
     _buttonList.erase(_buttonList.begin() + k);
+    LoadPictures(_model.Head());  // the next page's first thumbnail now belongs to this one
     std::vector<engine::Ref<engine::Button>> after;
     for (size_t j = static_cast<size_t>(k); j < _buttonList.size(); ++j)
         after.push_back(_buttonList[j].button);
@@ -367,6 +382,8 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
         if (at == _buttonList.end()) continue;  // deleted itself meanwhile
         const size_t position = static_cast<size_t>(at - _buttonList.begin());
         const float from = b->gameObject().transform().localPosition().x;
+        // The first thumbnail of the next page may come into view here.
+        if (OnCurrentPage(position)) LoadPicture(*at);
         const float to = ButtonX(position);
         engine::Graphic* graphic = UIUtils::ButtonGraphic(b);
         // The first button of the next page moves into the current page's last place.

@@ -63,6 +63,10 @@ class SettingPanelDelete : public engine::Component {
     // Creation position -> current store position; -1 once deleted.
     const std::vector<int>& indexList() const { return _model.indexList(); }
     bool messageShown() const { return _showFlag; }
+    // Whether the thumbnail at this store position has its picture (or the stand-in) yet.
+    bool pictured(size_t position) const {
+        return position < _buttonList.size() && _buttonList[position].pictured;
+    }
     double fadeOutTime() const { return _fadeOutTime; }
 
     // A thumbnail pressed (n its creation position): asks, and deletes on OK.
@@ -80,12 +84,18 @@ class SettingPanelDelete : public engine::Component {
   private:
     struct Entry {
         engine::Ref<engine::Button> button;
-        int created = 0;  // creation position
+        int created = 0;    // creation position
+        std::string thumb;  // the stored movie's thumbnail, read when it first comes into view
+        bool pictured = false;
     };
 
     void MakeButton();
     engine::Button* MakeThumbnail(int i);
     void InitButtons();
+    // Reads the pictures of the thumbnails at store positions [head, head + a page) that have
+    // none yet: a page's pictures are decoded when it comes into view, not all on arrival.
+    void LoadPictures(int head);
+    void LoadPicture(Entry& entry);
     void ChangeAlpha(const Services::EventDispatcher<PanelEventType>::Event& e);
     void ChangeEnabled(const Services::EventDispatcher<PanelEventType>::Event& e);
     void SettingPanelChangeEnabled(const Services::EventDispatcher<UI::EventType>::Event& e);
