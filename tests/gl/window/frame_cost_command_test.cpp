@@ -35,7 +35,6 @@ class FrameCostCommand : public sctest::WorldTest, public ::testing::WithParamIn
   protected:
     void SetUp() override {
         Reset();
-        ScriptCommands::RegisterBuiltins();
         // A camera looking at three cubes: three draws a frame.
         world->CreateObject("Camera")->AddComponent<Camera>();
         for (float x : {-2.0f, 0.0f, 2.0f}) {
