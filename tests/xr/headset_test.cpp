@@ -88,6 +88,7 @@ class HeadsetTest : public ::testing::Test {
         std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& e : service.ClientEnvironment(dir / "validation.txt"))
             args.push_back(e);
+        args.insert(args.end(), environment.begin(), environment.end());
         for (const std::string& a :
              {xvfb, std::string("-a"), std::string("-s"), std::string("-screen 0 1280x720x24"),
               e2e::SpherecastBinary(), std::string("--xr"), std::string("--rig"),
@@ -138,6 +139,8 @@ class HeadsetTest : public ::testing::Test {
     }
 
     std::string xvfb;
+    // NAME=value entries added to the app's environment.
+    std::vector<std::string> environment;
     sctest::TempDir dir;
     xrtest::MonadoService service;
 };
@@ -202,6 +205,59 @@ TEST_F(HeadsetTest, TheMirrorFollowsTheRuntimesHeadPose) {
         ASSERT_THAT(Log(), HasSubstr(": xr, rig hmd"));
         EXPECT_EQ(ValidationFindings(), "");
 
+        std::string seen;
+        EXPECT_EQ(QuarterShown(shot, seen), c.expected)
+            << "a head turned " << c.yaw << " degrees shows" << seen;
+    }
+}
+
+// The 360 movie goes to the runtime as an equirect layer of its own where it takes one (Monado
+// does), and into the eyes' pictures where that layer is turned off; either way the mirror shows
+// the part of the movie the turned head looks at, and the runtime accepts every frame.
+TEST_F(HeadsetTest, TheMovieGoesToAnEquirectLayerWhereTheRuntimeTakesOne) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        float yaw, pitch;
+        const char* expected;
+        bool layer;
+    };
+    const std::vector<Case> cases{
+        {"layer, ahead", {}, 0, 0, "front", true},
+        {"layer, right and up", {}, 90, -20, "right", true},
+        {"layer, behind", {}, 180, 0, "back", true},
+        {"layer turned off, left", {"SPHERECAST_XR_EQUIRECT=0"}, -90, 0, "left", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment = c.environment;
+        ASSERT_TRUE(engine::files::WriteText(dir / "log.txt", "").ok());
+        poses.SetHeadYaw(c.yaw, c.pitch);
+        ASSERT_TRUE(poses.Send(error)) << error;
+        const std::string shot = dir / (std::string(c.expected) + ".png");
+        auto run = RunApp(
+            "wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shot + "\nquit\n",
+            {"--play", movie});
+        const std::string log = Log();
+        ASSERT_EQ(run.status, 0) << run.err << log;
+        ASSERT_THAT(log, HasSubstr(": xr, rig hmd"));
+        EXPECT_THAT(log, Not(HasSubstr("showing the window")));
+        if (c.layer) {
+            EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes to an equirect layer"));
+            EXPECT_THAT(log, HasSubstr("headset: the movie goes to the runtime as an equirect "
+                                       "layer (512x256, mono)"));
+        } else {
+            EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes into the eyes' pictures (the "
+                                       "equirect layer is turned off)"));
+            EXPECT_THAT(log, Not(HasSubstr("as an equirect layer")));
+        }
+        EXPECT_EQ(ValidationFindings(), "");
         std::string seen;
         EXPECT_EQ(QuarterShown(shot, seen), c.expected)
             << "a head turned " << c.yaw << " degrees shows" << seen;

@@ -13,6 +13,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_calls.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/video/media_player.h"
 #include "engine/ui2d/input.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/head_pose.h"
@@ -97,6 +100,17 @@ std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, b
     }
     // The runtime's frame timing holds the frames; the window's swap must not wait as well.
     SDL_GL_SetSwapInterval(0);
+    // The movie as a layer of its own where the runtime takes one; SPHERECAST_XR_EQUIRECT=0
+    // keeps it in the eyes' pictures.
+    const char* equirect = std::getenv("SPHERECAST_XR_EQUIRECT");
+    const bool turnedOff = equirect && std::string(equirect) == "0";
+    f->_movieLayer = session->offersEquirect() && !turnedOff;
+    engine::Log::Info(engine::Fmt(
+        "headset: the 360 movie goes {0}",
+        f->_movieLayer ? "to an equirect layer"
+                       : (turnedOff ? "into the eyes' pictures (the equirect layer is turned off)"
+                                    : "into the eyes' pictures (the runtime offers no equirect "
+                                      "layer)")));
     f->_session = std::move(session);
     f->_lastCounter = SDL_GetPerformanceCounter();
     return f;
@@ -212,7 +226,13 @@ void XrFrontend::MapController(engine::World& world) {
     if (c.recentre) _session->Recentre();
 }
 
-void XrFrontend::Mirror(int width, int height) {
+void XrFrontend::DrawMirror(int width, int height) {
+    std::string error;
+    if (!_mirrorFailed && _mirror.Draw(_session->mirrorSource(), width, height, error)) return;
+    if (!_mirrorFailed) {
+        _mirrorFailed = true;
+        engine::Log::Warning(engine::Fmt("headset: {0}; the mirror copies the eye instead", error));
+    }
     int ew = 0, eh = 0;
     const unsigned source = _session->mirrorFramebuffer(ew, eh);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -244,11 +264,68 @@ void XrFrontend::DrawView(engine::World& world, int width, int height) {
         // Between the runtime's stop and its ready again: the window shows the world.
         return WindowFrontend::DrawView(world, width, height);
     }
-    if (_views.render) renderer().RenderEyes(world, _views.eyes, _views.count);
-    Mirror(width, height);
+    if (_views.render) {
+        // Found anew each frame: the sphere is not kept across frames.
+        xr::MovieSource movie;
+        if (SendMovie(world, movie)) {
+            RenderEyesOverMovie(world, *movie.sphere);
+        } else {
+            renderer().RenderEyes(world, _views.eyes, _views.count);
+        }
+    }
+    DrawMirror(width, height);
     _session->EndFrame(_views);
     _frameOpen = false;
     if (_session->lost()) FallBack(&world, _session->lostReason());
+}
+
+bool XrFrontend::SendMovie(engine::World& world, xr::MovieSource& movie) {
+    if (!_movieLayer || !xr::FindMovie(world, movie)) return false;
+    if (movie.serial != _movieSerial || !(movie.tint == _movieTint)) {
+        const unsigned fb = _session->BeginMoviePicture(movie.width, movie.height);
+        if (!fb) return false;
+        engine::gl::GlResources& res = renderer().resources();
+        const unsigned planes[3] = {res.Texture(movie.player->planeTexture(0)),
+                                    res.Texture(movie.player->planeTexture(1)),
+                                    res.Texture(movie.player->planeTexture(2))};
+        std::string error;
+        const bool drawn =
+            _moviePicture.Draw(fb, movie.width, movie.height, planes, movie.tint, error);
+        _session->EndMoviePicture();
+        if (!drawn) {
+            _movieLayer = false;
+            engine::Log::Warning(
+                engine::Fmt("headset: {0}; the movie goes into the eyes' pictures", error));
+            return false;
+        }
+        _movieSerial = movie.serial;
+        _movieTint = movie.tint;
+    }
+    _session->ShowMovie(movie.layer);
+    return true;
+}
+
+void XrFrontend::RenderEyesOverMovie(engine::World& world, engine::Renderer& sphere) {
+    // Clear to nothing, so that the runtime shows the movie wherever the eyes draw nothing; the
+    // cameras then keep that clear (their depth is cleared as they need it).
+    for (int eye = 0; eye < _views.count; ++eye) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _views.eyes[eye].framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, _views.eyes[eye].width, _views.eyes[eye].height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::Camera* camera = engine::Camera::main();
+    const engine::CameraClearFlags flags =
+        camera ? camera->clearFlags : engine::CameraClearFlags::Depth;
+    if (camera && (flags == engine::CameraClearFlags::SolidColor ||
+                   flags == engine::CameraClearFlags::Skybox))
+        camera->clearFlags = engine::CameraClearFlags::Depth;
+    sphere.setEnabled(false);
+    renderer().RenderEyes(world, _views.eyes, _views.count);
+    sphere.setEnabled(true);
+    if (camera) camera->clearFlags = flags;
 }
 
 namespace {

@@ -154,6 +154,7 @@ bool Session::Impl::Check(XrResult r, const char* what) {
 void Session::Impl::DestroySession() {
     // The images' memory goes with their swapchains; drawing still queued into them must be done.
     if (session != XR_NULL_HANDLE) glFinish();
+    DestroyMovie();
     for (Swapchain& s : swapchains) {
         if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
         if (s.depth) glDeleteRenderbuffers(1, &s.depth);
@@ -400,6 +401,7 @@ bool Session::Start(bool egl, std::string& reason) {
                              listed.empty() ? std::string("none") : listed);
         return false;
     }
+    m.colorFormat = format;
 
     for (int eye = 0; eye < 2; ++eye) {
         Swapchain& sc = m.swapchains[eye];
@@ -513,6 +515,7 @@ bool Session::BeginFrame(FrameViews& out) {
     out.count = 0;
     out.headValid = false;
     m.mirrorValid = false;
+    m.movieShown = false;
     if (!running()) return false;
     XrFrameState fs{XR_TYPE_FRAME_STATE};
     XrFrameWaitInfo wait{XR_TYPE_FRAME_WAIT_INFO};
@@ -547,6 +550,7 @@ bool Session::BeginFrame(FrameViews& out) {
     }
     if (!fs.shouldRender || !located) return true;
 
+    m.head = head.pose;
     const engine::Mat4 localFromHead = SceneMatrix(head.pose);
     const engine::Mat4 headFromLocal = glm::inverse(localFromHead);
     for (int eye = 0; eye < 2; ++eye) {
@@ -637,12 +641,24 @@ void Session::EndFrame(const FrameViews& views) {
     layer.space = m.local;
     layer.viewCount = 2;
     layer.views = m.layerViews;
-    const XrCompositionLayerBaseHeader* layers[] = {
-        reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer)};
+    const XrCompositionLayerBaseHeader* layers[3] = {};
+    uint32_t count = 0;
+    if (views.render && released) {
+        if (m.movieShown) {
+            m.MakeMovieLayers();
+            for (int i = 0; i < m.movieLayerCount; ++i)
+                layers[count++] =
+                    reinterpret_cast<const XrCompositionLayerBaseHeader*>(&m.movieLayers[i]);
+            // The eyes' pictures go on top, their clear parts letting the movie through. Their
+            // colours are weighted by their alpha already (drawn over a clear of zero).
+            layer.layerFlags = XR_COMPOSITION_LAYER_BLEND_TEXTURE_SOURCE_ALPHA_BIT;
+        }
+        layers[count++] = reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer);
+    }
     XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
     end.displayTime = views.predictedDisplayTime;
     end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-    end.layerCount = views.render && released ? 1 : 0;
+    end.layerCount = count;
     end.layers = layers;
     if (m.toTimespec) {
         timespec now{}, due{};

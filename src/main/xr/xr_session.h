@@ -26,6 +26,31 @@ struct FrameViews {
     int64_t predictedDisplayTime = 0;
 };
 
+// The movie as a layer of its own: a picture of the whole equirectangular frame (both eyes'
+// halves of a stereo movie) that the runtime samples at its own rate, so the app draws it once
+// per new picture instead of once per eye and frame.
+struct MovieLayer {
+    // 0 mono, 1 top-bottom (the left eye's half on top), 2 side-by-side (the left eye's on the
+    // left).
+    int stereo = 0;
+    // The front half of the sphere (180) instead of all of it (360).
+    bool half = false;
+    // The movie's turn relative to the head (the camera) in the scene.
+    engine::Quat inHead{1, 0, 0, 0};
+};
+
+// What the window's mirror shows of the last frame begun.
+struct MirrorSource {
+    unsigned eyeTexture = 0;  // the left eye's image (0: none this frame)
+    int eyeWidth = 0, eyeHeight = 0;
+    engine::Vec2 tanMin{-1, -1}, tanMax{1, 1};
+    // The movie's picture when it went as a layer this frame (0 otherwise), and the turn from
+    // the left eye's frame to the movie's (both right-handed, -z ahead).
+    unsigned movieTexture = 0;
+    engine::Mat4 movieFromEye{1};
+    MovieLayer movie;
+};
+
 // The controller's state this frame, from the action set.
 struct ControllerState {
     bool select = false;       // held
@@ -75,6 +100,19 @@ class Session {
     void EndFrame(const FrameViews& views);
     // The left eye's image of the last frame as a framebuffer to read (0 when none).
     unsigned mirrorFramebuffer(int& width, int& height) const;
+    // What the mirror draws from this frame (no eye texture when none).
+    MirrorSource mirrorSource() const;
+
+    // The runtime takes an equirect layer (XR_KHR_composition_layer_equirect2).
+    bool offersEquirect() const;
+    // Acquires the next image of the movie's swapchain, made (again) at width x height, and
+    // returns a framebuffer drawing into it; 0 when it cannot (see lost()).
+    unsigned BeginMoviePicture(int width, int height);
+    // Hands the picture drawn since BeginMoviePicture to the runtime.
+    void EndMoviePicture();
+    // This frame shows the movie as its own layer, under the eyes' pictures (whose clear
+    // parts, alpha 0, let it through). Call between BeginFrame and EndFrame.
+    void ShowMovie(const MovieLayer& layer);
 
     // Logs the frames submitted and their timing, once (the end of the session does it too).
     void LogSummary();
