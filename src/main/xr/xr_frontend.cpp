@@ -15,8 +15,8 @@
 #include "engine/gl/gl_calls.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/video/media_player.h"
 #include "engine/ui2d/input.h"
+#include "engine/video/media_player.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/head_pose.h"
 
@@ -226,36 +226,33 @@ void XrFrontend::MapController(engine::World& world) {
     if (c.recentre) _session->Recentre();
 }
 
-void XrFrontend::DrawMirror(int width, int height) {
-    std::string error;
-    if (!_mirrorFailed && _mirror.Draw(_session->mirrorSource(), width, height, error)) return;
-    if (!_mirrorFailed) {
-        _mirrorFailed = true;
-        engine::Log::Warning(engine::Fmt("headset: {0}; the mirror copies the eye instead", error));
-    }
-    int ew = 0, eh = 0;
-    const unsigned source = _session->mirrorFramebuffer(ew, eh);
+void XrFrontend::DrawMirror(engine::World& world, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!source || ew <= 0 || eh <= 0 || width <= 0 || height <= 0) return;
-    // The middle of the eye's picture at the window's shape.
-    int sx = 0, sy = 0, sw = ew, sh = eh;
-    const double window = static_cast<double>(width) / height;
-    if (static_cast<double>(ew) / eh > window) {
-        sw = static_cast<int>(std::lround(eh * window));
-        sx = (ew - sw) / 2;
-    } else {
-        sh = static_cast<int>(std::lround(ew / window));
-        sy = (eh - sh) / 2;
+    if (!_views.render || width <= 0 || height <= 0) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(sx, sy, sx + sw, sy + sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The left eye's view drawn again, straight into the window: reading the eye's image back
+    // would wait for the driver to finish drawing it, inside the frame's time. The middle of
+    // its field of view at the window's shape.
+    engine::gl::EyeView view = _views.eyes[0];
+    view.framebuffer = 0;
+    view.width = width;
+    view.height = height;
+    const engine::Vec2 centre = (view.tanMin + view.tanMax) * 0.5f;
+    engine::Vec2 half = (view.tanMax - view.tanMin) * 0.5f;
+    const float window = static_cast<float>(width) / static_cast<float>(height);
+    if (half.x / half.y > window) {
+        half.x = half.y * window;
+    } else {
+        half.y = half.x / window;
+    }
+    view.tanMin = centre - half;
+    view.tanMax = centre + half;
+    renderer().RenderEyes(world, &view, 1);
 }
 
 void XrFrontend::DrawView(engine::World& world, int width, int height) {
@@ -273,7 +270,7 @@ void XrFrontend::DrawView(engine::World& world, int width, int height) {
             renderer().RenderEyes(world, _views.eyes, _views.count);
         }
     }
-    DrawMirror(width, height);
+    DrawMirror(world, width, height);
     _session->EndFrame(_views);
     _frameOpen = false;
     if (_session->lost()) FallBack(&world, _session->lostReason());

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "main/window_frontend.h"
-#include "main/xr/xr_mirror.h"
 #include "main/xr/xr_movie_picture.h"
 #include "main/xr/xr_movie_source.h"
 #include "main/xr/xr_session.h"
@@ -41,7 +40,7 @@ class XrFrontend : public WindowFrontend {
     void FallBack(engine::World* world, std::string reason);
     void SetPaused(engine::World& world, bool paused);
     void MapController(engine::World& world);
-    void DrawMirror(int width, int height);
+    void DrawMirror(engine::World& world, int width, int height);
     // The 360 movie to the runtime as its own layer, where it takes one: its picture drawn
     // when new. False when this frame's eyes must draw the movie themselves.
     bool SendMovie(engine::World& world, xr::MovieSource& movie);
@@ -49,14 +48,13 @@ class XrFrontend : public WindowFrontend {
     void RenderEyesOverMovie(engine::World& world, engine::Renderer& sphere);
 
     std::unique_ptr<xr::Session> _session;
-    xr::Mirror _mirror;
     xr::MoviePicture _moviePicture;
     // The picture in the movie's swapchain: its serial and tint (0: none yet).
     uint64_t _movieSerial = 0;
     engine::Color _movieTint{0, 0, 0, 0};
     // The movie's layer is wanted (offered and not turned off); false after a failed draw.
     bool _movieLayer = false;
-    bool _mirrorFailed = false;
+
     xr::FrameViews _views;
     bool _frameOpen = false;
     bool _pausedByHeadset = false;

@@ -154,26 +154,4 @@ void Session::Impl::MakeMovieLayers() {
     }
 }
 
-MirrorSource Session::mirrorSource() const {
-    const Impl& m = *_impl;
-    MirrorSource out;
-    if (!m.mirrorValid) return out;
-    const Swapchain& sc = m.swapchains[m.mirrorEye];
-    out.eyeTexture = sc.images[sc.acquired].image;
-    out.eyeWidth = sc.width;
-    out.eyeHeight = sc.height;
-    const XrFovf& fov = m.views[m.mirrorEye].fov;
-    out.tanMin = {std::tan(fov.angleLeft), std::tan(fov.angleDown)};
-    out.tanMax = {std::tan(fov.angleRight), std::tan(fov.angleUp)};
-    if (m.movieShown && !m.movie.images.empty()) {
-        out.movieTexture = m.movie.images[m.movie.acquired].image;
-        out.movie = m.movieLayer;
-        const glm::quat movieInLocal =
-            Glm(m.head.orientation) * Glm(RuntimeRotation(m.movieLayer.inHead));
-        const glm::quat eyeInLocal = Glm(m.views[m.mirrorEye].pose.orientation);
-        out.movieFromEye = glm::mat4_cast(glm::inverse(movieInLocal) * eyeInLocal);
-    }
-    return out;
-}
-
 }  // namespace xr

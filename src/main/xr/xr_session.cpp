@@ -603,8 +603,10 @@ void Session::LogSummary() {
     if (_impl->session == XR_NULL_HANDLE || _impl->summaryLogged) return;
     _impl->summaryLogged = true;
     engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
-    if (std::string timing = timingSummary(); !timing.empty())
+    if (std::string timing = timingSummary(); !timing.empty()) {
         engine::Log::Info("headset: " + timing);
+        engine::Log::Info("headset: " + _impl->stats.Worst());
+    }
 }
 
 std::string Session::timingSummary() const {

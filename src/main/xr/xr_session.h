@@ -39,18 +39,6 @@ struct MovieLayer {
     engine::Quat inHead{1, 0, 0, 0};
 };
 
-// What the window's mirror shows of the last frame begun.
-struct MirrorSource {
-    unsigned eyeTexture = 0;  // the left eye's image (0: none this frame)
-    int eyeWidth = 0, eyeHeight = 0;
-    engine::Vec2 tanMin{-1, -1}, tanMax{1, 1};
-    // The movie's picture when it went as a layer this frame (0 otherwise), and the turn from
-    // the left eye's frame to the movie's (both right-handed, -z ahead).
-    unsigned movieTexture = 0;
-    engine::Mat4 movieFromEye{1};
-    MovieLayer movie;
-};
-
 // The controller's state this frame, from the action set.
 struct ControllerState {
     bool select = false;       // held
@@ -100,8 +88,6 @@ class Session {
     void EndFrame(const FrameViews& views);
     // The left eye's image of the last frame as a framebuffer to read (0 when none).
     unsigned mirrorFramebuffer(int& width, int& height) const;
-    // What the mirror draws from this frame (no eye texture when none).
-    MirrorSource mirrorSource() const;
 
     // The runtime takes an equirect layer (XR_KHR_composition_layer_equirect2).
     bool offersEquirect() const;
