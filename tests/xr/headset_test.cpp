@@ -296,6 +296,51 @@ TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) 
     EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
 }
 
+// The runtime says the session is about to be lost (monado-ctl -l, a control the build adds to
+// the service): the app goes on in the window at once, the movie playing on from where it was.
+TEST_F(HeadsetTest, ALossPendingSessionReturnsToTheWindowWithTheMovieStillPlaying) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(0);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"showing the window\" 120\n"
+                                  "wait 1\n"
+                                  "screenshot " +
+                                      dir / "window.png" +
+                                      "\n"
+                                      "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("MoviePlayer: first picture", 120)) << Log();
+    ASSERT_TRUE(WaitForLog("headset: session focused", 60)) << Log();
+    // The app's client id, from the service's list of clients.
+    std::smatch client;
+    const std::string clients = service.Control({});
+    ASSERT_TRUE(std::regex_search(clients, client, std::regex("id: (\\d+)[^\\n]*spherecast")))
+        << clients;
+    const std::string told = service.Control({"-l", client[1]});
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << told << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("headset: session loss pending"));
+    EXPECT_THAT(log, HasSubstr("warning: headset: the headset's session is being lost (loss "
+                               "pending); showing the window"));
+    EXPECT_THAT(log, HasSubstr("screenshot saved to"));
+    // The same movie went on: opened once, never paused by the headset.
+    EXPECT_EQ(log.find("MoviePlayer: showing"), log.rfind("MoviePlayer: showing")) << log;
+    EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
+    EXPECT_EQ(ValidationFindings(), "");
+    // The window shows the movie (its front quarter, the head where the runtime left it ahead).
+    std::string seen;
+    EXPECT_EQ(QuarterShown(dir / "window.png", seen), "front") << seen;
+}
+
 TEST_F(HeadsetTest, ARuntimeThatNeverAnswersLeavesTheWindowWithOneLineSayingWhy) {
     std::string error;
     ASSERT_TRUE(service.Start(dir.path(), false, error)) << error;
