@@ -341,6 +341,57 @@ TEST_F(HeadsetTest, ALossPendingSessionReturnsToTheWindowWithTheMovieStillPlayin
     EXPECT_EQ(QuarterShown(dir / "window.png", seen), "front") << seen;
 }
 
+// The runtime stops the session and makes it ready again (monado-ctl -x, a control the build
+// adds to the service): the world pauses while the session is stopped, and the session begins
+// again and resumes the world, the same movie playing on in the headset.
+TEST_F(HeadsetTest, ASessionTheRuntimeStopsAndMakesReadyAgainPausesThenResumes) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(90);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"headset: resumed\" 120\n"
+                                  "wait 1\n"
+                                  "screenshot " +
+                                      dir / "again.png" +
+                                      "\n"
+                                      "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("MoviePlayer: first picture", 120)) << Log();
+    ASSERT_TRUE(WaitForLog("headset: session focused", 60)) << Log();
+    std::smatch client;
+    const std::string clients = service.Control({});
+    ASSERT_TRUE(std::regex_search(clients, client, std::regex("id: (\\d+)[^\\n]*spherecast")))
+        << clients;
+    const std::string told = service.Control({"-x", client[1]});
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << told << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    const std::string log = Log();
+    const size_t stopping = log.find("headset: session stopping");
+    const size_t paused = log.find("headset: paused while the session is not focused");
+    const size_t readyAgain = log.find("headset: session ready", stopping);
+    const size_t resumed = log.find("headset: resumed");
+    ASSERT_NE(stopping, std::string::npos) << log;
+    ASSERT_NE(paused, std::string::npos) << log;
+    ASSERT_NE(readyAgain, std::string::npos) << log;
+    ASSERT_NE(resumed, std::string::npos) << log;
+    EXPECT_LT(paused, resumed);
+    EXPECT_LT(readyAgain, resumed);
+    EXPECT_THAT(log.substr(readyAgain), HasSubstr("headset: session focused"));
+    EXPECT_THAT(log, Not(HasSubstr("showing the window")));
+    EXPECT_EQ(log.find("MoviePlayer: showing"), log.rfind("MoviePlayer: showing")) << log;
+    EXPECT_EQ(ValidationFindings(), "");
+    // The headset shows the movie again, where the head looks.
+    std::string seen;
+    EXPECT_EQ(QuarterShown(dir / "again.png", seen), "right") << seen;
+}
+
 TEST_F(HeadsetTest, ARuntimeThatNeverAnswersLeavesTheWindowWithOneLineSayingWhy) {
     std::string error;
     ASSERT_TRUE(service.Start(dir.path(), false, error)) << error;
