@@ -221,18 +221,23 @@ TEST_F(HeadsetTest, TheMovieGoesToAnEquirectLayerWhereTheRuntimeTakesOne) {
     xrtest::RemotePoses poses;
     ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
 
+    // The same movie named as a top-bottom one: two layers, each eye its half.
+    const std::string stereo = dir / "quarters_360_TB.mp4";
+    std::filesystem::copy_file(movie, stereo);
     struct Case {
         const char* name;
         std::vector<std::string> environment;
+        std::string file;
         float yaw, pitch;
         const char* expected;
-        bool layer;
+        const char* layer;  // the layer's line, or null where the eyes draw the movie
     };
     const std::vector<Case> cases{
-        {"layer, ahead", {}, 0, 0, "front", true},
-        {"layer, right and up", {}, 90, -20, "right", true},
-        {"layer, behind", {}, 180, 0, "back", true},
-        {"layer turned off, left", {"SPHERECAST_XR_EQUIRECT=0"}, -90, 0, "left", false},
+        {"layer, ahead", {}, movie, 0, 0, "front", "(512x256, mono)"},
+        {"layer, right and up", {}, movie, 90, -20, "right", "(512x256, mono)"},
+        {"layer, behind", {}, movie, 180, 0, "back", "(512x256, mono)"},
+        {"stereo layers, left", {}, stereo, -90, 0, "left", "(512x256, top-bottom)"},
+        {"layer turned off, left", {"SPHERECAST_XR_EQUIRECT=0"}, movie, -90, 0, "left", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,15 +248,16 @@ TEST_F(HeadsetTest, TheMovieGoesToAnEquirectLayerWhereTheRuntimeTakesOne) {
         const std::string shot = dir / (std::string(c.expected) + ".png");
         auto run = RunApp(
             "wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shot + "\nquit\n",
-            {"--play", movie});
+            {"--play", c.file});
         const std::string log = Log();
         ASSERT_EQ(run.status, 0) << run.err << log;
         ASSERT_THAT(log, HasSubstr(": xr, rig hmd"));
         EXPECT_THAT(log, Not(HasSubstr("showing the window")));
         if (c.layer) {
             EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes to an equirect layer"));
-            EXPECT_THAT(log, HasSubstr("headset: the movie goes to the runtime as an equirect "
-                                       "layer (512x256, mono)"));
+            EXPECT_THAT(log, HasSubstr(std::string("headset: the movie goes to the runtime as an "
+                                                   "equirect layer ") +
+                                       c.layer));
         } else {
             EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes into the eyes' pictures (the "
                                        "equirect layer is turned off)"));
