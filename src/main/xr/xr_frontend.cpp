@@ -277,7 +277,14 @@ void XrFrontend::DrawView(engine::World& world, int width, int height) {
 }
 
 bool XrFrontend::SendMovie(engine::World& world, xr::MovieSource& movie) {
-    if (!_movieLayer || !xr::FindMovie(world, movie)) return false;
+    if (!_movieLayer) return false;
+    if (!xr::FindMovie(world, movie)) {
+        if (_movieSerial != 0) {
+            _session->DropMoviePicture();
+            _movieSerial = 0;
+        }
+        return false;
+    }
     if (movie.serial != _movieSerial || !(movie.tint == _movieTint)) {
         const unsigned fb = _session->BeginMoviePicture(movie.width, movie.height);
         if (!fb) return false;

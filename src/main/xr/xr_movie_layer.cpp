@@ -106,6 +106,14 @@ void Session::EndMoviePicture() {
         m.movieReleased = true;
 }
 
+void Session::DropMoviePicture() {
+    Impl& m = *_impl;
+    if (m.movie.handle == XR_NULL_HANDLE || m.movie.holding) return;
+    // Its last picture's drawing must be done before the images go.
+    glFinish();
+    m.DestroyMovie();
+}
+
 void Session::ShowMovie(const MovieLayer& layer) {
     Impl& m = *_impl;
     if (!m.frameBegun || !m.movieReleased || m.movie.holding) return;

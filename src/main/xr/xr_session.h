@@ -96,6 +96,9 @@ class Session {
     unsigned BeginMoviePicture(int width, int height);
     // Hands the picture drawn since BeginMoviePicture to the runtime.
     void EndMoviePicture();
+    // Lets the movie's swapchain go (no movie on show): its images are the size of the movie's
+    // frames, a few hundred megabytes for an 8K one.
+    void DropMoviePicture();
     // This frame shows the movie as its own layer, under the eyes' pictures (whose clear
     // parts, alpha 0, let it through). Call between BeginFrame and EndFrame.
     void ShowMovie(const MovieLayer& layer);
