@@ -2,7 +2,8 @@
 // The headset front end: the window's front end (its events, sound, screenshots and script
 // commands) with an OpenXR session beside it. While the session runs, the runtime paces the
 // frames (xrWaitFrame), its head pose turns the head, each eye is drawn with the runtime's
-// field of view into its swapchain, and the window mirrors the left eye. The session's states
+// field of view into its swapchain, and the window mirrors the left eye's view. The 360 movie
+// goes to the runtime as an equirect layer of its own where it takes one. The session's states
 // pause and resume the world: anything short of focused pauses it, focused again resumes. When
 // no runtime answers, the session fails or is lost, the same front end goes on as the window,
 // the world untouched (a movie keeps its place).

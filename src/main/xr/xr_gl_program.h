@@ -1,6 +1,6 @@
 #pragma once
-// A small GL program of this folder's own (the movie's conversion, the mirror), drawn over its
-// whole target as one triangle: the vertex stage places it from gl_VertexID, so no buffers.
+// A small GL program of this folder's own (the movie's conversion into its swapchain), drawn over
+// its whole target as one triangle: the vertex stage places it from gl_VertexID, so no buffers.
 #include <string>
 
 #include "engine/gl/gl_calls.h"

@@ -59,8 +59,6 @@ struct Session::Impl {
     XrTime predicted = 0;
     FrameStats stats;
     bool summaryLogged = false;
-    int mirrorEye = 0;
-    bool mirrorValid = false;
     // The head in the local space at this frame's display time (the eyes' reference).
     XrPosef head{{0, 0, 0, 1}, {0, 0, 0}};
 

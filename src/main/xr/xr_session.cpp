@@ -514,7 +514,6 @@ bool Session::BeginFrame(FrameViews& out) {
     out.render = false;
     out.count = 0;
     out.headValid = false;
-    m.mirrorValid = false;
     m.movieShown = false;
     if (!running()) return false;
     XrFrameState fs{XR_TYPE_FRAME_STATE};
@@ -595,7 +594,6 @@ bool Session::BeginFrame(FrameViews& out) {
     }
     out.count = 2;
     out.render = true;
-    m.mirrorValid = true;
     return true;
 }
 
@@ -614,18 +612,8 @@ std::string Session::timingSummary() const {
     return _impl->stats.Summary();
 }
 
-unsigned Session::mirrorFramebuffer(int& width, int& height) const {
-    const Impl& m = *_impl;
-    if (!m.mirrorValid) return 0;
-    const Swapchain& sc = m.swapchains[m.mirrorEye];
-    width = sc.width;
-    height = sc.height;
-    return sc.framebuffer;
-}
-
 void Session::EndFrame(const FrameViews& views) {
     Impl& m = *_impl;
-    m.mirrorValid = false;
     timespec issued{};
     clock_gettime(CLOCK_MONOTONIC, &issued);
     bool released = true;

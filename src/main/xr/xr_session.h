@@ -86,8 +86,6 @@ class Session {
     bool BeginFrame(FrameViews& views);
     // Releases the images and submits the projection layer (or nothing when !views.render).
     void EndFrame(const FrameViews& views);
-    // The left eye's image of the last frame as a framebuffer to read (0 when none).
-    unsigned mirrorFramebuffer(int& width, int& height) const;
 
     // The runtime takes an equirect layer (XR_KHR_composition_layer_equirect2).
     bool offersEquirect() const;
