@@ -32,10 +32,21 @@ for _ in $(seq 300); do [ -S "$work/runtime/monado_comp_ipc" ] && break; sleep 0
 
 "$build/bench/xr/xr_bare_loop" "$frames" 2>/dev/null | grep "^bare loop:"
 
-# The same count of frames of a movie in the app: the null compositor runs at 20 Hz.
+# The same count of frames in the app: the null compositor runs at 20 Hz. A movie with its own
+# equirect layer, the same movie drawn into the eyes, and the menu (no movie).
 ffmpeg -loglevel error -f lavfi -i "testsrc=size=1024x512:rate=30" -t 30 -pix_fmt yuv420p "$work/movie.mp4"
 seconds=$(( frames / 20 ))
-printf 'wait-log "MoviePlayer: first picture" 60\nwait %s\nquit\n' "$seconds" >"$work/script.txt"
-"$build/src/main/spherecast" --xr --rig hmd --play "$work/movie.mp4" --script "$work/script.txt" \
-  --log-file "$work/log.txt" >/dev/null 2>&1
-grep -o 'headset: [0-9]* frames, .*' "$work/log.txt" | sed 's/^headset: /app:       /'
+run() {
+  local name="$1" script="$2"
+  shift 2
+  printf '%s\nwait %s\nquit\n' "$script" "$seconds" >"$work/script.txt"
+  rm -f "$work/log.txt"
+  "$build/src/main/spherecast" --xr --rig hmd --script "$work/script.txt" --data "$work/data" \
+    --cache "$work/cache" --log-file "$work/log.txt" "$@" >/dev/null 2>&1
+  grep -o 'headset: [0-9]* frames, .*' "$work/log.txt" | sed "s/^headset: /$name /"
+  grep -o 'headset: the worst frame: .*' "$work/log.txt" | sed "s/^headset: /$name /"
+}
+run "movie, equirect layer:" 'wait-log "MoviePlayer: first picture" 60' --play "$work/movie.mp4"
+SPHERECAST_XR_EQUIRECT=0 run "movie, in the eyes:" 'wait-log "MoviePlayer: first picture" 60' \
+  --play "$work/movie.mp4"
+run "menu:" 'wait 2'

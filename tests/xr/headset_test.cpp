@@ -88,6 +88,7 @@ class HeadsetTest : public ::testing::Test {
         std::vector<std::string> args{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
         for (const std::string& e : service.ClientEnvironment(dir / "validation.txt"))
             args.push_back(e);
+        args.insert(args.end(), environment.begin(), environment.end());
         for (const std::string& a :
              {xvfb, std::string("-a"), std::string("-s"), std::string("-screen 0 1280x720x24"),
               e2e::SpherecastBinary(), std::string("--xr"), std::string("--rig"),
@@ -138,6 +139,8 @@ class HeadsetTest : public ::testing::Test {
     }
 
     std::string xvfb;
+    // NAME=value entries added to the app's environment.
+    std::vector<std::string> environment;
     sctest::TempDir dir;
     xrtest::MonadoService service;
 };
@@ -208,6 +211,65 @@ TEST_F(HeadsetTest, TheMirrorFollowsTheRuntimesHeadPose) {
     }
 }
 
+// The 360 movie goes to the runtime as an equirect layer of its own where it takes one (Monado
+// does), and into the eyes' pictures where that layer is turned off; either way the mirror shows
+// the part of the movie the turned head looks at, and the runtime accepts every frame.
+TEST_F(HeadsetTest, TheMovieGoesToAnEquirectLayerWhereTheRuntimeTakesOne) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+
+    // The same movie named as a top-bottom one: two layers, each eye its half.
+    const std::string stereo = dir / "quarters_360_TB.mp4";
+    std::filesystem::copy_file(movie, stereo);
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string file;
+        float yaw, pitch;
+        const char* expected;
+        const char* layer;  // the layer's line, or null where the eyes draw the movie
+    };
+    const std::vector<Case> cases{
+        {"layer, ahead", {}, movie, 0, 0, "front", "(512x256, mono)"},
+        {"layer, right and up", {}, movie, 90, -20, "right", "(512x256, mono)"},
+        {"layer, behind", {}, movie, 180, 0, "back", "(512x256, mono)"},
+        {"stereo layers, left", {}, stereo, -90, 0, "left", "(512x256, top-bottom)"},
+        {"layer turned off, left", {"SPHERECAST_XR_EQUIRECT=0"}, movie, -90, 0, "left", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment = c.environment;
+        ASSERT_TRUE(engine::files::WriteText(dir / "log.txt", "").ok());
+        poses.SetHeadYaw(c.yaw, c.pitch);
+        ASSERT_TRUE(poses.Send(error)) << error;
+        const std::string shot = dir / (std::string(c.expected) + ".png");
+        auto run = RunApp(
+            "wait-log \"MoviePlayer: first picture\" 60\nwait 0.5\nscreenshot " + shot + "\nquit\n",
+            {"--play", c.file});
+        const std::string log = Log();
+        ASSERT_EQ(run.status, 0) << run.err << log;
+        ASSERT_THAT(log, HasSubstr(": xr, rig hmd"));
+        EXPECT_THAT(log, Not(HasSubstr("showing the window")));
+        if (c.layer) {
+            EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes to an equirect layer"));
+            EXPECT_THAT(log, HasSubstr(std::string("headset: the movie goes to the runtime as an "
+                                                   "equirect layer ") +
+                                       c.layer));
+        } else {
+            EXPECT_THAT(log, HasSubstr("headset: the 360 movie goes into the eyes' pictures (the "
+                                       "equirect layer is turned off)"));
+            EXPECT_THAT(log, Not(HasSubstr("as an equirect layer")));
+        }
+        EXPECT_EQ(ValidationFindings(), "");
+        std::string seen;
+        EXPECT_EQ(QuarterShown(shot, seen), c.expected)
+            << "a head turned " << c.yaw << " degrees shows" << seen;
+    }
+}
+
 TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) {
     const std::string movie = MakeQuarterMovie(dir);
     std::string error;
@@ -238,6 +300,102 @@ TEST_F(HeadsetTest, LosingTheRuntimeReturnsToTheWindowWithTheMovieStillPlaying) 
               true)
         << log;
     EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
+}
+
+// The runtime says the session is about to be lost (monado-ctl -l, a control the build adds to
+// the service): the app goes on in the window at once, the movie playing on from where it was.
+TEST_F(HeadsetTest, ALossPendingSessionReturnsToTheWindowWithTheMovieStillPlaying) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(0);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"showing the window\" 120\n"
+                                  "wait 1\n"
+                                  "screenshot " +
+                                      dir / "window.png" +
+                                      "\n"
+                                      "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("MoviePlayer: first picture", 120)) << Log();
+    ASSERT_TRUE(WaitForLog("headset: session focused", 60)) << Log();
+    // The app's client id, from the service's list of clients.
+    std::smatch client;
+    const std::string clients = service.Control({});
+    ASSERT_TRUE(std::regex_search(clients, client, std::regex("id: (\\d+)[^\\n]*spherecast")))
+        << clients;
+    const std::string told = service.Control({"-l", client[1]});
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << told << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("headset: session loss pending"));
+    EXPECT_THAT(log, HasSubstr("warning: headset: the headset's session is being lost (loss "
+                               "pending); showing the window"));
+    EXPECT_THAT(log, HasSubstr("screenshot saved to"));
+    // The same movie went on: opened once, never paused by the headset.
+    EXPECT_EQ(log.find("MoviePlayer: showing"), log.rfind("MoviePlayer: showing")) << log;
+    EXPECT_THAT(log, Not(HasSubstr("headset: paused")));
+    EXPECT_EQ(ValidationFindings(), "");
+    // The window shows the movie (its front quarter, the head where the runtime left it ahead).
+    std::string seen;
+    EXPECT_EQ(QuarterShown(dir / "window.png", seen), "front") << seen;
+}
+
+// The runtime stops the session and makes it ready again (monado-ctl -x, a control the build
+// adds to the service): the world pauses while the session is stopped, and the session begins
+// again and resumes the world, the same movie playing on in the headset.
+TEST_F(HeadsetTest, ASessionTheRuntimeStopsAndMakesReadyAgainPausesThenResumes) {
+    const std::string movie = MakeQuarterMovie(dir);
+    std::string error;
+    ASSERT_TRUE(service.Start(dir.path(), true, error)) << error;
+    xrtest::RemotePoses poses;
+    ASSERT_TRUE(poses.Connect(service.remotePort(), error)) << error << service.Output();
+    poses.SetHeadYaw(90);
+    ASSERT_TRUE(poses.Send(error)) << error;
+    e2e::ChildProcess app;
+    ASSERT_TRUE(app.Start("/usr/bin/env",
+                          Command("wait-log \"headset: resumed\" 120\n"
+                                  "wait 1\n"
+                                  "screenshot " +
+                                      dir / "again.png" +
+                                      "\n"
+                                      "quit\n",
+                                  {"--play", movie}),
+                          dir.path()));
+    ASSERT_TRUE(WaitForLog("MoviePlayer: first picture", 120)) << Log();
+    ASSERT_TRUE(WaitForLog("headset: session focused", 60)) << Log();
+    std::smatch client;
+    const std::string clients = service.Control({});
+    ASSERT_TRUE(std::regex_search(clients, client, std::regex("id: (\\d+)[^\\n]*spherecast")))
+        << clients;
+    const std::string told = service.Control({"-x", client[1]});
+    auto status = app.Wait(120);
+    ASSERT_TRUE(status.has_value()) << told << Log();
+    EXPECT_EQ(*status, 0) << app.Stderr() << Log();
+    const std::string log = Log();
+    const size_t stopping = log.find("headset: session stopping");
+    const size_t paused = log.find("headset: paused while the session is not focused");
+    const size_t readyAgain = log.find("headset: session ready", stopping);
+    const size_t resumed = log.find("headset: resumed");
+    ASSERT_NE(stopping, std::string::npos) << log;
+    ASSERT_NE(paused, std::string::npos) << log;
+    ASSERT_NE(readyAgain, std::string::npos) << log;
+    ASSERT_NE(resumed, std::string::npos) << log;
+    EXPECT_LT(paused, resumed);
+    EXPECT_LT(readyAgain, resumed);
+    EXPECT_THAT(log.substr(readyAgain), HasSubstr("headset: session focused"));
+    EXPECT_THAT(log, Not(HasSubstr("showing the window")));
+    EXPECT_EQ(log.find("MoviePlayer: showing"), log.rfind("MoviePlayer: showing")) << log;
+    EXPECT_EQ(ValidationFindings(), "");
+    // The headset shows the movie again, where the head looks.
+    std::string seen;
+    EXPECT_EQ(QuarterShown(dir / "again.png", seen), "right") << seen;
 }
 
 TEST_F(HeadsetTest, ARuntimeThatNeverAnswersLeavesTheWindowWithOneLineSayingWhy) {

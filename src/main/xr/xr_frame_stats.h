@@ -24,6 +24,19 @@ class FrameStats {
         }
     }
     int64_t frames() const { return _frames; }
+    // "the worst frame: the app's share 9.10 ms, with the GL work done 12.00 ms".
+    std::string Worst() const {
+        float share = 0, toEnd = 0;
+        for (size_t i = 0; i < _count; ++i) {
+            share = std::max(share, _shares[i]);
+            toEnd = std::max(toEnd, _toEnd[i]);
+        }
+        char buf[128];
+        std::snprintf(buf, sizeof buf,
+                      "the worst frame: the app's share %.2f ms, with the GL work done %.2f ms",
+                      static_cast<double>(share), static_cast<double>(toEnd));
+        return buf;
+    }
     int64_t late() const { return _late; }
 
     // "300 frames, 2 late to their display time, the app's share median 0.81 ms, 95th 1.40 ms,

@@ -13,7 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_calls.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui2d/input.h"
+#include "engine/video/media_player.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/head_pose.h"
 
@@ -97,6 +100,17 @@ std::unique_ptr<XrFrontend> XrFrontend::Create(const FrontendOptions& options, b
     }
     // The runtime's frame timing holds the frames; the window's swap must not wait as well.
     SDL_GL_SetSwapInterval(0);
+    // The movie as a layer of its own where the runtime takes one; SPHERECAST_XR_EQUIRECT=0
+    // keeps it in the eyes' pictures.
+    const char* equirect = std::getenv("SPHERECAST_XR_EQUIRECT");
+    const bool turnedOff = equirect && std::string(equirect) == "0";
+    f->_movieLayer = session->offersEquirect() && !turnedOff;
+    engine::Log::Info(engine::Fmt(
+        "headset: the 360 movie goes {0}",
+        f->_movieLayer ? "to an equirect layer"
+                       : (turnedOff ? "into the eyes' pictures (the equirect layer is turned off)"
+                                    : "into the eyes' pictures (the runtime offers no equirect "
+                                      "layer)")));
     f->_session = std::move(session);
     f->_lastCounter = SDL_GetPerformanceCounter();
     return f;
@@ -212,30 +226,33 @@ void XrFrontend::MapController(engine::World& world) {
     if (c.recentre) _session->Recentre();
 }
 
-void XrFrontend::Mirror(int width, int height) {
-    int ew = 0, eh = 0;
-    const unsigned source = _session->mirrorFramebuffer(ew, eh);
+void XrFrontend::DrawMirror(engine::World& world, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!source || ew <= 0 || eh <= 0 || width <= 0 || height <= 0) return;
-    // The middle of the eye's picture at the window's shape.
-    int sx = 0, sy = 0, sw = ew, sh = eh;
-    const double window = static_cast<double>(width) / height;
-    if (static_cast<double>(ew) / eh > window) {
-        sw = static_cast<int>(std::lround(eh * window));
-        sx = (ew - sw) / 2;
-    } else {
-        sh = static_cast<int>(std::lround(ew / window));
-        sy = (eh - sh) / 2;
+    if (!_views.render || width <= 0 || height <= 0) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(sx, sy, sx + sw, sy + sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The left eye's view drawn again, straight into the window: reading the eye's image back
+    // would wait for the driver to finish drawing it, inside the frame's time. The middle of
+    // its field of view at the window's shape.
+    engine::gl::EyeView view = _views.eyes[0];
+    view.framebuffer = 0;
+    view.width = width;
+    view.height = height;
+    const engine::Vec2 centre = (view.tanMin + view.tanMax) * 0.5f;
+    engine::Vec2 half = (view.tanMax - view.tanMin) * 0.5f;
+    const float window = static_cast<float>(width) / static_cast<float>(height);
+    if (half.x / half.y > window) {
+        half.x = half.y * window;
+    } else {
+        half.y = half.x / window;
+    }
+    view.tanMin = centre - half;
+    view.tanMax = centre + half;
+    renderer().RenderEyes(world, &view, 1);
 }
 
 void XrFrontend::DrawView(engine::World& world, int width, int height) {
@@ -244,11 +261,75 @@ void XrFrontend::DrawView(engine::World& world, int width, int height) {
         // Between the runtime's stop and its ready again: the window shows the world.
         return WindowFrontend::DrawView(world, width, height);
     }
-    if (_views.render) renderer().RenderEyes(world, _views.eyes, _views.count);
-    Mirror(width, height);
+    if (_views.render) {
+        // Found anew each frame: the sphere is not kept across frames.
+        xr::MovieSource movie;
+        if (SendMovie(world, movie)) {
+            RenderEyesOverMovie(world, *movie.sphere);
+        } else {
+            renderer().RenderEyes(world, _views.eyes, _views.count);
+        }
+    }
+    DrawMirror(world, width, height);
     _session->EndFrame(_views);
     _frameOpen = false;
     if (_session->lost()) FallBack(&world, _session->lostReason());
+}
+
+bool XrFrontend::SendMovie(engine::World& world, xr::MovieSource& movie) {
+    if (!_movieLayer) return false;
+    if (!xr::FindMovie(world, movie)) {
+        if (_movieSerial != 0) {
+            _session->DropMoviePicture();
+            _movieSerial = 0;
+        }
+        return false;
+    }
+    if (movie.serial != _movieSerial || !(movie.tint == _movieTint)) {
+        const unsigned fb = _session->BeginMoviePicture(movie.width, movie.height);
+        if (!fb) return false;
+        engine::gl::GlResources& res = renderer().resources();
+        const unsigned planes[3] = {res.Texture(movie.player->planeTexture(0)),
+                                    res.Texture(movie.player->planeTexture(1)),
+                                    res.Texture(movie.player->planeTexture(2))};
+        std::string error;
+        const bool drawn =
+            _moviePicture.Draw(fb, movie.width, movie.height, planes, movie.tint, error);
+        _session->EndMoviePicture();
+        if (!drawn) {
+            _movieLayer = false;
+            engine::Log::Warning(
+                engine::Fmt("headset: {0}; the movie goes into the eyes' pictures", error));
+            return false;
+        }
+        _movieSerial = movie.serial;
+        _movieTint = movie.tint;
+    }
+    _session->ShowMovie(movie.layer);
+    return true;
+}
+
+void XrFrontend::RenderEyesOverMovie(engine::World& world, engine::Renderer& sphere) {
+    // Clear to nothing, so that the runtime shows the movie wherever the eyes draw nothing; the
+    // cameras then keep that clear (their depth is cleared as they need it).
+    for (int eye = 0; eye < _views.count; ++eye) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _views.eyes[eye].framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, _views.eyes[eye].width, _views.eyes[eye].height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::Camera* camera = engine::Camera::main();
+    const engine::CameraClearFlags flags =
+        camera ? camera->clearFlags : engine::CameraClearFlags::Depth;
+    if (camera && (flags == engine::CameraClearFlags::SolidColor ||
+                   flags == engine::CameraClearFlags::Skybox))
+        camera->clearFlags = engine::CameraClearFlags::Depth;
+    sphere.setEnabled(false);
+    renderer().RenderEyes(world, _views.eyes, _views.count);
+    sphere.setEnabled(true);
+    if (camera) camera->clearFlags = flags;
 }
 
 namespace {

@@ -59,8 +59,19 @@ struct Session::Impl {
     XrTime predicted = 0;
     FrameStats stats;
     bool summaryLogged = false;
-    int mirrorEye = 0;
-    bool mirrorValid = false;
+    // The head in the local space at this frame's display time (the eyes' reference).
+    XrPosef head{{0, 0, 0, 1}, {0, 0, 0}};
+
+    // The movie's own layer (xr_movie_layer.cpp): its swapchain, kept while the picture's size
+    // stays, and whether this frame shows it.
+    Swapchain movie;
+    int64_t colorFormat = 0;
+    bool movieReleased = false;  // an image was handed back, so the layer has one to show
+    bool movieShown = false;
+    bool movieLogged = false;
+    MovieLayer movieLayer;
+    XrCompositionLayerEquirect2KHR movieLayers[2]{};
+    int movieLayerCount = 0;
 
     // The action set (xr_actions.cpp).
     XrActionSet actionSet = XR_NULL_HANDLE;
@@ -74,6 +85,9 @@ struct Session::Impl {
     bool Check(XrResult r, const char* what);
     void Lose(const std::string& reason);
     void DestroySession();
+    void DestroyMovie();
+    // The movie's layers for this frame (movieLayers, movieLayerCount), from movieLayer.
+    void MakeMovieLayers();
     bool MakeActions(std::string& reason);
     void SyncActions();
     void DestroyActions();

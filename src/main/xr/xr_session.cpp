@@ -154,6 +154,7 @@ bool Session::Impl::Check(XrResult r, const char* what) {
 void Session::Impl::DestroySession() {
     // The images' memory goes with their swapchains; drawing still queued into them must be done.
     if (session != XR_NULL_HANDLE) glFinish();
+    DestroyMovie();
     for (Swapchain& s : swapchains) {
         if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
         if (s.depth) glDeleteRenderbuffers(1, &s.depth);
@@ -400,6 +401,7 @@ bool Session::Start(bool egl, std::string& reason) {
                              listed.empty() ? std::string("none") : listed);
         return false;
     }
+    m.colorFormat = format;
 
     for (int eye = 0; eye < 2; ++eye) {
         Swapchain& sc = m.swapchains[eye];
@@ -512,7 +514,7 @@ bool Session::BeginFrame(FrameViews& out) {
     out.render = false;
     out.count = 0;
     out.headValid = false;
-    m.mirrorValid = false;
+    m.movieShown = false;
     if (!running()) return false;
     XrFrameState fs{XR_TYPE_FRAME_STATE};
     XrFrameWaitInfo wait{XR_TYPE_FRAME_WAIT_INFO};
@@ -547,6 +549,7 @@ bool Session::BeginFrame(FrameViews& out) {
     }
     if (!fs.shouldRender || !located) return true;
 
+    m.head = head.pose;
     const engine::Mat4 localFromHead = SceneMatrix(head.pose);
     const engine::Mat4 headFromLocal = glm::inverse(localFromHead);
     for (int eye = 0; eye < 2; ++eye) {
@@ -591,7 +594,6 @@ bool Session::BeginFrame(FrameViews& out) {
     }
     out.count = 2;
     out.render = true;
-    m.mirrorValid = true;
     return true;
 }
 
@@ -599,8 +601,10 @@ void Session::LogSummary() {
     if (_impl->session == XR_NULL_HANDLE || _impl->summaryLogged) return;
     _impl->summaryLogged = true;
     engine::Log::Info(engine::Fmt("headset: {0} frames submitted", _impl->framesEnded));
-    if (std::string timing = timingSummary(); !timing.empty())
+    if (std::string timing = timingSummary(); !timing.empty()) {
         engine::Log::Info("headset: " + timing);
+        engine::Log::Info("headset: " + _impl->stats.Worst());
+    }
 }
 
 std::string Session::timingSummary() const {
@@ -608,18 +612,8 @@ std::string Session::timingSummary() const {
     return _impl->stats.Summary();
 }
 
-unsigned Session::mirrorFramebuffer(int& width, int& height) const {
-    const Impl& m = *_impl;
-    if (!m.mirrorValid) return 0;
-    const Swapchain& sc = m.swapchains[m.mirrorEye];
-    width = sc.width;
-    height = sc.height;
-    return sc.framebuffer;
-}
-
 void Session::EndFrame(const FrameViews& views) {
     Impl& m = *_impl;
-    m.mirrorValid = false;
     timespec issued{};
     clock_gettime(CLOCK_MONOTONIC, &issued);
     bool released = true;
@@ -637,12 +631,24 @@ void Session::EndFrame(const FrameViews& views) {
     layer.space = m.local;
     layer.viewCount = 2;
     layer.views = m.layerViews;
-    const XrCompositionLayerBaseHeader* layers[] = {
-        reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer)};
+    const XrCompositionLayerBaseHeader* layers[3] = {};
+    uint32_t count = 0;
+    if (views.render && released) {
+        if (m.movieShown) {
+            m.MakeMovieLayers();
+            for (int i = 0; i < m.movieLayerCount; ++i)
+                layers[count++] =
+                    reinterpret_cast<const XrCompositionLayerBaseHeader*>(&m.movieLayers[i]);
+            // The eyes' pictures go on top, their clear parts letting the movie through. Their
+            // colours are weighted by their alpha already (drawn over a clear of zero).
+            layer.layerFlags = XR_COMPOSITION_LAYER_BLEND_TEXTURE_SOURCE_ALPHA_BIT;
+        }
+        layers[count++] = reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer);
+    }
     XrFrameEndInfo end{XR_TYPE_FRAME_END_INFO};
     end.displayTime = views.predictedDisplayTime;
     end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-    end.layerCount = views.render && released ? 1 : 0;
+    end.layerCount = count;
     end.layers = layers;
     if (m.toTimespec) {
         timespec now{}, due{};

@@ -26,6 +26,19 @@ struct FrameViews {
     int64_t predictedDisplayTime = 0;
 };
 
+// The movie as a layer of its own: a picture of the whole equirectangular frame (both eyes'
+// halves of a stereo movie) that the runtime samples at its own rate, so the app draws it once
+// per new picture instead of once per eye and frame.
+struct MovieLayer {
+    // 0 mono, 1 top-bottom (the left eye's half on top), 2 side-by-side (the left eye's on the
+    // left).
+    int stereo = 0;
+    // The front half of the sphere (180) instead of all of it (360).
+    bool half = false;
+    // The movie's turn relative to the head (the camera) in the scene.
+    engine::Quat inHead{1, 0, 0, 0};
+};
+
 // The controller's state this frame, from the action set.
 struct ControllerState {
     bool select = false;       // held
@@ -73,8 +86,20 @@ class Session {
     bool BeginFrame(FrameViews& views);
     // Releases the images and submits the projection layer (or nothing when !views.render).
     void EndFrame(const FrameViews& views);
-    // The left eye's image of the last frame as a framebuffer to read (0 when none).
-    unsigned mirrorFramebuffer(int& width, int& height) const;
+
+    // The runtime takes an equirect layer (XR_KHR_composition_layer_equirect2).
+    bool offersEquirect() const;
+    // Acquires the next image of the movie's swapchain, made (again) at width x height, and
+    // returns a framebuffer drawing into it; 0 when it cannot (see lost()).
+    unsigned BeginMoviePicture(int width, int height);
+    // Hands the picture drawn since BeginMoviePicture to the runtime.
+    void EndMoviePicture();
+    // Lets the movie's swapchain go (no movie on show): its images are the size of the movie's
+    // frames, a few hundred megabytes for an 8K one.
+    void DropMoviePicture();
+    // This frame shows the movie as its own layer, under the eyes' pictures (whose clear
+    // parts, alpha 0, let it through). Call between BeginFrame and EndFrame.
+    void ShowMovie(const MovieLayer& layer);
 
     // Logs the frames submitted and their timing, once (the end of the session does it too).
     void LogSummary();
