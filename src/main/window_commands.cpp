@@ -3,7 +3,9 @@
 // the centre of the named 2D button, delivered through the event system like a real touch) and
 // drop-file PATH (a file dropped onto the window, through the window's own event queue; a headless
 // run hands it straight to the same handler) and frame-cost FRAMES [empty] (logs the next frames'
-// CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it).
+// CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it) and
+// presented [LABEL] (logs the frames run and the frames drawn and swapped since the previous
+// presented: "presented LABEL: frames N drawn N").
 #include <exception>
 #include <glm/glm.hpp>
 #include <string>
@@ -101,6 +103,20 @@ void TouchButton(ScriptContext& context, const std::string& name) {
     }
 }
 
+void LogPresented(ScriptContext& context, const std::string& label, int64_t& run,
+                  int64_t& presented) {
+    auto* window = dynamic_cast<WindowFrontend*>(context.frontend());
+    if (!window) {
+        engine::Log::Warning("presented skipped: a headless run draws nothing");
+        return;
+    }
+    engine::Log::Info(engine::Fmt("presented {0}: frames {1} drawn {2}", label,
+                                  window->framesRun() - run,
+                                  window->framesPresented() - presented));
+    run = window->framesRun();
+    presented = window->framesPresented();
+}
+
 void RegisterWindowCommands() {
     ScriptCommands::Register("screenshot",
                              [](const std::vector<std::string>& args,
@@ -134,6 +150,21 @@ void RegisterWindowCommands() {
             }
             return std::make_unique<FrameCostCommand>(frames, args.size() == 2);
         });
+    ScriptCommands::Register("presented",
+                             [](const std::vector<std::string>& args,
+                                std::string& error) -> std::unique_ptr<ScriptCommand> {
+                                 if (args.size() > 1) {
+                                     error = "usage: presented [LABEL]";
+                                     return nullptr;
+                                 }
+                                 std::string label = args.empty() ? std::string() : args[0];
+                                 // Counted from the previous presented command of the run (or its
+                                 // start).
+                                 static int64_t run = 0, presented = 0;
+                                 return MakeInstantCommand([label](ScriptContext& c) {
+                                     LogPresented(c, label, run, presented);
+                                 });
+                             });
     ScriptCommands::Register(
         "touch-button",
         [](const std::vector<std::string>& args,
