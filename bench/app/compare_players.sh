@@ -66,18 +66,19 @@ def spherecast(i):
     script = os.path.join(d, "script.txt")
     with open(script, "w") as f:
         f.write('wait-log "MoviePlayer: first picture of" 60\npresented start\n'
-                f'wait-log "MoviePlayer: the movie is over" {int(duration) + 60}\npresented movie\nquit\n')
+                f'wait {int(duration) + 60}\n')
     log = os.path.join(d, "log.txt")
     p = subprocess.Popen([app, "--play", movie, "--data", os.path.join(d, "data"), "--cache",
                           os.path.join(d, "cache"), "--log-file", log, "--script", script],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cpu = wait_cpu(p)
     text = open(log).read()
-    m = re.search(r"presented movie: frames (\d+) drawn (\d+)", text)
-    if not m:
+    start = re.search(r"presented start: frames (\d+) drawn (\d+)", text)
+    end = re.search(r"window: (\d+) frames run, (\d+) drawn", text)
+    if not start or not end or "the movie is over" not in text:
         sys.exit(f"spherecast run {i} did not play to its end; see {log}")
-    # The first picture is drawn before "start"; the last one may stay up when the movie ends.
-    shown = int(m.group(2)) + 1
+    # The first picture was drawn before "start".
+    shown = int(end.group(2)) - int(start.group(2)) + 1
     return cpu, min(shown, pictures), max(0, pictures - shown)
 
 def mpv(i):

@@ -134,6 +134,8 @@ WindowFrontend::~WindowFrontend() {
 }
 
 void WindowFrontend::LeaveForExit() {
+    engine::Log::Info(
+        engine::Fmt("window: {0} frames run, {1} drawn", _framesRun, _framesPresented));
     // A sound device still opening is of no use any more; the exit need not wait for it.
     _audioOpener.AbandonForExit();
 }
