@@ -125,9 +125,10 @@ void main() {
 }
 )";
 
+// A solid draw's mesh has no vertex colours (they are white), so the colour is not interpolated.
 const char* SOLID_FS_MAIN = R"(
 void main() {
-    vec4 c = Shade(uColor * vColor);
+    vec4 c = Shade(uColor);
     c.a *= uAlpha;
     fragColor = c;
 }

@@ -60,6 +60,8 @@ class Hasher {
         Value(t->width());
         Value(t->height());
         Value(t->format());
+        Value(t->filterMode);
+        Value(t->wrapMode);
     }
     void Material(const engine::Material* m) {
         Pointer(m);

@@ -252,7 +252,8 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
             auto& mr = static_cast<MeshRenderer&>(r);
             const GpuMesh* gpu = _resources->Mesh(mr.mesh);
             if (!gpu) return;
-            ApplyMaterial(ShaderFor(m), m, Color::white, 0, false);
+            // Unblended, it gives alpha 1 everywhere: its program drops no fragment.
+            ApplyMaterial(ShaderFor(m), m, Color::white, 0, false, !item.blends);
             SetModel(item.model, viewProj);
             glEnable(GL_CULL_FACE);
             glBindVertexArray(gpu->vao);

@@ -107,6 +107,10 @@ TEST_F(UnchangedFrames, EveryChangeThatShowsIsDrawn) {
              picture->SetPixel(0, 0, Color(0.1f * i, 0, 0, 1));
              picture->Apply();
          }},
+        {"its picture's filter changes",
+         [&](int i) {
+             picture->filterMode = i % 2 == 1 ? FilterMode::Point : FilterMode::Bilinear;
+         }},
         {"the 2D text changes", [&](int i) { text->text = "frame " + std::to_string(i); }},
         {"the camera turns",
          [&](int i) {
