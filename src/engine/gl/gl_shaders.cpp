@@ -125,10 +125,9 @@ void main() {
 }
 )";
 
-// A solid draw's mesh has no vertex colours (they are white), so the colour is not interpolated.
 const char* SOLID_FS_MAIN = R"(
 void main() {
-    vec4 c = Shade(uColor);
+    vec4 c = Shade(uColor * vColor);
     c.a *= uAlpha;
     fragColor = c;
 }

@@ -252,8 +252,7 @@ void GlRenderer::DrawItem(const Item& item, const View& view) {
             auto& mr = static_cast<MeshRenderer&>(r);
             const GpuMesh* gpu = _resources->Mesh(mr.mesh);
             if (!gpu) return;
-            // Unblended, it gives alpha 1 everywhere: its program drops no fragment.
-            ApplyMaterial(ShaderFor(m), m, Color::white, 0, false, !item.blends);
+            ApplyMaterial(ShaderFor(m), m, Color::white, 0, false);
             SetModel(item.model, viewProj);
             glEnable(GL_CULL_FACE);
             glBindVertexArray(gpu->vao);
