@@ -20,6 +20,7 @@ constexpr ScriptCommandEntry kCommands[] = {
     {"screenshot", &ParseScreenshot},
     {"frame-cost", &ParseFrameCost},
     {"touch-button", &ParseTouchButton},
+    {"presented", &ParsePresented},
     {"drop-file", &ParseDropFile},
 };
 

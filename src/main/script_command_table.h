@@ -47,4 +47,5 @@ std::unique_ptr<ScriptCommand> ParseStats(const ScriptArgs& args, std::string& e
 std::unique_ptr<ScriptCommand> ParseScreenshot(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseFrameCost(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseTouchButton(const ScriptArgs& args, std::string& error);
+std::unique_ptr<ScriptCommand> ParsePresented(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseDropFile(const ScriptArgs& args, std::string& error);

@@ -3,7 +3,9 @@
 // the centre of the named 2D button, delivered through the event system like a real touch) and
 // drop-file PATH (a file dropped onto the window, through the window's own event queue; a headless
 // run hands it straight to the same handler) and frame-cost FRAMES [empty] (logs the next frames'
-// CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it).
+// CPU and wall time, GL calls and draws per frame; "empty" draws a world with nothing in it) and
+// presented [LABEL] (logs the frames run and the frames drawn and swapped since the previous
+// presented: "presented LABEL: frames N drawn N").
 #include <exception>
 #include <glm/glm.hpp>
 #include <string>
@@ -101,6 +103,22 @@ void TouchButton(ScriptContext& context, const std::string& name) {
     }
 }
 
+// The frames run and drawn at the previous presented command of the run (or its start).
+int64_t g_presentedRun = 0, g_presentedDrawn = 0;
+
+void LogPresented(ScriptContext& context, const std::string& label) {
+    auto* window = dynamic_cast<WindowFrontend*>(context.frontend());
+    if (!window) {
+        engine::Log::Warning("presented skipped: a headless run draws nothing");
+        return;
+    }
+    engine::Log::Info(engine::Fmt("presented {0}: frames {1} drawn {2}", label,
+                                  window->framesRun() - g_presentedRun,
+                                  window->framesPresented() - g_presentedDrawn));
+    g_presentedRun = window->framesRun();
+    g_presentedDrawn = window->framesPresented();
+}
+
 void DropFile(ScriptContext& context, const std::string& path) {
     if (auto* window = dynamic_cast<WindowFrontend*>(context.frontend())) {
         window->DropFile(path);
@@ -147,6 +165,15 @@ std::unique_ptr<ScriptCommand> ParseTouchButton(const ScriptArgs& args, std::str
     }
     std::string name = args[0];
     return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
+}
+
+std::unique_ptr<ScriptCommand> ParsePresented(const ScriptArgs& args, std::string& error) {
+    if (args.size() > 1) {
+        error = "usage: presented [LABEL]";
+        return nullptr;
+    }
+    std::string label = args.empty() ? std::string() : args[0];
+    return MakeInstantCommand([label](ScriptContext& c) { LogPresented(c, label); });
 }
 
 std::unique_ptr<ScriptCommand> ParseDropFile(const ScriptArgs& args, std::string& error) {

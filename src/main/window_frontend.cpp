@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -133,6 +134,8 @@ WindowFrontend::~WindowFrontend() {
 }
 
 void WindowFrontend::LeaveForExit() {
+    engine::Log::Info(
+        engine::Fmt("window: {0} frames run, {1} drawn", _framesRun, _framesPresented));
     // A sound device still opening is of no use any more; the exit need not wait for it.
     _audioOpener.AbandonForExit();
 }
@@ -234,6 +237,7 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        _eventsThisFrame = true;
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;
@@ -446,6 +450,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     }
     BeforeStep(world);
 
+    bool draw = true;
     if (_frameCost.active() && _frameCost.empty()) {
         // A world holding nothing, drawn through the same output. It is the current world while
         // it lives (a few microseconds of the frame), so it is made only after everything above
@@ -453,16 +458,28 @@ bool WindowFrontend::Frame(engine::World& world) {
         const engine::RenderOutput output = engine::VrDisplay::output();
         engine::World blank;
         _renderer.Render(blank, w, h, output);
+        _pictureShown = false;
     } else {
         world.Step(dt);
-        DrawView(world, w, h);
+        // A frame that would draw what the window shows already is left undrawn and unswapped:
+        // at 60 frames a second most frames of a 30 fps movie, a paused one or a menu at rest
+        // repeat the one before. The step, and so every clock, runs all the same. Measured
+        // frames and screenshots are always drawn.
+        const bool changed = PictureChanged(world, w, h);
+        draw = changed || drawsEveryFrame() || _frameCost.active() || !_screenshotPath.empty();
+        if (draw) DrawView(world, w, h);
     }
-    if (!_screenshotPath.empty()) {
-        std::string path = std::move(_screenshotPath);
-        _screenshotPath.clear();
-        TakeScreenshot(path, w, h);
+    _eventsThisFrame = false;
+    ++_framesRun;
+    if (draw) {
+        if (!_screenshotPath.empty()) {
+            std::string path = std::move(_screenshotPath);
+            _screenshotPath.clear();
+            TakeScreenshot(path, w, h);
+        }
+        _window.Swap();
+        ++_framesPresented;
     }
-    _window.Swap();
     _frameCost.EndFrame(_renderer.stats().glCalls, _renderer.stats().drawCalls);
     if (!_firstFrameShown) {
         // The log's time stamp on this line is the start-up time.
@@ -476,6 +493,36 @@ bool WindowFrontend::Frame(engine::World& world) {
     const double left = 1.0 / fps - spent;
     if (left > 0.001 && !paced()) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     return !quit;
+}
+
+bool WindowFrontend::PictureChanged(engine::World& world, int width, int height) {
+    uint64_t picture = _signature.Of(world);
+    // What the window adds: its size, the output, whether text can be drawn yet, and input (an
+    // event may uncover the window or change what only the next frames show).
+    const engine::RenderOutput& output = engine::VrDisplay::output();
+    const engine::ViewerParams& v = output.viewer;
+    const float values[] = {static_cast<float>(width),
+                            static_cast<float>(height),
+                            output.stereo ? 1.0f : 0.0f,
+                            output.eyeTextureScale,
+                            v.k1,
+                            v.k2,
+                            v.interLensDistance,
+                            v.screenToLensDistance,
+                            v.fieldOfView,
+                            v.screenWidth,
+                            v.screenHeight,
+                            v.eyeSeparation,
+                            _renderer.fonts().Ready() ? 1.0f : 0.0f};
+    for (float f : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        picture = (picture ^ bits) * 1099511628211ull;
+    }
+    const bool changed = !_pictureShown || _eventsThisFrame || picture != _shownPicture;
+    _shownPicture = picture;
+    _pictureShown = true;
+    return changed;
 }
 
 void WindowFrontend::TakeScreenshot(const std::string& path, int width, int height) {

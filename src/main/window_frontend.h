@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/picture_signature.h"
 #include "engine/sdl_frontend/gl_window.h"
 #include "engine/sdl_frontend/sdl_audio_device.h"
 #include "main/frame_cost.h"
@@ -49,6 +50,10 @@ class WindowFrontend : public Frontend {
     void DropFile(const std::string& path);
     // The time from each frame's start to the next one's.
     FrameTimes& frameTimes() { return _frameTimes; }
+    // Frames run (world steps) and of them the frames drawn and swapped: a frame whose picture
+    // would be the one on screen already is neither (see Frame).
+    int64_t framesRun() const { return _framesRun; }
+    int64_t framesPresented() const { return _framesPresented; }
     // The GL objects held for what still exists: the copies of textures and meshes that are gone
     // are dropped first (the renderer does that only every so many frames).
     engine::gl::ResourceCounts glResourceCounts() {
@@ -66,11 +71,16 @@ class WindowFrontend : public Frontend {
     virtual void DrawView(engine::World& world, int width, int height);
     // True when something else (a headset's runtime) holds the frames to its rate.
     virtual bool paced() const { return false; }
+    // True when this frame must be drawn and swapped even if nothing in it changed. A view that
+    // tracks a head draws every frame; the desktop window draws when its picture changes.
+    virtual bool drawsEveryFrame() const { return paced(); }
     engine::gl::GlRenderer& renderer() { return _renderer; }
     engine::sdl::GlWindow& window() { return _window; }
 
   private:
     void HandleEvents(engine::World& world, bool& quit);
+    // False when the stepped world would draw the picture the window shows already.
+    bool PictureChanged(engine::World& world, int width, int height);
     void TurnHead(float dYaw, float dPitch);
     void TakeScreenshot(const std::string& path, int width, int height);
     // Installs the sound device once its open on the side has finished; true on that frame.
@@ -96,6 +106,12 @@ class WindowFrontend : public Frontend {
     FrameCostMeter _frameCost;
     bool _audio = false;
     FrameTimes _frameTimes;
+    engine::gl::PictureSignature _signature;
+    uint64_t _shownPicture = 0;  // the signature of what the window shows (with _pictureShown)
+    bool _pictureShown = false;
+    bool _eventsThisFrame = false;
+    int64_t _framesRun = 0;
+    int64_t _framesPresented = 0;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::sdl::SdlAudioOpener _audioOpener;
     // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +93,35 @@ TEST_F(DesktopPlayer, AFileGivenOnTheCommandLineOrDroppedPlaysItsSound) {
         if (!Finished()) GTEST_SKIP() << "no window here";
         EXPECT_GT(e2e::PeakOfSound(desktop.sound(), 0, SIZE_MAX), 0.05f) << desktop.log();
     }
+}
+
+// The window runs at 60 frames a second; a frame whose picture would repeat the one on screen is
+// neither drawn nor swapped. Playing, a 24 fps movie draws at most its pictures (and whatever else
+// moves); paused, nothing is drawn once the view is at rest (the keys' hint has faded by 6.4 s).
+TEST_F(DesktopPlayer, FramesWithNothingNewAreNotDrawn) {
+    const std::string movie = Movie("long.mp4", 480, false);
+    ASSERT_TRUE(desktop.Launch({"--play", movie, "--script",
+                                Script("wait-log \"MoviePlayer: first picture\" 60\n"
+                                       "wait 1\npresented start\nwait 2\npresented playing\n"
+                                       "pause\nwait 4\npresented pausing\nwait 2\n"
+                                       "presented paused\nquit\n")}));
+    if (!Finished()) GTEST_SKIP() << "no window here";
+    const std::regex line(R"(presented (\w+): frames (\d+) drawn (\d+))");
+    std::map<std::string, std::pair<int, int>> counts;
+    const std::string log = desktop.log();
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        counts[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+    ASSERT_EQ(counts.count("playing"), 1u) << log;
+    ASSERT_EQ(counts.count("paused"), 1u) << log;
+    const auto [playingFrames, playingDrawn] = counts["playing"];
+    EXPECT_GT(playingDrawn, 0) << log;
+    EXPECT_LE(playingDrawn, playingFrames);
+    // 2 s of a 24 fps movie: 48 pictures, a few more for the wait's end falling late.
+    EXPECT_LE(playingDrawn, 48 + 6) << log;
+    const auto [pausedFrames, pausedDrawn] = counts["paused"];
+    EXPECT_GT(pausedFrames, 0) << "the paused run still steps its frames";
+    EXPECT_EQ(pausedDrawn, 0) << log;
+    EXPECT_THAT(log, HasSubstr("frames run,"));
 }
 
 TEST_F(DesktopPlayer, EachMovieKeyDoesWhatItSaysAndOthersDoNothing) {

@@ -35,6 +35,7 @@ const CommandCase kCases[] = {
     {"screenshot /tmp/shot.png", "screenshot"},
     {"frame-cost 10 empty", "frame-cost 0"},
     {"touch-button AppMain/Canvas/Dialog/OK", "touch-button"},
+    {"presented menu", "presented menu twice"},
     {"drop-file /tmp/movie.mp4", "drop-file"},
 };
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/stable_insertion_sort.h"
 #include "engine/core/world.h"
 #include "engine/gl/lens_outline.h"
 #include "engine/render/camera.h"
@@ -188,8 +189,8 @@ void GlRenderer::DrawCameras(World& world, int width, int height, const RenderOu
     cameras.clear();
     for (Camera* c : registry.cameras())
         if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    StableInsertionSort(cameras.begin(), cameras.end(),
+                        [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     glViewport(0, 0, width, height);
     _depthCleared = false;  // what the target's depth holds is from another frame

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/stable_insertion_sort.h"
 #include "engine/core/world.h"
 #include "engine/ui2d/rect_transform.h"
 #include "engine/ui2d/screen.h"
@@ -72,8 +73,8 @@ void Canvas::RootCanvases(World& world, std::vector<Canvas*>& out) {
     for (Canvas* c : ListFor(world)) {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    StableInsertionSort(out.begin(), out.end(),
+                        [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void Canvas::OnEnable() {
@@ -86,30 +87,46 @@ void Canvas::OnDisable() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+namespace {
+// The live groups on one object, without the list GetComponents would allocate: asked for every
+// 2D element a frame draws or casts a ray at.
+template <class Fn>
+void ForGroupsOn(const GameObject& obj, Fn&& fn) {
+    for (const auto& c : obj.components()) {
+        if (c->dead()) continue;
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) fn(*g);
+    }
+}
+}  // namespace
+
 float CanvasGroup::AlphaOf(const GameObject& obj) {
     float a = 1;
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
-        }
+        ForGroupsOn(t->gameObject(), [&](CanvasGroup& g) {
+            if (g.enabled()) a *= std::clamp(g.alpha, 0.0f, 1.0f);
+        });
     }
     return a;
 }
 
 bool CanvasGroup::BlocksRaycasts(const GameObject& obj) {
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->blocksRaycasts) return false;
-        }
+        bool blocks = true;
+        ForGroupsOn(t->gameObject(), [&](CanvasGroup& g) {
+            if (g.enabled() && !g.blocksRaycasts) blocks = false;
+        });
+        if (!blocks) return false;
     }
     return true;
 }
 
 bool CanvasGroup::Interactable(const GameObject& obj) {
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable) return false;
-        }
+        bool interactable = true;
+        ForGroupsOn(t->gameObject(), [&](CanvasGroup& g) {
+            if (g.enabled() && !g.interactable) interactable = false;
+        });
+        if (!interactable) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/stable_insertion_sort.h"
 #include "engine/core/world.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
@@ -43,13 +44,12 @@ void CollectHits(GameObject& obj, const Vec2& point, int sortingOrder, int& dept
         CollectHits(child->gameObject(), point, sortingOrder, depth, hits);
 }
 
-void SortTopmostFirst(std::vector<RaycastResult>& results) {
-    std::stable_sort(results.begin(), results.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) {
-                         if (a.sortingOrder != b.sortingOrder)
-                             return a.sortingOrder > b.sortingOrder;
-                         return a.depth > b.depth;
-                     });
+template <class It>
+void SortTopmostFirst(It first, It last) {
+    StableInsertionSort(first, last, [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
 }
 
 }  // namespace
@@ -109,14 +109,14 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData& dat
 void EventSystem::RaycastCanvases(World& world, const Vec2& screenPoint,
                                   std::vector<RaycastResult>& results) {
     size_t first = results.size();
-    for (Canvas* canvas : Canvas::RootCanvases(world)) {
+    // Kept from call to call (the main thread's): a frame's ray casts allocate nothing.
+    static std::vector<Canvas*> canvases;
+    Canvas::RootCanvases(world, canvases);
+    for (Canvas* canvas : canvases) {
         int depth = 0;
         CollectHits(canvas->gameObject(), screenPoint, canvas->sortingOrder, depth, results);
     }
-    std::vector<RaycastResult> mine(results.begin() + static_cast<std::ptrdiff_t>(first),
-                                    results.end());
-    SortTopmostFirst(mine);
-    std::copy(mine.begin(), mine.end(), results.begin() + static_cast<std::ptrdiff_t>(first));
+    SortTopmostFirst(results.begin() + static_cast<std::ptrdiff_t>(first), results.end());
 }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
@@ -124,12 +124,10 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     RaycastCanvases(world(), data.position, results);
     for (BaseRaycaster* r : _raycasters) r->Raycast(data, results);
     if (!_raycasters.empty()) {
-        std::stable_sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
-                         [](const RaycastResult& a, const RaycastResult& b) {
-                             if (a.sortingOrder != b.sortingOrder)
-                                 return a.sortingOrder > b.sortingOrder;
-                             return false;
-                         });
+        StableInsertionSort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
+                            [](const RaycastResult& a, const RaycastResult& b) {
+                                return a.sortingOrder > b.sortingOrder;
+                            });
     }
 }
 
