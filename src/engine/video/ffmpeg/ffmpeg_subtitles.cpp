@@ -94,7 +94,8 @@ bool ReadTextSubtitles(const std::string& path, const std::atomic<bool>& stop,
         t.language = Tag(s->metadata, "language");
         t.title = Tag(s->metadata, "title");
         t.codec = desc->name;
-        t.ass = s->codecpar->codec_id == AV_CODEC_ID_ASS || s->codecpar->codec_id == AV_CODEC_ID_SSA;
+        t.ass =
+            s->codecpar->codec_id == AV_CODEC_ID_ASS || s->codecpar->codec_id == AV_CODEC_ID_SSA;
         if (codec->subtitle_header && codec->subtitle_header_size > 0) {
             t.header.assign(reinterpret_cast<const char*>(codec->subtitle_header),
                             static_cast<size_t>(codec->subtitle_header_size));

@@ -97,8 +97,8 @@ std::optional<Track> TrackFromBytes(const std::string& name, std::string_view by
         track.events = ass.events;
         track.nativeAss = true;
     } else {
-        ParseResult cues = ext == ".vtt" || text.starts_with("WEBVTT") ? ParseWebVtt(text)
-                                                                       : ParseSrt(text);
+        ParseResult cues =
+            ext == ".vtt" || text.starts_with("WEBVTT") ? ParseWebVtt(text) : ParseSrt(text);
         if (!cues.recognised) {
             Skipped(name, ext == ".vtt" ? "not WebVTT (no WEBVTT line)" : "no subtitle cue in it");
             return std::nullopt;
@@ -156,8 +156,9 @@ std::optional<Track> TrackFromStream(const std::string& moviePath, const TextSub
     if (s.ass && !s.header.empty() && IsValidUtf8(s.header)) {
         std::string script = s.header;
         if (script.find("[Events]") == std::string::npos) {
-            script += "\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, "
-                      "MarginV, Effect, Text\n";
+            script +=
+                "\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, "
+                "MarginV, Effect, Text\n";
         }
         for (const TextSubtitleEvent& e : s.events) {
             if (e.line.size() > kMaxCueBytes) {

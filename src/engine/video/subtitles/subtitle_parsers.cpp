@@ -115,8 +115,9 @@ void AppendMarkup(std::string& out, std::string_view line, bool vtt) {
                 if (ending) tag.remove_prefix(1);
                 const size_t nameEnd = tag.find_first_of(" .\t");
                 std::string name(tag.substr(0, nameEnd));
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) {
+                    return static_cast<char>(std::tolower(ch));
+                });
                 if (name == "i" || name == "b" || name == "u" || name == "s") {
                     out += "{\\";
                     out += name;
@@ -128,8 +129,8 @@ void AppendMarkup(std::string& out, std::string_view line, bool vtt) {
         }
         if (vtt && c == '&') {
             static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
-                {"&amp;", "&"},         {"&lt;", "<"},  {"&gt;", ">"},  {"&nbsp;", "\\h"},
-                {"&lrm;", "\u200E"},    {"&rlm;", "\u200F"}, {"&quot;", "\""}, {"&apos;", "'"}};
+                {"&amp;", "&"},      {"&lt;", "<"},       {"&gt;", ">"},    {"&nbsp;", "\\h"},
+                {"&lrm;", "\u200E"}, {"&rlm;", "\u200F"}, {"&quot;", "\""}, {"&apos;", "'"}};
             bool matched = false;
             for (const auto& [entity, value] : kEntities) {
                 if (line.substr(i).starts_with(entity)) {
@@ -230,7 +231,7 @@ ParseResult ParseSrt(std::string_view text) {
         }
         AddCue(r, lines, timing + 1, to, start, end, false);
     });
-    r.recognised = !r.cues.empty() || r.tooLong > 0;
+    r.recognised = !r.cues.empty() || r.tooLong > 0 || r.brokenTiming > 0;
     SortCues(r);
     return r;
 }

@@ -124,7 +124,8 @@ bool SubtitleRenderer::Update(int64_t ms, uint8_t* pixels) {
         _validFrom = INT64_MIN;
         _validUntil = INT64_MAX;
         _showing = false;
-        if (wasShowing || trackChanged) std::memset(pixels, 0, size_t{kFrameWidth} * kFrameHeight * 4);
+        if (wasShowing || trackChanged)
+            std::memset(pixels, 0, size_t{kFrameWidth} * kFrameHeight * 4);
         return wasShowing || trackChanged;
     }
     const Loaded& t = _tracks[static_cast<size_t>(_selected)];
@@ -162,8 +163,10 @@ void SubtitleRenderer::Draw(int64_t ms, uint8_t* pixels) {
         uint8_t* row = Row(pixels, y);
         for (int x = x0; x < x1; ++x) {
             // Distance into the corner's circle, for the rounded corners.
-            const int cx = x < x0 + radius ? x0 + radius - x : (x >= x1 - radius ? x - (x1 - radius - 1) : 0);
-            const int cy = y < y0 + radius ? y0 + radius - y : (y >= y1 - radius ? y - (y1 - radius - 1) : 0);
+            const int cx =
+                x < x0 + radius ? x0 + radius - x : (x >= x1 - radius ? x - (x1 - radius - 1) : 0);
+            const int cy =
+                y < y0 + radius ? y0 + radius - y : (y >= y1 - radius ? y - (y1 - radius - 1) : 0);
             if (cx > 0 && cy > 0 && cx * cx + cy * cy > radius * radius) continue;
             uint8_t* d = row + static_cast<size_t>(x) * 4;
             d[0] = backing.r;
