@@ -19,7 +19,7 @@ namespace subs = engine::video::subtitles;
 
 // The frame's pixels on the panel: kFontPixels come out at 2.6 degrees a line at kDistance, so
 // the capitals stand about 1.6 degrees tall, above the smallest reading size.
-constexpr float kPanelWidth = 2.4f;
+constexpr float kPanelWidth = 3.0f;
 constexpr float kPanelHeight = kPanelWidth * subs::kFrameHeight / subs::kFrameWidth;
 
 float WrapDegrees(float d) {
@@ -89,12 +89,12 @@ void ViewerSubtitles::ReapJobs(bool wait) {
 
 void ViewerSubtitles::TakeLoaded() {
     if (!_loading || !_loading->done) return;
-    _loading->thread.join();
+    if (_loading->thread.joinable()) _loading->thread.join();
     _renderer = std::move(_loading->renderer);
     _loading.reset();
     const engine::Color fill = ::Look::PanelFill;
     _renderer->backing = {static_cast<uint8_t>(fill.r * 255), static_cast<uint8_t>(fill.g * 255),
-                          static_cast<uint8_t>(fill.b * 255), 191};
+                          static_cast<uint8_t>(fill.b * 255), 204};
     const size_t n = _renderer->trackCount();
     if (n == 0) {
         engine::Log::Info(engine::Fmt("subtitles: none for {0}", _movie));
@@ -157,6 +157,11 @@ void ViewerSubtitles::Follow() {
 
 void ViewerSubtitles::Update() {
     ReapJobs(false);
+    // A scripted run on the fixed clock comes out the same every time: its pictures wait for the
+    // decoder, and its subtitles for their reading.
+    if (_loading && world().fixedClock() && _loading->thread.joinable()) {
+        _loading->thread.join();
+    }
     TakeLoaded();
     Follow();
     if (!_renderer || !_texture) return;

@@ -39,7 +39,7 @@ class SubtitleRenderer {
     int selected() const { return _selected; }
 
     // The panel behind the text: straight alpha.
-    Rgba8 backing{11, 16, 32, 191};
+    Rgba8 backing{11, 16, 32, 204};
 
     // Brings the frame to the picture at ms. True when the frame changed; pixels (kFrameWidth x
     // kFrameHeight x 4 bytes, rows bottom-up as textures take them) was drawn again.

@@ -10,7 +10,7 @@ namespace engine::video::subtitles {
 
 // The frame libass draws into, and the size of a line of text in it: the viewer maps the frame
 // onto a panel where kFontPixels is the reading size.
-inline constexpr int kFrameWidth = 1024;
+inline constexpr int kFrameWidth = 1280;
 inline constexpr int kFrameHeight = 256;
 inline constexpr int kFontPixels = 58;
 
