@@ -14,16 +14,15 @@ std::string LanguageName(const std::string& code) {
         const char* name;
     };
     static constexpr Name kNames[] = {
-        {"en", "eng", "English"},    {"de", "ger", "German"},  {"fr", "fre", "French"},
-        {"es", "spa", "Spanish"},    {"it", "ita", "Italian"}, {"pt", "por", "Portuguese"},
-        {"nl", "dut", "Dutch"},      {"sv", "swe", "Swedish"}, {"da", "dan", "Danish"},
-        {"no", "nor", "Norwegian"},  {"fi", "fin", "Finnish"}, {"pl", "pol", "Polish"},
-        {"cs", "cze", "Czech"},      {"ru", "rus", "Russian"}, {"uk", "ukr", "Ukrainian"},
-        {"el", "gre", "Greek"},      {"tr", "tur", "Turkish"}, {"ar", "ara", "Arabic"},
-        {"he", "heb", "Hebrew"},     {"hi", "hin", "Hindi"},   {"zh", "chi", "Chinese"},
-        {"ja", "jpn", "Japanese"},   {"ko", "kor", "Korean"},  {"hu", "hun", "Hungarian"},
-        {"ro", "rum", "Romanian"},   {"th", "tha", "Thai"},    {"vi", "vie", "Vietnamese"},
-        {"id", "ind", "Indonesian"},
+        {"en", "eng", "English"},   {"de", "ger", "German"},     {"fr", "fre", "French"},
+        {"es", "spa", "Spanish"},   {"it", "ita", "Italian"},    {"pt", "por", "Portuguese"},
+        {"nl", "dut", "Dutch"},     {"sv", "swe", "Swedish"},    {"da", "dan", "Danish"},
+        {"no", "nor", "Norwegian"}, {"fi", "fin", "Finnish"},    {"pl", "pol", "Polish"},
+        {"cs", "cze", "Czech"},     {"ru", "rus", "Russian"},    {"uk", "ukr", "Ukrainian"},
+        {"el", "gre", "Greek"},     {"tr", "tur", "Turkish"},    {"ar", "ara", "Arabic"},
+        {"he", "heb", "Hebrew"},    {"hi", "hin", "Hindi"},      {"zh", "chi", "Chinese"},
+        {"ja", "jpn", "Japanese"},  {"ko", "kor", "Korean"},     {"hu", "hun", "Hungarian"},
+        {"ro", "rum", "Romanian"},  {"id", "ind", "Indonesian"},
     };
     std::string lower = code;
     std::transform(lower.begin(), lower.end(), lower.begin(),
