@@ -67,6 +67,7 @@ struct Drawn {
     int opaqueText = 0;  // bright, opaque pixels
     int backing = 0;     // dark, translucent ones
     int textTop = -1, textBottom = -1;
+    int textLeft = -1, textRight = -1;
 };
 
 Drawn Look(const std::vector<uint8_t>& px) {
@@ -78,6 +79,8 @@ Drawn Look(const std::vector<uint8_t>& px) {
                 ++d.opaqueText;
                 d.textTop = std::max(d.textTop, y);
                 d.textBottom = d.textBottom < 0 ? y : std::min(d.textBottom, y);
+                d.textRight = std::max(d.textRight, x);
+                d.textLeft = d.textLeft < 0 ? x : std::min(d.textLeft, x);
             } else if (p[3] > 150 && p[3] < 230 && p[0] < 60 && p[2] < 80) {
                 ++d.backing;
             }
@@ -208,4 +211,7 @@ TEST_F(SubtitleTracks, AnAssScriptIsDrawnAtTheReadingSizeWhateverItsOwnFrame) {
     ASSERT_GT(a.opaqueText, 0);
     const int ha = a.textTop - a.textBottom, hb = b.textTop - b.textBottom;
     EXPECT_NEAR(ha, hb, hb / 4 + 2);
+    // Its letters keep their shape: the same words are as wide.
+    const int wa = a.textRight - a.textLeft, wb = b.textRight - b.textLeft;
+    EXPECT_NEAR(wa, wb, wb / 4) << wa << " " << wb;
 }

@@ -61,6 +61,9 @@ void SubtitleRenderer::Load(std::vector<Track> tracks) {
     if (!_renderer) return;
     ass_set_frame_size(_renderer, kFrameWidth, kFrameHeight);
     ass_set_storage_size(_renderer, kFrameWidth, kFrameHeight);
+    // An ASS script's frame is a movie's, not the panel's strip: its positions stretch to the
+    // strip, its letters keep their shape.
+    ass_set_pixel_aspect(_renderer, 1.0);
     ass_set_fonts(_renderer, nullptr, "DejaVu Sans", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
     for (Track& info : tracks) {
         ass_track* track =
