@@ -106,11 +106,12 @@ void ViewerSubtitles::TakeLoaded() {
     }
     engine::Log::Info(
         engine::Fmt("subtitles: {0} track{1} for {2}: {3}", n, n == 1 ? "" : "s", _movie, names));
+    // The overlay's note line is left to what the open said (where the file resumed); V shows
+    // the choice there.
     _renderer->Select(0);
-    ShowChoice(true);
 }
 
-void ViewerSubtitles::ShowChoice(bool opened) {
+void ViewerSubtitles::ShowChoice() {
     std::string text;
     if (!_renderer) {
         text = _loading ? "Subtitles are still being read" : "No subtitles";
@@ -123,8 +124,8 @@ void ViewerSubtitles::ShowChoice(bool opened) {
         text = engine::Fmt("Subtitles: {0} ({1}/{2})", subs::TrackLabel(_renderer->track(i), i),
                            i + 1, _renderer->trackCount());
     }
-    if (!opened) engine::Log::Info("viewer: " + text);
-    if (note) note(opened ? text + ". V changes them." : text);
+    engine::Log::Info("viewer: " + text);
+    if (note) note(text);
 }
 
 void ViewerSubtitles::Cycle() {
@@ -132,7 +133,7 @@ void ViewerSubtitles::Cycle() {
         const int next = _renderer->selected() + 1;
         _renderer->Select(next >= static_cast<int>(_renderer->trackCount()) ? -1 : next);
     }
-    ShowChoice(false);
+    ShowChoice();
 }
 
 void ViewerSubtitles::Follow() {

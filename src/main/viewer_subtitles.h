@@ -57,7 +57,7 @@ class ViewerSubtitles : public engine::Component {
     };
     void TakeLoaded();
     void Follow();
-    void ShowChoice(bool opened);
+    void ShowChoice();
     void ReapJobs(bool wait);
 
     std::unique_ptr<Job> _loading;
