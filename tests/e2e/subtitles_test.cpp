@@ -87,7 +87,22 @@ class DesktopSubtitles : public Subtitles {
     // move over it gives the focus back.
     void Focus() {
         ASSERT_TRUE(desktop.WaitLog("MoviePlayer: first picture", 60)) << desktop.log();
-        ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100"}));
+        ASSERT_TRUE(desktop.Xdo({"mousemove", "--window", "%1", "320", "200"}));
+    }
+    bool PausedByTheWindow() const {
+        const std::string log = desktop.log();
+        const size_t left = log.rfind("window: left; paused");
+        const size_t back = log.rfind("window: back; resumed");
+        return left != std::string::npos && (back == std::string::npos || back < left);
+    }
+    // WaitLog for a line that needs the movie to play on: the window is given the focus back
+    // whenever it lost it meanwhile.
+    bool WaitPlaying(const std::string& text, int seconds = 60) {
+        for (int i = 0; i < seconds; ++i) {
+            if (desktop.WaitLog(text, 1)) return true;
+            if (PausedByTheWindow()) desktop.Xdo({"mousemove", "--window", "%1", "320", "200"});
+        }
+        return false;
     }
     bool Finished() {
         auto status = desktop.Finish(120);
@@ -183,7 +198,7 @@ TEST_F(DesktopSubtitles, TheTextFollowsTheMovieAcrossAPauseAndSeeks) {
     Write("long.srt", "1\n00:00:01,000 --> 00:00:06,000\nLong\n");
     ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"the test is over\" 120\n")}));
     Focus();
-    ASSERT_TRUE(desktop.WaitLog("subtitles: showing \"Long\"", 60)) << desktop.log();
+    ASSERT_TRUE(WaitPlaying("subtitles: showing \"Long\"", 60)) << desktop.log();
     ASSERT_TRUE(desktop.Xdo({"key", "space"}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: paused")) << desktop.log();
     // Back to the start while paused: the text goes with the picture.
@@ -195,7 +210,7 @@ TEST_F(DesktopSubtitles, TheTextFollowsTheMovieAcrossAPauseAndSeeks) {
         << desktop.log();
     ASSERT_TRUE(desktop.Xdo({"key", "space"}));
     ASSERT_TRUE(desktop.WaitLog("MoviePlayer: playing")) << desktop.log();
-    ASSERT_TRUE(desktop.WaitLog("subtitles: cleared", 30)) << desktop.log();
+    ASSERT_TRUE(WaitPlaying("subtitles: cleared", 30)) << desktop.log();
     ASSERT_TRUE(desktop.Xdo({"key", "Escape"}));
     Finished();
     const auto changes = Changes(desktop.log());
@@ -221,7 +236,7 @@ TEST_F(DesktopSubtitles, VGoesThroughTheTracksThenOffIncludingOneInsideTheMovie)
     Write("trip.en.srt", "1\n00:00:00,500 --> 00:00:09,000\nBeside\n");
     ASSERT_TRUE(desktop.Launch({movie, "--script", Script("wait-log \"the test is over\" 120\n")}));
     Focus();
-    ASSERT_TRUE(desktop.WaitLog("subtitles: showing \"Beside\"", 60)) << desktop.log();
+    ASSERT_TRUE(WaitPlaying("subtitles: showing \"Beside\"", 60)) << desktop.log();
     struct Step {
         const char* note;
         const char* change;
@@ -235,7 +250,7 @@ TEST_F(DesktopSubtitles, VGoesThroughTheTracksThenOffIncludingOneInsideTheMovie)
         SCOPED_TRACE(s.note);
         ASSERT_TRUE(desktop.Xdo({"key", "v"}));
         EXPECT_TRUE(desktop.WaitLog(s.note)) << desktop.log();
-        EXPECT_TRUE(desktop.WaitLog(s.change)) << desktop.log();
+        EXPECT_TRUE(WaitPlaying(s.change)) << desktop.log();
     }
     ASSERT_TRUE(desktop.Xdo({"key", "Escape"}));
     Finished();
@@ -253,12 +268,12 @@ TEST_F(DesktopSubtitles, TheTextStandsBelowTheMiddleAtReadingSizeAndTurnsWithThe
                 (dir / "turned.png") + "\nwait-log \"now yaw 45 pitch 20\" 120\nwait 4\n" +
                 "screenshot " + (dir / "down.png") + "\nquit\n")}));
     Focus();
-    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    ASSERT_TRUE(WaitPlaying("screenshot saved", 60)) << desktop.log();
     // 0.15 degrees a pixel: 45 degrees to the right, then 20 down.
     ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative",
                              "--", "300", "0", "mouseup", "1"}));
     ASSERT_TRUE(desktop.WaitLog("now yaw 45 pitch 0")) << desktop.log();
-    ASSERT_TRUE(desktop.WaitLog("screenshot saved", 60)) << desktop.log();
+    ASSERT_TRUE(WaitPlaying("screenshot saved", 60)) << desktop.log();
     ASSERT_TRUE(desktop.Xdo({"mousemove", "640", "100", "mousedown", "1", "mousemove_relative",
                              "--", "0", "133", "mouseup", "1"}));
     ASSERT_TRUE(desktop.WaitLog("now yaw 45 pitch 20")) << desktop.log();
@@ -297,6 +312,7 @@ TEST_F(DesktopSubtitles, BothEyesOfTheStereoViewShowTheTextAtTheSamePlace) {
                                 Script("wait-log \"subtitles: showing\" 60\nwait 7\nscreenshot " +
                                        (dir / "pair.png") + "\nquit\n")}));
     Focus();
+    ASSERT_TRUE(WaitPlaying("screenshot saved", 60)) << desktop.log();
     if (!Finished()) GTEST_SKIP() << "no window here";
     auto shot = Shot("pair.png");
     ASSERT_TRUE(shot);
