@@ -53,7 +53,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     app.footer(
         "Keys in the viewer: Space/K pause and play, Left/Right seek 5 s (Shift: 30 s), J/L 10 s,\n"
         "Up/Down volume, M mute, F/F11 full screen, R recentre the view, N/P next/previous file,\n"
-        "Home/End the start/end, Esc leaves full screen, then quits. The mouse: left-drag looks,\n"
+        "Home/End the start/end, V the next subtitle track (then none), Esc leaves full screen,\n"
+        "then quits. The mouse: left-drag looks,\n"
         "the wheel zooms, a double click toggles full screen, a click on the bar seeks.");
     app.add_option("--layout", options.layout,
                    "With --play: where each eye's picture lies in the frame, whatever the file "
@@ -68,6 +69,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         })
         ->option_text(
             "equirect|equirect180|fisheye[:DEG]|dual-fisheye[:DEG]|cubemap|cubemap-6x1|eac|flat");
+    app.add_option("--sub", options.subtitles,
+                   "With --play: show this SRT, WebVTT or ASS/SSA subtitle file with the first "
+                   "movie (files beside a movie with its name, movie.en.srt, and the text tracks "
+                   "inside it are found without it)")
+        ->check(CLI::ExistingFile)
+        ->option_text("FILE");
     app.add_option("--hwdec", options.hwdec,
                    "Decode movies on the graphics card (VA-API, then VDPAU) when the machine has "
                    "one (auto, by default), or always in software (no)")
@@ -97,8 +104,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
     options.rig = rig == "hmd" ? RigChoice::Hmd : RigChoice::Smartphone;
     options.stereoView = view == "stereo";
     if (options.play.empty() && options.files.empty() &&
-        (!options.layout.empty() || !options.projection.empty() || view != "mono")) {
-        std::cerr << "spherecast: --layout, --projection and --view go with --play\n";
+        (!options.layout.empty() || !options.projection.empty() || view != "mono" ||
+         !options.subtitles.empty())) {
+        std::cerr << "spherecast: --layout, --projection, --view and --sub go with --play\n";
         return EXIT_USAGE;
     }
     return -1;

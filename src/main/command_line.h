@@ -26,6 +26,7 @@ struct CommandLine {
     std::string layout;          // empty, "mono", "top-bottom" or "side-by-side"
     std::string projection;      // empty, or what ParseProjectionOption reads
     std::string hwdec = "auto";  // "auto" or "no"
+    std::string subtitles;       // --sub: a subtitle file for the first movie
     bool stereoView = false;     // --view stereo: one picture per eye
 };
 

@@ -24,6 +24,7 @@ enum class PlayerKey {
     Previous,
     ToStart,
     ToEnd,
+    NextSubtitles,
 };
 
 // The mouse over the viewer's window: where it is (drawable pixels, origin at the lower left)

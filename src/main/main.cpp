@@ -131,6 +131,8 @@ int Run(const CommandLine& options, std::optional<Script> script) {
             viewerOptions.headMountedRig = options.rig == RigChoice::Hmd;
             viewerOptions.stereoView = options.stereoView;
             viewerOptions.positionsFile = ResumeStore::DefaultPath();
+            if (!options.subtitles.empty())
+                viewerOptions.subtitleFile = std::filesystem::absolute(options.subtitles).string();
             BuildViewer(world, viewerOptions);
         });
 

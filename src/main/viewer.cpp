@@ -25,6 +25,7 @@
 #include "engine/video/media_module_loader.h"
 #include "main/resume_store.h"
 #include "main/viewer_overlay.h"
+#include "main/viewer_subtitles.h"
 #include "platform/vr/head_pose.h"
 #include "platform/vr/vr_layer.h"
 
@@ -54,6 +55,8 @@ struct ViewerSession {
     std::optional<ResumeStore> positions;
     engine::Ref<ViewerOverlay> overlay;
     bool scrubbing = false;
+    engine::Ref<ViewerSubtitles> subtitles;
+    std::string subtitleFile;  // --sub, for the first file of the list
 };
 
 void Note(ViewerSession& session, const std::string& text) {
@@ -107,6 +110,24 @@ void ApplyVolume(ViewerSession& session, engine::MediaPlayer* media) {
 
 void OnLeave(engine::World& world, Scene::MoviePlayer::LeaveReason why);
 
+void BuildSubtitles(engine::World& world, ViewerSession& session) {
+    session.subtitles = ViewerSubtitles::Build(world);
+    session.subtitles->media = [&world]() -> const engine::MediaPlayer* {
+        return CurrentMedia(world);
+    };
+    session.subtitles->head = []() -> engine::Transform* {
+        auto* rig = Scene::PlayerRig();
+        return rig && rig->centerCamera ? &rig->centerCamera->transform() : nullptr;
+    };
+    session.subtitles->note = [&session](const std::string& text) { Note(session, text); };
+}
+
+void OpenSubtitles(ViewerSession& session, const std::string& path) {
+    if (!session.subtitles) return;
+    const bool first = !session.items.empty() && session.items[session.index] == path;
+    session.subtitles->Open(path, first && session.index == 0 ? session.subtitleFile : "");
+}
+
 void StartPlayer(engine::World& world, ViewerSession& session, const std::string& path,
                  const engine::video::LayoutOverrides& layout, bool paused) {
     NotePosition(session);
@@ -138,6 +159,7 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
         session.overlay->Note("");
     }
     player->PlayFile(path, layout);
+    OpenSubtitles(session, path);
     if (paused) {
         player->SetUserPaused(true);
         return;
@@ -354,6 +376,8 @@ void BuildViewer(engine::World& world, const ViewerOptions& options) {
         session.overlay = ViewerOverlay::Build(world, &base->centerCamera->transform());
         session.overlay->source = [&world] { return CurrentState(world); };
     }
+    session.subtitleFile = options.subtitleFile;
+    BuildSubtitles(world, session);
     if (!options.positionsFile.empty()) {
         session.positions.emplace(options.positionsFile);
         session.positions->Load();
@@ -480,6 +504,9 @@ void ViewerKey(engine::World& world, PlayerKey key) {
             break;
         case PlayerKey::Previous:
             Skip(world, *session, -1);
+            break;
+        case PlayerKey::NextSubtitles:
+            if (session->subtitles) session->subtitles->Cycle();
             break;
     }
 }

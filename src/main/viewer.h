@@ -21,6 +21,8 @@ struct ViewerOptions {
     bool stereoView = false;  // the smartphone rig's two-lens view
     // Where each file was left (ResumeStore); empty keeps nothing.
     std::string positionsFile;
+    // --sub: shown with the first file of the list (absolute).
+    std::string subtitleFile;
 };
 
 // "mono", "top-bottom", "side-by-side"; nullopt for anything else (and for empty).

@@ -24,7 +24,7 @@ constexpr float kBarHeight = 0.03f;
 constexpr float kFadeSeconds = 0.4f;
 constexpr const char* kHint =
     "Space pause   \u2190 \u2192 seek   \u2191 \u2193 volume   M mute   F full screen   N P next, "
-    "previous   Esc quit";
+    "previous   V subtitles   Esc quit";
 
 std::shared_ptr<engine::Material> Look(std::shared_ptr<engine::Texture2D> picture) {
     auto m = engine::Material::Create(Services::ShaderNames::UNLIT);

@@ -93,6 +93,8 @@ std::optional<PlayerKey> PlayerKeyFor(SDL_Keycode key, bool shift, bool repeat) 
             return PlayerKey::ToStart;
         case SDLK_END:
             return PlayerKey::ToEnd;
+        case SDLK_v:
+            return PlayerKey::NextSubtitles;
         default:
             return std::nullopt;
     }

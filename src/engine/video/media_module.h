@@ -9,10 +9,12 @@
 // anything here does. The module is never unloaded: pictures it made (and their deleters) may
 // outlive every decoder.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/video/hw_decoding.h"
 
@@ -104,7 +106,23 @@ class MediaFile {
     virtual int ReadAhead(std::string& error) = 0;
 };
 
-constexpr int kMediaModuleAbi = 2;
+// A text subtitle track of the file, read whole: its events as FFmpeg's decoders give them
+// ("ReadOrder,Layer,Style,Name,MarginL,MarginR,MarginV,Effect,Text", the text in ASS markup).
+struct TextSubtitleEvent {
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    std::string line;
+};
+struct TextSubtitleStream {
+    int index = 0;  // the stream's number in the file
+    std::string language, title, codec;
+    bool ass = false;    // an ASS/SSA track: header holds its script's styles
+    std::string header;  // the script before the events
+    std::vector<TextSubtitleEvent> events;
+    size_t tooLong = 0;  // events left out for their size
+};
+
+constexpr int kMediaModuleAbi = 3;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;
@@ -115,6 +133,11 @@ struct MediaModule {
                                        MediaHost& host, std::string& error) = nullptr;
     // Quiet nests: the library's own messages are silenced while any quiet is on.
     void (*setQuietLog)(bool quiet) = nullptr;
+    // Reads the text subtitle tracks of path, demuxing nothing else (bitmap tracks are left
+    // out). Blocks for as long as reading the file takes; stop cuts it short. False, with error,
+    // when the file cannot be opened.
+    bool (*readTextSubtitles)(const std::string& path, const std::atomic<bool>& stop,
+                              std::vector<TextSubtitleStream>& out, std::string& error) = nullptr;
 };
 
 // The module's one exported symbol; null when it was built for another kMediaModuleAbi.

@@ -28,6 +28,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/video/ffmpeg/ffmpeg_subtitles.h"
 #include "engine/video/media_module.h"
 
 namespace engine::video {
@@ -680,7 +681,7 @@ void SetQuietLog(bool quiet) {
     }
 }
 
-const MediaModule kModule{kMediaModuleAbi, &OpenFile, &SetQuietLog};
+const MediaModule kModule{kMediaModuleAbi, &OpenFile, &SetQuietLog, &ReadTextSubtitles};
 
 }  // namespace
 }  // namespace engine::video
