@@ -171,6 +171,20 @@ def movie_files():
     put(t, "broken_huge_enum.json", "{\"movie_file\": [{\"lang_type\": 4294967296}]}")
 
 
+def push_topics():
+    t = "push_topics"
+    json_common(t)
+    put(t, "ok_saved.json", json.dumps({"leaving": ["/topics/es-other"],
+                                        "subscribed": ["/topics/language-en", "/topics/en-us"]},
+                                       indent=2))
+    put(t, "ok_empty_lists.json", "{\n  \"leaving\": [],\n  \"subscribed\": []\n}")
+    put(t, "ok_repeats_and_bad_names.json",
+        "{\"subscribed\": [\"/topics/a\", \"/topics/a\", \"a\", \"/topics/\", \"/topics/a b\","
+        " \"/topics/%7e\", \"/topics/" + "x" * 901 + "\"]}")
+    put(t, "broken_wrong_types.json", "{\"subscribed\": \"/topics/a\", \"leaving\": [1, null, {}]}")
+    put(t, "broken_nul_in_topic.json", "{\"subscribed\": [\"/topics/a\\u0000b\"]}")
+
+
 def manifest():
     t = "manifest"
     json_common(t)
@@ -447,8 +461,8 @@ def server_request():
 
 
 def main():
-    for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, manifest, image, wave,
-              file_naming, zips, unzip_entries, script, text_layout, server_request):
+    for f in (config, host_settings, app_settings, text_table, catalogue, movie_files, push_topics, manifest,
+              image, wave, file_naming, zips, unzip_entries, script, text_layout, server_request):
         f()
     return 0
 

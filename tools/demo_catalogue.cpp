@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/catalogue_file.h"
+
 namespace demo {
 namespace {
 
@@ -203,24 +205,18 @@ std::string CataloguePath(std::string_view language, std::string_view region) {
 
 std::string CatalogueJson(std::string_view language, std::string_view region,
                           std::int64_t generatedAt) {
-    nlohmann::ordered_json list;
-    list["version"] = 1;
-    list["android_version"] = 2;
-    list["ios_version"] = 1;
-    list["date"] = generatedAt;
-    list["language"] = language;
-    list["region"] = region;
-    list["movie_list"] = nlohmann::ordered_json::array();
-    nlohmann::ordered_json custom = nlohmann::ordered_json::array();
+    CatalogueFile file;
+    file.language = language;
+    file.region = region;
+    file.date = generatedAt;
     int id = 0;
     for (const DemoMovie& movie : DemoMovies()) {
         ++id;
         if (!InRegion(movie, region)) continue;
-        nlohmann::ordered_json entry = Entry(movie, id, language, region, generatedAt);
-        (movie.branching ? custom : list["movie_list"]).push_back(std::move(entry));
+        (movie.branching ? file.customMovies : file.movies)
+            .push_back(Entry(movie, id, language, region, generatedAt));
     }
-    list["add_json"]["custom_movie_list"] = std::move(custom);
-    return list.dump(2) + "\n";
+    return CatalogueFileJson(file);
 }
 
 std::string PublishDescription(std::int64_t generatedAt) {

@@ -26,8 +26,8 @@ extern "C" {
 
 #include "engine/gl/gl_calls.h"
 #include "engine/gl/gl_shaders.h"
-#include "engine/gl/gl_window.h"
 #include "engine/gl/lens_outline.h"
+#include "engine/sdl_frontend/gl_window.h"
 #include "engine/vr/vr_display.h"
 
 namespace {
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player_limit: %s is not a 4:2:0 movie FFmpeg decodes\n", argv[1]);
         return 1;
     }
-    engine::gl::GlWindow window;
+    engine::sdl::GlWindow window;
     std::string error;
     if (!window.Open({}, error)) {
         std::fprintf(stderr, "player_limit: %s\n", error.c_str());

@@ -28,13 +28,13 @@
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_resources.h"
-#include "engine/gl/gl_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_library.h"
+#include "engine/sdl_frontend/gl_window.h"
 #include "engine/ui2d/canvas.h"
 #include "engine/ui2d/graphic.h"
 #include "engine/ui2d/rect_transform.h"
@@ -46,10 +46,10 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-gl::GlWindow* Window() {
-    static gl::GlWindow* w = [] {
-        auto* win = new gl::GlWindow();
-        gl::WindowOptions o;
+sdl::GlWindow* Window() {
+    static sdl::GlWindow* w = [] {
+        auto* win = new sdl::GlWindow();
+        sdl::WindowOptions o;
         o.width = WIDTH;
         o.height = HEIGHT;
         o.vsync = false;
@@ -58,7 +58,7 @@ gl::GlWindow* Window() {
         if (!win->Open(o, error)) {
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
             delete win;
-            return static_cast<gl::GlWindow*>(nullptr);
+            return static_cast<sdl::GlWindow*>(nullptr);
         }
         return win;
     }();

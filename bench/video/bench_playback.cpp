@@ -33,12 +33,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
-#include "engine/gl/gl_window.h"
-#include "engine/gl/sdl_audio_device.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/sdl_frontend/gl_window.h"
+#include "engine/sdl_frontend/sdl_audio_device.h"
 #include "engine/video/media_player.h"
 
 using namespace engine;
@@ -73,8 +73,8 @@ void BM_Playback(benchmark::State& state) {
         state.SkipWithError("cannot make the movie");
         return;
     }
-    gl::GlWindow window;
-    gl::WindowOptions o;
+    sdl::GlWindow window;
+    sdl::WindowOptions o;
     o.width = WIDTH;
     o.height = HEIGHT;
     o.vsync = false;
@@ -84,7 +84,7 @@ void BM_Playback(benchmark::State& state) {
         state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
         return;
     }
-    auto device = gl::SdlAudioDevice::Open(error);
+    auto device = sdl::SdlAudioDevice::Open(error);
     if (!device) {
         state.SkipWithError(error.c_str());
         return;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/gl/gl_calls.h"
-#include "engine/gl/gl_window.h"
+#include "engine/sdl_frontend/gl_window.h"
 #include "main/xr/xr_session.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
-    engine::gl::GlWindow window;
-    engine::gl::WindowOptions options;
+    engine::sdl::GlWindow window;
+    engine::sdl::WindowOptions options;
     options.visible = false;
     options.vsync = false;
     if (!window.Open(options, why) || !session->Start(window.egl(), why)) {

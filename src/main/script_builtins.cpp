@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/core/format.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 
 namespace {
 
@@ -65,40 +65,33 @@ std::unique_ptr<ScriptCommand> NoArgs(const std::string& name, const std::vector
 
 }  // namespace
 
-void ScriptCommands::RegisterBuiltins() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Register("wait",
-                 [](const std::vector<std::string>& args,
-                    std::string& error) -> std::unique_ptr<ScriptCommand> {
-                     double seconds = 0;
-                     if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
-                         error = "usage: wait SECONDS (a number of seconds, 0 or more)";
-                         return nullptr;
-                     }
-                     return std::make_unique<WaitCommand>(seconds);
-                 });
-        Register("wait-log",
-                 [](const std::vector<std::string>& args,
-                    std::string& error) -> std::unique_ptr<ScriptCommand> {
-                     double timeout = DEFAULT_WAIT_LOG_TIMEOUT;
-                     if (args.empty() || args.size() > 2 || args[0].empty() ||
-                         (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
-                         error = "usage: wait-log TEXT [TIMEOUT] (quote TEXT that has blanks)";
-                         return nullptr;
-                     }
-                     return std::make_unique<WaitLogCommand>(args[0], timeout);
-                 });
-        Register("pause", [](const std::vector<std::string>& args, std::string& error) {
-            return NoArgs("pause", args, error,
-                          [](ScriptContext& c) { c.world().SetPaused(true); });
-        });
-        Register("resume", [](const std::vector<std::string>& args, std::string& error) {
-            return NoArgs("resume", args, error,
-                          [](ScriptContext& c) { c.world().SetPaused(false); });
-        });
-        Register("quit", [](const std::vector<std::string>& args, std::string& error) {
-            return NoArgs("quit", args, error, [](ScriptContext& c) { c.world().RequestQuit(); });
-        });
-    });
+std::unique_ptr<ScriptCommand> ParseWait(const ScriptArgs& args, std::string& error) {
+    double seconds = 0;
+    if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
+        error = "usage: wait SECONDS (a number of seconds, 0 or more)";
+        return nullptr;
+    }
+    return std::make_unique<WaitCommand>(seconds);
+}
+
+std::unique_ptr<ScriptCommand> ParseWaitLog(const ScriptArgs& args, std::string& error) {
+    double timeout = DEFAULT_WAIT_LOG_TIMEOUT;
+    if (args.empty() || args.size() > 2 || args[0].empty() ||
+        (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
+        error = "usage: wait-log TEXT [TIMEOUT] (quote TEXT that has blanks)";
+        return nullptr;
+    }
+    return std::make_unique<WaitLogCommand>(args[0], timeout);
+}
+
+std::unique_ptr<ScriptCommand> ParsePause(const ScriptArgs& args, std::string& error) {
+    return NoArgs("pause", args, error, [](ScriptContext& c) { c.world().SetPaused(true); });
+}
+
+std::unique_ptr<ScriptCommand> ParseResume(const ScriptArgs& args, std::string& error) {
+    return NoArgs("resume", args, error, [](ScriptContext& c) { c.world().SetPaused(false); });
+}
+
+std::unique_ptr<ScriptCommand> ParseQuit(const ScriptArgs& args, std::string& error) {
+    return NoArgs("quit", args, error, [](ScriptContext& c) { c.world().RequestQuit(); });
 }

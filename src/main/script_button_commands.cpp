@@ -15,7 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/rect_transform.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 #include "main/script_targets.h"
 
 namespace {
@@ -72,18 +72,12 @@ void ListButtons(ScriptContext& context) {
     engine::Log::Info("buttons listed: " + std::to_string(count));
 }
 
-void RegisterButtonCommands() {
-    ScriptCommands::Register("list-buttons",
-                             [](const std::vector<std::string>& args,
-                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-                                 if (!args.empty()) {
-                                     error = "list-buttons takes no arguments";
-                                     return nullptr;
-                                 }
-                                 return MakeInstantCommand(ListButtons);
-                             });
-}
-
-const bool registered = (RegisterButtonCommands(), true);
-
 }  // namespace
+
+std::unique_ptr<ScriptCommand> ParseListButtons(const ScriptArgs& args, std::string& error) {
+    if (!args.empty()) {
+        error = "list-buttons takes no arguments";
+        return nullptr;
+    }
+    return MakeInstantCommand(ListButtons);
+}

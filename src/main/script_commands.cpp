@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "main/script_command_table.h"
 
 ScriptContext::ScriptContext(engine::World& world, const AppOptions& options, Frontend* frontend)
     : _world(world), _options(options), _frontend(frontend) {
@@ -44,6 +45,10 @@ std::optional<size_t> ScriptContext::FindLogLine(std::string_view part, size_t f
 
 namespace {
 struct Registry {
+    Registry() {
+        for (const ScriptCommandEntry& entry : ScriptCommandTable())
+            factories.emplace(entry.name, entry.parse);
+    }
     std::mutex mutex;
     std::map<std::string, ScriptCommandFactory, std::less<>> factories;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Script commands and their registry. Each subsystem adds its own commands with
-// ScriptCommands::Register; the runner knows none of them by name.
+// Script commands and their registry. The registry starts out holding every command of the
+// table in script_command_table.cpp (the one place that lists them); the runner knows none of
+// them by name, and a test may add or replace one with ScriptCommands::Register.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -83,8 +84,6 @@ class ScriptCommands {
     static void Register(const std::string& name, ScriptCommandFactory factory);
     static const ScriptCommandFactory* Find(std::string_view name);
     static std::vector<std::string> Names();
-    // wait, wait-log, pause, resume, quit. Safe to call more than once.
-    static void RegisterBuiltins();
 };
 
 // The time-out of a wait for something to happen (a log line, a scene). It passes once the time

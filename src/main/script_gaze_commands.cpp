@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui2d/input.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 #include "main/script_targets.h"
 #include "platform/accelerometer/accelerometer.h"
 #include "platform/touch_pad/touch_pad.h"
@@ -146,84 +146,67 @@ class WaitSceneCommand : public ScriptCommand {
     WaitDeadline _deadline;
 };
 
-void RegisterGazeCommands() {
-    ScriptCommands::Register(
-        "look",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            double yaw = 0, pitch = 0, seconds = 0;
-            const bool ok = (args.size() == 2 || (args.size() == 4 && args[2] == "over" &&
-                                                  ParseSeconds(args[3], seconds))) &&
-                            ParseNumber(args[0], yaw) && ParseNumber(args[1], pitch);
-            if (!ok) {
-                error = "usage: look YAW PITCH [over SECONDS] (degrees; positive pitch looks down)";
-                return nullptr;
-            }
-            return std::make_unique<LookCommand>(static_cast<float>(yaw), static_cast<float>(pitch),
-                                                 seconds);
-        });
-    ScriptCommands::Register(
-        "gaze-at",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1 || args[0].empty()) {
-                error = "usage: gaze-at OBJECT (a path or a name)";
-                return nullptr;
-            }
-            std::string name = args[0];
-            return MakeInstantCommand([name](ScriptContext& c) { GazeAt(c, name); });
-        });
-    ScriptCommands::Register(
-        "shake",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (!args.empty()) {
-                error = "shake takes no arguments";
-                return nullptr;
-            }
-            return MakeInstantCommand([](ScriptContext&) { platform::Accelerometer::Shake(); });
-        });
-    ScriptCommands::Register(
-        "tap",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            double x = 0, y = 0;
-            if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
-                error = "usage: tap X Y (pixels)";
-                return nullptr;
-            }
-            return std::make_unique<TapCommand>(static_cast<float>(x), static_cast<float>(y));
-        });
-    ScriptCommands::Register("wait-scene",
-                             [](const std::vector<std::string>& args,
-                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-                                 double timeout = DEFAULT_SCENE_TIMEOUT;
-                                 if (args.empty() || args.size() > 2 || args[0].empty() ||
-                                     (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
-                                     error = "usage: wait-scene NAME [TIMEOUT]";
-                                     return nullptr;
-                                 }
-                                 return std::make_unique<WaitSceneCommand>(args[0], timeout);
-                             });
-    ScriptCommands::Register(
-        "expect-scene",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1 || args[0].empty()) {
-                error = "usage: expect-scene NAME";
-                return nullptr;
-            }
-            std::string name = args[0];
-            return MakeInstantCommand([name](ScriptContext& c) {
-                const std::string now = Scene::SceneManager::currentName();
-                if (now != name)
-                    c.Fail(engine::Fmt("expect-scene: the scene is {0}, not {1}",
-                                       now.empty() ? std::string("none") : now, name));
-            });
-        });
+}  // namespace
+
+std::unique_ptr<ScriptCommand> ParseLook(const ScriptArgs& args, std::string& error) {
+    double yaw = 0, pitch = 0, seconds = 0;
+    const bool ok = (args.size() == 2 ||
+                     (args.size() == 4 && args[2] == "over" && ParseSeconds(args[3], seconds))) &&
+                    ParseNumber(args[0], yaw) && ParseNumber(args[1], pitch);
+    if (!ok) {
+        error = "usage: look YAW PITCH [over SECONDS] (degrees; positive pitch looks down)";
+        return nullptr;
+    }
+    return std::make_unique<LookCommand>(static_cast<float>(yaw), static_cast<float>(pitch),
+                                         seconds);
 }
 
-// Joins the registry when the executable starts (the registry is built on first use).
-const bool registered = (RegisterGazeCommands(), true);
+std::unique_ptr<ScriptCommand> ParseGazeAt(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: gaze-at OBJECT (a path or a name)";
+        return nullptr;
+    }
+    std::string name = args[0];
+    return MakeInstantCommand([name](ScriptContext& c) { GazeAt(c, name); });
+}
 
-}  // namespace
+std::unique_ptr<ScriptCommand> ParseShake(const ScriptArgs& args, std::string& error) {
+    if (!args.empty()) {
+        error = "shake takes no arguments";
+        return nullptr;
+    }
+    return MakeInstantCommand([](ScriptContext&) { platform::Accelerometer::Shake(); });
+}
+
+std::unique_ptr<ScriptCommand> ParseTap(const ScriptArgs& args, std::string& error) {
+    double x = 0, y = 0;
+    if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
+        error = "usage: tap X Y (pixels)";
+        return nullptr;
+    }
+    return std::make_unique<TapCommand>(static_cast<float>(x), static_cast<float>(y));
+}
+
+std::unique_ptr<ScriptCommand> ParseWaitScene(const ScriptArgs& args, std::string& error) {
+    double timeout = DEFAULT_SCENE_TIMEOUT;
+    if (args.empty() || args.size() > 2 || args[0].empty() ||
+        (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
+        error = "usage: wait-scene NAME [TIMEOUT]";
+        return nullptr;
+    }
+    return std::make_unique<WaitSceneCommand>(args[0], timeout);
+}
+
+std::unique_ptr<ScriptCommand> ParseExpectScene(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: expect-scene NAME";
+        return nullptr;
+    }
+    std::string name = args[0];
+    return MakeInstantCommand([name](ScriptContext& c) {
+        const std::string now = Scene::SceneManager::currentName();
+        if (now != name)
+            c.Fail(engine::Fmt("expect-scene: the scene is {0}, not {1}",
+                               now.empty() ? std::string("none") : now, name));
+    });
+}

@@ -68,7 +68,6 @@ std::string WithoutComment(std::string_view line) {
 }  // namespace
 
 engine::Result<Script> ParseScript(std::string_view text, const std::string& fileName) {
-    ScriptCommands::RegisterBuiltins();
     Script script;
     int number = 0;
     size_t pos = 0;

@@ -9,36 +9,24 @@
 #include "app/core/scenes/tutorial.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 
-namespace {
-
-void RegisterSceneCommands() {
-    ScriptCommands::Register(
-        "open-scene",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1 || args[0].empty()) {
-                error = "usage: open-scene NAME";
-                return nullptr;
-            }
-            std::string name = args[0];
-            return MakeInstantCommand([name](ScriptContext& c) {
-                if (!Scene::SceneManager::app()) {
-                    c.Fail("open-scene: the scene manager has not started yet");
-                    return;
-                }
-                engine::Log::Info(engine::Fmt("open-scene {0}", name));
-                Scene::SceneManager::ChangeScene(name, [](Interface::IScene* scene) {
-                    if (!scene) return;
-                    if (auto* tutorial = scene->gameObject().GetComponent<Scene::Tutorial>())
-                        tutorial->LoadedInit();
-                });
-            });
+std::unique_ptr<ScriptCommand> ParseOpenScene(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: open-scene NAME";
+        return nullptr;
+    }
+    std::string name = args[0];
+    return MakeInstantCommand([name](ScriptContext& c) {
+        if (!Scene::SceneManager::app()) {
+            c.Fail("open-scene: the scene manager has not started yet");
+            return;
+        }
+        engine::Log::Info(engine::Fmt("open-scene {0}", name));
+        Scene::SceneManager::ChangeScene(name, [](Interface::IScene* scene) {
+            if (!scene) return;
+            if (auto* tutorial = scene->gameObject().GetComponent<Scene::Tutorial>())
+                tutorial->LoadedInit();
         });
+    });
 }
-
-// Joins the registry when the executable starts (the registry is built on first use).
-const bool registered = (RegisterSceneCommands(), true);
-
-}  // namespace

@@ -21,7 +21,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 #include "main/window_frontend.h"
 
 namespace {
@@ -91,22 +91,14 @@ std::string StatsLine(ScriptContext& context, const std::string& label) {
     return line;
 }
 
-void RegisterStatsCommand() {
-    ScriptCommands::Register("stats",
-                             [](const std::vector<std::string>& args,
-                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-                                 if (args.size() > 1) {
-                                     error = "usage: stats [LABEL]";
-                                     return nullptr;
-                                 }
-                                 std::string label = args.empty() ? std::string("-") : args[0];
-                                 return MakeInstantCommand([label](ScriptContext& c) {
-                                     engine::Log::Info(StatsLine(c, label));
-                                 });
-                             });
-}
-
-// Joins the registry when the executable starts (the registry is built on first use).
-const bool registered = (RegisterStatsCommand(), true);
-
 }  // namespace
+
+std::unique_ptr<ScriptCommand> ParseStats(const ScriptArgs& args, std::string& error) {
+    if (args.size() > 1) {
+        error = "usage: stats [LABEL]";
+        return nullptr;
+    }
+    std::string label = args.empty() ? std::string("-") : args[0];
+    return MakeInstantCommand(
+        [label](ScriptContext& c) { engine::Log::Info(StatsLine(c, label)); });
+}

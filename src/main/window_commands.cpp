@@ -14,7 +14,7 @@
 #include "engine/ui2d/button.h"
 #include "engine/ui2d/event_system.h"
 #include "engine/ui2d/rect_transform.h"
-#include "main/script_commands.h"
+#include "main/script_command_table.h"
 #include "main/script_targets.h"
 #include "main/viewer.h"
 #include "main/window_frontend.h"
@@ -101,52 +101,6 @@ void TouchButton(ScriptContext& context, const std::string& name) {
     }
 }
 
-void RegisterWindowCommands() {
-    ScriptCommands::Register("screenshot",
-                             [](const std::vector<std::string>& args,
-                                std::string& error) -> std::unique_ptr<ScriptCommand> {
-                                 if (args.size() != 1 || args[0].empty()) {
-                                     error = "usage: screenshot FILE (a .png path)";
-                                     return nullptr;
-                                 }
-                                 return std::make_unique<ScreenshotCommand>(args[0]);
-                             });
-    ScriptCommands::Register(
-        "frame-cost",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            const char* usage = "usage: frame-cost FRAMES [empty] (FRAMES from 1 to 100000)";
-            if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "empty")) {
-                error = usage;
-                return nullptr;
-            }
-            int frames = 0;
-            try {
-                size_t used = 0;
-                frames = std::stoi(args[0], &used);
-                if (used != args[0].size()) frames = 0;
-            } catch (const std::exception&) {
-                frames = 0;
-            }
-            if (frames < 1 || frames > 100000) {
-                error = usage;
-                return nullptr;
-            }
-            return std::make_unique<FrameCostCommand>(frames, args.size() == 2);
-        });
-    ScriptCommands::Register(
-        "touch-button",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1 || args[0].empty()) {
-                error = "usage: touch-button OBJECT";
-                return nullptr;
-            }
-            std::string name = args[0];
-            return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
-        });
-}
-
 void DropFile(ScriptContext& context, const std::string& path) {
     if (auto* window = dynamic_cast<WindowFrontend*>(context.frontend())) {
         window->DropFile(path);
@@ -155,20 +109,51 @@ void DropFile(ScriptContext& context, const std::string& path) {
     OpenDroppedFile(context.world(), path);
 }
 
-void RegisterDropCommand() {
-    ScriptCommands::Register(
-        "drop-file",
-        [](const std::vector<std::string>& args,
-           std::string& error) -> std::unique_ptr<ScriptCommand> {
-            if (args.size() != 1 || args[0].empty()) {
-                error = "usage: drop-file PATH";
-                return nullptr;
-            }
-            std::string path = args[0];
-            return MakeInstantCommand([path](ScriptContext& c) { DropFile(c, path); });
-        });
+}  // namespace
+
+std::unique_ptr<ScriptCommand> ParseScreenshot(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: screenshot FILE (a .png path)";
+        return nullptr;
+    }
+    return std::make_unique<ScreenshotCommand>(args[0]);
 }
 
-const bool registered = (RegisterWindowCommands(), RegisterDropCommand(), true);
+std::unique_ptr<ScriptCommand> ParseFrameCost(const ScriptArgs& args, std::string& error) {
+    const char* usage = "usage: frame-cost FRAMES [empty] (FRAMES from 1 to 100000)";
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "empty")) {
+        error = usage;
+        return nullptr;
+    }
+    int frames = 0;
+    try {
+        size_t used = 0;
+        frames = std::stoi(args[0], &used);
+        if (used != args[0].size()) frames = 0;
+    } catch (const std::exception&) {
+        frames = 0;
+    }
+    if (frames < 1 || frames > 100000) {
+        error = usage;
+        return nullptr;
+    }
+    return std::make_unique<FrameCostCommand>(frames, args.size() == 2);
+}
 
-}  // namespace
+std::unique_ptr<ScriptCommand> ParseTouchButton(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: touch-button OBJECT";
+        return nullptr;
+    }
+    std::string name = args[0];
+    return MakeInstantCommand([name](ScriptContext& c) { TouchButton(c, name); });
+}
+
+std::unique_ptr<ScriptCommand> ParseDropFile(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: drop-file PATH";
+        return nullptr;
+    }
+    std::string path = args[0];
+    return MakeInstantCommand([path](ScriptContext& c) { DropFile(c, path); });
+}

@@ -11,10 +11,10 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/gl/gl_driver_preload.h"
 #include "engine/gl/screenshot.h"
-#include "engine/gl/sdl_audio_device.h"
 #include "engine/render/camera.h"
+#include "engine/sdl_frontend/gl_driver_preload.h"
+#include "engine/sdl_frontend/sdl_audio_device.h"
 #include "engine/ui2d/input.h"
 #include "engine/ui2d/screen.h"
 #include "engine/vr/vr_display.h"
@@ -108,7 +108,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Create(const FrontendOptions& op
 
 bool WindowFrontend::Open(const FrontendOptions& options, bool vsync, std::string& reason) {
     _options = options;
-    engine::gl::WindowOptions wo;
+    engine::sdl::WindowOptions wo;
     wo.fullscreen = options.fullscreen;
     wo.vsync = vsync;
     if (!_window.Open(wo, reason)) return false;
@@ -138,7 +138,7 @@ void WindowFrontend::LeaveForExit() {
 }
 
 bool WindowFrontend::PollAudio() {
-    std::unique_ptr<engine::gl::SdlAudioDevice> device;
+    std::unique_ptr<engine::sdl::SdlAudioDevice> device;
     std::string error;
     if (!_audioOpener.Poll(device, error)) return false;
     if (device) {
@@ -499,7 +499,7 @@ const bool registered =
          [](const FrontendOptions& options, std::string& reason) -> std::unique_ptr<Frontend> {
              return WindowFrontend::Create(options, reason);
          },
-         [] { engine::gl::StartGlDriverPreload(); }),
+         [] { engine::sdl::StartGlDriverPreload(); }),
      true);
 }  // namespace
 

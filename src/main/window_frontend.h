@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/gl/gl_renderer.h"
-#include "engine/gl/gl_window.h"
-#include "engine/gl/sdl_audio_device.h"
+#include "engine/sdl_frontend/gl_window.h"
+#include "engine/sdl_frontend/sdl_audio_device.h"
 #include "main/frame_cost.h"
 #include "main/frame_times.h"
 #include "main/frontend.h"
@@ -67,7 +67,7 @@ class WindowFrontend : public Frontend {
     // True when something else (a headset's runtime) holds the frames to its rate.
     virtual bool paced() const { return false; }
     engine::gl::GlRenderer& renderer() { return _renderer; }
-    engine::gl::GlWindow& window() { return _window; }
+    engine::sdl::GlWindow& window() { return _window; }
 
   private:
     void HandleEvents(engine::World& world, bool& quit);
@@ -84,7 +84,7 @@ class WindowFrontend : public Frontend {
     void PauseForWindow(engine::World& world);
     void ResumeForWindow(engine::World& world);
 
-    engine::gl::GlWindow _window;
+    engine::sdl::GlWindow _window;
     engine::gl::GlRenderer _renderer;
     FrontendOptions _options;
     uint64_t _lastCounter = 0;
@@ -97,7 +97,7 @@ class WindowFrontend : public Frontend {
     bool _audio = false;
     FrameTimes _frameTimes;
     // Declared after the window: destroyed (and so finished) before SDL goes.
-    engine::gl::SdlAudioOpener _audioOpener;
+    engine::sdl::SdlAudioOpener _audioOpener;
     // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
     float _leftTravel = 0;
     bool _leftDrag = false;

@@ -27,7 +27,6 @@ double Since(Clock::time_point start) {
 
 class FrameLoopTest : public sctest::WorldTest {
   protected:
-    FrameLoopTest() { ScriptCommands::RegisterBuiltins(); }
     HeadlessFrontend headless;
 };
 

@@ -87,7 +87,6 @@ class SettingsScript : public sctest::WorldTest {
                         "{\"notif_register\": \"\", \"cms_host\": \"\", \"movie_list\": \"\"}")
                         .ok());
         options.hostSettingsPath = data / "hosts.json";
-        ScriptCommands::RegisterBuiltins();
         const engine::LogCapture* capture = &log;
         ScriptCommands::Register("touch-listed",
                                  [capture](const std::vector<std::string>& args,

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/gl/sdl_audio_device.h"
+#include "engine/sdl_frontend/sdl_audio_device.h"
 
 namespace {
 
-using engine::gl::SdlAudioDevice;
-using engine::gl::SdlAudioOpener;
+using engine::sdl::SdlAudioDevice;
+using engine::sdl::SdlAudioOpener;
 
 // Polls as the window's frames do until the open has finished (or a generous minute has passed).
 bool PollUntilDone(SdlAudioOpener& opener, std::unique_ptr<SdlAudioDevice>& device,

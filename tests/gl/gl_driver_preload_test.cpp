@@ -1,6 +1,6 @@
 // The GL driver preload: which files it picks for which environment, where it finds Mesa's
 // driver, and a real preload on this machine's GL stack.
-#include "engine/gl/gl_driver_preload.h"
+#include "engine/sdl_frontend/gl_driver_preload.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "support/test_support.h"
 
-namespace engine::gl {
+namespace engine::sdl {
 namespace {
 
 void Touch(const std::string& path) {
@@ -149,4 +149,4 @@ TEST(GlDriverPreloadTest, LoadsThisMachinesMesaOnceAndFinishesTwice) {
 }
 
 }  // namespace
-}  // namespace engine::gl
+}  // namespace engine::sdl

@@ -22,10 +22,10 @@ namespace gltest {
 
 namespace {
 // One window for the whole run: opening and closing contexts repeatedly is slow on software GL.
-engine::gl::GlWindow* SharedWindow(std::string& error) {
-    static engine::gl::GlWindow* window = [&]() -> engine::gl::GlWindow* {
-        auto* w = new engine::gl::GlWindow();
-        engine::gl::WindowOptions o;
+engine::sdl::GlWindow* SharedWindow(std::string& error) {
+    static engine::sdl::GlWindow* window = [&]() -> engine::sdl::GlWindow* {
+        auto* w = new engine::sdl::GlWindow();
+        engine::sdl::WindowOptions o;
         o.width = GlTest::WIDTH;
         o.height = GlTest::HEIGHT;
         o.resizable = false;
@@ -42,7 +42,7 @@ engine::gl::GlWindow* SharedWindow(std::string& error) {
 
 void GlTest::SetUp() {
     std::string error;
-    engine::gl::GlWindow* w = SharedWindow(error);
+    engine::sdl::GlWindow* w = SharedWindow(error);
     if (!w) GTEST_SKIP() << "no display for rendering tests: " << error;
     int dw = 0, dh = 0;
     w->DrawableSize(dw, dh);

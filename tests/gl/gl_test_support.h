@@ -8,12 +8,12 @@
 
 #include "engine/core/transform.h"
 #include "engine/gl/gl_renderer.h"
-#include "engine/gl/gl_window.h"
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/sdl_frontend/gl_window.h"
 #include "support/test_support.h"
 
 namespace gltest {
@@ -41,7 +41,7 @@ class GlTest : public sctest::WorldTest {
     int CountDifferent(engine::Vec2 centre, int halfW, int halfH, Pixel colour,
                        int tolerance) const;
 
-    std::unique_ptr<engine::gl::GlWindow> window;
+    std::unique_ptr<engine::sdl::GlWindow> window;
     std::unique_ptr<engine::gl::GlRenderer> renderer;
     std::vector<uint8_t> pixels;
 };

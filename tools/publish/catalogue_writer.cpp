@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "tools/catalogue_file.h"
 #include "tools/demo_catalogue.h"
 
 namespace publish {
@@ -33,15 +34,10 @@ std::string CatalogueJson(std::string_view language, std::string_view region,
     std::int64_t newest = 0;
     for (const PublishedMovie* m : offered) newest = std::max(newest, m->movie->date);
 
-    nlohmann::ordered_json list;
-    list["version"] = 1;
-    list["android_version"] = 2;
-    list["ios_version"] = 1;
-    list["date"] = newest;
-    list["language"] = language;
-    list["region"] = region;
-    list["movie_list"] = nlohmann::ordered_json::array();
-    nlohmann::ordered_json custom = nlohmann::ordered_json::array();
+    demo::CatalogueFile file;
+    file.language = language;
+    file.region = region;
+    file.date = newest;
     int id = 0;
     for (const PublishedMovie* m : offered) {
         const MovieDescription& movie = *m->movie;
@@ -60,10 +56,9 @@ std::string CatalogueJson(std::string_view language, std::string_view region,
         entry["lang"] = language;
         entry["region"] = region;
         entry[branching ? "archive_size" : "movie_size"] = m->size;
-        (branching ? custom : list["movie_list"]).push_back(std::move(entry));
+        (branching ? file.customMovies : file.movies).push_back(std::move(entry));
     }
-    list["add_json"]["custom_movie_list"] = std::move(custom);
-    return list.dump(2) + "\n";
+    return demo::CatalogueFileJson(file);
 }
 
 }  // namespace publish

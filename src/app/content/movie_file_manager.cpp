@@ -1,7 +1,6 @@
 #include "app/content/movie_file_manager.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "app/content/movie_list_loader.h"
@@ -271,38 +270,22 @@ void MovieFileManager::RecoverFromCatalogue() {
     SaveJSON();
 }
 
-void MovieFileManager::RemoveTemporaries(const FolderListing& folders,
-                                         const std::string& movieFolder,
-                                         const std::string& thumbFolder) {
-    auto remove = [](const std::string& path) {
-        engine::Log::Info("delete : " + engine::files::FileName(path));
-        engine::files::DeleteFile(path);
-    };
-    // Interrupted downloads, and files of the atomic writer that a killed process left behind.
-    for (const auto& name : folders.movieFiles) {
-        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) ||
-            engine::files::IsAtomicTempName(name))
-            remove(engine::files::Join(movieFolder, name));
+void MovieFileManager::Remove(const ReconcileAction& action, const std::string& movieFolder,
+                              const std::string& thumbFolder) {
+    std::string folder = movieFolder;
+    if (action.folder == ReconcileAction::Folder::Data) {
+        folder = engine::files::DirectoryName(_fileListPath);
+        if (folder.empty()) return;
+    } else if (action.folder == ReconcileAction::Folder::Thumbs) {
+        folder = thumbFolder;
+        if (folder.empty()) return;
     }
-    const std::string dataFolder = engine::files::DirectoryName(_fileListPath);
-    if (!dataFolder.empty()) {
-        for (const auto& name : folders.dataFiles) {
-            if (engine::files::IsAtomicTempName(name))
-                remove(engine::files::Join(dataFolder, name));
-        }
-    }
-    if (!thumbFolder.empty()) {
-        for (const auto& name : folders.thumbFiles) {
-            if (engine::files::IsAtomicTempName(name))
-                remove(engine::files::Join(thumbFolder, name));
-        }
-    }
-    // Half-unpacked archives (the unpacker's working folders).
-    for (const auto& name : folders.movieDirs) {
-        if (Models::IsUnpackingFolderName(name)) {
-            engine::Log::Info("delete dir: " + name);
-            DeleteDirectory(engine::files::Join(movieFolder, name));
-        }
+    if (action.kind == ReconcileAction::Kind::DeleteFolder) {
+        engine::Log::Info("delete dir: " + action.name);
+        DeleteDirectory(engine::files::Join(folder, action.name));
+    } else {
+        engine::Log::Info("delete : " + action.name);
+        engine::files::DeleteFile(engine::files::Join(folder, action.name));
     }
 }
 
@@ -323,98 +306,54 @@ void MovieFileManager::CheckFiles(const FolderListing& folders) {
         return;
     }
     const std::string folder = loader->movieDirPath();
-    RemoveTemporaries(folders, folder, loader->thumbDirPath());
+    const std::string thumbFolder = loader->thumbDirPath();
+    const ReconcilePlan plan = PlanReconciliation(_fileList, folders, _storeUnreadable);
+    for (const ReconcileAction& action : plan.temporaries) Remove(action, folder, thumbFolder);
+    engine::Log::Info(engine::Fmt("Movie Files : {0}", plan.movieFiles));
+    engine::Log::Info(engine::Fmt("Movie Directories : {0}", plan.movieDirs));
 
-    std::vector<std::string> files;
-    for (const auto& name : folders.movieFiles) {
-        if (EndsWith(name, ".mp4")) files.push_back(name);
-    }
-    // The unpacker's working folders are gone by now.
-    std::vector<std::string> dirs;
-    for (const auto& name : folders.movieDirs) {
-        if (!Models::IsUnpackingFolderName(name)) dirs.push_back(name);
-    }
-    engine::Log::Info(engine::Fmt("Movie Files : {0}", files.size()));
-    engine::Log::Info(engine::Fmt("Movie Directories : {0}", dirs.size()));
-
-    // The first entry of each kind and name, looked up by name.
-    std::unordered_map<std::string, size_t> plainIndex, customIndex;
-    for (size_t i = 0; i < _fileList.size(); ++i) {
-        auto& index = _fileList[i].is_custom_movie ? customIndex : plainIndex;
-        index.emplace(_fileList[i].movie, i);
-    }
-    std::vector<bool> found(_fileList.size(), false);
-    auto match = [&](const std::string& name, bool custom) {
-        const auto& index = custom ? customIndex : plainIndex;
-        auto it = index.find(name);
-        if (it == index.end()) return false;
-        found[it->second] = true;
-        return true;
-    };
-    // Without a readable store nothing shows a movie on disk to be stale: it is kept, recorded,
-    // and left for the user to delete.
-    bool added = false;
-    auto keep = [&](const std::string& name, bool custom) {
-        engine::Log::Warning(engine::Fmt(
-            "kept {0}: {1} was unreadable, so nothing shows it is stale", name, _fileListPath));
-        Models::MovieFile file;
-        file.movie = name;
-        file.lang_type = Config::language();
-        file.region_type = Config::region();
-        file.is_custom_movie = custom;
-        _fileList.push_back(std::move(file));
-        found.push_back(true);
-        added = true;
-    };
-    for (const auto& name : files) {
-        if (match(name, false)) continue;
-        if (_storeUnreadable) {
-            keep(name, false);
-            continue;
-        }
-        engine::Log::Info("delete : " + name);
-        engine::files::DeleteFile(engine::files::Join(folder, name));
-    }
-    for (const auto& name : dirs) {
-        if (match(name, true)) continue;
-        if (_storeUnreadable) {
-            keep(name, true);
-            continue;
-        }
-        engine::Log::Info("delete dir: " + name);
-        DeleteDirectory(engine::files::Join(folder, name));
-    }
-    // An archive whose unpack was cut short: no store entry has its name.
-    if (!_storeUnreadable) {
-        for (const auto& name : folders.movieFiles) {
-            if (!EndsWith(name, ".zip")) continue;
-            bool listed = false;
-            for (const auto& file : _fileList) listed = listed || file.movie == name;
-            if (listed) continue;
-            engine::Log::Info("delete : " + name);
-            engine::files::DeleteFile(engine::files::Join(folder, name));
-        }
-    }
-
-    std::vector<Models::MovieFile> kept;
-    kept.reserve(_fileList.size());
+    std::vector<bool> dropped(_fileList.size(), false);
+    std::vector<Models::MovieFile> recorded;
     bool removed = false;
-    for (size_t i = 0; i < _fileList.size(); ++i) {
-        const Models::MovieFile& file = _fileList[i];
-        bool present = found[i];
-        if (!present) {
-            auto path = loader->GetMoviePath(file.movie);
-            present = path && (file.is_custom_movie ? engine::files::DirectoryExists(*path)
-                                                    : engine::files::FileExists(*path));
-        }
-        if (present) {
-            kept.push_back(file);
-        } else {
-            removed = true;
+    for (const ReconcileAction& action : plan.actions) {
+        switch (action.kind) {
+            case ReconcileAction::Kind::DeleteFile:
+            case ReconcileAction::Kind::DeleteFolder:
+                Remove(action, folder, thumbFolder);
+                break;
+            case ReconcileAction::Kind::Record: {
+                engine::Log::Warning(
+                    engine::Fmt("kept {0}: {1} was unreadable, so nothing shows it is stale",
+                                action.name, _fileListPath));
+                Models::MovieFile file;
+                file.movie = action.name;
+                file.lang_type = Config::language();
+                file.region_type = Config::region();
+                file.is_custom_movie = action.custom;
+                recorded.push_back(std::move(file));
+                break;
+            }
+            case ReconcileAction::Kind::DropIfMissing: {
+                auto path = loader->GetMoviePath(action.name);
+                const bool present = path && (action.custom ? engine::files::DirectoryExists(*path)
+                                                            : engine::files::FileExists(*path));
+                if (!present) {
+                    dropped[action.index] = true;
+                    removed = true;
+                }
+                break;
+            }
         }
     }
+    if (!removed && recorded.empty()) return;
+    std::vector<Models::MovieFile> kept;
+    kept.reserve(_fileList.size() + recorded.size());
+    for (size_t i = 0; i < _fileList.size(); ++i) {
+        if (!dropped[i]) kept.push_back(std::move(_fileList[i]));
+    }
+    for (Models::MovieFile& file : recorded) kept.push_back(std::move(file));
     _fileList = std::move(kept);
-    if (removed || added) SaveJSON();
+    SaveJSON();
 }
 
 void MovieFileManager::Add(const std::string& thumb, const std::string& movie,

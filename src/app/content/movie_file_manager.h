@@ -2,8 +2,9 @@
 // The local movie store: one entry per downloaded plain movie or unpacked branching movie, kept
 // as movie_files.json in the data folder. At creation it reconciles the list with the loader's
 // movie folder (files and folders the list does not know are deleted, entries whose files are
-// gone are dropped). A plain object, one per run, reached through instance(). Main thread only;
-// only InitInBackground's read and parse run on a worker.
+// gone are dropped): store_reconciliation.h decides what to do, the store does it. A plain object,
+// one per run, reached through instance(). Main thread only; only InitInBackground's read and parse
+// run on a worker.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/content/records/movie_file.h"
 #include "app/content/records/movie_file_list.h"
 #include "app/content/records/types.h"
+#include "app/content/store_reconciliation.h"
 #include "engine/core/result.h"
 
 namespace Services {
@@ -41,9 +43,7 @@ class MovieFileManager {
     static void Reset();
 
     // The folders the reconciliation looks at, listed on any thread.
-    struct FolderListing {
-        std::vector<std::string> movieFiles, movieDirs, dataFiles, thumbFiles;
-    };
+    using FolderListing = StoreFolderListing;
     static FolderListing ListFolders(const std::string& movieFolder, const std::string& thumbFolder,
                                      const std::string& dataFolder);
     // What reading the store file found; made on any thread.
@@ -90,8 +90,9 @@ class MovieFileManager {
     // The store file could not be read: the movies the cached catalogue lists and that are on
     // disk become the list, so the reconciliation keeps what the user downloaded.
     void RecoverFromCatalogue();
-    void RemoveTemporaries(const FolderListing& folders, const std::string& movieFolder,
-                           const std::string& thumbFolder);
+    // Carries out one deletion of a reconciliation plan.
+    void Remove(const ReconcileAction& action, const std::string& movieFolder,
+                const std::string& thumbFolder);
 
     std::string _fileListPath;
     std::vector<Models::MovieFile> _fileList;

@@ -8,7 +8,6 @@
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/player_rig.h"
 #include "app/player/tallowby2018.h"
-#include "app/ui/panels/d3_utils.h"
 #include "app/ui/panels/movie_surface.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
@@ -68,16 +67,14 @@ bool MoviePlayer::Begin() {
         return false;
     }
     _played = true;
-    if (labelPause) _pauseScale = labelPause->transform().localScale().x;
 
-    UI::D3Utils::SetVisibility(labelPause.get(), false);
+    _pauseMenu.Attach(gameObject(), {menuRig, labelPause, btnPlay, btnHome}, rig,
+                      [this](float dim) { SetScreenGrey(dim); });
     if (btnPlay) {
-        UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
         btnPlay->AddEventListener(Types::VRButtonEventType::Press,
                                   UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressPlay));
     }
     if (btnHome) {
-        UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
         btnHome->AddEventListener(Types::VRButtonEventType::Press,
                                   UI::VRButton::Delegate::Bind(this, &MoviePlayer::PressHome));
     }
@@ -302,58 +299,10 @@ void MoviePlayer::EndMovie() {
 }
 
 void MoviePlayer::ShowVideoMenu(const CameraSet::CameraBase::Event& /*e*/) {
-    if (_pauseCancel || _leaving) return;
-    ShowPause();
-}
-
-void MoviePlayer::ShowPause() {
-    if (_showMenu) return;
-    _showMenu = true;
+    if (_pauseCancel || _leaving || _pauseMenu.shown()) return;
     if (auto* c = customMovie()) c->OnPause();
-    if (menuRig && _cameraSet) {
-        float yaw = engine::EulerAngles(_cameraSet->cameraWorldRotation()).y;
-        menuRig->transform().setLocalRotation(engine::Euler(0, yaw, 0));
-    }
     if (mediaPlayer) mediaPlayer->Pause();
-    if (auto* m = MaterialOf(labelPause.get())) m->SetFloat("_Alpha", 1);
-    UI::D3Utils::SetVisibility(labelPause.get(), true);
-
-    engine::Tween::Value(gameObject(), 0, 1, 0.25f)
-        .OnUpdate([this](float v) { SetScreenGrey(v); })
-        .OnComplete([this] { SetScreenColor(Color(0.25f, 0.25f, 0.25f, 1)); });
-    engine::Tween::Value(gameObject(), 0, 1, 1.0f)
-        .SetEase(engine::Ease::OutCubic)
-        .OnUpdate([this](float v) {
-            if (!labelPause) return;
-            if (auto* m = MaterialOf(labelPause.get())) m->SetFloat("_Alpha", 1 - v);
-            float s = _pauseScale * (1 + v);
-            labelPause->transform().setLocalScale(engine::Vec3(s));
-        })
-        .OnComplete([this] {
-            UI::D3Utils::SetVisibility(labelPause.get(), false);
-            ShowMenu();
-        });
-}
-
-void MoviePlayer::ShowMenu() {
-    if (!_showMenu || _leaving) return;
-    for (auto* b : {btnPlay.get(), btnHome.get()}) {
-        if (!b) continue;
-        b->setAlpha(0);
-        UI::D3Utils::SetVisibility(&b->gameObject(), true);
-    }
-    if (_cameraSet) _cameraSet->setMovieControl(false);
-    engine::Tween::Value(gameObject(), 0, 1, 0.25f)
-        .OnUpdate([this](float v) {
-            if (btnPlay) btnPlay->setAlpha(v);
-            if (btnHome) btnHome->setAlpha(v);
-        })
-        .OnComplete([this] {
-            if (!_cameraSet) return;
-            _pauseCursorState = _cameraSet->cursorEnabled();
-            _cameraSet->setCursorEnabled(true);
-            Log::Info("MoviePlayer: pause menu shown");
-        });
+    _pauseMenu.Show();
 }
 
 void MoviePlayer::PressPlay(const UI::VRButton::Event& /*e*/) {
@@ -366,25 +315,10 @@ void MoviePlayer::PressHome(const UI::VRButton::Event& /*e*/) {
 }
 
 void MoviePlayer::PlayAgain() {
-    if (!_showMenu || _leaving) return;
+    if (!_pauseMenu.shown() || _leaving) return;
     _userPaused = false;
     Log::Info("MoviePlayer: playing again");
-    _showMenu = false;
-    if (_cameraSet) {
-        if (!_pauseCursorState) _cameraSet->setCursorEnabled(false);
-        _cameraSet->setMovieControl(true);
-    }
-    engine::Tween::Value(gameObject(), 1, 0, 0.25f)
-        .OnUpdate([this](float v) {
-            if (btnPlay) btnPlay->setAlpha(v);
-            if (btnHome) btnHome->setAlpha(v);
-            SetScreenGrey(v);
-        })
-        .OnComplete([this] {
-            SetScreenColor(Color(1, 1, 1, 1));
-            if (btnPlay) UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
-            if (btnHome) UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
-        });
+    _pauseMenu.Hide();
     if (mediaPlayer) mediaPlayer->Play();
     if (auto* c = customMovie()) c->OnResume();
 }
@@ -394,8 +328,7 @@ void MoviePlayer::ReturnHome() {
     if (_leaving) return;
     _leaving = true;
     if (auto* c = customMovie()) c->OnReturnHome();
-    if (btnPlay) UI::D3Utils::SetVisibility(&btnPlay->gameObject(), false);
-    if (btnHome) UI::D3Utils::SetVisibility(&btnHome->gameObject(), false);
+    _pauseMenu.Close();
     if (mediaPlayer) mediaPlayer->Pause();
     auto* rig = _cameraSet.get();
     if (!rig) {
@@ -439,11 +372,12 @@ void MoviePlayer::OnApplicationPause(bool paused) {
         return;
     }
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
-    if (!_showMenu && !_leaving && !_stoped && !_userPaused && mediaPlayer) mediaPlayer->Play();
+    if (!_pauseMenu.shown() && !_leaving && !_stoped && !_userPaused && mediaPlayer)
+        mediaPlayer->Play();
 }
 
 void MoviePlayer::SetUserPaused(bool paused) {
-    if (_leaving || _stoped || _showMenu || !mediaPlayer) return;
+    if (_leaving || _stoped || _pauseMenu.shown() || !mediaPlayer) return;
     _userPaused = paused;
     if (paused) {
         mediaPlayer->Pause();

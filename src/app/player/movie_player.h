@@ -1,6 +1,7 @@
 #pragma once
 // The player scene's controller: plays one stored movie on the inside of the sphere around the
-// viewer, pauses into a small gaze menu (play again, home) when the rig asks for the video menu,
+// viewer, pauses into a small gaze menu (PauseMenu: play again, home) when the rig asks for the
+// video menu,
 // and goes back to the menu scene at the end or on "home". A branching movie is played section
 // by section under its controller (Tallowby2018).
 //
@@ -18,6 +19,7 @@
 #include "app/core/interfaces/movie_player_interface.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/player/custom_movie_interface.h"
+#include "app/player/pause_menu.h"
 #include "engine/core/component.h"
 #include "engine/core/subject.h"
 #include "engine/video/media_player.h"
@@ -28,7 +30,7 @@ class MoviePlayer : public engine::Component,
                     public Interface::IScene,
                     public Interface::IMoviePlayer {
   public:
-    // Set by the template.
+    // Set by the template (the pause menu's parts are handed to it when the movie starts).
     engine::Ref<engine::GameObject> screen;
     engine::Ref<engine::GameObject> menuRig;
     engine::Ref<engine::GameObject> labelPause;
@@ -66,7 +68,7 @@ class MoviePlayer : public engine::Component,
     void setPauseCancel(bool cancel) { _pauseCancel = cancel; }
     bool stoped() const { return _stoped; }
     // The pause overlay or menu is up.
-    bool showMenu() const { return _showMenu; }
+    bool showMenu() const { return _pauseMenu.shown(); }
     // Home was chosen or the movie ended: the view is fading out to the menu.
     bool leaving() const { return _leaving; }
     Interface::ICustomMovie* customMovie() const;
@@ -97,8 +99,6 @@ class MoviePlayer : public engine::Component,
     // The movie is over (its end, or a file that cannot go on): black screen, fade, home.
     void EndMovie();
     void ShowVideoMenu(const CameraSet::CameraBase::Event& e);
-    void ShowPause();
-    void ShowMenu();
     void PressPlay(const UI::VRButton::Event& e);
     void PressHome(const UI::VRButton::Event& e);
     void PlayAgain();
@@ -109,9 +109,7 @@ class MoviePlayer : public engine::Component,
     void OnPlaybackFailed(const std::string& why);
     std::optional<std::string> SectionPath(int sectionIndex) const;
 
-    float _pauseScale = 1;
-    bool _showMenu = false;
-    bool _pauseCursorState = false;
+    PauseMenu _pauseMenu;
     engine::Ref<CameraSet::CameraBase> _cameraSet;
     bool _stoped = false;
     engine::Ref<engine::Component> _customMovieComponent;

@@ -93,6 +93,22 @@ class VRMenuResult : public engine::Component, public ISettingMenuResult {
     }
 };
 
+// One thumbnail of the delete page, standing at the row's first place: six thumbnails with their
+// margins across 1992 units, the first at the row's left end. The page gives it its picture and
+// frame colour and moves it along the row.
+engine::GameObject* BuildDeleteThumbnail(engine::World& world) {
+    const float firstX =
+        -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
+    engine::GameObject* thumb = Art::Element(world, "Thumb", nullptr, THUMB_SIZE);
+    thumb->transform().setLocalPosition({firstX, 0, 0});
+    auto* raw = thumb->AddComponent<engine::RawImage>();
+    auto material = engine::Material::Create(Services::ShaderNames::THUMBNAIL);
+    material->SetFloat("_FrameWidth", 0.03f);
+    raw->material = material;
+    thumb->AddComponent<engine::Button>();
+    return thumb;
+}
+
 void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     auto* del = page->AddComponent<SettingPanelDelete>();
     engine::GameObject* row =
@@ -101,16 +117,6 @@ void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
     // The page change moves the row by one page of its own units, so the scale carries over.
     row->transform().setLocalScale({0.92f, 0.92f, 1});
-    // Six to a page across 1992 units: the first at the row's left end.
-    const float firstX =
-        -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
-    engine::GameObject* thumb = Art::Element(world, "Thumb", row, THUMB_SIZE);
-    thumb->transform().setLocalPosition({firstX, 0, 0});
-    auto* raw = thumb->AddComponent<engine::RawImage>();
-    auto material = engine::Material::Create(Services::ShaderNames::THUMBNAIL);
-    material->SetFloat("_FrameWidth", 0.03f);
-    raw->material = material;
-    del->srcButton = thumb->AddComponent<engine::Button>();
     del->buttonShader = Services::ShaderNames::THUMBNAIL;
     del->missingThumb = Art::MissingThumbnail(308, 174);
 
@@ -292,6 +298,8 @@ void RegisterIfMissing(const std::string& path, engine::Templates::Factory facto
 }  // namespace
 
 void RegisterSettingTemplates() {
+    RegisterIfMissing(std::string("Prefabs/") + SettingPanelDelete::THUMBNAIL_TEMPLATE,
+                      BuildDeleteThumbnail);
     RegisterIfMissing(SETTING_MENU_TOUCH_TEMPLATE, BuildTouch);
     RegisterIfMissing(SETTING_MENU_VR_TEMPLATE, BuildVR);
     RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu,

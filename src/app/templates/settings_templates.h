@@ -7,7 +7,8 @@ namespace UI {
 inline constexpr const char* SETTING_MENU_TOUCH_TEMPLATE = "Prefabs/SettingMenuTouch";
 inline constexpr const char* SETTING_MENU_VR_TEMPLATE = "Prefabs/VRSettingMenu";
 
-// Registers the three templates (names already registered are kept).
+// Registers the three templates and the delete page's thumbnail, "Prefabs/DeleteThumbnail" (names
+// already registered are kept).
 void RegisterSettingTemplates();
 
 }  // namespace UI

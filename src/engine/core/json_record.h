@@ -11,9 +11,9 @@
 // or larger than the size limit are refused before parsing. A key given twice is read twice; the
 // last value of the right type stays.
 //
-// Records are read straight from the text in one pass (no document tree is built), so reading
-// costs little more memory than the record itself. Writing goes through nlohmann-json and keeps
-// the field order.
+// Records are read straight from the text in one pass by the pull parser of json_cursor.h (no
+// document tree is built), so reading costs little more memory than the record itself. Writing goes
+// through nlohmann-json and keeps the field order.
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/json_cursor.h"
 #include "engine/core/log.h"
 #include "engine/core/result.h"
 
@@ -57,59 +58,6 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 }  // namespace detail
-
-// A strict JSON pull parser over one text (RFC 8259: UTF-8 checked, no trailing commas, nothing
-// after the top value but white space). Any syntax error makes failed() true for good, and every
-// call after it returns false.
-class Cursor {
-  public:
-    enum class Kind { Object, Array, String, Number, Boolean, Null, Bad };
-    struct Number {
-        enum class Type { Unsigned, Signed, Float } type = Type::Unsigned;
-        uint64_t u = 0;
-        int64_t s = 0;
-        double d = 0.0;
-    };
-
-    explicit Cursor(std::string_view text);
-
-    bool failed() const { return _failed; }
-    // The kind of the value that comes next (white space skipped); Bad at an error.
-    Kind Peek();
-    // Objects: Enter at '{', then NextMember until it returns false (at the '}' it consumes, or
-    // on an error). The key stays valid until the next string is read.
-    bool EnterObject();
-    bool NextMember(bool& first, std::string_view& key);
-    bool EnterArray();
-    bool NextElement(bool& first);
-    bool ReadString(std::string& out);
-    bool ReadBool(bool& out);
-    bool ReadNumber(Number& out);
-    // At an array: how many items it holds, from a quick look at its brackets and commas (not a
-    // check of the text); used to size a vector before reading.
-    size_t CountItems();
-    // Steps over one value by its brackets and quotes only, without checking it; the item count
-    // when it is an array. For sizing hints, never for reading.
-    size_t SkipRaw();
-    // Skips one value of any kind, checking it.
-    bool SkipValue();
-    // True when only white space is left.
-    bool AtEnd();
-    size_t remaining() const { return static_cast<size_t>(_end - _p); }
-
-  private:
-    bool Fail();
-    void SkipSpace();
-    bool Expect(char c);
-    bool ScanString(std::string_view& view);
-    bool Escape(std::string& out);
-    bool SkipValueAt(int depth);
-
-    const char* _p;
-    const char* _end;
-    std::string _scratch;
-    bool _failed = false;
-};
 
 // Reads records from a cursor leniently: a value of the wrong type leaves its field (or drops its
 // array item) at the default and adds a warning naming the field; everything else is kept.

@@ -12,7 +12,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/gl/window_environment.h"
+#include "engine/core/window_environment.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push

@@ -66,7 +66,7 @@ class DesktopPushClient : public PushClient {
     // The MQTT program: beside the running executable, or else the one this build made.
     static std::string MqttProgram();
 
-    // The state shared with the client thread (defined in the .cpp).
+    // The state shared with the session thread (push_client_core.h).
     struct Core;
 
   private:

@@ -63,6 +63,24 @@ TEST_F(PlayerTest, AVideoMenuRequestPausesIntoTheMenuAndPlayAgainResumes) {
     EXPECT_GT(player->progressSeconds(), before);
 }
 
+TEST_F(PlayerTest, PlayAgainWhileThePauseMarkStillGrowsNeverBringsTheButtons) {
+    StartPlain("early.mp4", 100);
+    Frames(10);
+    Shake();
+    Frames(5);  // the mark takes 1 s to grow and fade; the buttons would follow it
+    ASSERT_TRUE(Visible("LabelPause"));
+    player->Resume();  // the key for play again
+    EXPECT_FALSE(player->showMenu());
+    EXPECT_TRUE(rig->movieControl());
+    Frames(90);
+    EXPECT_FALSE(Visible("LabelPause"));
+    EXPECT_FALSE(Visible("BtnPlay"));
+    EXPECT_FALSE(Visible("BtnHome"));
+    EXPECT_FALSE(rig->cursorEnabled());
+    EXPECT_TRUE(rig->movieControl());
+    EXPECT_EQ(ScreenColor(), Color(1, 1, 1, 1));
+}
+
 TEST_F(PlayerTest, HomeLeavesOnceAndNothingPlaysAgain) {
     StartPlain("home.mp4", 100);
     Frames(5);

@@ -67,9 +67,11 @@ TEST_F(DeletePageTest, SevenMoviesLayOutSixToAPageWithNextOn) {
     EXPECT_TRUE(log.Contains("MakeButton 7"));
     EXPECT_TRUE(log.Contains("SettingPanelOnShow"));
     EXPECT_EQ(del->page(), 0);
-    EXPECT_EQ(buttons[0], del->srcButton.get()) << "the template button is the first";
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
+        // Made from the template, one per movie, under the row and named as scripts touch them.
+        EXPECT_EQ(buttons[i]->gameObject().name(), i == 0 ? "Thumb" : "Thumb" + std::to_string(i));
+        EXPECT_EQ(buttons[i]->gameObject().transform().parent(), &del->buttons->transform());
         EXPECT_FLOAT_EQ(X(buttons[i]) - X(buttons[0]), 332.0f * i);
         EXPECT_EQ(Visible(buttons[i]), i < 6);
         EXPECT_EQ(buttons[i]->enabled(), i < 6);
@@ -145,6 +147,43 @@ TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeven
     EXPECT_FALSE(del->btnNext->enabled());
     EXPECT_EQ(del->deleteMsg->text,
               Services::LangManager::origin()->GetText("delete_complete", 0).value());
+}
+
+// A page's pictures are read when it comes into view, not every stored movie's on arrival; every
+// thumbnail in view has its picture, and the one a deletion pulls in has it before it shows.
+TEST_F(DeletePageTest, PicturesAreReadPageByPageAsThePagesComeIntoView) {
+    auto* del = OpenDeletePage(13);
+    ASSERT_NE(del, nullptr);
+    auto pictured = [&](size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; ++i) out += del->pictured(i) ? '1' : '0';
+        return out;
+    };
+    auto textured = [&](size_t i) {
+        auto* raw = del->buttonList()[i]->gameObject().GetComponent<engine::RawImage>();
+        return raw && raw->texture != nullptr;
+    };
+    auto reads = [&] {
+        int n = 0;
+        for (const std::string& t : log.Texts()) n += t.rfind("ThumbPath : ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(pictured(0, 13), "1111110000000");
+    EXPECT_EQ(reads(), 6);
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(textured(i)) << i;
+
+    ASSERT_EQ(Touch(&del->btnNext->gameObject()), &del->btnNext->gameObject());
+    // The incoming page has its pictures from the first frame of the change.
+    EXPECT_EQ(pictured(0, 13), "1111111111110");
+    for (size_t i = 6; i < 12; ++i) EXPECT_TRUE(textured(i)) << i;
+    ASSERT_TRUE(StepUntil([&] { return del->page() == 1 && del->buttonEnabled(); }, 2));
+
+    // Deleting on page 1 pulls the thirteenth movie into the page: its picture comes with it.
+    DeleteAt(6);
+    EXPECT_TRUE(del->pictured(11));
+    EXPECT_TRUE(textured(11));
+    ASSERT_TRUE(StepUntil([&] { return Visible(del->buttonList()[11]); }, 2));
+    EXPECT_EQ(reads(), 13);
 }
 
 TEST_F(DeletePageTest, DeletingTheOnlyMovieOfPageOneReturnsToPageZero) {
@@ -271,7 +310,7 @@ TEST_F(DeletePageTest, AnEmptyStoreHasNoButtonsAndBothPageButtonsOff) {
     EXPECT_FALSE(del->btnNext->enabled());
     EXPECT_FALSE(del->btnPrev->enabled());
     EXPECT_LT(Alpha(del->btnNext.get()), 0.5f);
-    EXPECT_FALSE(Visible(del->srcButton.get()));
+    EXPECT_TRUE(del->buttons->transform().children().empty()) << "no thumbnail is made";
 }
 
 // Where the thumbnails stand on screen, page after page: every page's buttons take the places the

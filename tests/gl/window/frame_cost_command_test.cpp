@@ -34,7 +34,6 @@ struct Measured {
 class FrameCostCommand : public sctest::WorldTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
-        ScriptCommands::RegisterBuiltins();
         // A camera looking at three cubes: three draws a frame.
         world->CreateObject("Camera")->AddComponent<Camera>();
         for (float x : {-2.0f, 0.0f, 2.0f}) {

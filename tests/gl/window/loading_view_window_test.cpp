@@ -164,7 +164,6 @@ TEST_F(AppWindow, TheFlatLoadingViewFillsItsBarFromTheLeft) {
 class ButtonScript : public AppWindow {
   protected:
     void Run(const std::string& text) {
-        ScriptCommands::RegisterBuiltins();
         auto script = ParseScript(text, "buttons.txt");
         ASSERT_TRUE(script.ok()) << script.error();
         AppOptions options;

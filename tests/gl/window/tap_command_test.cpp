@@ -42,7 +42,6 @@ class TapCommand : public sctest::WorldTest, public ::testing::WithParamInterfac
             headless = std::make_unique<HeadlessFrontend>();
             frontend = headless.get();
         }
-        ScriptCommands::RegisterBuiltins();
         GameObject* canvas = world->CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         GameObject* es = world->CreateObject("EventSystem");

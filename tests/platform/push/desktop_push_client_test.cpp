@@ -5,23 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/files.h"
 #include "support/mosquitto_broker.h"
+#include "support/push_client_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class DesktopPushClientTest : public sctest::WorldTest {
+class DesktopPushClientTest : public sctest::PushClientTest {
   protected:
     DesktopPushClientTest() { EXPECT_TRUE(broker.started()) << broker.error(); }
     ~DesktopPushClientTest() override { client.reset(); }
@@ -36,28 +33,7 @@ class DesktopPushClientTest : public sctest::WorldTest {
 
     void MakeClient() {
         client = std::make_unique<platform::DesktopPushClient>(Settings());
-        client->SetTokenReceived([this](const std::string& token) { tokens.push_back(token); });
-        client->SetMessageReceived(
-            [this](const platform::PushMessage& message) { messages.push_back(message); });
-    }
-
-    // Steps frames with a little real time in between (the broker works in wall time), until
-    // pred holds or the wall-clock limit passes.
-    bool StepUntilReal(const std::function<bool()>& pred, double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            world->Step();
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        world->Step();
-        return pred();
-    }
-
-    bool Received(const std::string& data) const {
-        for (const auto& m : messages)
-            if (m.data == data) return true;
-        return false;
+        Listen(*client);
     }
 
     // Publishes a marker to every topic of `absent` first and then to every topic of `present`
@@ -93,8 +69,6 @@ class DesktopPushClientTest : public sctest::WorldTest {
     sctest::MosquittoBroker broker;
     sctest::MqttPublisher publisher{broker.port()};
     std::unique_ptr<platform::DesktopPushClient> client;
-    std::vector<std::string> tokens;
-    std::vector<platform::PushMessage> messages;
 
   private:
     int _round = 0;
@@ -259,17 +233,8 @@ TEST_F(DesktopPushClientTest, FiveBrokerRestartsLoseNoQos1MessageAndEndWithTheTh
 
 // A TLS broker with a self-signed certificate for "localhost": trusted only through the host
 // settings' certificate authority, and only under the name the certificate carries.
-class TlsPushClientTest : public sctest::WorldTest {
+class TlsPushClientTest : public sctest::PushClientTest {
   protected:
-    bool StepUntilReal(const std::function<bool()>& pred, double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            world->Step();
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
-    }
     // Connects with these settings; true once accepted, false once the failure is logged.
     bool Connects(const std::string& host, const std::string& caFile) {
         log.Clear();

@@ -7,30 +7,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "fake_mqtt_broker.h"
 #include "platform/push/desktop_push_client.h"
+#include "support/push_client_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using pushtest::FakeMqttBroker;
 using pushtest::Reply;
 
 const std::string WANTED = "test/topics/en-us";
 
-class HostileBrokerTest : public sctest::WorldTest {
+class HostileBrokerTest : public sctest::PushClientTest {
   protected:
     ~HostileBrokerTest() override { client.reset(); }
 
@@ -42,33 +39,12 @@ class HostileBrokerTest : public sctest::WorldTest {
         settings.topicPrefix = "test/topics";
         settings.dataPath = data.path();
         client = std::make_unique<platform::DesktopPushClient>(settings);
-        client->SetTokenReceived([this](const std::string& token) { tokens.push_back(token); });
-        client->SetMessageReceived(
-            [this](const platform::PushMessage& message) { messages.push_back(message); });
+        Listen(*client);
         ASSERT_TRUE(client->Subscribe("/topics/en-us"));
-    }
-
-    bool StepUntilReal(const std::function<bool()>& pred, double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            world->Step();
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        world->Step();
-        return pred();
-    }
-
-    bool Received(const std::string& data) const {
-        for (const auto& m : messages)
-            if (m.data == data) return true;
-        return false;
     }
 
     sctest::TempDir data;
     std::unique_ptr<platform::DesktopPushClient> client;
-    std::vector<std::string> tokens;
-    std::vector<platform::PushMessage> messages;
 };
 
 // The first connection gets the bytes, then every connection a message on the wanted topic,

@@ -5,6 +5,7 @@
 
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/sound_service.h"
 #include "app/core/utils.h"
 #include "app/settings/lang_manager.h"
@@ -60,21 +61,12 @@ std::vector<engine::Button*> SettingPanelDelete::buttonList() const {
     return out;
 }
 
-bool SettingPanelDelete::OnCurrentPage(size_t position) const {
-    const size_t head = static_cast<size_t>(PAGE_BUTTON_NUM * _page);
-    return position >= head && position < head + PAGE_BUTTON_NUM;
-}
-
 void SettingPanelDelete::OnEnable() {
     if (_enabledOnce) return;
     _enabledOnce = true;
     _materials.clear();
     _buttonList.clear();
 
-    if (engine::Button* src = srcButton.get()) {
-        UIUtils::SetVisibility(src, false);
-        src->setEnabled(false);
-    }
     _panel = Services::Utils::GetComponent<Panel>(&gameObject());
     if (Panel* panel = _panel.get()) {
         using D = Services::EventDispatcher<PanelEventType>::Delegate;
@@ -126,29 +118,16 @@ void SettingPanelDelete::OnEnable() {
     setButtonEnabled(page && page->buttonEnabled());
 }
 
-engine::Button* SettingPanelDelete::CopyButton(int i) {
-    engine::Button* src = srcButton.get();
+engine::Button* SettingPanelDelete::MakeThumbnail(int i) {
     engine::GameObject* container = buttons.get();
-    if (!src || !container) return nullptr;
-    engine::GameObject* obj = world().CreateObject(
-        engine::Fmt("{0}{1}", src->gameObject().name(), i), &container->transform());
-    auto* rt = obj->AddComponent<engine::RectTransform>();
-    if (auto* srt = src->gameObject().GetComponent<engine::RectTransform>()) {
-        rt->anchorMin = srt->anchorMin;
-        rt->anchorMax = srt->anchorMax;
-        rt->pivot = srt->pivot;
-        rt->anchoredPosition = srt->anchoredPosition;
-        rt->sizeDelta = srt->sizeDelta;
-    }
-    obj->transform().setLocalPosition(src->gameObject().transform().localPosition());
-    obj->transform().setLocalScale(src->gameObject().transform().localScale());
-    auto* raw = obj->AddComponent<engine::RawImage>();
-    if (auto* srcRaw = src->gameObject().GetComponent<engine::RawImage>()) {
-        raw->color = srcRaw->color;
-        raw->raycastTarget = srcRaw->raycastTarget;
-        raw->uvRect = srcRaw->uvRect;
-    }
-    return obj->AddComponent<engine::Button>();
+    if (!container) return nullptr;
+    engine::GameObject* obj = Services::PrefabLoader::Init()->LoadPrefab(THUMBNAIL_TEMPLATE);
+    if (!obj) return nullptr;
+    obj->setName(i == 0 ? std::string("Thumb") : engine::Fmt("Thumb{0}", i));
+    obj->transform().SetParent(&container->transform(), false);
+    auto* button = obj->GetComponent<engine::Button>();
+    if (!button) world().Destroy(obj);
+    return button;
 }
 
 void SettingPanelDelete::MakeButton() {
@@ -156,38 +135,24 @@ void SettingPanelDelete::MakeButton() {
     if (!store) engine::Log::Error("the local movie store is not initialized");
     static const std::vector<Models::MovieFile> kNone;
     const std::vector<Models::MovieFile>& list = store ? store->fileList() : kNone;
-    engine::Button* src = srcButton.get();
-    _x0 = src ? src->gameObject().transform().localPosition().x : 0;
-    _indexList.assign(list.size(), 0);
+    _x0 = 0;
+    std::vector<int> indexList(list.size(), 0);
     engine::Log::Info(engine::Fmt("MakeButton {0}", list.size()));
-    if (!src) {
-        if (!list.empty()) engine::Log::Error("the delete page has no template button");
-        _indexList.clear();
-        return;
-    }
-    std::shared_ptr<engine::Material> base;
-    if (auto* raw = src->gameObject().GetComponent<engine::RawImage>()) base = raw->material;
 
-    auto* loader = Services::MovieListLoader::instance();
     engine::Ref<SettingPanelDelete> self(this);
     for (size_t i = 0; i < list.size(); ++i) {
         const Models::MovieFile& entry = list[i];
-        engine::Button* button = i == 0 ? src : CopyButton(static_cast<int>(i));
-        if (!button) continue;
-        auto* raw = button->gameObject().GetComponent<engine::RawImage>();
-
-        std::optional<std::string> path = loader ? loader->GetThumbPath(entry.thumb) : std::nullopt;
-        std::shared_ptr<engine::Texture2D> texture;
-        if (path && engine::files::FileExists(*path)) {
-            texture = Services::Utils::TextureLoader(*path);
-            engine::Log::Info("ThumbPath : " + *path);
-        } else {
-            // The cache folder may have been cleared: the movie is still there to be deleted.
-            texture = missingThumb;
-            engine::Log::Warning(
-                engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
+        engine::Button* button = MakeThumbnail(static_cast<int>(i));
+        if (!button) {
+            engine::Log::Error(
+                engine::Fmt("the delete page has no thumbnail template {0}", THUMBNAIL_TEMPLATE));
+            break;
         }
-        if (raw) raw->texture = texture;
+        // The template stands the first thumbnail at the row's first place.
+        if (_buttonList.empty()) _x0 = button->gameObject().transform().localPosition().x;
+        auto* raw = button->gameObject().GetComponent<engine::RawImage>();
+        // The template's own material, as a base for the frame colour of each category.
+        std::shared_ptr<engine::Material> base = raw ? raw->material : nullptr;
 
         auto found = _materials.find(entry.category_id);
         if (found == _materials.end()) {
@@ -207,9 +172,35 @@ void SettingPanelDelete::MakeButton() {
             Click();
             if (auto* p = self.get()) p->PressButton(created);
         });
-        _indexList[i] = created;
-        _buttonList.push_back({button, created});
+        indexList[i] = created;
+        _buttonList.push_back({button, created, entry.thumb});
     }
+    _model.Assign(std::move(indexList), static_cast<int>(_buttonList.size()));
+}
+
+void SettingPanelDelete::LoadPicture(Entry& entry) {
+    if (entry.pictured) return;
+    engine::Button* button = entry.button.get();
+    if (!button) return;
+    entry.pictured = true;
+    auto* loader = Services::MovieListLoader::instance();
+    std::optional<std::string> path = loader ? loader->GetThumbPath(entry.thumb) : std::nullopt;
+    std::shared_ptr<engine::Texture2D> texture;
+    if (path && engine::files::FileExists(*path)) {
+        texture = Services::Utils::TextureLoader(*path);
+        engine::Log::Info("ThumbPath : " + *path);
+    } else {
+        // The cache folder may have been cleared: the movie is still there to be deleted.
+        texture = missingThumb;
+        engine::Log::Warning(
+            engine::Fmt("ThumbPath : no thumbnail \"{0}\", showing the stand-in", entry.thumb));
+    }
+    if (auto* raw = button->gameObject().GetComponent<engine::RawImage>()) raw->texture = texture;
+}
+
+void SettingPanelDelete::LoadPictures(int head) {
+    const int end = std::min(head + PAGE_BUTTON_NUM, static_cast<int>(_buttonList.size()));
+    for (int i = std::max(head, 0); i < end; ++i) LoadPicture(_buttonList[static_cast<size_t>(i)]);
 }
 
 void SettingPanelDelete::InitButtons() {
@@ -218,12 +209,10 @@ void SettingPanelDelete::InitButtons() {
         engine::Tween::KillAll(*container);  // a page change cut short by leaving the page
         container->transform().setLocalPosition(_initPosition);
     }
-    _paging = false;
-    _page = 0;
+    _model.Reset();
+    LoadPictures(_model.Head());
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
-    if (engine::Button* next = btnNext.get())
-        next->setEnabled(PAGE_BUTTON_NUM * _page + PAGE_BUTTON_NUM <
-                         static_cast<int>(_buttonList.size()));
+    if (engine::Button* next = btnNext.get()) next->setEnabled(_model.HasNext());
 }
 
 void SettingPanelDelete::SetNavigationAlpha(engine::Button* button, float alpha) {
@@ -243,6 +232,7 @@ void SettingPanelDelete::ChangeAlpha(
 void SettingPanelDelete::ChangeEnabled(
     const Services::EventDispatcher<PanelEventType>::Event& /*e*/) {
     const bool r = _panel && _panel->renderEnabled();
+    if (r) LoadPictures(_model.Head());
     for (size_t i = 0; i < _buttonList.size(); ++i)
         UIUtils::SetVisibility(_buttonList[i].button.get(), OnCurrentPage(i) && r);
     UIUtils::SetVisibility(btnPrev.get(), r);
@@ -276,12 +266,11 @@ void SettingPanelDelete::setButtonEnabled(bool enabled) {
 
 void SettingPanelDelete::PageAnimation(int direction) {
     engine::GameObject* container = buttons.get();
-    const int count = static_cast<int>(_buttonList.size());
-    const int outHead = PAGE_BUTTON_NUM * _page;
-    const int inHead = PAGE_BUTTON_NUM * (_page + direction);
-    // One change at a time, and never onto a page that has no buttons.
-    if (!container || _paging || direction == 0 || inHead < 0 || inHead >= count) return;
-    _paging = true;
+    if (!container || !_model.CanTurn(direction)) return;
+    const int outHead = _model.Head();
+    const int inHead = _model.Head(direction);
+    _model.BeginTurn();
+    LoadPictures(inHead);
     if (engine::Button* prev = btnPrev.get()) prev->setEnabled(false);
     if (engine::Button* next = btnNext.get()) next->setEnabled(false);
     // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
@@ -319,13 +308,10 @@ void SettingPanelDelete::PageAnimation(int direction) {
             if (!p) return;
             for (auto& b : outgoing) UIUtils::SetVisibility(b.get(), false);
             if (auto* c = box.get()) p->_basePosition = c->transform().localPosition();
-            p->_page += direction;
-            p->_paging = false;
+            p->_model.EndTurn(direction);
             p->setButtonEnabled(true);
-            const int n = static_cast<int>(p->_buttonList.size());
-            if (auto* next = p->btnNext.get())
-                next->setEnabled(PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM < n);
-            if (auto* prev = p->btnPrev.get()) prev->setEnabled(p->_page > 0);
+            if (auto* next = p->btnNext.get()) next->setEnabled(p->_model.HasNext());
+            if (auto* prev = p->btnPrev.get()) prev->setEnabled(p->_model.HasPrev());
             p->SetNavigationAlpha(p->btnNext.get(), 1);
             p->SetNavigationAlpha(p->btnPrev.get(), 1);
         });
@@ -341,11 +327,11 @@ void SettingPanelDelete::PressButton(int n) {
 }
 
 void SettingPanelDelete::DeleteMovie(int created) {
-    if (created < 0 || created >= static_cast<int>(_indexList.size()) || _indexList[created] < 0) {
+    const int k = _model.StorePosition(created);
+    if (k < 0) {
         engine::Log::Warning(engine::Fmt("DeleteMovie {0}: already deleted", created));
         return;
     }
-    const int k = _indexList[created];
     auto* store = Services::MovieFileManager::instance();
     if (!store || k >= static_cast<int>(store->fileList().size()) ||
         k >= static_cast<int>(_buttonList.size())) {
@@ -355,12 +341,10 @@ void SettingPanelDelete::DeleteMovie(int created) {
     store->Delete(k, true);
 
     // The lists follow the store at once, so every later confirmation names the right movie.
-    _indexList[static_cast<size_t>(created)] = -1;
-    for (int& index : _indexList) {
-        if (index > k) --index;
-    }
+    _model.Remove(created);
     const Entry gone = _buttonList[static_cast<size_t>(k)];
     _buttonList.erase(_buttonList.begin() + k);
+    LoadPictures(_model.Head());  // the next page's first thumbnail now belongs to this one
     std::vector<engine::Ref<engine::Button>> after;
     for (size_t j = static_cast<size_t>(k); j < _buttonList.size(); ++j)
         after.push_back(_buttonList[j].button);
@@ -398,10 +382,13 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
         if (at == _buttonList.end()) continue;  // deleted itself meanwhile
         const size_t position = static_cast<size_t>(at - _buttonList.begin());
         const float from = b->gameObject().transform().localPosition().x;
+        // The first thumbnail of the next page may come into view here.
+        if (OnCurrentPage(position)) LoadPicture(*at);
         const float to = ButtonX(position);
         engine::Graphic* graphic = UIUtils::ButtonGraphic(b);
         // The first button of the next page moves into the current page's last place.
-        const bool fadeIn = OnCurrentPage(position) && graphic && !graphic->enabled() && !_paging;
+        const bool fadeIn =
+            OnCurrentPage(position) && graphic && !graphic->enabled() && !_model.paging();
         if (fadeIn) {
             UIUtils::SetAlpha(b, 0);
             UIUtils::SetVisibility(b, true);
@@ -423,7 +410,7 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
                                         [s](const Entry& e) { return e.button.get() == s; });
                 if (pos == p->_buttonList.end()) return;
                 const size_t i = static_cast<size_t>(pos - p->_buttonList.begin());
-                s->setEnabled(p->_buttonEnabled && p->OnCurrentPage(i) && !p->_paging);
+                s->setEnabled(p->_buttonEnabled && p->OnCurrentPage(i) && !p->_model.paging());
             });
     }
 
@@ -435,13 +422,12 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
         if (!p) return;
         if (auto* o = target.get()) o->SetActive(false);
         p->ShowDeleteMessage();
-        const int count = static_cast<int>(p->_buttonList.size());
         engine::Button* next = p->btnNext.get();
-        if (next && next->enabled() && PAGE_BUTTON_NUM * p->_page + PAGE_BUTTON_NUM >= count) {
+        if (next && next->enabled() && !p->_model.HasNext()) {
             next->setEnabled(false);
             p->SetNavigationAlpha(next, 1);
         }
-        if (PAGE_BUTTON_NUM * p->_page >= count && p->_page > 0) p->PageAnimation(-1);
+        if (p->_model.PageEmptied()) p->PageAnimation(-1);
     });
 }
 

@@ -6,6 +6,10 @@
 // page's object: it follows the page's Panel (alpha, render switch) and choice panel (OnShow,
 // OnHide, ChangeEnabled).
 //
+// Each thumbnail is made from the template "Prefabs/DeleteThumbnail" (its rectangle, place of the
+// first thumbnail in the row, framed picture material and button), as the movie list makes its
+// panels; the page gives it its picture, frame colour and place.
+//
 // Buttons are tracked by handle, not by position: the lists are brought up to date at the
 // confirmation itself, so a second confirmation while an animation runs still deletes the movie
 // whose thumbnail was touched.
@@ -17,6 +21,7 @@
 #include "app/content/records/types.h"
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/ui_event_type.h"
+#include "app/ui/delete/delete_page_model.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/panel_event_type.h"
 #include "engine/core/component.h"
@@ -33,12 +38,13 @@ class SettingPanelDelete : public engine::Component {
     static constexpr float BUTTON_WIDTH = 308;
     static constexpr float BUTTON_MARGIN = 24;
     static constexpr float BUTTON_STEP = BUTTON_WIDTH + BUTTON_MARGIN;
-    static constexpr int PAGE_BUTTON_NUM = 6;
+    static constexpr int PAGE_BUTTON_NUM = DeletePageModel::PAGE_SIZE;
     static constexpr float PAGE_WIDTH = BUTTON_STEP * PAGE_BUTTON_NUM;
+    // Loaded once per stored movie; the first is named "Thumb", the next "Thumb1", "Thumb2"...
+    static constexpr const char* THUMBNAIL_TEMPLATE = "DeleteThumbnail";
 
     // Set when the template is built.
     engine::Ref<engine::GameObject> buttons;  // container of the thumbnail buttons
-    engine::Ref<engine::Button> srcButton;    // the template thumbnail (a raw image); button 0
     engine::Ref<engine::Button> btnPrev;
     engine::Ref<engine::Button> btnNext;
     engine::Ref<engine::Text> deleteMsg;
@@ -51,12 +57,16 @@ class SettingPanelDelete : public engine::Component {
     bool buttonEnabled() const { return _buttonEnabled; }
     void setButtonEnabled(bool enabled);
 
-    int page() const { return _page; }
+    int page() const { return _model.page(); }
     // The live buttons in store order (deleted ones leave at the confirmation).
     std::vector<engine::Button*> buttonList() const;
     // Creation position -> current store position; -1 once deleted.
-    const std::vector<int>& indexList() const { return _indexList; }
+    const std::vector<int>& indexList() const { return _model.indexList(); }
     bool messageShown() const { return _showFlag; }
+    // Whether the thumbnail at this store position has its picture (or the stand-in) yet.
+    bool pictured(size_t position) const {
+        return position < _buttonList.size() && _buttonList[position].pictured;
+    }
     double fadeOutTime() const { return _fadeOutTime; }
 
     // A thumbnail pressed (n its creation position): asks, and deletes on OK.
@@ -74,12 +84,18 @@ class SettingPanelDelete : public engine::Component {
   private:
     struct Entry {
         engine::Ref<engine::Button> button;
-        int created = 0;  // creation position
+        int created = 0;    // creation position
+        std::string thumb;  // the stored movie's thumbnail, read when it first comes into view
+        bool pictured = false;
     };
 
     void MakeButton();
-    engine::Button* CopyButton(int i);
+    engine::Button* MakeThumbnail(int i);
     void InitButtons();
+    // Reads the pictures of the thumbnails at store positions [head, head + a page) that have
+    // none yet: a page's pictures are decoded when it comes into view, not all on arrival.
+    void LoadPictures(int head);
+    void LoadPicture(Entry& entry);
     void ChangeAlpha(const Services::EventDispatcher<PanelEventType>::Event& e);
     void ChangeEnabled(const Services::EventDispatcher<PanelEventType>::Event& e);
     void SettingPanelChangeEnabled(const Services::EventDispatcher<UI::EventType>::Event& e);
@@ -90,7 +106,7 @@ class SettingPanelDelete : public engine::Component {
     void ShowDeleteMessage();
     void HideDeleteMessage();
     void SetNavigationAlpha(engine::Button* button, float alpha);
-    bool OnCurrentPage(size_t position) const;
+    bool OnCurrentPage(size_t position) const { return _model.OnPage(position); }
     float ButtonX(size_t position) const {
         return _x0 + BUTTON_STEP * static_cast<float>(position);
     }
@@ -98,16 +114,14 @@ class SettingPanelDelete : public engine::Component {
     engine::Ref<Panel> _panel;
     engine::Ref<Services::EventDispatcher<UI::EventType>> _choice;
     std::map<Types::MovieListCategoryID, std::shared_ptr<engine::Material>> _materials;
-    std::vector<Entry> _buttonList;
-    std::vector<int> _indexList;
+    std::vector<Entry> _buttonList;  // in store order, as the model counts them
+    DeletePageModel _model;
     engine::Vec3 _initPosition{0};
     engine::Vec3 _basePosition{0};
     float _x0 = 0;
-    int _page = 0;
     double _fadeOutTime = 0;
     bool _showFlag = false;
     bool _buttonEnabled = false;
-    bool _paging = false;
     bool _enabledOnce = false;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/gl/sdl_audio_device.h"
+#include "engine/sdl_frontend/sdl_audio_device.h"
 
 #include <SDL.h>
 
@@ -10,7 +10,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/format.h"
 
-namespace engine::gl {
+namespace engine::sdl {
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -161,4 +161,4 @@ void SdlAudioDevice::Mix(float* out, int frames) {
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-}  // namespace engine::gl
+}  // namespace engine::sdl

@@ -1,4 +1,4 @@
-#include "engine/gl/window_environment.h"
+#include "engine/core/window_environment.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 // SDL's video start asks D-Bus for the session bus (screen saver, input methods). When no bus
@@ -37,4 +37,4 @@ void PrepareWindowEnvironment() {
     });
 }
 
-}  // namespace engine::gl
+}  // namespace engine

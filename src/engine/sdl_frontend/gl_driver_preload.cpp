@@ -1,4 +1,4 @@
-#include "engine/gl/gl_driver_preload.h"
+#include "engine/sdl_frontend/gl_driver_preload.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/gl/window_environment.h"
+#include "engine/core/window_environment.h"
 
-namespace engine::gl {
+namespace engine::sdl {
 namespace {
 
 constexpr const char* DRIVER_NAME = "swrast_dri.so";
@@ -152,4 +152,4 @@ void FinishGlDriverPreload() {
     if (p.thread.joinable()) p.thread.join();
 }
 
-}  // namespace engine::gl
+}  // namespace engine::sdl

@@ -1,7 +1,8 @@
-#include "engine/gl/gl_window.h"
+#include "engine/sdl_frontend/gl_window.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 #include <link.h>
 
 #include <cstdlib>
@@ -10,10 +11,9 @@
 #include <vector>
 
 #include "engine/core/format.h"
-#include "engine/gl/gl_calls.h"
-#include "engine/gl/gl_driver_preload.h"
+#include "engine/sdl_frontend/gl_driver_preload.h"
 
-namespace engine::gl {
+namespace engine::sdl {
 namespace {
 
 // Mesa unloads its driver with the last context. Keeping it loaded lets the leak checker of
@@ -168,4 +168,4 @@ std::string GlWindow::Describe() const {
                _contextApi);
 }
 
-}  // namespace engine::gl
+}  // namespace engine::sdl

@@ -6,7 +6,7 @@
 
 struct SDL_Window;
 
-namespace engine::gl {
+namespace engine::sdl {
 
 struct WindowOptions {
     std::string title = "spherecast";
@@ -53,4 +53,4 @@ class GlWindow {
     bool _ownsVideo = false;
 };
 
-}  // namespace engine::gl
+}  // namespace engine::sdl

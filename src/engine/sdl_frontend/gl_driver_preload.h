@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::gl {
+namespace engine::sdl {
 
 struct PreloadFile {
     std::string path;         // a soname or an absolute path, as dlopen takes it
@@ -45,4 +45,4 @@ std::string ChooseDriverFile(const PreloadEnvironment& environment,
 void StartGlDriverPreload();
 void FinishGlDriverPreload();
 
-}  // namespace engine::gl
+}  // namespace engine::sdl

@@ -10,7 +10,7 @@
 
 #include "engine/audio/audio_device.h"
 
-namespace engine::gl {
+namespace engine::sdl {
 
 class SdlAudioDevice : public AudioDevice {
   public:
@@ -78,4 +78,4 @@ class SdlAudioOpener {
     std::shared_ptr<State> _state;
 };
 
-}  // namespace engine::gl
+}  // namespace engine::sdl
