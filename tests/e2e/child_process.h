@@ -27,6 +27,7 @@ class ChildProcess {
     std::optional<int> Wait(double seconds);
     void Signal(int sig);
     bool running() const { return _pid > 0; }
+    pid_t pid() const { return _pid; }
 
     std::string Stdout() const;
     std::string Stderr() const;

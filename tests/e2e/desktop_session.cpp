@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,28 +38,32 @@ std::string DesktopSession::Start() {
     const std::string xvfb = FindProgram("Xvfb");
     _xdotool = FindProgram("xdotool");
     if (xvfb.empty() || _xdotool.empty()) return "no Xvfb or xdotool";
-    // A display number nobody uses: the lock files of the running servers name theirs.
+    // A display number nobody uses: the lock files of the running servers name theirs. Two
+    // tests may pick the same number at once; the one whose server finds it taken moves on to
+    // the next, and a display counts as ours only when its lock file names our server, never
+    // when the socket there is another test's.
     for (int n = 200 + static_cast<int>(getpid() % 500); n < 1200; ++n) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-            continue;
-        }
-        _display = ":" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+        _display = ":" + std::to_string(n);
         std::filesystem::create_directories(_dir + "/xvfb");
         std::filesystem::create_directories(_dir + "/xdotool");
         if (!_server.Start(xvfb, {_display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
                            _dir + "/xvfb")) {
             return "Xvfb did not start";
         }
-        if (PollUntil(20,
-                      [&] {
-                          return std::filesystem::exists(socket) || !_server.running() ||
-                                 _server.Wait(0).has_value();
-                      }) &&
-            std::filesystem::exists(socket)) {
-            return {};
-        }
+        const pid_t server = _server.pid();
+        auto ours = [&] {
+            return std::atoi(ReadFile(lock).c_str()) == server && std::filesystem::exists(socket);
+        };
+        bool ended = false;
+        PollUntil(20, [&] {
+            ended = ended || _server.Wait(0).has_value();
+            return ended || ours();
+        });
+        if (ended) continue;  // the number was taken after all
+        if (ours()) return {};
         return "Xvfb did not come up on " + _display;
     }
     return "no free display";

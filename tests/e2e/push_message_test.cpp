@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "child_process.h"
@@ -53,11 +55,18 @@ TEST(PushMessageRun, TheAppRegistersAndLogsAMessagePublishedToItsTopic) {
         {"--headless", "--script", dir / "script.txt", "--host-settings", dir / "hosts.json",
          "--data", dir / "data", "--cache", dir / "cache", "--log-file", dir / "log.txt"},
         dir.path()));
-    // Publish once the app has registered and the broker has confirmed its topics.
+    // Publish once the app has registered and the broker has confirmed all three of its topics
+    // (language, region and both): they are confirmed one by one, and a message published to
+    // a topic before its confirmation may never come.
     auto ready = [&] {
         const std::string log = e2e::ReadFile(dir / "log.txt");
-        return log.find("Success download") != std::string::npos &&
-               log.find("push: the broker confirmed") != std::string::npos;
+        const std::string confirmed = "push: the broker confirmed ";
+        int topics = 0;
+        for (size_t at = log.find(confirmed); at != std::string::npos;
+             at = log.find(confirmed, at + 1)) {
+            topics += std::atoi(log.c_str() + at + confirmed.size());
+        }
+        return log.find("Success download") != std::string::npos && topics >= 3;
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!ready() && std::chrono::steady_clock::now() < end && app.running() && !app.Wait(0)) {
