@@ -41,7 +41,6 @@ void AddButtons(engine::World& world) {
 
 void BM_SmartphoneRigFrame(benchmark::State& state) {
     const auto gaze = static_cast<Gaze>(state.range(0));
-    platform::VrLayer::Reset();
     engine::World world;
     // The sound pool without clips: the rig's and the buttons' sounds cost what they cost in the
     // app, minus the audio device.
@@ -70,7 +69,6 @@ void BM_SmartphoneRigFrame(benchmark::State& state) {
     const uint64_t allocations = scbench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    platform::VrLayer::Reset();
     Sounds::Reset();
 }
 BENCHMARK(BM_SmartphoneRigFrame)->Arg(static_cast<int>(Gaze::Nothing))->ArgName("gaze_nothing");

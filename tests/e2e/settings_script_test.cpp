@@ -31,6 +31,7 @@
 #include "main/script_runner.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;
@@ -79,15 +80,7 @@ class TouchListed : public ScriptCommand {
 class SettingsScript : public sctest::WorldTest {
   protected:
     void SetUp() override {
-        ResetAll();
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(true);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+        folders = std::make_unique<sctest::AppFolders>(data, cache, assets);
         // No content server: the catalogue load ends at once as a network error.
         ASSERT_TRUE(engine::files::WriteText(
                         data / "hosts.json",
@@ -107,20 +100,8 @@ class SettingsScript : public sctest::WorldTest {
     }
     void TearDown() override {
         world.reset();
-        ResetAll();
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
-        engine::Application::ClearSystemLanguageOverride();
+        folders.reset();
         world = std::make_unique<engine::World>();
-    }
-    static void ResetAll() {
-        Scene::SceneManager::Reset();
-        UI::MessageBox::Reset();
-        UI::VRFramelessText::Reset();
-        platform::VrLayer::Reset();
-        platform::TouchPad::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
     }
 
     // Starts the application; the configuration is complete, the given movies are stored.
@@ -170,7 +151,7 @@ class SettingsScript : public sctest::WorldTest {
     HeadlessFrontend headless;
 
   private:
-    std::string _savedData, _savedCache, _savedAssets;
+    std::unique_ptr<sctest::AppFolders> folders;  // made in SetUp, put back in TearDown
 };
 
 TEST_F(SettingsScript, TheDeletePageRemovesAStoredMovieFromDiskAndFromTheStoreFile) {

@@ -13,6 +13,7 @@
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 using namespace engine;
@@ -203,9 +204,7 @@ TEST_F(AudioTest, PlayOnAwakeAndOneShots) {
 
 TEST_F(AudioTest, ResourcesFindsPackedSoundsByNameAndCachesThem) {
     sctest::TempDir dir;
-    const std::string oldData = Application::persistentDataPath(),
-                      oldCache = Application::temporaryCachePath(),
-                      oldAssets = Application::assetsPath();
+    sctest::SavedAppSettings saved;
     Application::SetFolders(dir / "data", dir / "cache", dir / "assets");
     WriteFile(dir / "assets/Sounds/se_click.wav", Wav(1, 1, 8000, 16, Pcm16({1, 2, 3})));
     auto clip = Resources::LoadAudioClip("Sounds/se_click");
@@ -223,7 +222,6 @@ TEST_F(AudioTest, ResourcesFindsPackedSoundsByNameAndCachesThem) {
     world.reset();
     world = std::make_unique<World>();
     EXPECT_NE(Resources::LoadAudioClip("Sounds/se_click"), clip);
-    Application::SetFolders(oldData, oldCache, oldAssets);
 }
 
 }  // namespace

@@ -22,16 +22,11 @@ class Ui2dEvents : public sctest::WorldTest {
   protected:
     Ui2dEvents() {
         Screen::SetSize(800, 600);
-        Input::Reset();
         canvas = world->CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         GameObject* es = world->CreateObject("EventSystem");
         system = es->AddComponent<EventSystem>();
         pointer = es->AddComponent<PointerInputModule>();
-    }
-    ~Ui2dEvents() override {
-        Input::Reset();
-        Screen::Reset();
     }
 
     // A 200 x 100 button centred at (cx, cy) in pixels, counting its clicks in clicks[name].

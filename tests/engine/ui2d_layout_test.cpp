@@ -14,8 +14,6 @@ namespace {
 
 class Ui2dLayout : public sctest::WorldTest {
   protected:
-    ~Ui2dLayout() override { Screen::Reset(); }
-
     GameObject* MakeCanvas(Vec2 reference, ScreenMatchMode mode, float match = 0) {
         GameObject* c = world->CreateObject("Canvas");
         c->AddComponent<Canvas>();

@@ -52,13 +52,10 @@ void GlTest::SetUp() {
     Services::RegisterShaders();
     renderer = std::make_unique<engine::gl::GlRenderer>();
     ASSERT_TRUE(renderer->Init(error)) << error;
-    engine::VrDisplay::Reset();
 }
 
 void GlTest::TearDown() {
     renderer.reset();
-    engine::Screen::Reset();
-    engine::VrDisplay::Reset();
 }
 
 void GlTest::Draw(const engine::RenderOutput& output) {

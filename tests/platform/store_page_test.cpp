@@ -3,25 +3,19 @@
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 namespace {
 
 class StorePageTest : public sctest::WorldTest {
   protected:
-    StorePageTest() {
-        engine::Application::setHeadless(true);
-        savedAssets = engine::Application::assetsPath();
-    }
-    ~StorePageTest() override {
-        engine::Application::SetFolders(engine::Application::persistentDataPath(),
-                                        engine::Application::temporaryCachePath(), savedAssets);
-    }
+    StorePageTest() { engine::Application::setHeadless(true); }
     void UseAssets(const std::string& dir) {
         engine::Application::SetFolders(engine::Application::persistentDataPath(),
                                         engine::Application::temporaryCachePath(), dir);
     }
-    std::string savedAssets;
+    sctest::SavedAppSettings saved;
     sctest::TempDir tmp;
 };
 

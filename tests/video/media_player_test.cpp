@@ -16,6 +16,7 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
+#include "support/app_folders.h"
 #include "support/hand_drained_device.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
@@ -270,6 +271,7 @@ TEST_F(MediaPlayerTest, APreloadedFileShowsItsFirstPictureOnTheNextFrame) {
 }
 
 TEST_F(MediaPlayerTest, RelativePathsAreReadFromThePackedAssets) {
+    sctest::SavedAppSettings saved;  // the folders go back for the tests after this one
     engine::Application::SetFolders(dir / "data", dir / "cache", dir.path());
     MakeMovie(dir, "packed.mp4", 4, 20);
     auto* player = MakePlayer();

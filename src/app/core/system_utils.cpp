@@ -20,10 +20,6 @@ SystemUtils* SystemUtils::origin() {
     return Origin().get();
 }
 
-void SystemUtils::Reset() {
-    Origin().Reset();
-}
-
 void SystemUtils::OnEnable() {
     engine::Ref<SystemUtils>& origin = world().services().Get<OriginSlot>().utils;
     if (!origin) origin = engine::Ref<SystemUtils>(this);

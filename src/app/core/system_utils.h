@@ -12,7 +12,6 @@ namespace Services {
 class SystemUtils : public engine::Component {
   public:
     static SystemUtils* origin();
-    static void Reset();
 
     // Calls callback after delay seconds of frame time; a delay of 0 means the next frame.
     // Without an enabled SystemUtils the error "SystemUtils is not component" is logged and

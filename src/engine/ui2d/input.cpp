@@ -102,8 +102,5 @@ void Input::SetAxis(std::string_view name, float value) {
     if (it == a.end()) it = a.emplace(std::string(name), 0.0f).first;
     it->second = std::clamp(value, -1.0f, 1.0f);
 }
-void Input::Reset() {
-    State() = InputState{};
-}
 
 }  // namespace engine

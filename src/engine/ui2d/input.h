@@ -33,7 +33,6 @@ class Input {
     static void SetMouseButton(int button, bool down);
     static void SetButton(std::string_view name, bool down);
     static void SetAxis(std::string_view name, float value);
-    static void Reset();
 };
 
 }  // namespace engine

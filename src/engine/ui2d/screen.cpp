@@ -25,8 +25,5 @@ void Screen::SetSize(int width, int height) {
     Size().width = std::max(1, width);
     Size().height = std::max(1, height);
 }
-void Screen::Reset() {
-    Size() = ScreenSize{};
-}
 
 }  // namespace engine

@@ -12,7 +12,6 @@ class Screen {
     static int height();
     // Sizes below 1 pixel are raised to 1.
     static void SetSize(int width, int height);
-    static void Reset();
 };
 
 }  // namespace engine

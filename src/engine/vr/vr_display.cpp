@@ -30,8 +30,4 @@ void VrDisplay::SetViewer(const ViewerParams& viewer) {
     State().viewer = viewer;
 }
 
-void VrDisplay::Reset() {
-    State() = RenderOutput{};
-}
-
 }  // namespace engine

@@ -37,7 +37,6 @@ class VrDisplay {
     static float eyeTextureScale() { return output().eyeTextureScale; }
     static void SetViewer(const ViewerParams& viewer);
     static const ViewerParams& viewer() { return output().viewer; }
-    static void Reset();
 };
 
 }  // namespace engine

@@ -20,8 +20,4 @@ bool Accelerometer::shaking() {
     return Service<IAccelerometer>().shaking();
 }
 
-void Accelerometer::Reset() {
-    engine::CurrentService<ServiceSlot<IAccelerometer>>().impl.reset();
-}
-
 }  // namespace platform

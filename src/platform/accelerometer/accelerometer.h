@@ -37,8 +37,6 @@ class Accelerometer {
     static void Shake();
     static void SetAcceleration(const engine::Vec3& g);
     static bool shaking();
-    // Back to the edition's implementation, at rest.
-    static void Reset();
 };
 
 }  // namespace platform

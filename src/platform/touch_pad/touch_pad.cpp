@@ -41,8 +41,4 @@ bool TouchPad::idle() {
     return Service<ITouchPad>().idle();
 }
 
-void TouchPad::Reset() {
-    engine::CurrentService<ServiceSlot<ITouchPad>>().impl.reset();
-}
-
 }  // namespace platform

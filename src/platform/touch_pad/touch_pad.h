@@ -46,8 +46,6 @@ class TouchPad {
     // A press and, on the frame after, a release at the same place.
     static void Tap(float x, float y);
     static bool idle();
-    // Back to the edition's implementation, untouched.
-    static void Reset();
 };
 
 }  // namespace platform

@@ -46,8 +46,4 @@ float HeadPose::pitch() {
     return Head().pitch;
 }
 
-void HeadPose::Reset() {
-    Head() = HeadState{};
-}
-
 }  // namespace platform

@@ -15,7 +15,6 @@ class HeadPose {
     static void SetYawPitch(float yawDegrees, float pitchDegrees);
     static float yaw();
     static float pitch();
-    static void Reset();
 };
 
 }  // namespace platform

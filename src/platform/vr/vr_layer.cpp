@@ -37,11 +37,4 @@ void VrLayer::SetOutputListener(OutputListener listener) {
     Service<IVrLayer>().SetOutputListener(std::move(listener));
 }
 
-void VrLayer::Reset() {
-    engine::CurrentService<ServiceSlot<IVrLayer>>().impl.reset();
-    engine::VrDisplay::SetStereo(false);
-    engine::VrDisplay::SetEyeTextureScale(1.0f);
-    HeadPose::Reset();
-}
-
 }  // namespace platform

@@ -49,8 +49,6 @@ class VrLayer {
     static const std::vector<std::string>& loadedDevices();
     static engine::Quat CenterEyeRotation();
     static void SetOutputListener(OutputListener listener);
-    // Back to the edition's implementation in mono, the renderer's output and the head pose too.
-    static void Reset();
 };
 
 }  // namespace platform

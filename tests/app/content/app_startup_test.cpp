@@ -22,33 +22,21 @@
 #include "engine/core/files.h"
 #include "platform/native_dialog/native_dialog.h"
 #include "platform/service_check/google_service.h"
+#include "support/app_folders.h"
 
 namespace contenttest {
 namespace {
 
 class AppStartupTest : public ContentTest {
   protected:
-    AppStartupTest() {
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(true);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-    }
     ~AppStartupTest() override {
         engine::Tasks::WaitIdle();
         world.reset();
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
         world = std::make_unique<engine::World>();
     }
 
     sctest::TempDir assets;
-
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
+    sctest::AppFolders folders{data, cache, assets, {"spherecast"}};
 };
 
 TEST_F(AppStartupTest, StartUpLoadsTheCatalogueCachesItAndRecordsDownloads) {

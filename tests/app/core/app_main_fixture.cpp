@@ -25,22 +25,13 @@ const char* const TEXTS = R"({"data": [
 ]})";
 
 AppMainTest::AppMainTest() {
-    _savedData = engine::Application::persistentDataPath();
-    _savedCache = engine::Application::temporaryCachePath();
-    _savedAssets = engine::Application::assetsPath();
-    engine::Application::setHeadless(true);
     // Every singleton, hook and stand-in lives in the world, so the fixture's new world is the
-    // whole reset.
-    // The packed assets of the source tree, copied so a test can never change them.
-    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                          std::filesystem::copy_options::recursive);
-    engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
-    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+    // whole reset; the folders (with a copy of the packed assets, so a test can never change
+    // them) are the fixture's own.
 }
 
 AppMainTest::~AppMainTest() {
     world.reset();
-    engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
     world = std::make_unique<engine::World>();
 }
 

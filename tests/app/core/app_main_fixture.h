@@ -10,6 +10,7 @@
 #include "app/core/app_services.h"
 #include "app/templates/app_bootstrap.h"
 #include "engine/core/subject.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 namespace coretest {
@@ -55,13 +56,11 @@ class AppMainTest : public sctest::WorldTest {
     std::string ReadConfig() const;
 
     sctest::TempDir data, cache, assets;
+    sctest::AppFolders folders{data, cache, assets, {"spherecast"}};
     FakeLoader loader;
     FakeStore store;
     std::vector<std::string> rootCalls;  // "messagebox", "stage", "scene"
     Services::AppMain* app = nullptr;
-
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 }  // namespace coretest

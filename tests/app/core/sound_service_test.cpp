@@ -5,6 +5,7 @@
 #include "app/content/records/types.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 namespace {
@@ -15,14 +16,9 @@ using Sounds = Services::SoundService<SoundType>;
 class SoundServiceTest : public sctest::WorldTest {
   protected:
     SoundServiceTest() {
-        saved = engine::Application::assetsPath();
         engine::Application::SetFolders(engine::Application::persistentDataPath(),
                                         engine::Application::temporaryCachePath(),
                                         sctest::SourceDir() + "/assets");
-    }
-    ~SoundServiceTest() override {
-        engine::Application::SetFolders(engine::Application::persistentDataPath(),
-                                        engine::Application::temporaryCachePath(), saved);
     }
     Sounds* InitPackedClips(int sources = 10) {
         auto clips = Sounds::LoadResources({SoundType::Click, SoundType::Over},
@@ -30,7 +26,7 @@ class SoundServiceTest : public sctest::WorldTest {
         EXPECT_TRUE(clips.has_value());
         return Sounds::Init(*clips, sources);
     }
-    std::string saved;
+    sctest::SavedAppSettings saved;
 };
 
 TEST_F(SoundServiceTest, PackedClipsAreShortAndLoad) {

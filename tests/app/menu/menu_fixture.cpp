@@ -28,7 +28,6 @@ MenuTest::MenuTest() {
 }
 
 MenuTest::~MenuTest() {
-    Services::AppServices::Reset();
     if (::testing::Test::HasFailure()) {
         std::string lines;
         for (const auto& t : log.Texts()) lines += t + "\n";

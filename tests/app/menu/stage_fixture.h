@@ -14,11 +14,7 @@ namespace stagetest {
 
 class StageTest : public sctest::WorldTest {
   protected:
-    void SetUp() override {
-        Services::AppServices::Reset();
-        StageArt::RegisterStageTemplate();
-    }
-    void TearDown() override { Services::AppServices::Reset(); }
+    void SetUp() override { StageArt::RegisterStageTemplate(); }
 
     // A root object with the manager, run until its first load has arrived.
     Motif::Stage* LoadStage() {

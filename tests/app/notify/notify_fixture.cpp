@@ -22,15 +22,7 @@ const char* const TEXTS = R"({"data": [
 }  // namespace
 
 NotifyTest::NotifyTest() {
-    _savedData = engine::Application::persistentDataPath();
-    _savedCache = engine::Application::temporaryCachePath();
-    _savedAssets = engine::Application::assetsPath();
-    engine::Application::setHeadless(true);
     Services::ResetNotification();
-    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                          std::filesystem::copy_options::recursive);
-    engine::Application::SetFolders(data / "spherecast", cache / "spherecast", assets.path());
-    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
     engine::files::CreateDirectories(data / "spherecast");
 
     server::ServerOptions options;
@@ -48,7 +40,6 @@ NotifyTest::NotifyTest() {
 NotifyTest::~NotifyTest() {
     world.reset();
     Services::ResetNotification();
-    engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
     world = std::make_unique<engine::World>();
 }
 

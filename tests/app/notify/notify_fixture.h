@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/notify/notification_services.h"
+#include "support/app_folders.h"
 #include "support/mosquitto_broker.h"
 #include "support/test_support.h"
 
@@ -55,12 +56,10 @@ class NotifyTest : public sctest::WorldTest {
     int LogIndex(const std::string& text) const;
 
     sctest::TempDir data, cache, assets, content;
+    sctest::AppFolders folders{data, cache, assets, {"spherecast"}};
     sctest::MosquittoBroker broker;
     std::unique_ptr<server::ContentServer> server;
     std::string hostSettings;
-
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 }  // namespace notifytest

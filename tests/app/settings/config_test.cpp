@@ -10,6 +10,7 @@
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/json_record.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 namespace {
@@ -48,6 +49,7 @@ class ConfigTest : public sctest::WorldTest {
         ASSERT_TRUE(engine::files::WriteAtomic(configFile, text).ok());
     }
 
+    sctest::SavedAppSettings saved;
     sctest::TempDir tmp;
     std::string dataDir = tmp / "data/spherecast";
     std::string cacheDir = tmp / "cache/spherecast";

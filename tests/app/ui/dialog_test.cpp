@@ -130,7 +130,6 @@ TEST_F(DialogTest, AMessageShownFromAnAnswerWaitsBehindTheOnesAlreadyQueued) {
 TEST(MessageBoxWithoutInit, AnswersAtOnceAndLogs) {
     engine::LogCapture log;
     engine::World world;
-    UI::MessageBox::Reset();
     int infos = 0;
     std::vector<DialogEventType> answers;
     MessageBox::Show("offline", [&] { ++infos; });

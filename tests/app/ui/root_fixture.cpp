@@ -13,30 +13,11 @@
 
 namespace uitest {
 
-RootTest::RootTest() {
-    _savedData = engine::Application::persistentDataPath();
-    _savedCache = engine::Application::temporaryCachePath();
-    _savedAssets = engine::Application::assetsPath();
-    engine::Application::setHeadless(true);
-    ResetStatics();
-    std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                          std::filesystem::copy_options::recursive);
-    engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-    engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
-}
+RootTest::RootTest() = default;
 
 RootTest::~RootTest() {
     world.reset();
-    ResetStatics();
-    engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
     world = std::make_unique<engine::World>();
-}
-
-void RootTest::ResetStatics() {
-    Scene::SceneManager::Reset();
-    UI::MessageBox::Reset();
-    UI::VRFramelessText::Reset();
-    engine::Screen::Reset();
 }
 
 Services::AppMain* RootTest::Start() {

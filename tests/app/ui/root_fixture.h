@@ -6,6 +6,7 @@
 
 #include "app/core/app_main.h"
 #include "engine/core/game_object.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 
 namespace uitest {
@@ -24,13 +25,9 @@ class RootTest : public sctest::WorldTest {
     // A tap at the centre of the named 2D object, through the event system; the object reached.
     engine::GameObject* Touch(engine::GameObject* target);
 
-    static void ResetStatics();
-
     sctest::TempDir data, cache, assets;
+    sctest::AppFolders folders{data, cache, assets};
     Services::AppMain* app = nullptr;
-
-  private:
-    std::string _savedData, _savedCache, _savedAssets;
 };
 
 }  // namespace uitest

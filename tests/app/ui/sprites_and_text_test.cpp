@@ -25,10 +25,6 @@ using Dir = UI::TextureSprite::Direction;
 
 class SheetTest : public sctest::WorldTest {
   protected:
-    void TearDown() override {
-        UI::VRFramelessText::Reset();
-        Services::SystemUtils::Reset();
-    }
     template <class S>
     S* Sheet(int col, int row, int total) {
         engine::GameObject* obj = world->CreateObject("sheet");

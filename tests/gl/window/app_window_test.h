@@ -21,6 +21,7 @@
 #include "engine/vr/vr_display.h"
 #include "platform/touch_pad/touch_pad.h"
 #include "platform/vr/vr_layer.h"
+#include "support/app_folders.h"
 #include "support/test_support.h"
 #include "window_test_support.h"
 
@@ -29,33 +30,13 @@ namespace windowtest {
 class AppWindowTest : public sctest::WorldTest {
   protected:
     void SetUp() override {
-        ResetAll();
-        _savedData = engine::Application::persistentDataPath();
-        _savedCache = engine::Application::temporaryCachePath();
-        _savedAssets = engine::Application::assetsPath();
-        engine::Application::setHeadless(false);
-        std::filesystem::copy(sctest::SourceDir() + "/assets", assets.path(),
-                              std::filesystem::copy_options::recursive);
-        engine::Application::SetFolders(data.path(), cache.path(), assets.path());
-        engine::Application::OverrideSystemLanguage(engine::SystemLanguage::English);
+        folders = std::make_unique<sctest::AppFolders>(
+            data, cache, assets, sctest::AppFolders::Options{"", true, false});
     }
     void TearDown() override {
         world.reset();
-        ResetAll();
-        engine::Application::setHeadless(true);
-        engine::Application::SetFolders(_savedData, _savedCache, _savedAssets);
-        engine::Application::ClearSystemLanguageOverride();
+        folders.reset();
         world = std::make_unique<engine::World>();
-    }
-    static void ResetAll() {
-        Scene::SceneManager::Reset();
-        UI::MessageBox::Reset();
-        UI::VRFramelessText::Reset();
-        platform::VrLayer::Reset();
-        platform::TouchPad::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
     }
     // False (with skipReason) when there is no display for the window.
     bool OpenWindow() {
@@ -105,7 +86,7 @@ class AppWindowTest : public sctest::WorldTest {
     std::string skipReason;
 
   private:
-    std::string _savedData, _savedCache, _savedAssets;
+    std::unique_ptr<sctest::AppFolders> folders;  // made in SetUp, put back in TearDown
 };
 
 }  // namespace windowtest

@@ -34,7 +34,6 @@ struct Measured {
 class FrameCostCommand : public sctest::WorldTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
-        Reset();
         // A camera looking at three cubes: three draws a frame.
         world->CreateObject("Camera")->AddComponent<Camera>();
         for (float x : {-2.0f, 0.0f, 2.0f}) {
@@ -43,11 +42,6 @@ class FrameCostCommand : public sctest::WorldTest, public ::testing::WithParamIn
             auto* r = cube->AddComponent<MeshRenderer>();
             r->mesh = Mesh::Cube(1);
         }
-    }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        VrDisplay::Reset();
-        platform::VrLayer::Reset();
     }
 
     // Runs the script as the executable does: the runner before each frame of the front end.

@@ -91,7 +91,6 @@ struct Shot {
 class RigWindow : public sctest::WorldTest {
   protected:
     void SetUp() override {
-        ResetInput();
         std::string reason;
         frontend = windowtest::SharedFrontend(reason);
         if (!frontend) GTEST_SKIP() << "no display for the window: " << reason;
@@ -100,15 +99,6 @@ class RigWindow : public sctest::WorldTest {
         Cube("Right", {6, 0, 0}, engine::Color::green);
         Cube("Left", {-6, 0, 0}, engine::Color::blue);
         Cube("Below", {0, -6, 0}, engine::Color(1, 1, 0, 1));
-    }
-    void TearDown() override { ResetInput(); }
-    static void ResetInput() {
-        platform::VrLayer::Reset();  // with the head pose
-        platform::TouchPad::Reset();
-        platform::Accelerometer::Reset();
-        engine::Input::Reset();
-        engine::VrDisplay::Reset();
-        engine::Screen::Reset();
     }
 
     void Cube(const std::string& name, engine::Vec3 at, const engine::Color& colour) {

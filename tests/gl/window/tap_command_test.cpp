@@ -34,7 +34,6 @@ using namespace engine;
 class TapCommand : public sctest::WorldTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
-        Reset();
         if (std::string(GetParam()) == "window") {
             std::string reason;
             frontend = windowtest::SharedFrontend(reason);
@@ -51,14 +50,6 @@ class TapCommand : public sctest::WorldTest, public ::testing::WithParamInterfac
         MakeButton(canvas, "Target", {300, 200});
         MakeButton(canvas, "Other", {900, 500});
         world->Step();
-    }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Input::Reset();
-        Screen::Reset();
-        VrDisplay::Reset();
-        platform::TouchPad::Reset();
-        platform::VrLayer::Reset();
     }
 
     void MakeButton(GameObject* canvas, const std::string& name, Vec2 centre) {

@@ -55,10 +55,6 @@ std::string SceneManager::currentName() {
     return c ? c->name() : std::string();
 }
 
-void SceneManager::Reset() {
-    S() = State{};
-}
-
 void SceneManager::OnEnable() {
     State& s = S();
     if (s.app) return;

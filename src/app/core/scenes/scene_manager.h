@@ -39,7 +39,6 @@ class SceneManager : public engine::Component {
     static Interface::IScene* scene();
     // The name of the current scene object, or "" while there is none.
     static std::string currentName();
-    static void Reset();
 
   protected:
     void OnEnable() override;

@@ -21,10 +21,6 @@ MessageBox* MessageBox::origin() {
     return Slot().origin.get();
 }
 
-void MessageBox::Reset() {
-    Slot().origin.Reset();
-}
-
 void MessageBox::Init() {
     if (Slot().origin) return;
     Slot().origin = engine::Ref<MessageBox>(this);

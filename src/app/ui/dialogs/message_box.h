@@ -30,7 +30,6 @@ class MessageBox : public engine::Component {
     static void ShowOKCancel(const std::string& msg, AnswerCallback callback);
 
     static MessageBox* origin();
-    static void Reset();
     Dialog* dialog() const { return _dialog.get(); }
     // Messages waiting behind the one shown.
     size_t waiting() const { return _queue.empty() ? 0 : _queue.size() - 1; }

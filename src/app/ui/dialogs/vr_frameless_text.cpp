@@ -36,10 +36,6 @@ VRFramelessText* VRFramelessText::Origin() {
     return r.origin.get();
 }
 
-void VRFramelessText::Reset() {
-    R() = Registry{};
-}
-
 void VRFramelessText::OnEnable() {
     Registry& r = R();
     const bool known =

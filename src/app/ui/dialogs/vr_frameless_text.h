@@ -21,7 +21,6 @@ class VRFramelessText : public engine::Component {
 
     // The instance that shows texts: the first enabled one while it lives, then the next.
     static VRFramelessText* Origin();
-    static void Reset();
     // Fades msg in (0.5 s), keeps it for delay + 0.5 s from the call, then fades it out (0.5 s)
     // and calls callback as the fade-out begins.
     static void ShowFrameless(const std::string& msg, float delay,
