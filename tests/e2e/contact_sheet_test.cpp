@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "tools/image.h"
 #include "tools/png_writer.h"

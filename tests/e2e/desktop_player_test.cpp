@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "e2e/desktop_session.h"
 #include "e2e/menu_run.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
 

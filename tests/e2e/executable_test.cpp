@@ -10,9 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/child_process.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/child_process.h"
-#include "net/test_servers.h"
+#include "support/child_process.h"
+#include "support/test_servers.h"
 
 namespace e2e {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

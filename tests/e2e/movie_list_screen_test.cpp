@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "e2e/child_process.h"
 #include "e2e/menu_run.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "e2e/child_process.h"
 #include "e2e/menu_run.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/mosquitto_broker.h"
 #include "support/test_support.h"
 

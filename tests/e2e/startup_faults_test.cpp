@@ -13,9 +13,9 @@
 #include <random>
 #include <thread>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/mosquitto_broker.h"
 #include "support/test_support.h"
 

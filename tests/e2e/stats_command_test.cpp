@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 using ::testing::HasSubstr;

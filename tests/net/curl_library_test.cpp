@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
 #include "net/net_test_util.h"
-#include "net/test_servers.h"
+#include "support/test_servers.h"
 #include "support/test_support.h"
 
 using engine::WebRequest;

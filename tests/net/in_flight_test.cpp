@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/net_test_util.h"
-#include "net/test_servers.h"
+#include "support/test_servers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "net/net_test_util.h"
-#include "net/test_servers.h"
+#include "support/test_servers.h"
 #include "support/test_support.h"
 
 using engine::WebRequest;

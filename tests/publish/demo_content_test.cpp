@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "publish/publish_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace pubtest {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "publish/publish_fixture.h"
+#include "support/child_process.h"
 
 using ::testing::HasSubstr;
 

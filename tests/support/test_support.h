@@ -41,8 +41,8 @@ class WorldTest : public ::testing::Test {
     WorldTest();
     ~WorldTest() override;
 
-    // Steps frames until pred holds; fails the test after maxSeconds of frame time.
-    // Steps (paced as StepPaced) until pred holds or maxSeconds of frame time pass.
+    // Steps frames (paced as StepPaced) until pred holds: true then, false once maxSeconds of
+    // frame time have passed first. It does not fail the test; the caller asserts on the result.
     bool StepUntil(const std::function<bool()>& pred, double maxSeconds = 10);
     void Frames(int n) { world->RunFrames(n); }
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/demo_quarters.h"
 #include "support/test_support.h"
 #include "tools/equirect_painter.h"
