@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
 #include "e2e/desktop_session.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
+#include "support/child_process.h"
 #include "support/media_fixtures.h"
 #include "support/test_support.h"
 #include "tools/movie_encoder.h"
