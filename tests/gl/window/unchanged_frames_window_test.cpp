@@ -30,8 +30,6 @@ using namespace engine;
 class UnchangedFrames : public sctest::WorldTest {
   protected:
     void SetUp() override {
-        VrDisplay::Reset();
-        platform::VrLayer::Reset();
         std::string reason;
         window = windowtest::SharedFrontend(reason);
         if (!window) GTEST_SKIP() << "no display for the window: " << reason;
@@ -54,11 +52,6 @@ class UnchangedFrames : public sctest::WorldTest {
         text->text = "still";
         text->fontSize = 40;
     }
-    void TearDown() override {
-        VrDisplay::Reset();
-        platform::VrLayer::Reset();
-    }
-
     // Frames drawn and swapped among the next count frames.
     int64_t Drawn(int count, const std::function<void()>& beforeEach = {}) {
         const int64_t run = window->framesRun(), before = window->framesPresented();
