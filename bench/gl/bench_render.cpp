@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/movie_list_art.h"
 #include "app/core/interfaces/camera_interface.h"
 #include "app/core/utils.h"
-#include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/templates/movie_list_art.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/stage_template.h"
 #include "app/ui/dialogs/object_children.h"

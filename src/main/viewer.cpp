@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/movie_list_loader.h"
 #include "app/core/app_main.h"
@@ -14,7 +15,6 @@
 #include "app/menu/stage_manager.h"
 #include "app/player/movie_player.h"
 #include "app/player/player_rig.h"
-#include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
 #include "app/templates/player_templates.h"
 #include "engine/core/application.h"

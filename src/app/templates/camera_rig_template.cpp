@@ -1,9 +1,9 @@
 #include "app/templates/camera_rig_template.h"
 
+#include "app/art/cursor_sprites.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/camera/vr_cursor.h"
-#include "app/templates/cursor_sprites.h"
 #include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"

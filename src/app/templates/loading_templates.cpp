@@ -1,7 +1,7 @@
 #include "app/templates/loading_templates.h"
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/loading/first_loading.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/movie_list_art.h"
 #include "app/core/utils.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/movie_list_art.h"
 #include "app/templates/template_objects.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"

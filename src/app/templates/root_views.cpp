@@ -1,11 +1,11 @@
 #include "app/templates/root_views.h"
 
+#include "app/art/look.h"
 #include "app/camera/camera_base.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
 #include "app/templates/dialog_template.h"
 #include "app/templates/loading_templates.h"
-#include "app/templates/look.h"
 #include "app/ui/dialogs/message_box.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"

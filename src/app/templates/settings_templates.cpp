@@ -4,18 +4,18 @@
 #include <tuple>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/settings_art.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
 #include "app/settings/config.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
-#include "app/templates/settings_art.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/templates/wizard_choices.h"
 #include "app/templates/wizard_templates.h"
 #include "app/ui/delete/delete_hint.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"

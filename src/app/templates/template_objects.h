@@ -3,7 +3,7 @@
 // centred line of 3D text sized by the angle it spans at its viewing distance.
 #include <string>
 
-#include "app/templates/look.h"
+#include "app/art/look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

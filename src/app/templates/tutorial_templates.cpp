@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/tutorial_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/gear_vr.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/tutorial.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
-#include "app/templates/tutorial_art.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/panels/movie_surface.h"
 #include "app/ui/panels/panel.h"

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/gaze_buttons/vr_button.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/table_text.h"
 #include "app/ui/panels/vr_panel.h"

@@ -2,17 +2,17 @@
 
 #include <tuple>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/wizard.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/templates/wizard_choices.h"
 #include "app/ui/settings/setting_panel_companions.h"
 #include "app/ui/wizard/setting_wizard.h"

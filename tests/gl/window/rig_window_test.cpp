@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
-#include "app/templates/app_shaders.h"
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
