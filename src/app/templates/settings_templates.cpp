@@ -15,6 +15,7 @@
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
 #include "app/settings/config.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/templates/wizard_choices.h"
 #include "app/templates/wizard_templates.h"
@@ -205,21 +206,6 @@ engine::GameObject* BuildTouch(engine::World& world) {
 constexpr float VR_DISTANCE = 2.5f;    // of the pages from the eye
 constexpr float VR_EYE_DROP = -0.15f;  // a little below eye height, where gaze rests
 
-engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name,
-                            Vec3 at, Vec2 size, const char* shader,
-                            std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    auto* r = obj->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(size.x, size.y);
-    auto m = engine::Material::Create(shader);
-    m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(std::move(picture));
-    m->setColor(engine::Color(1, 1, 1, 1));
-    r->setMaterial(m);
-    return obj;
-}
-
 Vec3 EyePosition() {
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
@@ -234,8 +220,8 @@ engine::GameObject* BuildVR(engine::World& world) {
     viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, VR_EYE_DROP, 0));
 
     engine::GameObject* backdrop =
-        Surface(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
-                Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+        TemplateObjects::PictureQuad(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
+                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
                                                   {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
                                                   VR_DISTANCE + 0.2f, Look::TextSecondary);
@@ -273,9 +259,9 @@ engine::GameObject* BuildVR(engine::World& world) {
         page->AddComponent<ChoicePage<SettingPanelBase>>();
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
-    engine::GameObject* backObj =
-        Surface(world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
-                Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    engine::GameObject* backObj = TemplateObjects::PictureQuad(
+        world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
+        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = Vec3(0.4f, 0.22f, 0.02f);
     auto* view = viewObj->AddComponent<VRSettingMenu>();

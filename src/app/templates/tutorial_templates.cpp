@@ -13,6 +13,7 @@
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/tutorial.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/panels/movie_surface.h"
 #include "app/ui/panels/panel.h"
@@ -151,8 +152,7 @@ constexpr float VR_BUTTON_X = 0.3f;
 engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent,
                          Vec3 at, float w, float h, const char* shader,
                          std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
+    engine::GameObject* o = TemplateObjects::Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
     auto m = engine::Material::Create(shader);

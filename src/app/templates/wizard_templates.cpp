@@ -12,6 +12,7 @@
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/wizard.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/templates/wizard_choices.h"
 #include "app/ui/settings/setting_panel_companions.h"
@@ -109,21 +110,6 @@ engine::GameObject* BuildTouch(engine::World& world) {
 constexpr float kDistance = 2.5f;   // of the steps from the eye
 constexpr float kEyeDrop = -0.15f;  // the steps sit a little below eye height, where gaze rests
 
-engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name,
-                            engine::Vec3 at, engine::Vec2 size, const char* shader,
-                            std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    auto* r = obj->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(size.x, size.y);
-    auto m = engine::Material::Create(shader);
-    m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(std::move(picture));
-    m->setColor(engine::Color(1, 1, 1, 1));
-    r->setMaterial(m);
-    return obj;
-}
-
 engine::Vec3 EyePosition() {
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
@@ -138,8 +124,8 @@ engine::GameObject* BuildVR(engine::World& world) {
 
     // Decoration: a night wall behind the steps, wide enough to fill a head-mounted view.
     engine::GameObject* backdrop =
-        Surface(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
-                Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+        TemplateObjects::PictureQuad(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
+                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};
@@ -175,9 +161,9 @@ engine::GameObject* BuildVR(engine::World& world) {
                           Art::ViewerIcon(360, 240, 2));
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
-    engine::GameObject* backObj =
-        Surface(world, root, "Back", {-1.35f, -0.42f, kDistance}, {0.4f, 0.22f},
-                Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    engine::GameObject* backObj = TemplateObjects::PictureQuad(
+        world, root, "Back", {-1.35f, -0.42f, kDistance}, {0.4f, 0.22f},
+        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = engine::Vec3(0.4f, 0.22f, 0.02f);
     auto* back = backObj->AddComponent<VRButton>();
