@@ -75,9 +75,8 @@ engine::GameObject* Build(engine::World& world) {
 
 }  // namespace
 
-void RegisterDialogTemplate() {
-    if (!engine::Templates::Exists(DIALOG_TEMPLATE_PATH))
-        engine::Templates::Register(DIALOG_TEMPLATE_PATH, Build);
+engine::GameObject* BuildDialog(engine::World& world) {
+    return Build(world);
 }
 
 }  // namespace UI

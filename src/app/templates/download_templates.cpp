@@ -236,13 +236,4 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     return root;
 }
 
-void RegisterDownloadTemplates() {
-    const std::string downloader = std::string("Prefabs/") + UI::VRDownload::TEMPLATE_NAME;
-    const std::string disclaimer = std::string("Prefabs/") + UI::VRDisclaimer::TEMPLATE_NAME;
-    if (!engine::Templates::Exists(downloader))
-        engine::Templates::Register(downloader, &BuildDownloader);
-    if (!engine::Templates::Exists(disclaimer))
-        engine::Templates::Register(disclaimer, &BuildDisclaimer);
-}
-
 }  // namespace UI

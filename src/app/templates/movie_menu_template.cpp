@@ -98,7 +98,7 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
     engine::GameObject* root = world.CreateObject("MovieMenu");
     auto* menu = root->AddComponent<MovieMenu>();
 
-    engine::GameObject* list = MakeMovieList(world);
+    engine::GameObject* list = BuildMovieList(world);
     list->transform().SetParent(&root->transform(), false);
     list->transform().setLocalScale(Vec3(kListScale));
     menu->movieList = list->GetComponent<UI::VRMovieList>();
@@ -116,9 +116,8 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
 
 }  // namespace
 
-void RegisterMovieMenuTemplate() {
-    if (!engine::Templates::Exists("Prefabs/MovieMenu"))
-        engine::Templates::Register("Prefabs/MovieMenu", &BuildMovieMenu);
+engine::GameObject* BuildMovieMenuScene(engine::World& world) {
+    return BuildMovieMenu(world);
 }
 
 }  // namespace Scene

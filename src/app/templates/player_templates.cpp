@@ -118,12 +118,12 @@ engine::GameObject* BuildTallowby(engine::World& world) {
 
 }  // namespace
 
-void RegisterPlayerTemplates() {
-    // A template registered under these names already (a test's stand-in) is kept.
-    for (auto [path, build] : {std::pair{"Prefabs/MoviePlayer", &BuildPlayer},
-                               std::pair{"Prefabs/CustomMovie/Tallowby2018", &BuildTallowby}}) {
-        if (!engine::Templates::Exists(path)) engine::Templates::Register(path, build);
-    }
+engine::GameObject* BuildPlayerScene(engine::World& world) {
+    return BuildPlayer(world);
+}
+
+engine::GameObject* BuildTallowby2018(engine::World& world) {
+    return BuildTallowby(world);
 }
 
 }  // namespace Scene

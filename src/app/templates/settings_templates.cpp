@@ -271,21 +271,19 @@ engine::GameObject* BuildVR(engine::World& world) {
     return root;
 }
 
-void RegisterIfMissing(const std::string& path, engine::Templates::Factory factory) {
-    if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
-}
-
 }  // namespace
 
-void RegisterSettingTemplates() {
-    RegisterIfMissing(SETTING_MENU_TOUCH_TEMPLATE, BuildTouch);
-    RegisterIfMissing(SETTING_MENU_VR_TEMPLATE, BuildVR);
-    RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu,
-                      [](engine::World& world) {
-                          // The same rule as the wizard: touch while the phone is out of its
-                          // viewer.
-                          return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
-                      });
+engine::GameObject* BuildSettingMenuTouch(engine::World& world) {
+    return BuildTouch(world);
+}
+
+engine::GameObject* BuildVRSettingMenu(engine::World& world) {
+    return BuildVR(world);
+}
+
+engine::GameObject* BuildSettingMenuScene(engine::World& world) {
+    // The same rule as the wizard: touch while the phone is out of its viewer.
+    return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
 }
 
 }  // namespace UI

@@ -474,9 +474,11 @@ GameObject* BuildStage(engine::World& world) {
 
 }  // namespace
 
-void RegisterStageTemplate() {
-    if (!engine::Templates::Exists(STAGE_TEMPLATE))
-        engine::Templates::Register(STAGE_TEMPLATE, &BuildStage);
+engine::GameObject* BuildStageSet(engine::World& world) {
+    return BuildStage(world);
+}
+
+void InstallStageManager() {
     auto& services = Services::AppServices::Get();
     // A hook installed already (a test's stand-in) is kept.
     if (services.addStageManager) return;

@@ -255,15 +255,12 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     return root;
 }
 
-void RegisterTutorialTemplates() {
-    if (engine::Templates::Exists(TUTORIAL_TEMPLATE)) return;
-    engine::Templates::Register(TUTORIAL_TEMPLATE, [](engine::World& world) {
-        // The head-mounted display has no touch screen: it gets the gaze tutorial.
-        Services::AppMain* app = Services::AppMain::Origin();
-        engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
-        const bool headMounted = rig && rig->GetComponent<CameraSet::GearVR>();
-        return headMounted ? BuildVRTutorial(world) : BuildTouchTutorial(world);
-    });
+engine::GameObject* BuildTutorialScene(engine::World& world) {
+    // The head-mounted display has no touch screen: it gets the gaze tutorial.
+    Services::AppMain* app = Services::AppMain::Origin();
+    engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
+    const bool headMounted = rig && rig->GetComponent<CameraSet::GearVR>();
+    return headMounted ? BuildVRTutorial(world) : BuildTouchTutorial(world);
 }
 
 }  // namespace Scene

@@ -193,11 +193,8 @@ engine::GameObject* BuildVRSettingWizard(engine::World& world) {
     return BuildVR(world);
 }
 
-void RegisterWizardTemplates() {
-    if (engine::Templates::Exists(SETTING_WIZARD_TEMPLATE)) return;
-    engine::Templates::Register(SETTING_WIZARD_TEMPLATE, [](engine::World& world) {
-        return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
-    });
+engine::GameObject* BuildWizardScene(engine::World& world) {
+    return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
 }
 
 }  // namespace UI

@@ -13,7 +13,7 @@ using Services::PrefabLoader;
 class PrefabLoaderTest : public sctest::WorldTest {
   protected:
     PrefabLoaderTest() {
-        engine::Templates::Register("Prefabs/TestPanel", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("TestPanel"), [](engine::World& w) {
             engine::GameObject* root = w.CreateObject("panel-root");
             w.CreateObject("child", &root->transform());
             return root;

@@ -11,6 +11,7 @@
 #include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/interfaces/tutorial_interface.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
@@ -87,30 +88,30 @@ class SceneFlowTest : public AppMainTest {
   protected:
     SceneFlowTest() {
         g_calls = &calls;
-        engine::Templates::Register("Prefabs/MovieMenu", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("MovieMenu"), [](engine::World& w) {
             auto* o = w.CreateObject("MovieMenu");
             o->AddComponent<FakeMenu>();
             return o;
         });
-        engine::Templates::Register("Prefabs/SettingWizard", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("SettingWizard"), [](engine::World& w) {
             auto* o = w.CreateObject("SettingWizard");
             o->AddComponent<Scene::Wizard>();
             w.CreateObject("WizardView", &o->transform())->AddComponent<WizardView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/TutorialSMP", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("TutorialSMP"), [](engine::World& w) {
             auto* o = w.CreateObject("TutorialSMP");
             o->AddComponent<Scene::Tutorial>();
             o->AddComponent<TutorialView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/SettingMenu", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("SettingMenu"), [](engine::World& w) {
             auto* o = w.CreateObject("SettingMenu");
             o->AddComponent<Scene::SettingMenu>();
             o->AddComponent<MenuView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/MoviePlayer", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("MoviePlayer"), [](engine::World& w) {
             return w.CreateObject("NoController");  // a template without IScene
         });
     }
@@ -343,7 +344,7 @@ class SceneChangeTest : public SceneFlowTest {
   protected:
     SceneChangeTest() {
         for (const char* name : {"ProbeA", "ProbeB"}) {
-            engine::Templates::Register(std::string("Prefabs/") + name, [name](engine::World& w) {
+            engine::Templates::Register(Services::TemplatePath(name), [name](engine::World& w) {
                 auto* o = w.CreateObject(name);
                 o->AddComponent<ProbeScene>();
                 return o;
@@ -351,8 +352,8 @@ class SceneChangeTest : public SceneFlowTest {
         }
     }
     ~SceneChangeTest() override {
-        engine::Templates::Unregister("Prefabs/ProbeA");
-        engine::Templates::Unregister("Prefabs/ProbeB");
+        engine::Templates::Unregister(Services::TemplatePath("ProbeA"));
+        engine::Templates::Unregister(Services::TemplatePath("ProbeB"));
         ProbeScene::removeOnDisable = false;
         ProbeScene::frames.clear();
     }

@@ -47,7 +47,7 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     ASSERT_NE(Sounds::instance(), nullptr);
     ASSERT_TRUE(Services::CheckGooglePlayService::supported());
     ASSERT_TRUE(Services::AppServices::Get().loader.init);
-    ASSERT_TRUE(engine::Templates::Exists("Prefabs/Initializer"));
+    ASSERT_TRUE(engine::Templates::Exists(Services::TemplatePath("Initializer")));
 
     world.reset();
     world = std::make_unique<engine::World>();
@@ -62,7 +62,7 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     EXPECT_EQ(Sounds::instance(), nullptr);
     EXPECT_FALSE(Services::CheckGooglePlayService::supported());
     EXPECT_FALSE(Services::AppServices::Get().loader.init);
-    EXPECT_FALSE(engine::Templates::Exists("Prefabs/Initializer"));
+    EXPECT_FALSE(engine::Templates::Exists(Services::TemplatePath("Initializer")));
     EXPECT_EQ(engine::Application::systemLanguage(), deviceLanguage);
     EXPECT_EQ(platform::NativeDialog::positiveButton(), "OK");
     EXPECT_FALSE(platform::GoogleService::PushConfigured());

@@ -5,6 +5,7 @@
 
 #include "app/core/app_services.h"
 #include "app/menu/stage_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/stage_template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -16,7 +17,8 @@ class StageTest : public sctest::WorldTest {
   protected:
     void SetUp() override {
         Services::AppServices::Reset();
-        StageArt::RegisterStageTemplate();
+        Services::RegisterAppTemplates();
+        StageArt::InstallStageManager();
     }
     void TearDown() override { Services::AppServices::Reset(); }
 

@@ -15,6 +15,7 @@
 #include "app/art/app_shaders.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
@@ -319,6 +320,7 @@ TEST_F(RigWindow, TouchModeKeepsTheViewStillWhileTheHeadTurns) {
 }
 
 TEST_F(RigWindow, HeadMountedRigTurnsItsTestCameraWithTheHead) {
+    Services::RegisterAppTemplates();
     engine::GameObject* root = CameraSet::BuildCameraRig(*world, CameraSet::RigKind::HeadMounted);
     auto* rig = root->GetComponent<CameraSet::GearVR>();
     ASSERT_NE(rig->centerCamera.get(), nullptr) << "no TestCamera fallback";
