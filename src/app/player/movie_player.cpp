@@ -34,9 +34,7 @@ engine::Material* MaterialOf(engine::GameObject* go) {
 
 // Back to the menu, which then knows it returns from a movie.
 void OpenMenu() {
-    SceneManager::ChangeScene(SceneName::MovieMenu, [](Interface::IScene* scene) {
-        if (auto* menu = dynamic_cast<Interface::IMovieMenu*>(scene)) menu->StartReturnFromPlayer();
-    });
+    SceneManager::ChangeScene(SceneName::MovieMenu, {Interface::SceneEntry::Way::FromPlayer});
 }
 
 }  // namespace

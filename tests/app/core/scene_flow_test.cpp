@@ -76,6 +76,9 @@ class TutorialView : public FakeView<Interface::ITutorial, Types::TutorialEvent>
 class FakeMenu : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void Enter(const Interface::SceneEntry& entry) override {
+        Interface::EnterMovieMenu(*this, entry);
+    }
     void StartOpeningMode() override { Note("opening"); }
     void StartReturnFromMenu(bool reload) override { Note(reload ? "return reload" : "return"); }
     void StartReturnFromPlayer() override { Note("return from player"); }
@@ -227,6 +230,36 @@ TEST_F(SceneFlowTest, OnlyTheNotifyStateMissingShowsTheWizardAgain) {
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "SettingWizard"; }, 5));
 }
 
+// Each way into the menu starts what it should, once, before the callback sees the scene.
+TEST_F(SceneFlowTest, TheWayASceneIsEnteredDecidesWhatItStarts) {
+    StartUp();
+    CompleteConfig(Types::ActiveState::Enabled);
+    EnterStage();
+    ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
+    using Way = Interface::SceneEntry::Way;
+    const struct {
+        Interface::SceneEntry entry;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{Way::Direct}, {"arrived"}},
+        {{Way::Opening}, {"opening", "arrived"}},
+        {{Way::FromMenu}, {"return", "arrived"}},
+        {{Way::FromMenu, true}, {"return reload", "arrived"}},
+        {{Way::FromPlayer}, {"return from player", "arrived"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        bool arrived = false;
+        SceneManager::ChangeScene("MovieMenu", c.entry, [&arrived](Interface::IScene*) {
+            Note("arrived");
+            arrived = true;
+        });
+        ASSERT_TRUE(StepUntil([&] { return arrived; }, 1));
+        Frames(2);
+        EXPECT_EQ(calls, c.calls) << "way " << static_cast<int>(c.entry.way);
+    }
+}
+
 TEST_F(SceneFlowTest, TutorialFromTheMenuAndSettingsReturnToTheMenu) {
     StartUp();
     CompleteConfig(Types::ActiveState::Enabled);
@@ -234,12 +267,8 @@ TEST_F(SceneFlowTest, TutorialFromTheMenuAndSettingsReturnToTheMenu) {
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
     calls.clear();
 
-    // Tutorial opened from the menu: LoadedInit, then menuAccess.
-    SceneManager::ChangeScene("TutorialSMP", [](Interface::IScene* s) {
-        auto* t = s->gameObject().GetComponent<Scene::Tutorial>();
-        t->LoadedInit();
-        t->setMenuAccess(true);
-    });
+    // Tutorial opened from the menu: it starts as it arrives and knows to return.
+    SceneManager::ChangeScene("TutorialSMP", {Interface::SceneEntry::Way::FromMenu});
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "TutorialSMP"; }, 1));
     Current<TutorialView>()->DispatchEvent(Types::TutorialEvent::Result);
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 1));

@@ -22,6 +22,9 @@ class MenuStandIn : public engine::Component,
                     public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void Enter(const Interface::SceneEntry& entry) override {
+        Interface::EnterMovieMenu(*this, entry);
+    }
     void StartOpeningMode() override {}
     void StartReturnFromMenu(bool) override {}
     void StartReturnFromPlayer() override { ++g_menuCalls; }
