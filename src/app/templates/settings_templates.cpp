@@ -56,15 +56,6 @@ const std::vector<ChoiceButtonSpec> kEntries{
     {"MenuDelete", "Delete stored movies", {"settings_menu", 4}}};
 const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
                                                {"MenuRegion", "Region", {"settings_menu", 2}}};
-const std::vector<ChoiceButtonSpec> kLanguages{
-    {"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
-    {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
-    {"English", "English"},
-    {"Spanish", "Espa\xC3\xB1ol"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
-                                             {"Other", "Other regions", {"region_names", 1}}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
-                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
 const Choices::StepTexts kMenuTexts{{"settings_menu", 0}, {}};
 const Choices::StepTexts kLanguageTexts{{"settings_menu", 1}, {}};
 const Choices::StepTexts kRegionTexts{{"settings_menu", 2}, {"wizard_region", 1}};
@@ -148,17 +139,16 @@ engine::GameObject* BuildTouch(engine::World& world) {
     menu.object->AddComponent<SettingPanelMenu>();
     menu.object->AddComponent<TouchMenuResult>();
 
-    Choices::TouchStep language = Choices::BuildTouchStep(
-        world, root, "PanelLanguage", "Language",
-        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages,
-        grid, kLanguageTexts);
+    Choices::TouchStep language =
+        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
+                                Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, LOW_BUTTONS_Y};
     Choices::TouchStep region = Choices::BuildTouchStep(
         world, root, "PanelRegion", "Region", "The catalogue and its news follow your region",
-        kRegions, low, kRegionTexts);
+        Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -170,7 +160,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     Choices::TouchStep lens = Choices::BuildTouchStep(
         world, root, "PanelLens", "Viewer lens", "One lens for both eyes, or a lens for each eye",
-        kLenses, low, kLensTexts);
+        Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -236,17 +226,16 @@ engine::GameObject* BuildVR(engine::World& world) {
     menu.object->AddComponent<VRSettingPanelMenu>();
     menu.object->AddComponent<VRMenuResult>();
 
-    Choices::VRStep language = Choices::BuildVRStep(
-        world, viewObj, "PanelLanguage", "Language",
-        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE,
-        kLanguages, grid, kLanguageTexts);
+    Choices::VRStep language =
+        Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
+                             VR_DISTANCE, Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
-    Choices::VRStep region = Choices::BuildVRStep(world, viewObj, "PanelRegion", "Region",
-                                                  "The catalogue and its news follow your region",
-                                                  VR_DISTANCE, kRegions, low, kRegionTexts);
+    Choices::VRStep region = Choices::BuildVRStep(
+        world, viewObj, "PanelRegion", "Region", "The catalogue and its news follow your region",
+        VR_DISTANCE, Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},

@@ -32,14 +32,6 @@ namespace {
 using Choices::ChoiceButtonSpec;
 using Choices::ChoiceLayout;
 
-const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "简体中文"},
-                                               {"TraditionalChinese", "繁體中文"},
-                                               {"English", "English"},
-                                               {"Spanish", "Español"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
-                                             {"Other", "Other regions", {"region_names", 1}}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
-                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
 // The steps after the language speak the language chosen.
 const Choices::StepTexts kRegionTexts{{"wizard_region", 0}, {"wizard_region", 1}};
 const Choices::StepTexts kLensTexts{{"wizard_lens", 0}, {"wizard_lens", 1}};
@@ -69,14 +61,16 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     ChoiceLayout grid;  // 2 x 2 language buttons under the title
     grid.centre = {0, -20};
-    Choices::TouchStep language = Choices::BuildTouchStep(
-        world, root, "StepLanguage", kLanguageTitle, "Idioma · 語言 · 语言", kLanguages, grid);
+    Choices::TouchStep language =
+        Choices::BuildTouchStep(world, root, "StepLanguage", kLanguageTitle,
+                                Choices::LANGUAGE_CAPTION, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, kLowButtonsY};
-    Choices::TouchStep region = Choices::BuildTouchStep(
-        world, root, "StepRegion", kRegionTitle, kRegionCaption, kRegions, low, kRegionTexts);
+    Choices::TouchStep region =
+        Choices::BuildTouchStep(world, root, "StepRegion", kRegionTitle, kRegionCaption,
+                                Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -86,8 +80,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
         regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
     }
 
-    Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "StepLens", kLensTitle,
-                                                      kLensCaption, kLenses, low, kLensTexts);
+    Choices::TouchStep lens = Choices::BuildTouchStep(
+        world, root, "StepLens", kLensTitle, kLensCaption, Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -132,15 +126,15 @@ engine::GameObject* BuildVR(engine::World& world) {
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
     Choices::VRStep language =
-        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, "Idioma · 語言 · 语言",
-                             kDistance, kLanguages, grid);
+        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, Choices::LANGUAGE_CAPTION,
+                             kDistance, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region =
         Choices::BuildVRStep(world, root, "StepRegion", kRegionTitle, kRegionCaption, kDistance,
-                             kRegions, low, kRegionTexts);
+                             Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -153,7 +147,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     // The lens is asked in VR as well: without it the configuration never becomes complete and
     // the wizard would come back at every start.
     Choices::VRStep lens = Choices::BuildVRStep(world, root, "StepLens", kLensTitle, kLensCaption,
-                                                kDistance, kLenses, low, kLensTexts);
+                                                kDistance, Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddVRPicture(world, lens, "IconSingleLens", {-x, 0.06f, 0.005f}, {0.6f, 0.4f},
                           Art::ViewerIcon(360, 240, 1));
