@@ -21,6 +21,33 @@ namespace {
 
 using Sounds = Services::SoundService<Types::SoundType>;
 
+// The one table holds every template the scenes, the root and the views ask for by name.
+TEST_F(AppMainTest, TheApplicationRegistersEveryTemplateItsPartsAskFor) {
+    ASSERT_NE(Build(), nullptr);
+    for (const char* name : {"Initializer",
+                             "SettingWizard",
+                             "TutorialSMP",
+                             "MovieMenu",
+                             "SettingMenu",
+                             "MoviePlayer",
+                             "SettingMenuTouch",
+                             "VRSettingMenu",
+                             "Dialog",
+                             "VRFirstLoading",
+                             "FirstLoading",
+                             "VRMovieList",
+                             "VRMoviePanel",
+                             "VRDownloader",
+                             "VRDisclaimer",
+                             "Stage",
+                             "CustomMovie/Tallowby2018",
+                             "SmartphoneVRCamera",
+                             "GearVRCamera",
+                             "TestCamera"}) {
+        EXPECT_TRUE(engine::Templates::Exists(std::string("Prefabs/") + name)) << name;
+    }
+}
+
 TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     const engine::SystemLanguage deviceLanguage = [] {
         engine::Application::ClearSystemLanguageOverride();
@@ -47,7 +74,7 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     ASSERT_NE(Sounds::instance(), nullptr);
     ASSERT_TRUE(Services::CheckGooglePlayService::supported());
     ASSERT_TRUE(Services::AppServices::Get().loader.init);
-    ASSERT_TRUE(engine::Templates::Exists(Services::TemplatePath("Initializer")));
+    ASSERT_TRUE(engine::Templates::Exists("Prefabs/Initializer"));
 
     world.reset();
     world = std::make_unique<engine::World>();
@@ -62,7 +89,7 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     EXPECT_EQ(Sounds::instance(), nullptr);
     EXPECT_FALSE(Services::CheckGooglePlayService::supported());
     EXPECT_FALSE(Services::AppServices::Get().loader.init);
-    EXPECT_FALSE(engine::Templates::Exists(Services::TemplatePath("Initializer")));
+    EXPECT_FALSE(engine::Templates::Exists("Prefabs/Initializer"));
     EXPECT_EQ(engine::Application::systemLanguage(), deviceLanguage);
     EXPECT_EQ(platform::NativeDialog::positiveButton(), "OK");
     EXPECT_FALSE(platform::GoogleService::PushConfigured());

@@ -5,7 +5,6 @@
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/core/scenes/tutorial.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
 #include "app/settings/language.h"

@@ -2,7 +2,6 @@
 
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/core/scenes/tutorial.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
