@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "app/content/movie_list_loader.h"
+#include "app/core/prefab_loader.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/ui/movie_list/vr_movie_list.h"
 #include "engine/core/log.h"
@@ -175,8 +177,8 @@ Services::MovieListLoader* MakeLoader(const std::string& base, const fs::path& r
 }
 
 UI::VRMovieList* MakeList() {
-    Scene::RegisterMovieListTemplates();
-    engine::GameObject* obj = engine::Templates::Instantiate("Prefabs/VRMovieList");
+    Services::RegisterAppTemplates();
+    engine::GameObject* obj = Services::InstantiateTemplate("VRMovieList");
     auto* list = obj ? obj->GetComponent<UI::VRMovieList>() : nullptr;
     if (list) list->clock = [] { return NOW; };
     return list;

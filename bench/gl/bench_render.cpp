@@ -14,11 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/movie_list_art.h"
 #include "app/core/interfaces/camera_interface.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/utils.h"
-#include "app/templates/app_shaders.h"
+#include "app/menu/stage_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/templates/movie_list_art.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/stage_template.h"
 #include "app/ui/dialogs/object_children.h"
@@ -152,14 +155,14 @@ void BuildMovieSphere(World& world, float projection) {
 // their titles, the category labels and the pager, all at full alpha.
 void BuildMovieList(World& world) {
     Services::RegisterShaders();
-    Scene::RegisterMovieListTemplates();
+    Services::RegisterAppTemplates();
     GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
     rig->transform().setPosition({0, 3.2f, -6});
-    GameObject* list = engine::Templates::Instantiate("Prefabs/VRMovieList");
+    GameObject* list = Services::InstantiateTemplate("VRMovieList");
     list->transform().setPosition({0, UI::VRMovieList::BASE_Y, 0});
     auto picture = Art::ThumbnailStandIn();
     for (int j = 0; j < 6; ++j) {
-        GameObject* panel = engine::Templates::Instantiate("Prefabs/VRMoviePanel");
+        GameObject* panel = Services::InstantiateTemplate("VRMoviePanel");
         panel->transform().SetParent(&list->transform(), false);
         UI::VRMovieList::SetPanelPosition(*panel, -40.0f + 16.0f * static_cast<float>(j));
         auto* children = panel->GetComponent<UI::ObjectChildren>();
@@ -192,11 +195,12 @@ void BuildIdleRig(World& world, bool faintFilter) {
 // The menu's backdrop: the stage template seen from its camera point through the rig.
 void BuildStage(World& world) {
     Services::RegisterShaders();
-    StageArt::RegisterStageTemplate();
+    Services::RegisterAppTemplates();
+    StageArt::InstallStageManager();
     GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
     if (auto* camera = rig->GetComponent<CameraSet::ICamera>())
         camera->setPosition(StageArt::CAMERA_POS);
-    engine::Templates::Instantiate(StageArt::STAGE_TEMPLATE);
+    Services::InstantiateTemplate(Motif::StageManager::STAGE_TEMPLATE);
 }
 
 void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1,

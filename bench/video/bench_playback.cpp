@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "bench_movie.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/game_object.h"

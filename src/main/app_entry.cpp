@@ -1,9 +1,9 @@
 #include "main/app_entry.h"
 
+#include "app/art/app_shaders.h"
 #include "app/content/content_services.h"
 #include "app/notify/notification_services.h"
 #include "app/templates/app_bootstrap.h"
-#include "app/templates/app_shaders.h"
 #include "engine/core/log.h"
 #include "platform/push/desktop_push_client.h"
 

@@ -1,12 +1,11 @@
 // open-scene NAME: changes to the scene NAME as the menu's buttons do, so a script can reach a
-// scene whose way in is not built or not the point of the run (the tutorial, the settings). A
-// tutorial scene is started once it has arrived, as the menu and the wizard start it.
+// scene whose way in is not built or not the point of the run (the tutorial, the settings). The
+// scene is entered the run's own way, as the start-up and the wizard enter theirs.
 #include <string>
 #include <vector>
 
 #include "app/core/interfaces/scene_interface.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/core/scenes/tutorial.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "main/script_command_table.h"
@@ -23,10 +22,6 @@ std::unique_ptr<ScriptCommand> ParseOpenScene(const ScriptArgs& args, std::strin
             return;
         }
         engine::Log::Info(engine::Fmt("open-scene {0}", name));
-        Scene::SceneManager::ChangeScene(name, [](Interface::IScene* scene) {
-            if (!scene) return;
-            if (auto* tutorial = scene->gameObject().GetComponent<Scene::Tutorial>())
-                tutorial->LoadedInit();
-        });
+        Scene::SceneManager::ChangeScene(name, {Interface::SceneEntry::Way::Opening});
     });
 }

@@ -7,16 +7,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/movie_list_loader.h"
 #include "app/core/app_main.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/menu/stage_manager.h"
 #include "app/player/movie_player.h"
 #include "app/player/player_rig.h"
-#include "app/templates/app_shaders.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/camera_rig_template.h"
-#include "app/templates/player_templates.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
@@ -135,10 +136,11 @@ void StartPlayer(engine::World& world, ViewerSession& session, const std::string
     session.player = nullptr;
     std::error_code ec;
     session.currentFile = std::filesystem::is_directory(path, ec) ? std::string() : path;
-    engine::GameObject* go = engine::Templates::Instantiate("Prefabs/MoviePlayer");
+    engine::GameObject* go = Services::InstantiateTemplate(Scene::SceneName::MoviePlayer);
     auto* player = go ? go->GetComponent<Scene::MoviePlayer>() : nullptr;
     if (!player) {
-        engine::Log::Error("no template Prefabs/MoviePlayer");
+        engine::Log::Error(
+            engine::Fmt("no template {0}", Services::TemplatePath(Scene::SceneName::MoviePlayer)));
         return;
     }
     session.player = go;
@@ -356,7 +358,7 @@ std::string ProbeMovie(const std::string& path) {
 
 void BuildViewer(engine::World& world, const ViewerOptions& options) {
     Services::RegisterShaders();
-    Scene::RegisterPlayerTemplates();
+    Services::RegisterAppTemplates();
     engine::GameObject* rig =
         CameraSet::BuildCameraRig(world, options.headMountedRig ? CameraSet::RigKind::HeadMounted
                                                                 : CameraSet::RigKind::Smartphone);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "app/templates/template_objects.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"

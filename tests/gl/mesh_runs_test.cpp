@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

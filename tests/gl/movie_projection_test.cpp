@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
 #include "gl_test_support.h"

@@ -2,7 +2,7 @@
 // seen from its centre, shows the picture's front, sides, back and top where they belong.
 #include <optional>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/video/media_player.h"
 #include "gl_test_support.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/content/records/types.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/sound_service.h"
 #include "app/core/utils.h"
 #include "engine/core/log.h"
@@ -24,7 +25,7 @@ void GearVR::Awake() {
 }
 
 void GearVR::UseTestCamera() {
-    engine::GameObject* test = engine::Templates::Instantiate("Prefabs/TestCamera");
+    engine::GameObject* test = Services::InstantiateTemplate(TEST_CAMERA);
     if (!test) {
         engine::Log::Error("Failed to load the TestCamera");
         return;

@@ -2,7 +2,7 @@
 // The rig for a head-mounted display with a touch pad. The display's own camera rig tracks the
 // head; a tap presses the button under the gaze (no dwell), and a tap on nothing asks for the
 // video menu during playback. Without the display's rig (always so on the desktop) the rig uses
-// the "Prefabs/TestCamera" template and its "CenterEyeAnchor" camera.
+// the "TestCamera" template and its "CenterEyeAnchor" camera.
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 

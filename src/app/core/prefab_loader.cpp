@@ -28,6 +28,21 @@ struct AsyncLoad {
 };
 }  // namespace
 
+std::string TemplatePath(std::string_view name) {
+    std::string path(TEMPLATE_FOLDER);
+    path += name;
+    return path;
+}
+
+void RegisterTemplate(const std::string& name, engine::Templates::Factory factory) {
+    const std::string path = TemplatePath(name);
+    if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
+}
+
+engine::GameObject* InstantiateTemplate(const std::string& name) {
+    return engine::Templates::Instantiate(TemplatePath(name));
+}
+
 PrefabLoader* PrefabLoader::Init() {
     if (!Instance()) Instance().reset(new PrefabLoader());
     return Instance().get();
@@ -42,14 +57,14 @@ void PrefabLoader::Reset() {
 }
 
 engine::GameObject* PrefabLoader::LoadPrefab(const std::string& name) {
-    engine::GameObject* obj = engine::Templates::Instantiate(PREFAB_DIR + name);
+    engine::GameObject* obj = InstantiateTemplate(name);
     if (obj) obj->setName(name);
     return obj;
 }
 
 void PrefabLoader::LoadPrefabAsync(const std::string& name, Loaded callback) {
-    const std::string path = PREFAB_DIR + name;
-    engine::Log::Info(engine::Fmt("LoadPrefabAsync Prefabs/{0}", name));
+    const std::string path = TemplatePath(name);
+    engine::Log::Info(engine::Fmt("LoadPrefabAsync {0}", path));
     engine::World& world = engine::World::Current();
     auto load = std::make_shared<AsyncLoad>();
     engine::Templates::InstantiateAsync(path, [load](engine::GameObject* obj) {

@@ -99,6 +99,7 @@ void MovieMenu::AnimateComplete() {
     // The menu is gone when the player arrives: the callback carries the entry itself.
     const Models::MovieParams movie = _selectedMovie;
     Log::Info(engine::Fmt("ChangeScene MoviePlayer {0}", movie.title));
+    // The player needs the entry itself, which it takes in the callback.
     SceneManager::ChangeScene(SceneName::MoviePlayer, [movie](Interface::IScene* scene) {
         auto* player =
             scene ? scene->gameObject().GetComponent<Interface::IMoviePlayer>() : nullptr;

@@ -58,7 +58,10 @@ class MovieMenu : public engine::Component, public Interface::IScene, public Int
     std::function<float()> randomTurn;
 
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
-
+    // Opening, back from the settings or a tutorial, or back from a movie.
+    void Enter(const Interface::SceneEntry& entry) override {
+        Interface::EnterMovieMenu(*this, entry);
+    }
     void StartOpeningMode() override;
     void StartReturnFromMenu(bool listReload) override;
     void StartReturnFromPlayer() override;

@@ -246,17 +246,11 @@ void MovieMenu::LeaveForTouchScene(bool tutorial) {
                     phone->SetViewModeAndHMDType(Types::SmartphoneVRHMDType::NonVR);
             }
             if (tutorial) {
-                SceneManager::ChangeScene(SceneName::TutorialSMP, [](Interface::IScene* scene) {
-                    auto* t = scene ? scene->gameObject().GetComponent<Scene::Tutorial>() : nullptr;
-                    if (!t) return;
-                    t->setMenuAccess(true);
-                    t->LoadedInit();
-                });
+                SceneManager::ChangeScene(SceneName::TutorialSMP,
+                                          {Interface::SceneEntry::Way::FromMenu});
             } else {
-                SceneManager::ChangeScene(SceneName::SettingMenu, [](Interface::IScene* scene) {
-                    auto* t = scene ? scene->gameObject().GetComponent<Scene::Tutorial>() : nullptr;
-                    if (t) t->setMenuAccess(true);
-                });
+                SceneManager::ChangeScene(SceneName::SettingMenu,
+                                          {Interface::SceneEntry::Way::FromMenu});
             }
         });
     });

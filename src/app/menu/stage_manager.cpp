@@ -3,6 +3,7 @@
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
+#include "app/core/prefab_loader.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -69,7 +70,7 @@ void StageManager::Request() {
     if (Services::AppMain* app = Services::AppMain::Origin()) {
         app->LoadPrefabAsync(STAGE_TEMPLATE, done);
     } else {
-        engine::Templates::InstantiateAsync(std::string("Prefabs/") + STAGE_TEMPLATE, done);
+        engine::Templates::InstantiateAsync(Services::TemplatePath(STAGE_TEMPLATE), done);
     }
 }
 

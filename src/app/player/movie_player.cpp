@@ -5,6 +5,7 @@
 
 #include "app/content/movie_list_loader.h"
 #include "app/core/interfaces/movie_menu_interface.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/player_rig.h"
 #include "app/player/tallowby2018.h"
@@ -32,9 +33,7 @@ engine::Material* MaterialOf(engine::GameObject* go) {
 
 // Back to the menu, which then knows it returns from a movie.
 void OpenMenu() {
-    SceneManager::ChangeScene(SceneName::MovieMenu, [](Interface::IScene* scene) {
-        if (auto* menu = dynamic_cast<Interface::IMovieMenu*>(scene)) menu->StartReturnFromPlayer();
-    });
+    SceneManager::ChangeScene(SceneName::MovieMenu, {Interface::SceneEntry::Way::FromPlayer});
 }
 
 }  // namespace
@@ -185,7 +184,8 @@ void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> ma
     }
     _customMovieManifest = std::move(manifest);
     if (_customMovieManifest->type == Models::CustomMovieManifest::TYPE_TALLOWBY2018) {
-        engine::GameObject* go = engine::Templates::Instantiate("Prefabs/CustomMovie/Tallowby2018");
+        engine::GameObject* go =
+            Services::InstantiateTemplate(CustomMovie::Tallowby2018::TEMPLATE_NAME);
         auto* c = go ? go->GetComponent<CustomMovie::Tallowby2018>() : nullptr;
         if (c) {
             go->transform().SetParent(&transform(), false);
@@ -194,7 +194,9 @@ void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> ma
             _customMovieComponent = c;
             _customMovie = c;
         } else {
-            Log::Error("no template Prefabs/CustomMovie/Tallowby2018");
+            Log::Error(
+                engine::Fmt("no template {0}",
+                            Services::TemplatePath(CustomMovie::Tallowby2018::TEMPLATE_NAME)));
         }
     }
     LoadSectionMovie(0);

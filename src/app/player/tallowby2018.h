@@ -22,6 +22,8 @@ namespace Scene::CustomMovie {
 
 class Tallowby2018 : public engine::Component, public Interface::ICustomMovie {
   public:
+    // The name of its template, which the player instantiates for a manifest of this type.
+    static constexpr const char* TEMPLATE_NAME = "CustomMovie/Tallowby2018";
     // Set by the template.
     engine::Ref<UI::VRButton> _leftButton;
     engine::Ref<UI::VRButton> _rightButton;

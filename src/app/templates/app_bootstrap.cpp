@@ -1,11 +1,17 @@
 #include "app/templates/app_bootstrap.h"
 
 #include "app/core/app_main.h"
+#include "app/core/prefab_loader.h"
+#include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/scene_templates.h"
 #include "app/core/system_utils.h"
+#include "app/menu/stage_manager.h"
+#include "app/player/tallowby2018.h"
 #include "app/settings/config.h"
 #include "app/templates/camera_rig_template.h"
+#include "app/templates/dialog_template.h"
 #include "app/templates/download_templates.h"
+#include "app/templates/loading_templates.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/templates/movie_menu_template.h"
 #include "app/templates/player_templates.h"
@@ -14,22 +20,63 @@
 #include "app/templates/stage_template.h"
 #include "app/templates/tutorial_templates.h"
 #include "app/templates/wizard_templates.h"
+#include "app/ui/delete/setting_panel_delete.h"
+#include "app/ui/dialogs/message_box.h"
+#include "app/ui/download/vr_disclaimer.h"
+#include "app/ui/download/vr_download.h"
+#include "app/ui/movie_list/vr_movie_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
 namespace Services {
+namespace {
+
+struct TemplateEntry {
+    const char* name;
+    engine::GameObject* (*build)(engine::World&);
+};
+
+// Every template, by the name its users ask for. Each name appears once, so no entry competes
+// with another; the order only matters against templates registered in the world before the
+// table (a test's stand-in), which keep their place.
+const TemplateEntry kTemplates[] = {
+    // The scenes, which the scene manager opens by name.
+    {Scene::SceneName::Initializer, &Scene::BuildInitializerScene},
+    {Scene::SceneName::SettingWizard, &UI::BuildWizardScene},
+    {Scene::SceneName::TutorialSMP, &Scene::BuildTutorialScene},
+    {Scene::SceneName::MovieMenu, &Scene::BuildMovieMenuScene},
+    {Scene::SceneName::SettingMenu, &UI::BuildSettingMenuScene},
+    {Scene::SceneName::MoviePlayer, &Scene::BuildPlayerScene},
+    // The settings views, each variant by itself.
+    {UI::SETTING_MENU_TOUCH_TEMPLATE, &UI::BuildSettingMenuTouch},
+    {UI::SETTING_MENU_VR_TEMPLATE, &UI::BuildVRSettingMenu},
+    {UI::SettingPanelDelete::THUMBNAIL_TEMPLATE, &UI::BuildDeleteThumbnail},
+    // What the root and the scenes instantiate.
+    {UI::MessageBox::DIALOG_TEMPLATE, &UI::BuildDialog},
+    {UI::VR_FIRST_LOADING_TEMPLATE, &UI::BuildVRFirstLoading},
+    {UI::FIRST_LOADING_TEMPLATE, &UI::BuildFirstLoading},
+    {Scene::MOVIE_LIST_TEMPLATE, &Scene::BuildMovieList},
+    {UI::VRMovieList::PANEL_TEMPLATE, &Scene::BuildMoviePanel},
+    {UI::VRDownload::TEMPLATE_NAME, &UI::BuildDownloader},
+    {UI::VRDisclaimer::TEMPLATE_NAME, &UI::BuildDisclaimer},
+    {Motif::StageManager::STAGE_TEMPLATE, &StageArt::BuildStageSet},
+    {Scene::CustomMovie::Tallowby2018::TEMPLATE_NAME, &Scene::BuildTallowby2018},
+    // The camera rigs; the test camera stands in for a head-mounted display's own rig.
+    {CameraSet::SMARTPHONE_RIG_TEMPLATE, &CameraSet::BuildSmartphoneRig},
+    {CameraSet::GEARVR_RIG_TEMPLATE, &CameraSet::BuildHeadMountedRig},
+    {CameraSet::TEST_CAMERA_TEMPLATE, &CameraSet::BuildTestCamera},
+};
+
+}  // namespace
+
+void RegisterAppTemplates() {
+    for (const TemplateEntry& entry : kTemplates) RegisterTemplate(entry.name, entry.build);
+}
 
 engine::GameObject* BuildApplication(engine::World& world, const BootstrapOptions& options) {
     Config::SetHostSettingsOverride(options.hostSettingsPath);
-    Scene::RegisterPlayerTemplates();
-    Scene::RegisterTutorialTemplates();
-    UI::RegisterSettingTemplates();
-    UI::RegisterWizardTemplates();
-    Scene::RegisterMovieListTemplates();
-    Scene::RegisterMovieMenuTemplate();
-    UI::RegisterDownloadTemplates();
-    Scene::RegisterSceneTemplates();
-    StageArt::RegisterStageTemplate();
+    RegisterAppTemplates();
+    StageArt::InstallStageManager();
     Scene::InstallSceneManager();
     engine::GameObject* root = nullptr;
     {

@@ -1,9 +1,9 @@
 #include "app/templates/camera_rig_template.h"
 
+#include "app/art/cursor_sprites.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/camera/vr_cursor.h"
-#include "app/templates/cursor_sprites.h"
 #include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
@@ -85,7 +85,7 @@ engine::GameObject* BuildHeadMounted(engine::World& world) {
     return root;
 }
 
-engine::GameObject* BuildTestCamera(engine::World& world) {
+engine::GameObject* BuildTestRig(engine::World& world) {
     engine::GameObject* root = world.CreateObject("TestCamera");
     engine::GameObject* space = Child(world, "TrackingSpace", root);
     engine::Camera* eye = MakeCamera(world, GearVR::CENTER_EYE, space);
@@ -99,14 +99,19 @@ void TrackedEye::Update() {
     transform().setLocalRotation(platform::HeadPose::rotation());
 }
 
-void RegisterCameraTemplates() {
-    engine::Templates::Register(SMARTPHONE_RIG_TEMPLATE, BuildSmartphone);
-    engine::Templates::Register(GEARVR_RIG_TEMPLATE, BuildHeadMounted);
-    engine::Templates::Register(TEST_CAMERA_TEMPLATE, BuildTestCamera);
+engine::GameObject* BuildSmartphoneRig(engine::World& world) {
+    return BuildSmartphone(world);
+}
+
+engine::GameObject* BuildHeadMountedRig(engine::World& world) {
+    return BuildHeadMounted(world);
+}
+
+engine::GameObject* BuildTestCamera(engine::World& world) {
+    return BuildTestRig(world);
 }
 
 engine::GameObject* BuildCameraRig(engine::World& world, RigKind kind) {
-    RegisterCameraTemplates();
     engine::World::AwakeBatch batch(world);
     return kind == RigKind::Smartphone ? BuildSmartphone(world) : BuildHeadMounted(world);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The camera rig templates, built in code:
-//   "Prefabs/SmartphoneVRCamera": CameraSet (SmartphoneVR)
+//   "SmartphoneVRCamera": CameraSet (SmartphoneVR)
 //       CameraRig > RecenterRig > CenterEyeCamera (Camera) > CameraFilter, Cursor
 //       BoardRig (hung on the centre camera at start)
-//   "Prefabs/GearVRCamera": CameraSet (GearVR)
+//   "GearVRCamera": CameraSet (GearVR)
 //       CameraRig (the display's own rig: absent on the desktop, so inactive), BoardRig >
 //       CameraFilter, Cursor
-//   "Prefabs/TestCamera": TrackingSpace > CenterEyeAnchor (Camera, turned by the head pose)
+//   "TestCamera": TrackingSpace > CenterEyeAnchor (Camera, turned by the head pose)
 #include "engine/core/component.h"
 
 namespace engine {
@@ -18,9 +18,9 @@ namespace CameraSet {
 
 enum class RigKind { Smartphone, HeadMounted };
 
-constexpr const char* SMARTPHONE_RIG_TEMPLATE = "Prefabs/SmartphoneVRCamera";
-constexpr const char* GEARVR_RIG_TEMPLATE = "Prefabs/GearVRCamera";
-constexpr const char* TEST_CAMERA_TEMPLATE = "Prefabs/TestCamera";
+constexpr const char* SMARTPHONE_RIG_TEMPLATE = "SmartphoneVRCamera";
+constexpr const char* GEARVR_RIG_TEMPLATE = "GearVRCamera";
+constexpr const char* TEST_CAMERA_TEMPLATE = "TestCamera";
 
 // Stands in for the head-mounted display's tracking: turns its object with the head pose.
 class TrackedEye : public engine::Component {
@@ -28,8 +28,9 @@ class TrackedEye : public engine::Component {
     void Update() override;
 };
 
-// Registers the three templates (safe to call again).
-void RegisterCameraTemplates();
+engine::GameObject* BuildSmartphoneRig(engine::World& world);
+engine::GameObject* BuildHeadMountedRig(engine::World& world);
+engine::GameObject* BuildTestCamera(engine::World& world);
 // Builds a rig now (inside one awake batch), for the root object and for tests.
 engine::GameObject* BuildCameraRig(engine::World& world, RigKind kind);
 

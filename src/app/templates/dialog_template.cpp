@@ -1,7 +1,7 @@
 #include "app/templates/dialog_template.h"
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/dialogs/dialog.h"
 #include "app/ui/panels/panel.h"
@@ -75,9 +75,8 @@ engine::GameObject* Build(engine::World& world) {
 
 }  // namespace
 
-void RegisterDialogTemplate() {
-    if (!engine::Templates::Exists(DIALOG_TEMPLATE_PATH))
-        engine::Templates::Register(DIALOG_TEMPLATE_PATH, Build);
+engine::GameObject* BuildDialog(engine::World& world) {
+    return Build(world);
 }
 
 }  // namespace UI

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/movie_list_art.h"
+#include "app/art/procedural_art.h"
+#include "app/art/tutorial_art.h"
 #include "app/settings/lang_manager.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/movie_list_art.h"
-#include "app/templates/procedural_art.h"
 #include "app/templates/template_objects.h"
-#include "app/templates/tutorial_art.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"
 #include "engine/core/game_object.h"
@@ -234,15 +234,6 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     view->maxDotRowWidth = MAX_DOT_ROW;
     view->pageLabel = pageLabel;
     return root;
-}
-
-void RegisterDownloadTemplates() {
-    const std::string downloader = std::string("Prefabs/") + UI::VRDownload::TEMPLATE_NAME;
-    const std::string disclaimer = std::string("Prefabs/") + UI::VRDisclaimer::TEMPLATE_NAME;
-    if (!engine::Templates::Exists(downloader))
-        engine::Templates::Register(downloader, &BuildDownloader);
-    if (!engine::Templates::Exists(disclaimer))
-        engine::Templates::Register(disclaimer, &BuildDisclaimer);
 }
 
 }  // namespace UI

@@ -1,6 +1,6 @@
 #pragma once
-// The two panels of a movie launch, built in code: "Prefabs/VRDownloader" (UI::VRDownload) and
-// "Prefabs/VRDisclaimer" (UI::VRDisclaimer). Both are laid out for the turned camera: the menu
+// The two panels of a movie launch, built in code: "VRDownloader" (UI::VRDownload) and
+// "VRDisclaimer" (UI::VRDisclaimer). Both are laid out for the turned camera: the menu
 // makes them children of its object at the origin and turns them with the camera, which then
 // stands 4.5 m from the origin at eye height (1.7 m). The panels stand 1.8 m in front of it, clear
 // of the car.
@@ -22,9 +22,6 @@ class World;
 }  // namespace engine
 
 namespace UI {
-
-// Registers both templates unless templates of those names exist already.
-void RegisterDownloadTemplates();
 
 engine::GameObject* BuildDownloader(engine::World& world);
 engine::GameObject* BuildDisclaimer(engine::World& world);

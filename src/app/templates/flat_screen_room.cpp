@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/templates/app_shaders.h"
-#include "app/templates/curved_screen.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/app_shaders.h"
+#include "app/art/curved_screen.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "app/templates/template_objects.h"
 #include "engine/render/material.h"
 #include "engine/render/texture2d.h"

@@ -1,7 +1,7 @@
 #include "app/templates/loading_templates.h"
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/loading/first_loading.h"
@@ -114,11 +114,12 @@ engine::GameObject* Build2D(engine::World& world) {
 
 }  // namespace
 
-void RegisterLoadingTemplates() {
-    if (!engine::Templates::Exists(VR_FIRST_LOADING_TEMPLATE))
-        engine::Templates::Register(VR_FIRST_LOADING_TEMPLATE, BuildVR);
-    if (!engine::Templates::Exists(FIRST_LOADING_TEMPLATE))
-        engine::Templates::Register(FIRST_LOADING_TEMPLATE, Build2D);
+engine::GameObject* BuildVRFirstLoading(engine::World& world) {
+    return BuildVR(world);
+}
+
+engine::GameObject* BuildFirstLoading(engine::World& world) {
+    return Build2D(world);
 }
 
 }  // namespace UI

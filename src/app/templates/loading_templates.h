@@ -1,21 +1,27 @@
 #pragma once
 // The start-up loading views, built in code.
-//   "Prefabs/VRFirstLoading": VRFirstLoading, meant to hang on the rig's board (2.5 m ahead of
+//   "VRFirstLoading": VRFirstLoading, meant to hang on the rig's board (2.5 m ahead of
 //       the eye, turning with the head)
 //       Background   a night backdrop 1.1 m from the eye, covering the whole view
 //       Wordmark     the name, 3 degrees tall, 1 m from the eye, above the middle
 //       Hairline     a thin line under the name
 //       ProgCircle   a thin progress ring in the middle of the view ("Spherecast/ProgressRing")
-//   "Prefabs/FirstLoading": FirstLoading for a flat screen, stretched over the 2D canvas
+//   "FirstLoading": FirstLoading for a flat screen, stretched over the 2D canvas
 //       Splash (the backdrop), LoaderBase (a faint track) with Loader (the bar, filled by amount)
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 namespace UI {
 
-constexpr const char* VR_FIRST_LOADING_TEMPLATE = "Prefabs/VRFirstLoading";
-constexpr const char* FIRST_LOADING_TEMPLATE = "Prefabs/FirstLoading";
+constexpr const char* VR_FIRST_LOADING_TEMPLATE = "VRFirstLoading";
+constexpr const char* FIRST_LOADING_TEMPLATE = "FirstLoading";
 
 // Distance from the eye at which the VR view's board stands (the rig's board rig).
 constexpr float LOADING_BOARD_DISTANCE = 2.5f;
 
-void RegisterLoadingTemplates();
+engine::GameObject* BuildVRFirstLoading(engine::World& world);
+engine::GameObject* BuildFirstLoading(engine::World& world);
 
 }  // namespace UI

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/movie_list_art.h"
 #include "app/core/utils.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/movie_list_art.h"
 #include "app/templates/template_objects.h"
 #include "app/ui/dialogs/object_children.h"
 #include "app/ui/movie_list/vr_movie_list.h"
@@ -59,7 +59,7 @@ UI::VRButton* RoundButton(engine::World& world, const char* name, engine::GameOb
     return o->AddComponent<UI::VRButton>();
 }
 
-engine::GameObject* BuildMoviePanel(engine::World& world) {
+engine::GameObject* BuildPanel(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRMoviePanel");
     auto* children = root->AddComponent<UI::ObjectChildren>();
     engine::GameObject* thumb = Child(world, "Thumbnail", root);
@@ -99,7 +99,7 @@ UI::VRButton* Label(engine::World& world, const char* name, engine::GameObject* 
     return o->AddComponent<UI::VRButton>();
 }
 
-engine::GameObject* BuildMovieList(engine::World& world) {
+engine::GameObject* BuildList(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRMovieList");
     auto* list = root->AddComponent<UI::VRMovieList>();
     list->standInThumbnail = Art::ThumbnailStandIn();
@@ -136,19 +136,14 @@ engine::GameObject* BuildMovieList(engine::World& world) {
     return root;
 }
 
-void RegisterIfMissing(const char* path, engine::Templates::Factory factory) {
-    if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
-}
-
 }  // namespace
 
-void RegisterMovieListTemplates() {
-    RegisterIfMissing("Prefabs/VRMoviePanel", &BuildMoviePanel);
-    RegisterIfMissing("Prefabs/VRMovieList", &BuildMovieList);
+engine::GameObject* BuildMoviePanel(engine::World& world) {
+    return BuildPanel(world);
 }
 
-engine::GameObject* MakeMovieList(engine::World& world) {
-    return BuildMovieList(world);
+engine::GameObject* BuildMovieList(engine::World& world) {
+    return BuildList(world);
 }
 
 }  // namespace Scene

@@ -1,7 +1,6 @@
 #pragma once
-// The movie list's templates: "Prefabs/VRMoviePanel" (one thumbnail: the framed picture as a gaze
-// button and its title), "Prefabs/VRMovieList" (the list with its category labels, pager and
-// return buttons).
+// The movie list's templates: "VRMoviePanel" (one thumbnail: the framed picture as a gaze button
+// and its title), "VRMovieList" (the list with its category labels, pager and return buttons).
 namespace engine {
 class World;
 class GameObject;
@@ -9,9 +8,10 @@ class GameObject;
 
 namespace Scene {
 
-// Registers each unless a template of the same name exists already.
-void RegisterMovieListTemplates();
-// A fresh "VRMovieList" tree, for templates that carry the list (the menu scene's).
-engine::GameObject* MakeMovieList(engine::World& world);
+inline constexpr const char* MOVIE_LIST_TEMPLATE = "VRMovieList";
+
+engine::GameObject* BuildMoviePanel(engine::World& world);
+// A fresh "VRMovieList" tree: the template, and the list the menu scene's template carries.
+engine::GameObject* BuildMovieList(engine::World& world);
 
 }  // namespace Scene

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/movie_list_art.h"
+#include "app/art/procedural_art.h"
 #include "app/camera/gaze_buttons/reset_position_button.h"
 #include "app/menu/movie_menu.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/movie_list_art.h"
 #include "app/templates/movie_list_templates.h"
-#include "app/templates/procedural_art.h"
 #include "app/templates/stage_template.h"
 #include "app/templates/template_objects.h"
 #include "app/ui/dialogs/version_panel.h"
@@ -98,7 +98,7 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
     engine::GameObject* root = world.CreateObject("MovieMenu");
     auto* menu = root->AddComponent<MovieMenu>();
 
-    engine::GameObject* list = MakeMovieList(world);
+    engine::GameObject* list = BuildMovieList(world);
     list->transform().SetParent(&root->transform(), false);
     list->transform().setLocalScale(Vec3(kListScale));
     menu->movieList = list->GetComponent<UI::VRMovieList>();
@@ -116,9 +116,8 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
 
 }  // namespace
 
-void RegisterMovieMenuTemplate() {
-    if (!engine::Templates::Exists("Prefabs/MovieMenu"))
-        engine::Templates::Register("Prefabs/MovieMenu", &BuildMovieMenu);
+engine::GameObject* BuildMovieMenuScene(engine::World& world) {
+    return BuildMovieMenu(world);
 }
 
 }  // namespace Scene

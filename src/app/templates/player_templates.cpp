@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "app/art/app_shaders.h"
+#include "app/art/curved_screen.h"
+#include "app/art/player_art.h"
 #include "app/player/movie_player.h"
 #include "app/player/tallowby2018.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/curved_screen.h"
 #include "app/templates/flat_screen_room.h"
-#include "app/templates/player_art.h"
 #include "app/templates/template_objects.h"
 #include "app/ui/panels/movie_surface.h"
 #include "engine/core/game_object.h"
@@ -118,12 +118,12 @@ engine::GameObject* BuildTallowby(engine::World& world) {
 
 }  // namespace
 
-void RegisterPlayerTemplates() {
-    // A template registered under these names already (a test's stand-in) is kept.
-    for (auto [path, build] : {std::pair{"Prefabs/MoviePlayer", &BuildPlayer},
-                               std::pair{"Prefabs/CustomMovie/Tallowby2018", &BuildTallowby}}) {
-        if (!engine::Templates::Exists(path)) engine::Templates::Register(path, build);
-    }
+engine::GameObject* BuildPlayerScene(engine::World& world) {
+    return BuildPlayer(world);
+}
+
+engine::GameObject* BuildTallowby2018(engine::World& world) {
+    return BuildTallowby(world);
 }
 
 }  // namespace Scene

@@ -1,9 +1,14 @@
 #pragma once
-// The player scene "Prefabs/MoviePlayer" (sphere, pause mark, play and home buttons, movie
-// player) and the branching movie's "Prefabs/CustomMovie/Tallowby2018" (two choice pictures).
+// The player scene "MoviePlayer" (sphere, pause mark, play and home buttons, movie player) and
+// the branching movie's "CustomMovie/Tallowby2018" (two choice pictures).
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 namespace Scene {
 
-// Registers both unless a template of the same name exists already.
-void RegisterPlayerTemplates();
+engine::GameObject* BuildPlayerScene(engine::World& world);
+engine::GameObject* BuildTallowby2018(engine::World& world);
 
 }  // namespace Scene

@@ -1,11 +1,12 @@
 #include "app/templates/root_views.h"
 
+#include "app/art/look.h"
 #include "app/camera/camera_base.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
+#include "app/core/prefab_loader.h"
 #include "app/templates/dialog_template.h"
 #include "app/templates/loading_templates.h"
-#include "app/templates/look.h"
 #include "app/ui/dialogs/message_box.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -46,8 +47,6 @@ void InstallMessageBox() {
 
 void BuildRootViews(engine::World& world, engine::GameObject& root, Services::AppMain& app,
                     engine::GameObject* rig) {
-    RegisterDialogTemplate();
-    RegisterLoadingTemplates();
     InstallMessageBox();
 
     engine::GameObject* canvas = BuildCanvas(world, root);
@@ -58,7 +57,7 @@ void BuildRootViews(engine::World& world, engine::GameObject& root, Services::Ap
     // the viewer looks while the application starts.
     auto* camera = rig ? rig->GetComponent<CameraSet::CameraBase>() : nullptr;
     engine::GameObject* board = camera ? camera->cameraBoradRig.get() : nullptr;
-    engine::GameObject* view = engine::Templates::Instantiate(VR_FIRST_LOADING_TEMPLATE);
+    engine::GameObject* view = Services::InstantiateTemplate(VR_FIRST_LOADING_TEMPLATE);
     if (!view) return;
     if (board) {
         view->transform().SetParent(&board->transform(), false);

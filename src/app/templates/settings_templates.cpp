@@ -4,18 +4,19 @@
 #include <tuple>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/settings_art.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
 #include "app/settings/config.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
-#include "app/templates/settings_art.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/templates/wizard_choices.h"
 #include "app/templates/wizard_templates.h"
 #include "app/ui/delete/delete_hint.h"
@@ -55,15 +56,6 @@ const std::vector<ChoiceButtonSpec> kEntries{
     {"MenuDelete", "Delete stored movies", {"settings_menu", 4}}};
 const std::vector<ChoiceButtonSpec> kVREntries{{"MenuLanguage", "Language", {"settings_menu", 1}},
                                                {"MenuRegion", "Region", {"settings_menu", 2}}};
-const std::vector<ChoiceButtonSpec> kLanguages{
-    {"SimplifiedChinese", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
-    {"TraditionalChinese", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},
-    {"English", "English"},
-    {"Spanish", "Espa\xC3\xB1ol"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
-                                             {"Other", "Other regions", {"region_names", 1}}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
-                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
 const Choices::StepTexts kMenuTexts{{"settings_menu", 0}, {}};
 const Choices::StepTexts kLanguageTexts{{"settings_menu", 1}, {}};
 const Choices::StepTexts kRegionTexts{{"settings_menu", 2}, {"wizard_region", 1}};
@@ -96,7 +88,7 @@ class VRMenuResult : public engine::Component, public ISettingMenuResult {
 // One thumbnail of the delete page, standing at the row's first place: six thumbnails with their
 // margins across 1992 units, the first at the row's left end. The page gives it its picture and
 // frame colour and moves it along the row.
-engine::GameObject* BuildDeleteThumbnail(engine::World& world) {
+engine::GameObject* BuildThumbnail(engine::World& world) {
     const float firstX =
         -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
     engine::GameObject* thumb = Art::Element(world, "Thumb", nullptr, THUMB_SIZE);
@@ -153,17 +145,16 @@ engine::GameObject* BuildTouch(engine::World& world) {
     menu.object->AddComponent<SettingPanelMenu>();
     menu.object->AddComponent<TouchMenuResult>();
 
-    Choices::TouchStep language = Choices::BuildTouchStep(
-        world, root, "PanelLanguage", "Language",
-        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", kLanguages,
-        grid, kLanguageTexts);
+    Choices::TouchStep language =
+        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
+                                Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, LOW_BUTTONS_Y};
     Choices::TouchStep region = Choices::BuildTouchStep(
         world, root, "PanelRegion", "Region", "The catalogue and its news follow your region",
-        kRegions, low, kRegionTexts);
+        Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -175,7 +166,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     Choices::TouchStep lens = Choices::BuildTouchStep(
         world, root, "PanelLens", "Viewer lens", "One lens for both eyes, or a lens for each eye",
-        kLenses, low, kLensTexts);
+        Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -211,21 +202,6 @@ engine::GameObject* BuildTouch(engine::World& world) {
 constexpr float VR_DISTANCE = 2.5f;    // of the pages from the eye
 constexpr float VR_EYE_DROP = -0.15f;  // a little below eye height, where gaze rests
 
-engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name,
-                            Vec3 at, Vec2 size, const char* shader,
-                            std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    auto* r = obj->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(size.x, size.y);
-    auto m = engine::Material::Create(shader);
-    m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(std::move(picture));
-    m->setColor(engine::Color(1, 1, 1, 1));
-    r->setMaterial(m);
-    return obj;
-}
-
 Vec3 EyePosition() {
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
@@ -240,8 +216,8 @@ engine::GameObject* BuildVR(engine::World& world) {
     viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, VR_EYE_DROP, 0));
 
     engine::GameObject* backdrop =
-        Surface(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
-                Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+        TemplateObjects::PictureQuad(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
+                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
                                                   {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
                                                   VR_DISTANCE + 0.2f, Look::TextSecondary);
@@ -256,17 +232,16 @@ engine::GameObject* BuildVR(engine::World& world) {
     menu.object->AddComponent<VRSettingPanelMenu>();
     menu.object->AddComponent<VRMenuResult>();
 
-    Choices::VRStep language = Choices::BuildVRStep(
-        world, viewObj, "PanelLanguage", "Language",
-        "Idioma \xC2\xB7 \xE8\xAA\x9E\xE8\xA8\x80 \xC2\xB7 \xE8\xAF\xAD\xE8\xA8\x80", VR_DISTANCE,
-        kLanguages, grid, kLanguageTexts);
+    Choices::VRStep language =
+        Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
+                             VR_DISTANCE, Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
-    Choices::VRStep region = Choices::BuildVRStep(world, viewObj, "PanelRegion", "Region",
-                                                  "The catalogue and its news follow your region",
-                                                  VR_DISTANCE, kRegions, low, kRegionTexts);
+    Choices::VRStep region = Choices::BuildVRStep(
+        world, viewObj, "PanelRegion", "Region", "The catalogue and its news follow your region",
+        VR_DISTANCE, Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -279,9 +254,9 @@ engine::GameObject* BuildVR(engine::World& world) {
         page->AddComponent<ChoicePage<SettingPanelBase>>();
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
-    engine::GameObject* backObj =
-        Surface(world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
-                Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    engine::GameObject* backObj = TemplateObjects::PictureQuad(
+        world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
+        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = Vec3(0.4f, 0.22f, 0.02f);
     auto* view = viewObj->AddComponent<VRSettingMenu>();
@@ -291,23 +266,23 @@ engine::GameObject* BuildVR(engine::World& world) {
     return root;
 }
 
-void RegisterIfMissing(const std::string& path, engine::Templates::Factory factory) {
-    if (!engine::Templates::Exists(path)) engine::Templates::Register(path, std::move(factory));
-}
-
 }  // namespace
 
-void RegisterSettingTemplates() {
-    RegisterIfMissing(std::string("Prefabs/") + SettingPanelDelete::THUMBNAIL_TEMPLATE,
-                      BuildDeleteThumbnail);
-    RegisterIfMissing(SETTING_MENU_TOUCH_TEMPLATE, BuildTouch);
-    RegisterIfMissing(SETTING_MENU_VR_TEMPLATE, BuildVR);
-    RegisterIfMissing(std::string("Prefabs/") + Scene::SceneName::SettingMenu,
-                      [](engine::World& world) {
-                          // The same rule as the wizard: touch while the phone is out of its
-                          // viewer.
-                          return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
-                      });
+engine::GameObject* BuildSettingMenuTouch(engine::World& world) {
+    return BuildTouch(world);
+}
+
+engine::GameObject* BuildVRSettingMenu(engine::World& world) {
+    return BuildVR(world);
+}
+
+engine::GameObject* BuildDeleteThumbnail(engine::World& world) {
+    return BuildThumbnail(world);
+}
+
+engine::GameObject* BuildSettingMenuScene(engine::World& world) {
+    // The same rule as the wizard: touch while the phone is out of its viewer.
+    return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
 }
 
 }  // namespace UI

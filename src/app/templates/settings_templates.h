@@ -2,13 +2,21 @@
 // The "SettingMenu" scene: the scene controller with the settings view. The smartphone rig gets
 // the touch view (the phone is out of the viewer while the settings are used), the head-mounted
 // display the VR view. "SettingMenuTouch" and "VRSettingMenu" name each variant by itself.
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 namespace UI {
 
-inline constexpr const char* SETTING_MENU_TOUCH_TEMPLATE = "Prefabs/SettingMenuTouch";
-inline constexpr const char* SETTING_MENU_VR_TEMPLATE = "Prefabs/VRSettingMenu";
+inline constexpr const char* SETTING_MENU_TOUCH_TEMPLATE = "SettingMenuTouch";
+inline constexpr const char* SETTING_MENU_VR_TEMPLATE = "VRSettingMenu";
 
-// Registers the three templates and the delete page's thumbnail, "Prefabs/DeleteThumbnail" (names
-// already registered are kept).
-void RegisterSettingTemplates();
+engine::GameObject* BuildSettingMenuTouch(engine::World& world);
+engine::GameObject* BuildVRSettingMenu(engine::World& world);
+// The scene's template: the variant the rig calls for, by the wizard's rule.
+engine::GameObject* BuildSettingMenuScene(engine::World& world);
+// One thumbnail of the delete page ("DeleteThumbnail").
+engine::GameObject* BuildDeleteThumbnail(engine::World& world);
 
 }  // namespace UI

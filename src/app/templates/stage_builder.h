@@ -5,7 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
+#include "app/templates/template_objects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -20,9 +21,7 @@ class StageBuilder {
 
     engine::GameObject* Object(const char* name, engine::GameObject* parent,
                                engine::Vec3 at = engine::Vec3(0)) {
-        engine::GameObject* o = _world.CreateObject(name, parent ? &parent->transform() : nullptr);
-        o->transform().setLocalPosition(at);
-        return o;
+        return TemplateObjects::Child(_world, name, parent, at);
     }
     engine::GameObject* Mesh(const char* name, engine::GameObject* parent,
                              std::shared_ptr<engine::Mesh> mesh,

@@ -1,7 +1,7 @@
 #include "app/templates/stage_car.h"
 
-#include "app/templates/stage_art.h"
-#include "app/templates/stage_meshes.h"
+#include "app/art/stage_art.h"
+#include "app/art/stage_meshes.h"
 
 namespace StageArt {
 namespace {

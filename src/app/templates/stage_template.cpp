@@ -3,18 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/stage_art.h"
+#include "app/art/stage_meshes.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_services.h"
 #include "app/menu/stage.h"
 #include "app/menu/stage_fan.h"
 #include "app/menu/stage_manager.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
-#include "app/templates/stage_art.h"
 #include "app/templates/stage_builder.h"
 #include "app/templates/stage_car.h"
-#include "app/templates/stage_meshes.h"
 #include "app/ui/panels/table_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -474,9 +474,11 @@ GameObject* BuildStage(engine::World& world) {
 
 }  // namespace
 
-void RegisterStageTemplate() {
-    if (!engine::Templates::Exists(STAGE_TEMPLATE))
-        engine::Templates::Register(STAGE_TEMPLATE, &BuildStage);
+engine::GameObject* BuildStageSet(engine::World& world) {
+    return BuildStage(world);
+}
+
+void InstallStageManager() {
     auto& services = Services::AppServices::Get();
     // A hook installed already (a test's stand-in) is kept.
     if (services.addStageManager) return;

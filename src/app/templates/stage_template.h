@@ -6,9 +6,13 @@
 // their labels in front of the camera's place.
 #include "engine/core/transform.h"
 
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 namespace StageArt {
 
-inline constexpr const char* STAGE_TEMPLATE = "Prefabs/Stage";
 // Where the camera stands in the menu, in the stage's frame: eye height, 7.5 m before the car.
 inline constexpr engine::Vec3 CAMERA_POS{0, 1.7f, -7.5f};
 // The car faces the viewer three-quarters on at rest.
@@ -20,8 +24,8 @@ inline constexpr float SHUTTER_RADIUS = 11;
 inline constexpr float OPEN_SECONDS = 3.0f;
 inline constexpr float TURN_SECONDS = 2.5f;
 
-// Registers the template (a test's own template of that name is kept) and installs the stage
-// manager as the root's stage hook.
-void RegisterStageTemplate();
+engine::GameObject* BuildStageSet(engine::World& world);
+// Installs the stage manager as the root's stage hook (a hook installed already is kept).
+void InstallStageManager();
 
 }  // namespace StageArt

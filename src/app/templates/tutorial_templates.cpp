@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/tutorial_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/gear_vr.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/tutorial.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
-#include "app/templates/tutorial_art.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
 #include "app/ui/panels/movie_surface.h"
 #include "app/ui/panels/panel.h"
@@ -151,8 +152,7 @@ constexpr float VR_BUTTON_X = 0.3f;
 engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent,
                          Vec3 at, float w, float h, const char* shader,
                          std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* o = world.CreateObject(name, &parent->transform());
-    o->transform().setLocalPosition(at);
+    engine::GameObject* o = TemplateObjects::Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
     auto m = engine::Material::Create(shader);
@@ -255,15 +255,12 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     return root;
 }
 
-void RegisterTutorialTemplates() {
-    if (engine::Templates::Exists(TUTORIAL_TEMPLATE)) return;
-    engine::Templates::Register(TUTORIAL_TEMPLATE, [](engine::World& world) {
-        // The head-mounted display has no touch screen: it gets the gaze tutorial.
-        Services::AppMain* app = Services::AppMain::Origin();
-        engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
-        const bool headMounted = rig && rig->GetComponent<CameraSet::GearVR>();
-        return headMounted ? BuildVRTutorial(world) : BuildTouchTutorial(world);
-    });
+engine::GameObject* BuildTutorialScene(engine::World& world) {
+    // The head-mounted display has no touch screen: it gets the gaze tutorial.
+    Services::AppMain* app = Services::AppMain::Origin();
+    engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
+    const bool headMounted = rig && rig->GetComponent<CameraSet::GearVR>();
+    return headMounted ? BuildVRTutorial(world) : BuildTouchTutorial(world);
 }
 
 }  // namespace Scene

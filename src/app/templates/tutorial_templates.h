@@ -1,5 +1,5 @@
 #pragma once
-// The tutorial scene "Prefabs/TutorialSMP": its controller (Scene::Tutorial) and, on the same
+// The tutorial scene "TutorialSMP": its controller (Scene::Tutorial) and, on the same
 // root object, the touch tutorial (UI::Tutorial, with the smartphone rig: the phone is out of the
 // viewer) or the VR tutorial (UI::VRTutorial, with the head-mounted display). The clips come
 // from the packed assets' Tutorial/ folder (made by spherecast-tutorial-clips at build time).
@@ -20,10 +20,8 @@ class World;
 
 namespace Scene {
 
-inline constexpr const char* TUTORIAL_TEMPLATE = "Prefabs/TutorialSMP";
-
-// Registers "Prefabs/TutorialSMP" unless a template of that name exists already.
-void RegisterTutorialTemplates();
+// The scene's template: the variant the rig calls for.
+engine::GameObject* BuildTutorialScene(engine::World& world);
 
 // The two variants, for whoever needs one regardless of the rig (tests, screenshots).
 engine::GameObject* BuildTouchTutorial(engine::World& world);

@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/gaze_buttons/vr_button.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/table_text.h"
 #include "app/ui/panels/vr_panel.h"
@@ -111,8 +112,7 @@ engine::GameObject* AddTouchPicture(engine::World& world, TouchStep& step, const
 engine::GameObject* AddVRText(engine::World& world, engine::GameObject* parent,
                               const std::string& name, const std::string& text, engine::Vec3 at,
                               float degrees, float distance, const engine::Color& colour) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
+    engine::GameObject* obj = TemplateObjects::Child(world, name, parent, at);
     auto* t = obj->AddComponent<engine::TextMesh>();
     t->text = text;
     t->fontSize = Look::MeshFontSize;
@@ -123,32 +123,12 @@ engine::GameObject* AddVRText(engine::World& world, engine::GameObject* parent,
     return obj;
 }
 
-namespace {
-
-engine::GameObject* Quad(engine::World& world, engine::GameObject* parent, const std::string& name,
-                         engine::Vec3 at, engine::Vec2 size, const char* shader,
-                         std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    auto* r = obj->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(size.x, size.y);
-    auto m = engine::Material::Create(shader);
-    m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(std::move(picture));
-    m->setColor(engine::Color(1, 1, 1, 1));
-    r->setMaterial(m);
-    return obj;
-}
-
-}  // namespace
-
 VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::string& name,
                    const std::string& title, const std::string& caption, float distance,
                    const std::vector<ChoiceButtonSpec>& buttons, const ChoiceLayout& layout,
                    const StepTexts& texts) {
     VRStep step;
-    step.object = world.CreateObject(name, &parent->transform());
-    step.object->transform().setLocalPosition({0, 0, distance});
+    step.object = TemplateObjects::Child(world, name, parent, {0, 0, distance});
     std::vector<engine::Ref<engine::GameObject>> members;
     engine::GameObject* titleObj = AddVRText(world, step.object, "Title", title, {0, 0.55f, 0},
                                              Look::TitleDeg, distance, Look::Text);
@@ -171,9 +151,9 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
     const int n = static_cast<int>(buttons.size());
     for (int i = 0; i < n; ++i) {
         const engine::Vec2 at = GridPlace(i, n, layout);
-        engine::GameObject* b =
-            Quad(world, step.object, buttons[static_cast<size_t>(i)].name, {at.x, at.y, 0},
-                 layout.buttonSize, Services::ShaderNames::GAZE_BUTTON, idle);
+        engine::GameObject* b = TemplateObjects::PictureQuad(
+            world, step.object, buttons[static_cast<size_t>(i)].name, {at.x, at.y, 0},
+            layout.buttonSize, Services::ShaderNames::GAZE_BUTTON, idle);
         auto* box = b->AddComponent<engine::BoxCollider>();
         box->size = engine::Vec3(layout.buttonSize.x, layout.buttonSize.y, 0.02f);
         auto* button = b->AddComponent<VRButton>();
@@ -201,8 +181,8 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
 engine::GameObject* AddVRPicture(engine::World& world, VRStep& step, const std::string& name,
                                  engine::Vec3 at, engine::Vec2 size,
                                  std::shared_ptr<engine::Texture2D> picture, bool joinPanel) {
-    engine::GameObject* obj =
-        Quad(world, step.object, name, at, size, Services::ShaderNames::UNLIT, std::move(picture));
+    engine::GameObject* obj = TemplateObjects::PictureQuad(
+        world, step.object, name, at, size, Services::ShaderNames::UNLIT, std::move(picture));
     // The panel collects its members at its first enable, which has not run yet.
     if (joinPanel && step.panel) step.panel->children.emplace_back(obj);
     return obj;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/settings/setting_choices.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/color.h"
@@ -30,19 +31,6 @@ struct ChoiceLayout {
     engine::Vec2 gap{80, 50};           // between neighbouring buttons
     int columns = 2;
     engine::Vec2 centre{0, -60};  // of the button grid (touch: units from the middle; VR: metres)
-};
-
-// An entry of the text table (block id, index): the label shows it in the active language and
-// follows a change of language. An empty id: the label keeps its own words.
-struct TextKey {
-    std::string id;
-    int index = 0;
-};
-
-struct ChoiceButtonSpec {
-    std::string name;   // the button object's name (script PATHs use it)
-    std::string label;  // what it says without a text table
-    TextKey text{};
 };
 
 // The words of a step's title and caption in the text table.

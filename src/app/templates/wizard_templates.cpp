@@ -2,17 +2,18 @@
 
 #include <tuple>
 
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
+#include "app/art/wizard_art.h"
 #include "app/camera/camera_base.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/wizard.h"
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/templates/template_objects.h"
 #include "app/templates/ui2d_builders.h"
-#include "app/templates/wizard_art.h"
 #include "app/templates/wizard_choices.h"
 #include "app/ui/settings/setting_panel_companions.h"
 #include "app/ui/wizard/setting_wizard.h"
@@ -31,14 +32,6 @@ namespace {
 using Choices::ChoiceButtonSpec;
 using Choices::ChoiceLayout;
 
-const std::vector<ChoiceButtonSpec> kLanguages{{"SimplifiedChinese", "简体中文"},
-                                               {"TraditionalChinese", "繁體中文"},
-                                               {"English", "English"},
-                                               {"Spanish", "Español"}};
-const std::vector<ChoiceButtonSpec> kRegions{{"NorthAmerica", "North America", {"region_names", 0}},
-                                             {"Other", "Other regions", {"region_names", 1}}};
-const std::vector<ChoiceButtonSpec> kLenses{{"SingleLens", "Single lens", {"lens_names", 0}},
-                                            {"MultiLens", "Two lenses", {"lens_names", 1}}};
 // The steps after the language speak the language chosen.
 const Choices::StepTexts kRegionTexts{{"wizard_region", 0}, {"wizard_region", 1}};
 const Choices::StepTexts kLensTexts{{"wizard_lens", 0}, {"wizard_lens", 1}};
@@ -68,14 +61,16 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
     ChoiceLayout grid;  // 2 x 2 language buttons under the title
     grid.centre = {0, -20};
-    Choices::TouchStep language = Choices::BuildTouchStep(
-        world, root, "StepLanguage", kLanguageTitle, "Idioma · 語言 · 语言", kLanguages, grid);
+    Choices::TouchStep language =
+        Choices::BuildTouchStep(world, root, "StepLanguage", kLanguageTitle,
+                                Choices::LANGUAGE_CAPTION, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
     low.centre = {0, kLowButtonsY};
-    Choices::TouchStep region = Choices::BuildTouchStep(
-        world, root, "StepRegion", kRegionTitle, kRegionCaption, kRegions, low, kRegionTexts);
+    Choices::TouchStep region =
+        Choices::BuildTouchStep(world, root, "StepRegion", kRegionTitle, kRegionCaption,
+                                Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<SettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -85,8 +80,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
         regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
     }
 
-    Choices::TouchStep lens = Choices::BuildTouchStep(world, root, "StepLens", kLensTitle,
-                                                      kLensCaption, kLenses, low, kLensTexts);
+    Choices::TouchStep lens = Choices::BuildTouchStep(
+        world, root, "StepLens", kLensTitle, kLensCaption, Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
@@ -109,21 +104,6 @@ engine::GameObject* BuildTouch(engine::World& world) {
 constexpr float kDistance = 2.5f;   // of the steps from the eye
 constexpr float kEyeDrop = -0.15f;  // the steps sit a little below eye height, where gaze rests
 
-engine::GameObject* Surface(engine::World& world, engine::GameObject* parent, const char* name,
-                            engine::Vec3 at, engine::Vec2 size, const char* shader,
-                            std::shared_ptr<engine::Texture2D> picture) {
-    engine::GameObject* obj = world.CreateObject(name, &parent->transform());
-    obj->transform().setLocalPosition(at);
-    auto* r = obj->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::Mesh::Quad(size.x, size.y);
-    auto m = engine::Material::Create(shader);
-    m->renderQueue = engine::Material::kQueueTransparent;
-    m->setMainTexture(std::move(picture));
-    m->setColor(engine::Color(1, 1, 1, 1));
-    r->setMaterial(m);
-    return obj;
-}
-
 engine::Vec3 EyePosition() {
     Services::AppMain* app = Services::AppMain::Origin();
     engine::GameObject* rig = app ? app->cameraSet.get() : nullptr;
@@ -138,23 +118,23 @@ engine::GameObject* BuildVR(engine::World& world) {
 
     // Decoration: a night wall behind the steps, wide enough to fill a head-mounted view.
     engine::GameObject* backdrop =
-        Surface(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
-                Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+        TemplateObjects::PictureQuad(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
+                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
     Choices::VRStep language =
-        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, "Idioma · 語言 · 语言",
-                             kDistance, kLanguages, grid);
+        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, Choices::LANGUAGE_CAPTION,
+                             kDistance, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region =
         Choices::BuildVRStep(world, root, "StepRegion", kRegionTitle, kRegionCaption, kDistance,
-                             kRegions, low, kRegionTexts);
+                             Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -167,7 +147,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     // The lens is asked in VR as well: without it the configuration never becomes complete and
     // the wizard would come back at every start.
     Choices::VRStep lens = Choices::BuildVRStep(world, root, "StepLens", kLensTitle, kLensCaption,
-                                                kDistance, kLenses, low, kLensTexts);
+                                                kDistance, Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
     Choices::AddVRPicture(world, lens, "IconSingleLens", {-x, 0.06f, 0.005f}, {0.6f, 0.4f},
                           Art::ViewerIcon(360, 240, 1));
@@ -175,9 +155,9 @@ engine::GameObject* BuildVR(engine::World& world) {
                           Art::ViewerIcon(360, 240, 2));
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
-    engine::GameObject* backObj =
-        Surface(world, root, "Back", {-1.35f, -0.42f, kDistance}, {0.4f, 0.22f},
-                Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+    engine::GameObject* backObj = TemplateObjects::PictureQuad(
+        world, root, "Back", {-1.35f, -0.42f, kDistance}, {0.4f, 0.22f},
+        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = engine::Vec3(0.4f, 0.22f, 0.02f);
     auto* back = backObj->AddComponent<VRButton>();
@@ -207,11 +187,8 @@ engine::GameObject* BuildVRSettingWizard(engine::World& world) {
     return BuildVR(world);
 }
 
-void RegisterWizardTemplates() {
-    if (engine::Templates::Exists(SETTING_WIZARD_TEMPLATE)) return;
-    engine::Templates::Register(SETTING_WIZARD_TEMPLATE, [](engine::World& world) {
-        return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
-    });
+engine::GameObject* BuildWizardScene(engine::World& world) {
+    return WizardWantsVR() ? BuildVR(world) : BuildTouch(world);
 }
 
 }  // namespace UI

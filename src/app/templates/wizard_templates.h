@@ -1,5 +1,5 @@
 #pragma once
-// The first-run wizard scene "Prefabs/SettingWizard", built in code. Its root carries the scene
+// The first-run wizard scene "SettingWizard", built in code. Its root carries the scene
 // controller (Scene::Wizard) and the view, in the variant the rig calls for: the touch wizard on
 // the 2D canvas while the phone is out of the viewer (the smartphone rig in touch mode), the VR
 // wizard of gaze buttons otherwise (the head-mounted display, or a phone already in its viewer).
@@ -20,10 +20,8 @@ class World;
 
 namespace UI {
 
-constexpr const char* SETTING_WIZARD_TEMPLATE = "Prefabs/SettingWizard";
-
-// Registers the scene template (a template registered under the name already is kept).
-void RegisterWizardTemplates();
+// The scene's template: the variant the rig calls for.
+engine::GameObject* BuildWizardScene(engine::World& world);
 // The two variants, for the template and for tests. The VR one stands in front of the rig.
 engine::GameObject* BuildSettingWizard(engine::World& world);
 engine::GameObject* BuildVRSettingWizard(engine::World& world);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/art/cursor_sprites.h"
 #include "app/camera/vr_cursor.h"
-#include "app/templates/cursor_sprites.h"
 #include "support/test_support.h"
 
 namespace camtest {

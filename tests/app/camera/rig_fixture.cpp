@@ -1,5 +1,6 @@
 #include "rig_fixture.h"
 
+#include "app/templates/app_bootstrap.h"
 #include "engine/audio/audio_clip.h"
 
 namespace camtest {
@@ -29,6 +30,8 @@ CameraSet::SmartphoneVR* RigTest::BuildSmartphone() {
 }
 
 CameraSet::GearVR* RigTest::BuildGearVR() {
+    // The rig falls back on the test camera template, which the application's table holds.
+    Services::RegisterAppTemplates();
     engine::GameObject* root = CameraSet::BuildCameraRig(*world, CameraSet::RigKind::HeadMounted);
     auto* rig = root->GetComponent<CameraSet::GearVR>();
     rig->AddEventListener(Types::CameraEventType::ShowVideoMenu,

@@ -2,6 +2,7 @@
 // carries from the start.
 #include "app/core/interfaces/first_loading_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/system_utils.h"
 #include "app_main_fixture.h"
 #include "engine/core/templates.h"
@@ -48,7 +49,7 @@ TEST_F(AppMainTest, FirstLoadingViewIsStartedAndDestroyedWhenItFinishes) {
 }
 
 TEST_F(AppMainTest, RootCarriesTimersAndLoadsTemplatesOnceStarted) {
-    engine::Templates::Register("Prefabs/Dialog",
+    engine::Templates::Register(Services::TemplatePath("Dialog"),
                                 [](engine::World& w) { return w.CreateObject("dialog-root"); });
     InstallHooks();
     Build();

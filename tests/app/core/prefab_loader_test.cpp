@@ -37,6 +37,25 @@ TEST_F(PrefabLoaderTest, LoadPrefabNamesTheObjectAfterTheTemplate) {
     EXPECT_EQ(PrefabLoader::Init()->LoadPrefab("Missing"), nullptr);
 }
 
+// Names carry no folder; a name registered already keeps its template (so a stand-in registered
+// before the application's table stays), and the object keeps its template's own name.
+TEST_F(PrefabLoaderTest, TheFirstRegistrationOfANameWins) {
+    Services::RegisterTemplate("TestPanel",
+                               [](engine::World& w) { return w.CreateObject("second-root"); });
+    engine::GameObject* kept = Services::InstantiateTemplate("TestPanel");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->name(), "panel-root");
+
+    Services::RegisterTemplate("Fresh", [](engine::World& w) { return w.CreateObject("fresh"); });
+    EXPECT_TRUE(engine::Templates::Exists("Prefabs/Fresh"));
+    engine::GameObject* fresh = Services::InstantiateTemplate("Fresh");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->name(), "fresh");
+    EXPECT_EQ(Services::InstantiateTemplate("Missing"), nullptr);
+    EXPECT_EQ(Services::InstantiateTemplate("Prefabs/Fresh"), nullptr)
+        << "the folder is added once";
+}
+
 TEST_F(PrefabLoaderTest, LoadPrefabAsyncCallsBackOnceOnALaterFrame) {
     int calls = 0;
     engine::GameObject* got = nullptr;

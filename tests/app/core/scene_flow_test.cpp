@@ -11,6 +11,7 @@
 #include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/interfaces/tutorial_interface.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/initializer.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/core/scenes/setting_menu.h"
@@ -75,6 +76,9 @@ class TutorialView : public FakeView<Interface::ITutorial, Types::TutorialEvent>
 class FakeMenu : public engine::Component, public Interface::IScene, public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void Enter(const Interface::SceneEntry& entry) override {
+        Interface::EnterMovieMenu(*this, entry);
+    }
     void StartOpeningMode() override { Note("opening"); }
     void StartReturnFromMenu(bool reload) override { Note(reload ? "return reload" : "return"); }
     void StartReturnFromPlayer() override { Note("return from player"); }
@@ -87,30 +91,30 @@ class SceneFlowTest : public AppMainTest {
   protected:
     SceneFlowTest() {
         g_calls = &calls;
-        engine::Templates::Register("Prefabs/MovieMenu", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("MovieMenu"), [](engine::World& w) {
             auto* o = w.CreateObject("MovieMenu");
             o->AddComponent<FakeMenu>();
             return o;
         });
-        engine::Templates::Register("Prefabs/SettingWizard", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("SettingWizard"), [](engine::World& w) {
             auto* o = w.CreateObject("SettingWizard");
             o->AddComponent<Scene::Wizard>();
             w.CreateObject("WizardView", &o->transform())->AddComponent<WizardView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/TutorialSMP", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("TutorialSMP"), [](engine::World& w) {
             auto* o = w.CreateObject("TutorialSMP");
             o->AddComponent<Scene::Tutorial>();
             o->AddComponent<TutorialView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/SettingMenu", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("SettingMenu"), [](engine::World& w) {
             auto* o = w.CreateObject("SettingMenu");
             o->AddComponent<Scene::SettingMenu>();
             o->AddComponent<MenuView>();
             return o;
         });
-        engine::Templates::Register("Prefabs/MoviePlayer", [](engine::World& w) {
+        engine::Templates::Register(Services::TemplatePath("MoviePlayer"), [](engine::World& w) {
             return w.CreateObject("NoController");  // a template without IScene
         });
     }
@@ -226,6 +230,36 @@ TEST_F(SceneFlowTest, OnlyTheNotifyStateMissingShowsTheWizardAgain) {
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "SettingWizard"; }, 5));
 }
 
+// Each way into the menu starts what it should, once, before the callback sees the scene.
+TEST_F(SceneFlowTest, TheWayASceneIsEnteredDecidesWhatItStarts) {
+    StartUp();
+    CompleteConfig(Types::ActiveState::Enabled);
+    EnterStage();
+    ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
+    using Way = Interface::SceneEntry::Way;
+    const struct {
+        Interface::SceneEntry entry;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{Way::Direct}, {"arrived"}},
+        {{Way::Opening}, {"opening", "arrived"}},
+        {{Way::FromMenu}, {"return", "arrived"}},
+        {{Way::FromMenu, true}, {"return reload", "arrived"}},
+        {{Way::FromPlayer}, {"return from player", "arrived"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        bool arrived = false;
+        SceneManager::ChangeScene("MovieMenu", c.entry, [&arrived](Interface::IScene*) {
+            Note("arrived");
+            arrived = true;
+        });
+        ASSERT_TRUE(StepUntil([&] { return arrived; }, 1));
+        Frames(2);
+        EXPECT_EQ(calls, c.calls) << "way " << static_cast<int>(c.entry.way);
+    }
+}
+
 TEST_F(SceneFlowTest, TutorialFromTheMenuAndSettingsReturnToTheMenu) {
     StartUp();
     CompleteConfig(Types::ActiveState::Enabled);
@@ -233,12 +267,8 @@ TEST_F(SceneFlowTest, TutorialFromTheMenuAndSettingsReturnToTheMenu) {
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
     calls.clear();
 
-    // Tutorial opened from the menu: LoadedInit, then menuAccess.
-    SceneManager::ChangeScene("TutorialSMP", [](Interface::IScene* s) {
-        auto* t = s->gameObject().GetComponent<Scene::Tutorial>();
-        t->LoadedInit();
-        t->setMenuAccess(true);
-    });
+    // Tutorial opened from the menu: it starts as it arrives and knows to return.
+    SceneManager::ChangeScene("TutorialSMP", {Interface::SceneEntry::Way::FromMenu});
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "TutorialSMP"; }, 1));
     Current<TutorialView>()->DispatchEvent(Types::TutorialEvent::Result);
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 1));
@@ -343,7 +373,7 @@ class SceneChangeTest : public SceneFlowTest {
   protected:
     SceneChangeTest() {
         for (const char* name : {"ProbeA", "ProbeB"}) {
-            engine::Templates::Register(std::string("Prefabs/") + name, [name](engine::World& w) {
+            engine::Templates::Register(Services::TemplatePath(name), [name](engine::World& w) {
                 auto* o = w.CreateObject(name);
                 o->AddComponent<ProbeScene>();
                 return o;
@@ -351,8 +381,8 @@ class SceneChangeTest : public SceneFlowTest {
         }
     }
     ~SceneChangeTest() override {
-        engine::Templates::Unregister("Prefabs/ProbeA");
-        engine::Templates::Unregister("Prefabs/ProbeB");
+        engine::Templates::Unregister(Services::TemplatePath("ProbeA"));
+        engine::Templates::Unregister(Services::TemplatePath("ProbeB"));
         ProbeScene::removeOnDisable = false;
         ProbeScene::frames.clear();
     }

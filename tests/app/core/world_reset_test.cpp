@@ -21,6 +21,34 @@ namespace {
 
 using Sounds = Services::SoundService<Types::SoundType>;
 
+// The one table holds every template the scenes, the root and the views ask for by name.
+TEST_F(AppMainTest, TheApplicationRegistersEveryTemplateItsPartsAskFor) {
+    ASSERT_NE(Build(), nullptr);
+    for (const char* name : {"Initializer",
+                             "SettingWizard",
+                             "TutorialSMP",
+                             "MovieMenu",
+                             "SettingMenu",
+                             "MoviePlayer",
+                             "SettingMenuTouch",
+                             "VRSettingMenu",
+                             "Dialog",
+                             "VRFirstLoading",
+                             "FirstLoading",
+                             "VRMovieList",
+                             "VRMoviePanel",
+                             "VRDownloader",
+                             "VRDisclaimer",
+                             "Stage",
+                             "CustomMovie/Tallowby2018",
+                             "SmartphoneVRCamera",
+                             "GearVRCamera",
+                             "TestCamera",
+                             "DeleteThumbnail"}) {
+        EXPECT_TRUE(engine::Templates::Exists(std::string("Prefabs/") + name)) << name;
+    }
+}
+
 TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     const engine::SystemLanguage deviceLanguage = [] {
         engine::Application::ClearSystemLanguageOverride();

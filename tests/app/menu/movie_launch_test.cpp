@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/settings/lang_manager.h"
 #include "app/ui/download/vr_disclaimer.h"
@@ -464,7 +465,7 @@ class MissingComponentTest : public LaunchTest,
 
 TEST_P(MissingComponentTest, APanelTemplateWithoutItsComponentIsDestroyedLoggedAndTurnsBack) {
     const MissingCase& c = GetParam();
-    const std::string path = std::string("Prefabs/") + c.templateName;
+    const std::string path = Services::TemplatePath(c.templateName);
     engine::Templates::Register(path, [](engine::World& w) { return w.CreateObject("NotAPanel"); });
     PutCatalogue({c.disclaimer ? WithDisclaimer(PlainEntry("alpha")) : PlainEntry("alpha")});
     if (c.disclaimer) StoreMovie("alpha");

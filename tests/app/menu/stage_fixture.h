@@ -5,6 +5,7 @@
 
 #include "app/core/app_services.h"
 #include "app/menu/stage_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/stage_template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -14,7 +15,10 @@ namespace stagetest {
 
 class StageTest : public sctest::WorldTest {
   protected:
-    void SetUp() override { StageArt::RegisterStageTemplate(); }
+    void SetUp() override {
+        Services::RegisterAppTemplates();
+        StageArt::InstallStageManager();
+    }
 
     // A root object with the manager, run until its first load has arrived.
     Motif::Stage* LoadStage() {

@@ -1,10 +1,14 @@
 // Loading and unloading the stage, the manager's accessors, the named animations reaching the
 // base's and the car's animators, and a template without its base.
+#include "app/menu/stage_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/core/prefab_loader.h"
+#include "app/templates/app_bootstrap.h"
 #include "engine/core/templates.h"
 #include "stage_fixture.h"
 
@@ -84,7 +88,8 @@ TEST_F(StageTest, ThePreparationRunsOneStepAFrameBeforeTheTemplateIsAskedFor) {
     EXPECT_EQ(StageObjects(*world), 1);
     // The application's hook prepares the pictures this way.
     Services::AppServices::Reset();
-    StageArt::RegisterStageTemplate();
+    Services::RegisterAppTemplates();
+    StageArt::InstallStageManager();
     engine::GameObject* appRoot = world->CreateObject("AppRoot");
     Services::AppServices::Get().addStageManager(*appRoot);
     auto* appManager = appRoot->GetComponent<Motif::StageManager>();
@@ -173,7 +178,7 @@ TEST_F(StageTest, AnUnloadDuringALoadCallsItOff) {
 }
 
 TEST_F(StageTest, AMissingTemplateLeavesTheStageAbsent) {
-    engine::Templates::Unregister(StageArt::STAGE_TEMPLATE);
+    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE));
     root = world->CreateObject("Root");
     manager = root->AddComponent<Motif::StageManager>();
     bool called = false;
@@ -258,22 +263,23 @@ TEST_F(StageTest, TypesOutsideTheEnumerationDoNothing) {
 }
 
 TEST_F(StageTest, AStageWithoutItsBaseLogsItAndStillAnimatesTheCar) {
-    engine::Templates::Unregister(StageArt::STAGE_TEMPLATE);
-    engine::Templates::Register(StageArt::STAGE_TEMPLATE, [](engine::World& w) {
-        engine::GameObject* root = w.CreateObject("Stage");
-        auto* stage = root->AddComponent<Motif::Stage>();
-        engine::GameObject* car = w.CreateObject("Car", &root->transform());
-        auto ctrl = engine::AnimatorController::Create();
-        ctrl->AddState("Idle", engine::AnimationClip::Create("Idle", 1));
-        ctrl->AddState("Open", engine::AnimationClip::Create("Open", 1));
-        engine::AnimatorTransition t;
-        t.to = "Open";
-        t.trigger = "StageOpen";
-        ctrl->AddTransition(t);
-        car->AddComponent<engine::Animator>()->setController(ctrl);
-        stage->stageCar = car;
-        return root;
-    });
+    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE));
+    engine::Templates::Register(
+        Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE), [](engine::World& w) {
+            engine::GameObject* root = w.CreateObject("Stage");
+            auto* stage = root->AddComponent<Motif::Stage>();
+            engine::GameObject* car = w.CreateObject("Car", &root->transform());
+            auto ctrl = engine::AnimatorController::Create();
+            ctrl->AddState("Idle", engine::AnimationClip::Create("Idle", 1));
+            ctrl->AddState("Open", engine::AnimationClip::Create("Open", 1));
+            engine::AnimatorTransition t;
+            t.to = "Open";
+            t.trigger = "StageOpen";
+            ctrl->AddTransition(t);
+            car->AddComponent<engine::Animator>()->setController(ctrl);
+            stage->stageCar = car;
+            return root;
+        });
     Motif::Stage* stage = LoadStage();
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(log.Contains("stageBase is null"));

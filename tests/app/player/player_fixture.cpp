@@ -4,6 +4,7 @@
 
 #include "app/content/movie_list_loader.h"
 #include "app/core/interfaces/movie_menu_interface.h"
+#include "app/core/prefab_loader.h"
 #include "engine/core/application.h"
 #include "engine/core/templates.h"
 #include "engine/physics/physics.h"
@@ -21,6 +22,9 @@ class MenuStandIn : public engine::Component,
                     public Interface::IMovieMenu {
   public:
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
+    void Enter(const Interface::SceneEntry& entry) override {
+        Interface::EnterMovieMenu(*this, entry);
+    }
     void StartOpeningMode() override {}
     void StartReturnFromMenu(bool) override {}
     void StartReturnFromPlayer() override { ++g_menuCalls; }
@@ -66,7 +70,7 @@ PlayerTest::PlayerTest() {
     rig = app && app->cameraSet ? app->cameraSet->GetComponent<CameraSet::CameraBase>() : nullptr;
     app->SetPrefabLoader();
     app->gameObject().AddComponent<Scene::SceneManager>();
-    engine::Templates::Register("Prefabs/MovieMenu", [](engine::World& w) {
+    engine::Templates::Register(Services::TemplatePath("MovieMenu"), [](engine::World& w) {
         engine::GameObject* root = w.CreateObject("MovieMenu");
         root->AddComponent<MenuStandIn>();
         return root;
@@ -82,7 +86,7 @@ PlayerTest::PlayerTest() {
 }
 
 PlayerTest::~PlayerTest() {
-    engine::Templates::Unregister("Prefabs/MovieMenu");
+    engine::Templates::Unregister(Services::TemplatePath("MovieMenu"));
 }
 
 std::string PlayerTest::MovieFolder() const {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/prefab_loader.h"
 #include "app/settings/lang_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/download_templates.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "engine/core/game_object.h"
@@ -32,7 +34,7 @@ std::string TableWith(const std::vector<std::string>& pages) {
 
 class DisclaimerTest : public sctest::WorldTest {
   protected:
-    DisclaimerTest() { UI::RegisterDownloadTemplates(); }
+    DisclaimerTest() { Services::RegisterAppTemplates(); }
 
     // The first table of a world is the one views read: the old one goes before the new one comes.
     void Texts(const char* json) {
@@ -42,7 +44,7 @@ class DisclaimerTest : public sctest::WorldTest {
     void Pages(const std::vector<std::string>& pages) { Texts(TableWith(pages).c_str()); }
 
     UI::VRDisclaimer* Make() {
-        engine::GameObject* o = engine::Templates::Instantiate("Prefabs/VRDisclaimer");
+        engine::GameObject* o = Services::InstantiateTemplate("VRDisclaimer");
         EXPECT_NE(o, nullptr);
         UI::VRDisclaimer* d = o ? o->GetComponent<UI::VRDisclaimer>() : nullptr;
         if (d) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/prefab_loader.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/download_templates.h"
 #include "app/ui/download/vr_download.h"
 #include "engine/core/game_object.h"
@@ -23,10 +25,10 @@ constexpr double FRAME = 1.0 / 60;
 
 class DownloadPanelTest : public sctest::WorldTest {
   protected:
-    DownloadPanelTest() { UI::RegisterDownloadTemplates(); }
+    DownloadPanelTest() { Services::RegisterAppTemplates(); }
 
     UI::VRDownload* Make() {
-        engine::GameObject* o = engine::Templates::Instantiate("Prefabs/VRDownloader");
+        engine::GameObject* o = Services::InstantiateTemplate("VRDownloader");
         EXPECT_NE(o, nullptr);
         return o ? o->GetComponent<UI::VRDownload>() : nullptr;
     }
@@ -219,7 +221,7 @@ TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) 
 // Both panels stand at once for a movie with a disclaimer that is not stored yet: the download
 // panel comes down and rises out over the disclaimer, never across it.
 TEST_F(DownloadPanelTest, ItsWayInAndOutNeverCrossesTheDisclaimer) {
-    engine::GameObject* disclaimer = engine::Templates::Instantiate("Prefabs/VRDisclaimer");
+    engine::GameObject* disclaimer = Services::InstantiateTemplate("VRDisclaimer");
     ASSERT_NE(disclaimer, nullptr);
     engine::GameObject* frame = disclaimer->FindChild("Body")->FindChild("Frame");
     ASSERT_NE(frame, nullptr);

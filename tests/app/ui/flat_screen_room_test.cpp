@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/templates/curved_screen.h"
+#include "app/art/curved_screen.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"

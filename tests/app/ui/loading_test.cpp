@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/core/app_main.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/scene_manager.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/loading_templates.h"
 #include "app/ui/loading/first_loading.h"
 #include "app/ui/loading/vr_first_loading.h"
@@ -25,8 +27,8 @@ constexpr double FRAME = 1.0 / 60;
 class LoadingTest : public RootTest {
   protected:
     UI::VRFirstLoading* MakeVR() {
-        UI::RegisterLoadingTemplates();
-        engine::GameObject* obj = engine::Templates::Instantiate(UI::VR_FIRST_LOADING_TEMPLATE);
+        Services::RegisterAppTemplates();
+        engine::GameObject* obj = Services::InstantiateTemplate(UI::VR_FIRST_LOADING_TEMPLATE);
         return obj ? obj->GetComponent<UI::VRFirstLoading>() : nullptr;
     }
     void Listen(UI::FirstLoadingBase& view) {
@@ -131,7 +133,7 @@ TEST_F(LoadingTest, TheFlatViewFillsItsBarAndLeavesTheCanvasFittingTheWholeLayou
     ASSERT_NE(scaler, nullptr);
     scaler->screenMatchMode = engine::ScreenMatchMode::Shrink;
 
-    engine::GameObject* obj = engine::Templates::Instantiate(UI::FIRST_LOADING_TEMPLATE);
+    engine::GameObject* obj = Services::InstantiateTemplate(UI::FIRST_LOADING_TEMPLATE);
     ASSERT_NE(obj, nullptr);
     obj->transform().SetParent(&app->canvas->transform(), false);
     auto* view = obj->GetComponent<UI::FirstLoading>();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/content/movie_list_loader.h"
+#include "app/core/prefab_loader.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/movie_list_templates.h"
 #include "app/ui/movie_list/movie_list_pages.h"
 #include "app/ui/movie_list/vr_movie_list.h"
@@ -222,8 +224,8 @@ class MovieListTest : public sctest::WorldTest {
         EXPECT_TRUE(done && loader->loaded()) << "the catalogue did not load";
         hitsAtLoad = server ? server->Hits() : std::map<std::string, int>{};
 
-        Scene::RegisterMovieListTemplates();
-        engine::GameObject* obj = engine::Templates::Instantiate("Prefabs/VRMovieList");
+        Services::RegisterAppTemplates();
+        engine::GameObject* obj = Services::InstantiateTemplate("VRMovieList");
         auto* list = obj->GetComponent<UI::VRMovieList>();
         list->clock = [] { return NOW; };
         Frames(1);
@@ -487,9 +489,8 @@ TEST_F(MovieListTest, PressesHandTheEntryToTheMenuAndOthersAreIgnored) {
 }
 
 TEST_F(MovieListTest, WithoutACatalogueTheListIsEmpty) {
-    Scene::RegisterMovieListTemplates();
-    auto* list =
-        engine::Templates::Instantiate("Prefabs/VRMovieList")->GetComponent<UI::VRMovieList>();
+    Services::RegisterAppTemplates();
+    auto* list = Services::InstantiateTemplate("VRMovieList")->GetComponent<UI::VRMovieList>();
     Frames(1);
     list->InitMenuObjects(nullptr);
     EXPECT_TRUE(log.Contains("MovieListLoader is uninited"));

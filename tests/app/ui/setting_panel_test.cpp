@@ -147,6 +147,44 @@ TEST(SettingChoices, ButtonsMapToSettingsByTheirOwnOrderNotTheEnums) {
     EXPECT_FALSE(UI::SettingChoices::VRMenuPageOfButton(2));
 }
 
+// The one table of buttons the wizard and the settings show stands where the mapping says: the
+// button a setting maps to is the one named for it, labelled in its own words.
+TEST(SettingChoices, EachButtonOfTheSharedTablesIsTheOneItsSettingMapsTo) {
+    const struct {
+        LanguageType language;
+        const char* name;
+        const char* label;
+    } languages[] = {{LanguageType::SimplifiedChinese, "SimplifiedChinese", "简体中文"},
+                     {LanguageType::TraditionalChinese, "TraditionalChinese", "繁體中文"},
+                     {LanguageType::English, "English", "English"},
+                     {LanguageType::Spanish, "Spanish", "Español"}};
+    const auto& languageButtons = UI::Choices::LanguageButtons();
+    ASSERT_EQ(languageButtons.size(), 4u);
+    for (const auto& c : languages) {
+        const auto& b = languageButtons.at(
+            static_cast<size_t>(UI::SettingChoices::ButtonOfLanguage(c.language)));
+        EXPECT_EQ(b.name, c.name);
+        EXPECT_EQ(b.label, c.label) << c.name;
+    }
+    const auto& regions = UI::Choices::RegionButtons();
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(
+        regions
+            .at(static_cast<size_t>(UI::SettingChoices::ButtonOfRegion(RegionType::NorthAmerica)))
+            .name,
+        "NorthAmerica");
+    EXPECT_EQ(
+        regions.at(static_cast<size_t>(UI::SettingChoices::ButtonOfRegion(RegionType::Other))).name,
+        "Other");
+    const auto& lenses = UI::Choices::LensButtons();
+    ASSERT_EQ(lenses.size(), 2u);
+    EXPECT_EQ(lenses.at(static_cast<size_t>(UI::SettingChoices::ButtonOfLens(LensType::Mono))).name,
+              "SingleLens");
+    EXPECT_EQ(
+        lenses.at(static_cast<size_t>(UI::SettingChoices::ButtonOfLens(LensType::Multi))).name,
+        "MultiLens");
+}
+
 TEST_F(ChoicePanelTest, EachLanguageButtonWritesItsLanguageAndIsPreselectedByIt) {
     const std::vector<LanguageType> expected{LanguageType::SimplifiedChinese,
                                              LanguageType::TraditionalChinese,

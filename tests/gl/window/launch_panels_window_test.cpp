@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/art/app_shaders.h"
 #include "app/core/app_main.h"
 #include "app/core/interfaces/camera_interface.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/menu/stage_manager.h"
 #include "app/settings/lang_manager.h"
 #include "app/templates/app_bootstrap.h"
-#include "app/templates/app_shaders.h"
 #include "app/ui/download/disclaimer_pages.h"
 #include "app/ui/download/vr_disclaimer.h"
 #include "app/ui/download/vr_download.h"

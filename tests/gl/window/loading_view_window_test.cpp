@@ -13,6 +13,7 @@
 
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
+#include "app/core/prefab_loader.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/templates/app_bootstrap.h"
 #include "app/templates/loading_templates.h"
@@ -132,14 +133,14 @@ TEST_F(AppWindow, StereoEachEyeShowsTheRingAtItsLensCentre) {
 
 TEST_F(AppWindow, TheFlatLoadingViewFillsItsBarFromTheLeft) {
     if (!OpenWindow()) GTEST_SKIP() << "no display for the window: " << skipReason;
-    UI::RegisterLoadingTemplates();
+    Services::RegisterAppTemplates();
     engine::GameObject* canvas = world->CreateObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1920, 1080};
     scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
-    engine::GameObject* obj = engine::Templates::Instantiate(UI::FIRST_LOADING_TEMPLATE);
+    engine::GameObject* obj = Services::InstantiateTemplate(UI::FIRST_LOADING_TEMPLATE);
     ASSERT_NE(obj, nullptr);
     obj->transform().SetParent(&canvas->transform(), false);
     auto* view = obj->GetComponent<UI::FirstLoading>();

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/gear_vr.h"
 #include "app/camera/smartphone_vr.h"
-#include "app/templates/app_shaders.h"
+#include "app/templates/app_bootstrap.h"
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
@@ -309,6 +310,7 @@ TEST_F(RigWindow, TouchModeKeepsTheViewStillWhileTheHeadTurns) {
 }
 
 TEST_F(RigWindow, HeadMountedRigTurnsItsTestCameraWithTheHead) {
+    Services::RegisterAppTemplates();
     engine::GameObject* root = CameraSet::BuildCameraRig(*world, CameraSet::RigKind::HeadMounted);
     auto* rig = root->GetComponent<CameraSet::GearVR>();
     ASSERT_NE(rig->centerCamera.get(), nullptr) << "no TestCamera fallback";

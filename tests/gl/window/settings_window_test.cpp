@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/content_services.h"
@@ -16,7 +17,6 @@
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/templates/app_bootstrap.h"
-#include "app/templates/app_shaders.h"
 #include "app/ui/delete/setting_panel_delete.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/art/app_shaders.h"
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/core/app_main.h"
 #include "app/core/interfaces/camera_interface.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/menu/stage_manager.h"
 #include "app/templates/app_bootstrap.h"
-#include "app/templates/app_shaders.h"
 #include "app/ui/dialogs/message_box.h"
 #include "app/ui/dialogs/vr_frameless_text.h"
 #include "app/ui/loading/vr_first_loading.h"

@@ -5,7 +5,6 @@
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/stage_manager_interface.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/core/scenes/tutorial.h"
 #include "app/settings/config.h"
 #include "app/settings/lang_manager.h"
 #include "app/settings/language.h"
@@ -94,17 +93,10 @@ void Initializer::Decide() {
         if (Services::AppMain* app = Services::AppMain::Origin()) app->NotificationInit();
         if (Services::LangManager* texts = Services::LangManager::origin())
             texts->SetLanguage(Services::Language::GetCode(Services::Config::language()));
-        SceneManager::ChangeScene(SceneName::MovieMenu, [](Interface::IScene* scene) {
-            if (!scene) return;
-            if (auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>())
-                menu->StartOpeningMode();
-        });
+        SceneManager::ChangeScene(SceneName::MovieMenu, {Interface::SceneEntry::Way::Opening});
         return;
     }
-    SceneManager::ChangeScene(SceneName::SettingWizard, [](Interface::IScene* scene) {
-        if (!scene) return;
-        if (auto* tutorial = scene->gameObject().GetComponent<Tutorial>()) tutorial->LoadedInit();
-    });
+    SceneManager::ChangeScene(SceneName::SettingWizard, {Interface::SceneEntry::Way::Opening});
 }
 
 }  // namespace Scene

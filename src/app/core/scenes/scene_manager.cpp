@@ -67,6 +67,11 @@ void SceneManager::OnEnable() {
 }
 
 void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
+    ChangeScene(name, Interface::SceneEntry{}, std::move(onComplete));
+}
+
+void SceneManager::ChangeScene(const std::string& name, Interface::SceneEntry entry,
+                               OnComplete onComplete) {
     State& s = S();
     Services::AppMain* app = s.app.get();
     if (!app) return;
@@ -74,20 +79,24 @@ void SceneManager::ChangeScene(const std::string& name, OnComplete onComplete) {
     s.current.Reset();
     s.scene = nullptr;
     const uint64_t request = ++s.request;
-    app->LoadPrefabAsync(name,
-                         [request, onComplete = std::move(onComplete)](engine::GameObject* object) {
-                             if (!object) return;  // a missing template is logged by the loader
-                             State& st = S();
-                             if (request != st.request) {
-                                 // A later change was asked for while this one loaded: only one
-                                 // scene may exist.
-                                 Leave(*object);
-                                 return;
-                             }
-                             st.current = object;
-                             st.scene = Services::Utils::GetComponent<Interface::IScene>(object);
-                             if (onComplete) onComplete(st.scene);
-                         });
+    app->LoadPrefabAsync(
+        name, [request, entry, onComplete = std::move(onComplete)](engine::GameObject* object) {
+            if (!object) return;  // a missing template is logged by the loader
+            State& st = S();
+            if (request != st.request) {
+                // A later change was asked for while this one loaded: only one
+                // scene may exist.
+                Leave(*object);
+                return;
+            }
+            st.current = object;
+            Interface::IScene* scene = Services::Utils::GetComponent<Interface::IScene>(object);
+            st.scene = scene;
+            if (scene) scene->Enter(entry);
+            // Entering may have changed the scene again.
+            if (request != st.request) return;
+            if (onComplete) onComplete(scene);
+        });
 }
 
 }  // namespace Scene

@@ -1,7 +1,8 @@
 #pragma once
 // Swaps the one scene that exists at a time: destroys the current scene object and instantiates
-// the next template ("Prefabs/" + name) asynchronously, then hands its IScene controller to the
-// completion callback - before the new scene's components run Start. Safe from inside an event
+// the next template (by name) asynchronously, then enters its IScene controller the way asked for
+// (IScene::Enter) and hands it to the completion callback - both before the new scene's
+// components run Start. Safe from inside an event
 // handler: the old scene stops at once and is torn down at the end of the frame. Added to the
 // root object by AppMain; all state is static.
 #include <functional>
@@ -31,8 +32,11 @@ class SceneManager : public engine::Component {
   public:
     using OnComplete = std::function<void(Interface::IScene*)>;
 
-    // Does nothing until the manager has been enabled once.
+    // Does nothing until the manager has been enabled once. Without an entry the scene is entered
+    // Direct: the callback drives it.
     static void ChangeScene(const std::string& name, OnComplete onComplete = nullptr);
+    static void ChangeScene(const std::string& name, Interface::SceneEntry entry,
+                            OnComplete onComplete = nullptr);
 
     static Services::AppMain* app();
     static engine::GameObject* current();

@@ -1,16 +1,15 @@
 #pragma once
-// The scene templates the run starts with: "Initializer" with its controller, a "SettingMenu"
-// with its controller alone, and minimal "MovieMenu" and "MoviePlayer" scenes, for when their
-// subsystems have not registered the real templates (the wizard, tutorial, settings, movie list
-// and player register theirs from src/app/templates). A template registered under a name
-// already is kept, so the real scenes win whatever the order of registration.
+// Core's part of the scene templates: the start scene "Initializer" with its controller, and the
+// hook that gives the root its SceneManager. The other scenes are their subsystems' templates;
+// src/app/templates/app_bootstrap.cpp registers every template, this one included.
 namespace engine {
 class GameObject;
-}
+class World;
+}  // namespace engine
 
 namespace Scene {
 
-void RegisterSceneTemplates();
+engine::GameObject* BuildInitializerScene(engine::World& world);
 // Installs the root's hook that adds the SceneManager (unless one is installed already).
 void InstallSceneManager();
 

@@ -25,11 +25,8 @@ void SettingMenu::OnEnable() {
 void SettingMenu::SettingResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
     const bool changed =
         Services::Config::language() != _lang || Services::Config::region() != _region;
-    SceneManager::ChangeScene(SceneName::MovieMenu, [changed](Interface::IScene* scene) {
-        if (!scene) return;
-        if (auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>())
-            menu->StartReturnFromMenu(changed);
-    });
+    SceneManager::ChangeScene(SceneName::MovieMenu,
+                              {Interface::SceneEntry::Way::FromMenu, changed});
 }
 
 }  // namespace Scene

@@ -19,19 +19,17 @@ void Tutorial::LoadedInit() {
     tutorialObject->StartTutorial();
 }
 
+void Tutorial::Enter(const Interface::SceneEntry& entry) {
+    if (entry.way == Interface::SceneEntry::Way::Direct) return;
+    setMenuAccess(entry.way == Interface::SceneEntry::Way::FromMenu);
+    LoadedInit();
+}
+
 void Tutorial::TutorialResult(const Services::EventDispatcher<Types::TutorialEvent>::Event& /*e*/) {
     // The change destroys this scene at once: take what the callback needs now.
     const bool fromMenu = _menuAccess;
-    SceneManager::ChangeScene(SceneName::MovieMenu, [fromMenu](Interface::IScene* scene) {
-        if (!scene) return;
-        auto* menu = scene->gameObject().GetComponent<Interface::IMovieMenu>();
-        if (!menu) return;
-        if (fromMenu) {
-            menu->StartReturnFromMenu(false);
-        } else {
-            menu->StartOpeningMode();
-        }
-    });
+    using Way = Interface::SceneEntry::Way;
+    SceneManager::ChangeScene(SceneName::MovieMenu, {fromMenu ? Way::FromMenu : Way::Opening});
 }
 
 }  // namespace Scene

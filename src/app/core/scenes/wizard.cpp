@@ -2,7 +2,6 @@
 
 #include "app/core/app_main.h"
 #include "app/core/scenes/scene_manager.h"
-#include "app/core/scenes/tutorial.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -27,10 +26,7 @@ void Wizard::WizardResult(const Services::EventDispatcher<UI::EventType>::Event&
         world().Destroy(view);
     }
     if (Services::AppMain* app = Services::AppMain::Origin()) app->NotificationInit();
-    SceneManager::ChangeScene(SceneName::TutorialSMP, [](Interface::IScene* scene) {
-        if (!scene) return;
-        if (auto* tutorial = scene->gameObject().GetComponent<Tutorial>()) tutorial->LoadedInit();
-    });
+    SceneManager::ChangeScene(SceneName::TutorialSMP, {Interface::SceneEntry::Way::Opening});
     engine::Log::Info("Result");
 }
 

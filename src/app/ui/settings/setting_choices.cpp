@@ -75,3 +75,29 @@ const char* ToString(SettingMenuPanelType type) {
 }
 
 }  // namespace UI
+
+namespace UI::Choices {
+
+const std::vector<ChoiceButtonSpec>& LanguageButtons() {
+    static const std::vector<ChoiceButtonSpec> buttons{{"SimplifiedChinese", "简体中文"},
+                                                       {"TraditionalChinese", "繁體中文"},
+                                                       {"English", "English"},
+                                                       {"Spanish", "Español"}};
+    return buttons;
+}
+
+const std::vector<ChoiceButtonSpec>& RegionButtons() {
+    static const std::vector<ChoiceButtonSpec> buttons{
+        {"NorthAmerica", "North America", {"region_names", 0}},
+        {"Other", "Other regions", {"region_names", 1}}};
+    return buttons;
+}
+
+const std::vector<ChoiceButtonSpec>& LensButtons() {
+    static const std::vector<ChoiceButtonSpec> buttons{
+        {"SingleLens", "Single lens", {"lens_names", 0}},
+        {"MultiLens", "Two lenses", {"lens_names", 1}}};
+    return buttons;
+}
+
+}  // namespace UI::Choices

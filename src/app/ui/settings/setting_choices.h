@@ -1,10 +1,13 @@
 #pragma once
-// Which button of a choice panel means which setting. The buttons are ordered for the user
-// (Simplified Chinese, Traditional Chinese, English, Spanish; North America, Other; single-lens,
-// multi-lens), which is not the order of the enums, so every mapping is spelled out here and a
-// button index is never cast to an enum. Out of the table: no value (nothing changes) or -1 (no
-// button).
+// Which button of a choice panel means which setting, and the buttons themselves (name, label,
+// text-table entry), which the wizard and the settings views both show. The buttons are ordered
+// for the user (Simplified Chinese, Traditional Chinese, English, Spanish; North America, Other;
+// single-lens, multi-lens), which is not the order of the enums, so every mapping is spelled out
+// here and a button index is never cast to an enum. Out of the table: no value (nothing changes)
+// or -1 (no button).
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/content/records/types.h"
 
@@ -35,3 +38,27 @@ struct SettingChoices {
 const char* ToString(SettingMenuPanelType type);
 
 }  // namespace UI
+
+namespace UI::Choices {
+
+// An entry of the text table (block id, index): the label shows it in the active language and
+// follows a change of language. An empty id: the label keeps its own words.
+struct TextKey {
+    std::string id;
+    int index = 0;
+};
+
+struct ChoiceButtonSpec {
+    std::string name;   // the button object's name (script PATHs use it)
+    std::string label;  // what it says without a text table
+    TextKey text{};
+};
+
+// The buttons of the three choice pages, in the order of the mappings above. Each language is
+// named in its own words, so it keeps them whatever the language shown.
+const std::vector<ChoiceButtonSpec>& LanguageButtons();
+const std::vector<ChoiceButtonSpec>& RegionButtons();
+const std::vector<ChoiceButtonSpec>& LensButtons();
+// The language page's caption: "language" in the languages offered.
+inline constexpr const char* LANGUAGE_CAPTION = "Idioma · 語言 · 语言";
+}  // namespace UI::Choices

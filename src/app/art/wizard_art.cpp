@@ -1,11 +1,11 @@
-#include "app/templates/wizard_art.h"
+#include "app/art/wizard_art.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 
 namespace Art {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/templates/stage_art.h"
+#include "app/art/stage_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-#include "app/templates/look.h"
+#include "app/art/look.h"
 #include "engine/core/world_services.h"
 
 namespace StageArt {

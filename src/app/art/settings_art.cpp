@@ -1,10 +1,10 @@
-#include "app/templates/settings_art.h"
+#include "app/art/settings_art.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 
 namespace Art {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/templates/curved_screen.h"
+#include "app/art/curved_screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "app/templates/player_art.h"
+#include "app/art/player_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 
 namespace Scene::Art {
 namespace {

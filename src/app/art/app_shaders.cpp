@@ -1,4 +1,4 @@
-#include "app/templates/app_shaders.h"
+#include "app/art/app_shaders.h"
 
 #include <utility>
 

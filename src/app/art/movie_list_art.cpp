@@ -1,11 +1,11 @@
-#include "app/templates/movie_list_art.h"
+#include "app/art/movie_list_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/templates/look.h"
-#include "app/templates/procedural_art.h"
+#include "app/art/look.h"
+#include "app/art/procedural_art.h"
 #include "engine/core/transform.h"
 
 namespace Art {

@@ -1,4 +1,4 @@
-#include "app/templates/stage_meshes.h"
+#include "app/art/stage_meshes.h"
 
 #include <cmath>
 

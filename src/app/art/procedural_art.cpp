@@ -1,11 +1,11 @@
-#include "app/templates/procedural_art.h"
+#include "app/art/procedural_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "app/templates/look.h"
+#include "app/art/look.h"
 
 namespace Art {
 namespace {

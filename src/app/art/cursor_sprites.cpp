@@ -1,4 +1,4 @@
-#include "app/templates/cursor_sprites.h"
+#include "app/art/cursor_sprites.h"
 
 #include <algorithm>
 #include <cmath>
