@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/templates/app_shaders.h"
-#include "app/templates/look.h"
+#include "app/art/app_shaders.h"
+#include "app/art/look.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
