@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/sound_renderer.h"
 #include "engine/video/hw_decoding.h"
 
 namespace engine::video {
@@ -43,6 +44,14 @@ struct VideoInfo {
     bool stereoTagged = false;
     bool stereoUnreadable = false;
     bool hasAudio = false;
+    // How the sound track is heard: as it is, or an ambisonic sound field turned with the head
+    // (with or without two head-locked channels that stay as they are).
+    enum class Sound { Plain, Ambisonic, AmbisonicHeadLocked };
+    Sound sound = Sound::Plain;
+    // Why a track marked ambisonic plays as plain sound after all; empty when nothing is wrong.
+    std::string soundWarning;
+    // How an ambisonic track reaches the ears ("binaurally through the HRTFs of FILE", ...).
+    std::string soundRendering;
     std::string decoding;  // "VA-API", "VDPAU" or "software (why)"
 };
 
@@ -74,9 +83,13 @@ class MediaHost {
     // Where the file's sound goes; sampleRate() 0 when it is not wanted.
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
+    // The frames written from now on are the renderer's input, rendered into channels() as the
+    // device plays them (null: they are channels() already). Before any sound is written.
+    virtual void SetSoundRenderer(std::shared_ptr<engine::SoundRenderer> /*renderer*/) {}
     virtual size_t bufferedFrames() const = 0;
     virtual void ClearSound() = 0;
-    // Queues frames of interleaved float samples, waiting while the device drains the buffer;
+    // Queues frames of interleaved float samples (of the renderer's input channels when there is
+    // one), waiting while the device drains the buffer;
     // false when Interrupting cut the wait short.
     virtual bool WriteSound(const float* samples, size_t frames) = 0;
 
@@ -104,7 +117,7 @@ class MediaFile {
     virtual int ReadAhead(std::string& error) = 0;
 };
 
-constexpr int kMediaModuleAbi = 2;
+constexpr int kMediaModuleAbi = 3;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;

@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/listener_head.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -307,6 +309,12 @@ void MediaPlayer::HandleEvents() {
                 if (!_info.decoding.empty()) {
                     Log::Info(Fmt("MediaPlayer: decoding {0} with {1}", _path, _info.decoding));
                 }
+                if (!_info.soundWarning.empty())
+                    Log::Warning(Fmt("MediaPlayer: {0}", _info.soundWarning));
+                if (_info.sound != video::VideoInfo::Sound::Plain) {
+                    Log::Info(Fmt("MediaPlayer: the sound of {0} is ambisonic, heard {1}", _path,
+                                  _info.soundRendering));
+                }
                 DecideLayout();
                 break;
             case video::DecoderEventType::EndOfStream:
@@ -387,8 +395,18 @@ void MediaPlayer::Present() {
 
 void MediaPlayer::Update() {
     Advance();
+    PublishListenerHead();
     // Only the newest picture of the frame goes up; ones skipped over never cost an upload.
     UploadPicture();
+}
+
+void MediaPlayer::PublishListenerHead() {
+    if (_info.sound == video::VideoInfo::Sound::Plain || !isPlaying()) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& frame = soundFrame ? soundFrame->transform() : transform();
+    const Quat q = glm::inverse(frame.rotation()) * camera->transform().rotation();
+    SetListenerHead(HeadTurn{q.w, q.x, q.y, q.z});
 }
 
 void MediaPlayer::Advance() {

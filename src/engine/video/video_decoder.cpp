@@ -22,13 +22,16 @@ struct VideoDecoder::Session final : MediaHost {
     bool Interrupting() const override { return owner->Interrupting(generation); }
     int sampleRate() const override { return audioOut ? audioOut->sampleRate() : 0; }
     int channels() const override { return audioOut ? audioOut->channels() : 0; }
+    void SetSoundRenderer(std::shared_ptr<SoundRenderer> renderer) override {
+        if (audioOut) audioOut->SetRenderer(std::move(renderer));
+    }
     size_t bufferedFrames() const override { return audioOut ? audioOut->bufferedFrames() : 0; }
     void ClearSound() override {
         if (audioOut) audioOut->Clear();
     }
     bool WriteSound(const float* samples, size_t frames) override {
         if (!audioOut) return true;
-        const auto perFrame = static_cast<size_t>(audioOut->channels());
+        const auto perFrame = static_cast<size_t>(audioOut->inputChannels());
         size_t done = 0;
         while (done < frames) {
             done += audioOut->Write(samples + done * perFrame, frames - done);
@@ -255,6 +258,8 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
     s->owner = this;
     s->generation = cmd.generation;
     s->audioOut = audio;
+    // Each file says anew what its sound is; until it does, the stream takes plain frames.
+    if (audio) audio->SetRenderer(nullptr);
     s->file = module->open(cmd.path, _threads, _options.hw.value_or(hardwareDecoding()), *s, error);
     if (!s->file) {
         fail(cmd.generation, error);

@@ -28,6 +28,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/video/ffmpeg/ambisonic_binaural.h"
+#include "engine/video/ffmpeg/spatial_sound_choice.h"
 #include "engine/video/media_module.h"
 
 namespace engine::video {
@@ -167,7 +169,10 @@ class FfmpegFile final : public MediaFile {
         if (pts == AV_NOPTS_VALUE) return 0;
         return av_rescale_q(pts - _startPts, _timeBase, AVRational{1, 1000});
     }
-    void OpenAudio(const AVCodec* decoder);
+    void OpenAudio(const AVCodec* decoder, const std::string& path);
+    // Sets the sound up as an ambisonic field turned with the head when the track is one (and
+    // can be); the layouts the resampler takes, in and out.
+    void ChooseSound(const std::string& path, AVChannelLayout& in, AVChannelLayout& out);
     void ReadStereoMetadata(const AVStream* stream);
     // Hands the decoder a graphics card's device when one can decode this stream.
     void SetUpHardware(const AVCodec* decoder, HwDecoding hw);
@@ -216,6 +221,8 @@ class FfmpegFile final : public MediaFile {
     SwrContext* _resampler = nullptr;
     AVFrame* _audioFrame = nullptr;
     int _audioStream = -1;
+    int _soundChannels =
+        0;  // per frame written to the host: the device's, or the ambisonic track's
     AVRational _audioTimeBase{1, 1000};
     std::vector<float> _audioSamples;
     std::vector<float> _silence;
@@ -360,7 +367,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
     const AVCodec* audioDecoder = nullptr;
     _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _stream, &audioDecoder, 0);
     _info.hasAudio = _audioStream >= 0;
-    if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder);
+    if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder, path);
     return true;
 }
 
@@ -407,7 +414,7 @@ void FfmpegFile::ReadStereoMetadata(const AVStream* stream) {
     }
 }
 
-void FfmpegFile::OpenAudio(const AVCodec* decoder) {
+void FfmpegFile::OpenAudio(const AVCodec* decoder, const std::string& path) {
     AVStream* stream = _format->streams[_audioStream];
     _audio = avcodec_alloc_context3(decoder);
     if (!_audio || avcodec_parameters_to_context(_audio, stream->codecpar) < 0 ||
@@ -415,20 +422,60 @@ void FfmpegFile::OpenAudio(const AVCodec* decoder) {
         avcodec_free_context(&_audio);
         return;  // the pictures still play, in silence
     }
-    AVChannelLayout layout;
-    av_channel_layout_default(&layout, _host.channels());
-    if (swr_alloc_set_opts2(&_resampler, &layout, AV_SAMPLE_FMT_FLT, _host.sampleRate(),
-                            &_audio->ch_layout, _audio->sample_fmt, _audio->sample_rate, 0,
-                            nullptr) < 0 ||
-        swr_init(_resampler) < 0) {
+    AVChannelLayout in{}, out{};
+    ChooseSound(path, in, out);
+    const int r = swr_alloc_set_opts2(&_resampler, &out, AV_SAMPLE_FMT_FLT, _host.sampleRate(), &in,
+                                      _audio->sample_fmt, _audio->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    if (r < 0 || swr_init(_resampler) < 0) {
         swr_free(&_resampler);
         avcodec_free_context(&_audio);
+        _host.SetSoundRenderer(nullptr);
         return;
     }
     _audioFrame = av_frame_alloc();
     _audioTimeBase = stream->time_base;
     _audioOut = true;
     _host.ClearSound();
+}
+
+void FfmpegFile::ChooseSound(const std::string& path, AVChannelLayout& in, AVChannelLayout& out) {
+    const int channels = _audio->ch_layout.nb_channels;
+    SpatialSoundChoice choice = ChooseSpatialSound(path, _format, _audioStream, channels);
+    std::shared_ptr<AmbisonicBinaural> renderer;
+    if (choice.sound != VideoInfo::Sound::Plain) {
+        if (_host.channels() == 2) {
+            renderer = AmbisonicBinaural::Create(_host.sampleRate(), choice.headLocked,
+                                                 kDefaultHrtfFile, _info.soundRendering);
+        }
+        if (!renderer) {
+            choice.warning = path + ": the ambisonic sound track cannot be rendered for " +
+                             std::to_string(_host.channels()) +
+                             " channels; it plays as plain sound";
+            choice.sound = VideoInfo::Sound::Plain;
+        }
+    }
+    _info.sound = choice.sound;
+    _info.soundWarning = choice.warning;
+    _host.SetSoundRenderer(renderer);
+    if (renderer) {
+        // The channels pass through as they are, only resampled; the renderer mixes them.
+        _soundChannels = channels;
+        in.order = out.order = AV_CHANNEL_ORDER_UNSPEC;
+        in.nb_channels = out.nb_channels = channels;
+        return;
+    }
+    _soundChannels = _host.channels();
+    av_channel_layout_default(&out, _host.channels());
+    // An ambisonic layout (or none) does not say where each channel plays: the usual one of
+    // that many channels does.
+    if (_audio->ch_layout.order == AV_CHANNEL_ORDER_AMBISONIC ||
+        _audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&in, channels);
+    } else {
+        av_channel_layout_copy(&in, &_audio->ch_layout);
+    }
 }
 
 bool FfmpegFile::Seek(int64_t ms, std::string& error) {
@@ -458,7 +505,7 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
 }
 
 void FfmpegFile::FeedPending() {
-    const auto channels = static_cast<size_t>(_host.channels());
+    const auto channels = static_cast<size_t>(_soundChannels);
     constexpr int64_t kChunk = 4096;
     while (SoundPending() && SoundLow()) {
         if (_pendingSilence > 0) {
@@ -476,7 +523,7 @@ void FfmpegFile::FeedPending() {
 
 void FfmpegFile::DecodeAudio() {
     if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
-    const auto channels = static_cast<size_t>(_host.channels());
+    const auto channels = static_cast<size_t>(_soundChannels);
     const double rate = _host.sampleRate();
     const double startMs = static_cast<double>(_startPts) * av_q2d(_timeBase) * 1000.0;
     // Stamps and the count of frames written may disagree by rounding and the resampler's
