@@ -115,6 +115,10 @@ class MediaFile {
     // Reads one packet ahead: sound is decoded into the host at once, pictures wait for
     // NextPicture. 1 read, 0 end of the file, -1 failed (error set) or stopped (error empty).
     virtual int ReadAhead(std::string& error) = 0;
+    // Lets the picture decoder go, with its threads and the pictures they hold, and reads no
+    // further, until the next NextPicture or Seek makes it anew with threads threads and goes on
+    // after the last picture given out (a preloaded file that waits with its first picture).
+    virtual void Park(int /*threads*/) {}
 };
 
 constexpr int kMediaModuleAbi = 3;

@@ -56,7 +56,7 @@ void MediaPlayer::Preload(const std::string& path) {
     if (_preloaded.size() >= kMaxPreloaded) _preloaded.erase(_preloaded.begin());
     Preloaded p;
     p.path = path;
-    p.decoder = std::make_unique<video::VideoDecoder>();
+    p.decoder = std::make_unique<video::VideoDecoder>(video::PreloadDecoderOptions());
     p.audio = AudioDevice::Current().OpenStream();
     if (p.audio) p.audio->setPaused(true);
     p.decoder->SetAudioOutput(p.audio);
@@ -84,6 +84,7 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
         if (p.path != path || path.empty()) continue;
         SilenceSound();
         _decoder = std::move(p.decoder);
+        _decoder->SetQueuePictures(video::DecoderOptions{}.queuePictures);
         _audio = std::move(p.audio);
         ready = true;
         break;

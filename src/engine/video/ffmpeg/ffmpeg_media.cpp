@@ -155,12 +155,16 @@ class FfmpegFile final : public MediaFile {
     bool Seek(int64_t ms, std::string& error) override;
     DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) override;
     bool SoundHungry() const override {
-        if (!_audioOut || !SoundLow()) return false;
+        if (_parked || !_audioOut || !SoundLow()) return false;
         return SoundPending() || (!_fileEnded && _videoPackets.size() < kMaxQueuedPackets);
     }
     int ReadAhead(std::string& error) override;
+    void Park(int threads) override;
 
   private:
+    // Makes the parked picture decoder anew and goes back to the start, skipping the pictures
+    // given out already (the sound written already is cut by its stamps).
+    bool Resume(std::string& error);
     // FFmpeg polls this during blocking reads: a newer command or shutdown cuts them short.
     static int Interrupted(void* opaque) {
         return static_cast<FfmpegFile*>(opaque)->_host.Obsolete() ? 1 : 0;
@@ -202,6 +206,10 @@ class FfmpegFile final : public MediaFile {
     AVPixelFormat _hwFormat = AV_PIX_FMT_NONE;
     AVFrame* _hwFrame = nullptr;
     int _stream = -1;
+    const AVCodec* _videoDecoder = nullptr;
+    bool _parked = false;
+    int _resumeThreads = 1;
+    int64_t _lastGivenMs = INT64_MIN;  // the time of the latest picture NextPicture gave out
     AVRational _timeBase{1, 1000};
     int64_t _startPts = 0;
     int64_t _skipBeforeMs = INT64_MIN;
@@ -341,6 +349,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
         return false;
     }
     AVStream* stream = _format->streams[_stream];
+    _videoDecoder = decoder;
     _codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(_codec, stream->codecpar);
     _codec->thread_count = threads;
@@ -478,7 +487,49 @@ void FfmpegFile::ChooseSound(const std::string& path, AVChannelLayout& in, AVCha
     }
 }
 
+void FfmpegFile::Park(int threads) {
+    if (_parked || !_codec) return;
+    _resumeThreads = std::max(1, threads);
+    avcodec_free_context(&_codec);
+    av_frame_unref(_frame);
+    for (AVPacket* p : _videoPackets) av_packet_free(&p);
+    _videoPackets.clear();
+    _parked = true;
+}
+
+bool FfmpegFile::Resume(std::string& error) {
+    _codec = avcodec_alloc_context3(_videoDecoder);
+    if (!_codec || avcodec_parameters_to_context(_codec, _format->streams[_stream]->codecpar) < 0) {
+        error = "cannot decode any more";
+        return false;
+    }
+    _codec->thread_count = _resumeThreads;
+    _codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (_hwDevice && _hwFormat != AV_PIX_FMT_NONE) {
+        _codec->hw_device_ctx = av_buffer_ref(_hwDevice);
+        _codec->opaque = this;
+        _codec->get_format = &FfmpegFile::PickFormat;
+    }
+    const int r = avcodec_open2(_codec, _videoDecoder, nullptr);
+    if (r < 0) {
+        error = "cannot decode any more: " + ErrorText(r);
+        return false;
+    }
+    _parked = false;
+    if (av_seek_frame(_format, _stream, _startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        error = "seek failed";
+        return false;
+    }
+    if (_audio) avcodec_flush_buffers(_audio);
+    _skipBeforeMs = _lastGivenMs == INT64_MIN ? INT64_MIN : _lastGivenMs + 1;
+    _showKeyPicture = false;
+    _flushing = false;
+    _fileEnded = false;
+    return true;
+}
+
 bool FfmpegFile::Seek(int64_t ms, std::string& error) {
+    if (_parked && !Resume(error)) return false;
     int64_t target = av_rescale_q(ms, AVRational{1, 1000}, _timeBase) + _startPts;
     if (av_seek_frame(_format, _stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(_format, _stream, _startPts, AVSEEK_FLAG_BACKWARD) < 0) {
@@ -612,6 +663,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
         }
         return DecodeResult::Ended;
     };
+    if (_parked && !Resume(error)) return DecodeResult::Failed;
     while (true) {
         if (_host.Obsolete()) return DecodeResult::Stopped;
         int r = avcodec_receive_frame(_codec, _frame);
@@ -636,6 +688,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
             _lastPictureMs = std::max(_lastPictureMs, endMs);
+            _lastGivenMs = ms;
             return DecodeResult::Picture;
         }
         if (r == AVERROR_EOF) return ended();
