@@ -132,6 +132,11 @@ TEST_F(SpatialSoundTest, AmbisonicSoundTurnsWithTheHeadAndTheRestDoesNot) {
         player->OpenMedia(c.path);
         ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); }, 5));
         EXPECT_EQ(player->info().sound != engine::video::VideoInfo::Sound::Plain, c.ambisonic);
+        // The binaural filters are made on a thread of their own; until then the field is heard
+        // on two virtual speakers.
+        for (int i = 0; i < 60000 && !device->stream->rendererSettled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(device->stream->rendererSettled());
         const int warnings = log.Count(
             "MediaPlayer: " + c.path +
             ": the sound track is marked ambisonic but it has 2 channels, not the 4 of first "

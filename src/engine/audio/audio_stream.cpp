@@ -55,6 +55,11 @@ size_t AudioStream::Write(const float* samples, size_t frames) {
     return n;
 }
 
+bool AudioStream::rendererSettled() const {
+    std::lock_guard lock(_mutex);
+    return !_renderer || _renderer->settled();
+}
+
 size_t AudioStream::freeFrames() const {
     std::lock_guard lock(_mutex);
     return _capacity - _size;

@@ -30,6 +30,8 @@ class AudioStream {
     void SetRenderer(std::shared_ptr<SoundRenderer> renderer);
     // Channels of each frame Write takes.
     int inputChannels() const { return _inChannels.load(); }
+    // False while the renderer renders a simpler way than it will (SoundRenderer::settled).
+    bool rendererSettled() const;
 
     // Producer: copies up to frames frames (of inputChannels()) in; returns how many fitted.
     size_t Write(const float* samples, size_t frames);

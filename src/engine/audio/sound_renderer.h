@@ -23,6 +23,9 @@ class SoundRenderer {
     virtual void Render(const float* in, size_t frames, const HeadTurn& head, float* out) = 0;
     // Forgets the sound it holds (a seek, another file).
     virtual void Reset() = 0;
+    // False while it renders a simpler way than it will (its filters are still being made on a
+    // thread of their own); any thread.
+    virtual bool settled() const { return true; }
 };
 
 }  // namespace engine

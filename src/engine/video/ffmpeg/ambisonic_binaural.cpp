@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace engine::video {
 namespace {
@@ -40,22 +42,33 @@ std::shared_ptr<AmbisonicBinaural> AmbisonicBinaural::Create(int sampleRate, int
     std::shared_ptr<AmbisonicBinaural> r(new AmbisonicBinaural(headLocked));
     const auto rate = static_cast<unsigned>(sampleRate);
     if (!r->_field.Configure(1, true, kBlock)) return nullptr;
+    if (!r->_speakers.Configure(1, true, kAmblib_Stereo)) return nullptr;
     struct stat st {};
-    unsigned tail = 0;
     // The library would print its own complaint about a missing file; look first.
-    r->_hrtf = !hrtfFile.empty() && ::stat(hrtfFile.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-               r->_binaural.Configure(1, true, rate, kBlock, tail, hrtfFile);
-    if (r->_hrtf) {
-        how = "binaurally through the HRTFs of " + hrtfFile;
-    } else {
-        if (!r->_speakers.Configure(1, true, kAmblib_Stereo)) return nullptr;
-        how = "on two virtual speakers (no HRTFs in " + hrtfFile + ")";
+    if (!hrtfFile.empty() && ::stat(hrtfFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto filters = std::make_shared<Filters>();
+        try {
+            std::thread([filters, rate, hrtfFile] {
+                unsigned tail = 0;
+                const bool ok = filters->binaural.Configure(1, true, rate, kBlock, tail, hrtfFile);
+                filters->state.store(ok ? 1 : 2, std::memory_order_release);
+            }).detach();
+            r->_filters = std::move(filters);
+        } catch (const std::system_error&) {
+            // No thread to make them on: the speakers it is.
+        }
     }
+    how = r->_filters ? "binaurally through the HRTFs of " + hrtfFile
+                      : "on two virtual speakers (no HRTFs in " + hrtfFile + ")";
     r->_in.assign(kBlock * static_cast<size_t>(r->inputChannels()), 0.0f);
     r->_out.assign(kBlock * 2, 0.0f);
     for (auto& c : r->_channel) c.assign(kBlock, 0.0f);
     for (auto& e : r->_ear) e.assign(kBlock, 0.0f);
     return r;
+}
+
+bool AmbisonicBinaural::settled() const {
+    return !_filters || _filters->state.load(std::memory_order_acquire) != 0;
 }
 
 void AmbisonicBinaural::Reset() {
@@ -97,10 +110,24 @@ void AmbisonicBinaural::ProcessBlock(const engine::HeadTurn& head) {
     std::copy_n(to, 9, _turn);
     for (unsigned c = 0; c < 4; ++c) _field.InsertStream(_channel[c].data(), c, kBlock);
     float* ears[2] = {_ear[0].data(), _ear[1].data()};
-    if (_hrtf) {
-        _binaural.Process(&_field, ears);
+    const bool hrtf = _filters && _filters->state.load(std::memory_order_acquire) == 1;
+    if (hrtf && _hrtf) {
+        _filters->binaural.Process(&_field, ears);
     } else {
         _speakers.Process(&_field, kBlock, ears);
+    }
+    if (hrtf && !_hrtf) {
+        // The filters just became ready: fade from the speakers to them over this block. The
+        // speakers' block waits in the channel buffers, which the binaural pass no longer reads.
+        for (int e = 0; e < 2; ++e) _channel[e].swap(_ear[e]);
+        float* filtered[2] = {_ear[0].data(), _ear[1].data()};
+        _filters->binaural.Process(&_field, filtered);
+        for (size_t i = 0; i < kBlock; ++i) {
+            const float t = static_cast<float>(i + 1) / static_cast<float>(kBlock);
+            for (int e = 0; e < 2; ++e)
+                _ear[e][i] = _channel[e][i] + (_ear[e][i] - _channel[e][i]) * t;
+        }
+        _hrtf = true;
     }
     for (size_t i = 0; i < kBlock; ++i) {
         float l = _ear[0][i], r = _ear[1][i];

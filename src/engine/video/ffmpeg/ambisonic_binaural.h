@@ -2,12 +2,15 @@
 // Renders a first-order ambisonic sound field (AmbiX: ACN channel order W, Y, Z, X with SN3D
 // weights) for two ears, turned against the listener's head: the field is rotated by the inverse
 // of the head's turn, then decoded binaurally through the HRTFs of a SOFA file (libspatialaudio,
-// which reads them with libmysofa). Without a usable SOFA file it decodes to a pair of virtual
-// speakers instead. Two head-locked channels after the four ambisonic ones go to the ears as they
-// are. The device's thread calls Render; the work is done a block at a time, so the sound comes
-// out one block (256 frames) late.
+// which reads them with libmysofa). Making the binaural filters takes from a tenth of a second to
+// seconds (the HRTFs are resampled to the device's rate), so they are made on a thread of their
+// own and the field is decoded to a pair of virtual speakers until they are ready (then the two
+// cross-fade over one block); without a usable SOFA file it stays on the speakers. Two head-locked
+// channels after the four ambisonic ones go to the ears as they are. The device's thread calls
+// Render; the work is done a block at a time, so the sound comes out one block (256 frames) late.
 #include <spatialaudio/Ambisonics.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +34,20 @@ class AmbisonicBinaural final : public engine::SoundRenderer {
     int outputChannels() const override { return 2; }
     void Render(const float* in, size_t frames, const engine::HeadTurn& head, float* out) override;
     void Reset() override;
+    bool settled() const override;
 
   private:
+    // The binaural filters, made on a thread of their own that keeps them alive until it ends.
+    struct Filters {
+        CAmbisonicBinauralizer binaural;
+        std::atomic<int> state{0};  // 0 being made, 1 ready, 2 failed
+    };
     explicit AmbisonicBinaural(int headLocked) : _headLocked(headLocked) {}
     void ProcessBlock(const engine::HeadTurn& head);
 
     const int _headLocked;
-    bool _hrtf = false;
-    CAmbisonicBinauralizer _binaural;
+    std::shared_ptr<Filters> _filters;
+    bool _hrtf = false;  // the last block went through the filters
     CAmbisonicDecoder _speakers;
     CBFormat _field;
     std::vector<float> _in, _out;  // one block of input frames, one of rendered frames
