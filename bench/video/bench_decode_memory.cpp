@@ -58,6 +58,18 @@ int DecodeOnly(const char* file, int threads) {
     return pictures > 0 ? 0 : 1;
 }
 
+// Waits (30 s at most) for a picture at the front of the decoder's queue, taking events on the way.
+bool FrontPicture(engine::video::VideoDecoder& d) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!d.Front() && std::chrono::steady_clock::now() < until) {
+        d.WaitForPicture(std::chrono::milliseconds(100));
+        while (auto e = d.PollEvent()) {
+            if (e->type == engine::video::DecoderEventType::Error) return false;
+        }
+    }
+    return d.Front() != nullptr;
+}
+
 // The child's side of a branching movie: FILE decoded as the player's decoder does, while two
 // more decoders open it ahead as the player preloads the next sections; 0 when all went well.
 int DecodeBranching(const char* file) {
@@ -67,7 +79,7 @@ int DecodeBranching(const char* file) {
     for (auto& d : next) d.Open(file);
     const int rc = DecodeOnly(file, 8);
     for (auto& d : next) {
-        if (!d.WaitForPicture(std::chrono::seconds(30)) || !d.Front()) return 1;
+        if (!FrontPicture(d)) return 1;
     }
     return rc;
 }
@@ -177,8 +189,56 @@ void BM_BranchingPeakMemory(benchmark::State& state) {
     state.SetLabel("load " + bench::LoadAverage());
 }
 
+// What a section opened ahead costs the switch to it: from the switch (SetQueuePictures, as the
+// player's OpenMedia of a preloaded file) to its second picture, since the first is on show at
+// once; against a section opened at the switch, from the open to its first picture.
+void BM_PreloadedSectionSwitch(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string movie =
+        bench::UhdMovie(bench::EnvInt("SPHERECAST_BENCH_8K_SECONDS", 3), 30, 440, 7680, 3840);
+    if (movie.empty()) {
+        state.SkipWithError("cannot make the movie");
+        return;
+    }
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::vector<double> preloaded, fresh;
+    for (auto _ : state) {
+        {
+            engine::video::VideoDecoder d(engine::video::PreloadDecoderOptions());
+            d.Open(movie);
+            if (!FrontPicture(d)) {
+                state.SkipWithError("no first picture");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // waiting to be chosen
+            const auto start = Clock::now();
+            d.SetQueuePictures(4);
+            d.PopFront();
+            if (!FrontPicture(d)) {
+                state.SkipWithError("no second picture");
+                return;
+            }
+            preloaded.push_back(ms(Clock::now() - start));
+        }
+        engine::video::VideoDecoder d;
+        const auto start = Clock::now();
+        d.Open(movie);
+        if (!FrontPicture(d)) {
+            state.SkipWithError("no first picture");
+            return;
+        }
+        fresh.push_back(ms(Clock::now() - start));
+    }
+    state.counters["preloaded_second_picture_ms"] = Median(preloaded);
+    state.counters["fresh_first_picture_ms"] = Median(fresh);
+    state.SetLabel("load " + bench::LoadAverage());
+}
+
 }  // namespace
 
+BENCHMARK(BM_PreloadedSectionSwitch)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_BranchingPeakMemory)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // 0 stands for every core, on both sides (the player's own decoders default to at most 8).
