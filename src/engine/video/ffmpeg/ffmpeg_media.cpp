@@ -229,8 +229,8 @@ class FfmpegFile final : public MediaFile {
     SwrContext* _resampler = nullptr;
     AVFrame* _audioFrame = nullptr;
     int _audioStream = -1;
-    int _soundChannels =
-        0;  // per frame written to the host: the device's, or the ambisonic track's
+    // Channels per frame written to the host: the device's, or the ambisonic track's.
+    int _soundChannels = 0;
     AVRational _audioTimeBase{1, 1000};
     std::vector<float> _audioSamples;
     std::vector<float> _silence;
