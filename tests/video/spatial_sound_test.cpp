@@ -39,8 +39,10 @@ class SpatialSoundTest : public sctest::WorldTest {
     }
 
     // A 3 s movie whose sound is a 1.5 kHz tone placed in the channels by pan (FFmpeg's pan
-    // filter: "LAYOUT|c0=...|c1=..."), kept as 16-bit samples in a QuickTime file.
-    std::string Movie(const std::string& name, const std::string& pan) {
+    // filter: "LAYOUT|c0=...|c1=..."), kept as 16-bit samples in a QuickTime file (or as codec
+    // says, in the file name's container).
+    std::string Movie(const std::string& name, const std::string& pan,
+                      const std::string& codec = "pcm_s16le") {
         const std::string path = dir / name;
         std::string error;
         EXPECT_TRUE(sctest::RunFfmpeg({"-f",
@@ -62,7 +64,7 @@ class SpatialSoundTest : public sctest::WorldTest {
                                        "-pix_fmt",
                                        "yuv420p",
                                        "-c:a",
-                                       "pcm_s16le",
+                                       codec,
                                        path},
                                       error))
             << error;
@@ -103,6 +105,9 @@ TEST_F(SpatialSoundTest, AmbisonicSoundTurnsWithTheHeadAndTheRestDoesNot) {
     // A source at the left in first-order AmbiX: W and Y carry it, Z and X are silent.
     const std::string left = Movie("left.mov", "4.0|c0=c0|c1=c0|c2=0*c0|c3=0*c0");
     ASSERT_TRUE(sctest::AddSpatialAudioBox(left, 1, 4, error)) << error;
+    // The same as 4-channel AAC in MP4.
+    const std::string leftAac = Movie("left.mp4", "4.0|c0=c0|c1=c0|c2=0*c0|c3=0*c0", "aac");
+    ASSERT_TRUE(sctest::AddSpatialAudioBox(leftAac, 1, 4, error)) << error;
     // Silent ambisonic channels and a head-locked pair with the tone on its left.
     const std::string locked =
         Movie("locked.mov", "5.1|c0=0*c0|c1=0*c0|c2=0*c0|c3=0*c0|c4=c0|c5=0*c0");
@@ -120,9 +125,8 @@ TEST_F(SpatialSoundTest, AmbisonicSoundTurnsWithTheHeadAndTheRestDoesNot) {
         bool warned;
     };
     const std::vector<Case> cases = {
-        {left, true, true, false, false},
-        {locked, true, true, true, false},
-        {twoChannels, false, true, true, true},
+        {left, true, true, false, false},   {leftAac, true, true, false, false},
+        {locked, true, true, true, false},  {twoChannels, false, true, true, true},
         {stereo, false, true, true, false},
     };
     for (const Case& c : cases) {
