@@ -165,6 +165,10 @@ TEST_F(SpatialSoundTest, AmbisonicSoundTurnsWithTheHeadAndTheRestDoesNot) {
                 EXPECT_GT(r, 1.4 * l);
             }
         }
+        // A seek drops the sound held, the renderer's included; it comes back on the same side.
+        player->SeekTo(1000);
+        const auto [l, r] = Listen(kAhead);
+        EXPECT_GT(c.leftAhead ? l : r, 1.4 * (c.leftAhead ? r : l)) << "after a seek";
         player->Stop();
         world->Destroy(player);
         Frames(1);

@@ -81,6 +81,12 @@ void AudioStream::Clear() {
     const size_t tail = std::min(_size, rampFrames());
     _size = tail;
     _fadeOutTotal = _fadeOut = tail;
+    if (_renderer && _renderer->delayFrames() > 0) {
+        // A renderer still holds its delay's worth of the old sound, which comes out first:
+        // that fades out, and nothing more of the old sound is written to it.
+        _size = 0;
+        _fadeOutTotal = _fadeOut = _renderer->delayFrames();
+    }
     _fadeInTotal = _fadeIn = rampFrames();
 }
 

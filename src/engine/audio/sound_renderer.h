@@ -21,8 +21,10 @@ class SoundRenderer {
     // the head turned so. Never allocates, locks or blocks. A renderer may hold a short fixed
     // delay of its own (one processing block).
     virtual void Render(const float* in, size_t frames, const HeadTurn& head, float* out) = 0;
-    // Forgets the sound it holds (a seek, another file).
+    // Forgets the sound it holds (another file).
     virtual void Reset() = 0;
+    // Frames of delay: output frame i is rendered from input frame i - delayFrames().
+    virtual size_t delayFrames() const { return 0; }
     // False while it renders a simpler way than it will (its filters are still being made on a
     // thread of their own); any thread.
     virtual bool settled() const { return true; }

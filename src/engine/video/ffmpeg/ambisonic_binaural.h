@@ -35,6 +35,7 @@ class AmbisonicBinaural final : public engine::SoundRenderer {
     void Render(const float* in, size_t frames, const engine::HeadTurn& head, float* out) override;
     void Reset() override;
     bool settled() const override;
+    size_t delayFrames() const override { return kBlock; }
 
   private:
     // The binaural filters, made on a thread of their own that keeps them alive until it ends.
