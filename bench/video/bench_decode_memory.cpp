@@ -7,6 +7,10 @@
 // audio output). Three rounds per thread count; medians.
 // Seconds of movie: SPHERECAST_BENCH_SECONDS (default 10; peak memory is reached in the first
 // second).
+//
+// BM_BranchingPeakMemory: a branching movie's 7680 x 3840 section playing while the two sections
+// its choice leads to wait opened ahead with their first picture (as the movie player preloads
+// them), against the same section decoded alone; SPHERECAST_BENCH_8K_SECONDS (default 3).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -52,6 +56,32 @@ int DecodeOnly(const char* file, int threads) {
         if (ended && !decoder.Front()) break;
     }
     return pictures > 0 ? 0 : 1;
+}
+
+// Waits (30 s at most) for a picture at the front of the decoder's queue, taking events on the way.
+bool FrontPicture(engine::video::VideoDecoder& d) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!d.Front() && std::chrono::steady_clock::now() < until) {
+        d.WaitForPicture(std::chrono::milliseconds(100));
+        while (auto e = d.PollEvent()) {
+            if (e->type == engine::video::DecoderEventType::Error) return false;
+        }
+    }
+    return d.Front() != nullptr;
+}
+
+// The child's side of a branching movie: FILE decoded as the player's decoder does, while two
+// more decoders open it ahead as the player preloads the next sections; 0 when all went well.
+int DecodeBranching(const char* file) {
+    engine::video::VideoDecoder next[2] = {
+        engine::video::VideoDecoder(engine::video::PreloadDecoderOptions()),
+        engine::video::VideoDecoder(engine::video::PreloadDecoderOptions())};
+    for (auto& d : next) d.Open(file);
+    const int rc = DecodeOnly(file, 8);
+    for (auto& d : next) {
+        if (!FrontPicture(d)) return 1;
+    }
+    return rc;
 }
 
 // Starts args as a child; its exit status, or -1. With usage, the child's resource usage.
@@ -135,7 +165,81 @@ void BM_PeakMemory(benchmark::State& state) {
     state.SetLabel("load " + bench::LoadAverage());
 }
 
+void BM_BranchingPeakMemory(benchmark::State& state) {
+    const std::string movie =
+        bench::UhdMovie(bench::EnvInt("SPHERECAST_BENCH_8K_SECONDS", 3), 30, 440, 7680, 3840);
+    if (movie.empty()) {
+        state.SkipWithError("cannot make the movie");
+        return;
+    }
+    std::vector<double> single, branching;
+    for (auto _ : state) {
+        double one = PeakMiB({"/proc/self/exe", "--decode", movie, "8"});
+        double three = PeakMiB({"/proc/self/exe", "--branching", movie});
+        if (one < 0 || three < 0) {
+            state.SkipWithError("our decoder failed");
+            return;
+        }
+        single.push_back(one);
+        branching.push_back(three);
+    }
+    state.counters["single_MiB"] = Median(single);
+    state.counters["branching_MiB"] = Median(branching);
+    state.counters["ratio"] = Median(branching) / Median(single);
+    state.SetLabel("load " + bench::LoadAverage());
+}
+
+// What a section opened ahead costs the switch to it: from the switch (SetQueuePictures, as the
+// player's OpenMedia of a preloaded file) to its second picture, since the first is on show at
+// once; against a section opened at the switch, from the open to its first picture.
+void BM_PreloadedSectionSwitch(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string movie =
+        bench::UhdMovie(bench::EnvInt("SPHERECAST_BENCH_8K_SECONDS", 3), 30, 440, 7680, 3840);
+    if (movie.empty()) {
+        state.SkipWithError("cannot make the movie");
+        return;
+    }
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::vector<double> preloaded, fresh;
+    for (auto _ : state) {
+        {
+            engine::video::VideoDecoder d(engine::video::PreloadDecoderOptions());
+            d.Open(movie);
+            if (!FrontPicture(d)) {
+                state.SkipWithError("no first picture");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // waiting to be chosen
+            const auto start = Clock::now();
+            d.SetQueuePictures(4);
+            d.PopFront();
+            if (!FrontPicture(d)) {
+                state.SkipWithError("no second picture");
+                return;
+            }
+            preloaded.push_back(ms(Clock::now() - start));
+        }
+        engine::video::VideoDecoder d;
+        const auto start = Clock::now();
+        d.Open(movie);
+        if (!FrontPicture(d)) {
+            state.SkipWithError("no first picture");
+            return;
+        }
+        fresh.push_back(ms(Clock::now() - start));
+    }
+    state.counters["preloaded_second_picture_ms"] = Median(preloaded);
+    state.counters["fresh_first_picture_ms"] = Median(fresh);
+    state.SetLabel("load " + bench::LoadAverage());
+}
+
 }  // namespace
+
+BENCHMARK(BM_PreloadedSectionSwitch)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BranchingPeakMemory)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // 0 stands for every core, on both sides (the player's own decoders default to at most 8).
 BENCHMARK(BM_PeakMemory)
@@ -151,6 +255,7 @@ BENCHMARK(BM_PeakMemory)
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--decode") == 0)
         return DecodeOnly(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--branching") == 0) return DecodeBranching(argv[2]);
     if (argc > 3 && std::strcmp(argv[1], "--peak") == 0) return MeasurePeak(argv[2], argv + 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,17 +20,20 @@ inline int EnvInt(const char* name, int fallback) {
 }
 
 // Empty, with a message on stderr, when the movie cannot be made.
-inline std::string UhdMovie(int seconds, int framesPerSecond = 30, int toneHz = 440) {
+inline std::string UhdMovie(int seconds, int framesPerSecond = 30, int toneHz = 440,
+                            int width = 3840, int height = 1920) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "sc-bench-video";
     std::error_code ec;
     fs::create_directories(dir, ec);
+    const std::string size =
+        width == 3840 && height == 1920 ? "" : std::to_string(width) + "x" + std::to_string(height);
     fs::path file =
-        dir / ("uhd-" + std::to_string(seconds) + "s-" + std::to_string(framesPerSecond) + "fps-" +
-               std::to_string(toneHz) + "hz-v1.mp4");
+        dir / ("uhd" + size + "-" + std::to_string(seconds) + "s-" +
+               std::to_string(framesPerSecond) + "fps-" + std::to_string(toneHz) + "hz-v1.mp4");
     if (fs::is_regular_file(file, ec)) return file.string();
     std::fprintf(stderr, "making %s (%d s, once)...\n", file.c_str(), seconds);
-    demo::MovieSettings settings{3840, 1920, framesPerSecond, seconds * framesPerSecond};
+    demo::MovieSettings settings{width, height, framesPerSecond, seconds * framesPerSecond};
     settings.toneHz = toneHz;
     std::string error;
     // Blocks that move every frame, so every picture costs the decoder real work.

@@ -268,6 +268,12 @@ TEST_F(MediaPlayerTest, APreloadedFileShowsItsFirstPictureOnTheNextFrame) {
     ASSERT_NE(player->picture(), nullptr);
     EXPECT_EQ(player->picture()->width, 96);
     EXPECT_EQ(FrameIndex(*player->picture()), 0);
+    // The preload waited with its first picture alone; the rest follows in order, each once.
+    player->setWaitForDecoder(true);
+    shown.clear();
+    Run(player, 40);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Count(MediaPlayerEvent::FinishedPlaying), 2);
 }
 
 TEST_F(MediaPlayerTest, RelativePathsAreReadFromThePackedAssets) {

@@ -124,10 +124,12 @@ vec4 Shade(vec4 base) {
 // texel inside their edges (half a texel of the half-size colour planes), so a neighbouring face
 // never bleeds in.
 const char* VIDEO_SPHERE_BODY = R"(
-uniform mat4 uModel;
+in vec3 vLocalPos;
 
-// Not normalised: every use below takes ratios or angles.
-vec3 SphereDirection() { return (vWorldPos - uModel[3].xyz) * mat3(uModel); }
+// The mesh's own position: the sphere is centred on its origin, so this is the direction in its
+// frame. Turning the world position into that frame per fragment cost the software rasteriser
+// more than the lens arithmetic. Not normalised: every use below takes ratios or angles.
+vec3 SphereDirection() { return vLocalPos; }
 
 // atan on -1..1 within 2e-6 radians (a 40th of a pixel of an 8K picture), for less than the
 // library's atan costs a software rasteriser.

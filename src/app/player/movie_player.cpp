@@ -146,6 +146,7 @@ void MoviePlayer::ChooseScreenShape() {
                           info.width, info.height, flat ? "curved screen" : "sphere"));
     // The file's initial heading turns the picture's front to the right.
     screen->transform().setLocalRotation(engine::Euler(0, flat ? 0 : layout.yawDegrees, 0));
+    mediaPlayer->soundFrame = screen;  // an ambisonic track turns with the picture
     if (flat == _curvedScreenShown) return;
     _curvedScreenShown = flat;
     // The screen has the shape of one eye's picture.

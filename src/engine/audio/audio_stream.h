@@ -3,11 +3,17 @@
 // float samples at the device's rate and channel count. The device counts every frame of time it
 // played for the stream, silence included when the producer fell behind, so framesPlayed() is a
 // clock that never stops while the stream plays (a movie's pictures follow it).
+//
+// A stream may carry other channels than the device's (an ambisonic track): a SoundRenderer then
+// turns them into the device's as the device mixes, with the listener's head of that moment.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+#include "engine/audio/sound_renderer.h"
 
 namespace engine {
 
@@ -18,7 +24,16 @@ class AudioStream {
     int sampleRate() const { return _rate; }
     int channels() const { return _channels; }
 
-    // Producer: copies up to frames frames in; returns how many fitted.
+    // Producer, before it writes a file's sound: what the frames written from now on are, the
+    // renderer's input (null: the stream's own channels). Drops what is buffered; allocates
+    // (here, never while mixing).
+    void SetRenderer(std::shared_ptr<SoundRenderer> renderer);
+    // Channels of each frame Write takes.
+    int inputChannels() const { return _inChannels.load(); }
+    // False while the renderer renders a simpler way than it will (SoundRenderer::settled).
+    bool rendererSettled() const;
+
+    // Producer: copies up to frames frames (of inputChannels()) in; returns how many fitted.
     size_t Write(const float* samples, size_t frames);
     size_t freeFrames() const;
     size_t bufferedFrames() const;
@@ -43,9 +58,12 @@ class AudioStream {
     const int _channels;
     mutable std::mutex _mutex;
     std::vector<float> _ring;
-    size_t _capacity;  // in frames
-    size_t _head = 0;  // next frame to read
-    size_t _size = 0;  // frames buffered
+    std::atomic<int> _inChannels;
+    std::shared_ptr<SoundRenderer> _renderer;
+    std::vector<float> _renderIn, _renderOut;  // one chunk of the renderer's input and output
+    size_t _capacity;                          // in frames
+    size_t _head = 0;                          // next frame to read
+    size_t _size = 0;                          // frames buffered
     std::atomic<bool> _paused{false};
     std::atomic<float> _volume{1};
     std::atomic<int64_t> _played{0};

@@ -16,11 +16,15 @@ uniform mat4 uMVP;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 out vec3 vWorldPos;
+// The mesh's own position, for looks that work in the object's frame; the linker drops it from
+// every program whose fragments do not read it.
+out vec3 vLocalPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vWorldPos = (uModel * vec4(aPos, 1.0)).xyz;
+    vLocalPos = aPos;
     vNormal = uNormalMat * aNormal;
     vUV = aUV;
     vColor = aColor;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_renderer.h"
 #include "engine/video/hw_decoding.h"
 
 namespace engine::video {
@@ -45,6 +46,14 @@ struct VideoInfo {
     bool stereoTagged = false;
     bool stereoUnreadable = false;
     bool hasAudio = false;
+    // How the sound track is heard: as it is, or an ambisonic sound field turned with the head
+    // (with or without two head-locked channels that stay as they are).
+    enum class Sound { Plain, Ambisonic, AmbisonicHeadLocked };
+    Sound sound = Sound::Plain;
+    // Why a track marked ambisonic plays as plain sound after all; empty when nothing is wrong.
+    std::string soundWarning;
+    // How an ambisonic track reaches the ears ("binaurally through the HRTFs of FILE", ...).
+    std::string soundRendering;
     std::string decoding;  // "VA-API", "VDPAU" or "software (why)"
 };
 
@@ -76,9 +85,13 @@ class MediaHost {
     // Where the file's sound goes; sampleRate() 0 when it is not wanted.
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
+    // The frames written from now on are the renderer's input, rendered into channels() as the
+    // device plays them (null: they are channels() already). Before any sound is written.
+    virtual void SetSoundRenderer(std::shared_ptr<engine::SoundRenderer> /*renderer*/) {}
     virtual size_t bufferedFrames() const = 0;
     virtual void ClearSound() = 0;
-    // Queues frames of interleaved float samples, waiting while the device drains the buffer;
+    // Queues frames of interleaved float samples (of the renderer's input channels when there is
+    // one), waiting while the device drains the buffer;
     // false when Interrupting cut the wait short.
     virtual bool WriteSound(const float* samples, size_t frames) = 0;
 
@@ -104,6 +117,10 @@ class MediaFile {
     // Reads one packet ahead: sound is decoded into the host at once, pictures wait for
     // NextPicture. 1 read, 0 end of the file, -1 failed (error set) or stopped (error empty).
     virtual int ReadAhead(std::string& error) = 0;
+    // Lets the picture decoder go, with its threads and the pictures they hold, and reads no
+    // further, until the next NextPicture or Seek makes it anew with threads threads and goes on
+    // after the last picture given out (a preloaded file that waits with its first picture).
+    virtual void Park(int /*threads*/) {}
 };
 
 // A text subtitle track of the file, read whole: its events as FFmpeg's decoders give them
@@ -122,7 +139,7 @@ struct TextSubtitleStream {
     size_t tooLong = 0;  // events left out for their size
 };
 
-constexpr int kMediaModuleAbi = 3;
+constexpr int kMediaModuleAbi = 4;
 
 struct MediaModule {
     int abi = kMediaModuleAbi;

@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/listener_head.h"
 #include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -54,7 +56,7 @@ void MediaPlayer::Preload(const std::string& path) {
     if (_preloaded.size() >= kMaxPreloaded) _preloaded.erase(_preloaded.begin());
     Preloaded p;
     p.path = path;
-    p.decoder = std::make_unique<video::VideoDecoder>();
+    p.decoder = std::make_unique<video::VideoDecoder>(video::PreloadDecoderOptions());
     p.audio = AudioDevice::Current().OpenStream();
     if (p.audio) p.audio->setPaused(true);
     p.decoder->SetAudioOutput(p.audio);
@@ -82,6 +84,7 @@ bool MediaPlayer::OpenMedia(const std::string& path, bool autoStart) {
         if (p.path != path || path.empty()) continue;
         SilenceSound();
         _decoder = std::move(p.decoder);
+        _decoder->SetQueuePictures(video::DecoderOptions{}.queuePictures);
         _audio = std::move(p.audio);
         ready = true;
         break;
@@ -307,6 +310,12 @@ void MediaPlayer::HandleEvents() {
                 if (!_info.decoding.empty()) {
                     Log::Info(Fmt("MediaPlayer: decoding {0} with {1}", _path, _info.decoding));
                 }
+                if (!_info.soundWarning.empty())
+                    Log::Warning(Fmt("MediaPlayer: {0}", _info.soundWarning));
+                if (_info.sound != video::VideoInfo::Sound::Plain) {
+                    Log::Info(Fmt("MediaPlayer: the sound of {0} is ambisonic, heard {1}", _path,
+                                  _info.soundRendering));
+                }
                 DecideLayout();
                 break;
             case video::DecoderEventType::EndOfStream:
@@ -387,8 +396,18 @@ void MediaPlayer::Present() {
 
 void MediaPlayer::Update() {
     Advance();
+    PublishListenerHead();
     // Only the newest picture of the frame goes up; ones skipped over never cost an upload.
     UploadPicture();
+}
+
+void MediaPlayer::PublishListenerHead() {
+    if (_info.sound == video::VideoInfo::Sound::Plain || !isPlaying()) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& frame = soundFrame ? soundFrame->transform() : transform();
+    const Quat q = glm::inverse(frame.rotation()) * camera->transform().rotation();
+    SetListenerHead(HeadTurn{q.w, q.x, q.y, q.z});
 }
 
 void MediaPlayer::Advance() {

@@ -22,6 +22,7 @@
 
 #include "engine/audio/audio_stream.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/subject.h"
 #include "engine/render/material.h"
 #include "engine/video/movie_layout.h"
@@ -60,6 +61,9 @@ class MediaPlayer : public Component {
 
     bool isPlaying() const { return _state == State::Playing && _wantPlay; }
     bool loop = false;
+    // The object the picture is on: an ambisonic track's sound field keeps its turn, so the sound
+    // stays with the picture. Null: the player's own object.
+    Ref<GameObject> soundFrame;
 
     int64_t positionMs() const;
     // The sound's clock (milliseconds of the file, by the samples the device has taken) while
@@ -117,6 +121,9 @@ class MediaPlayer : public Component {
     void OnDestroy() override;
 
   private:
+    // While an ambisonic track plays: tells the sound which way the main camera looks, relative
+    // to the picture.
+    void PublishListenerHead();
     enum class State { Idle, Opening, Ready, Playing, Ended, Failed };
 
     void HandleEvents();

@@ -22,13 +22,16 @@ struct VideoDecoder::Session final : MediaHost {
     bool Interrupting() const override { return owner->Interrupting(generation); }
     int sampleRate() const override { return audioOut ? audioOut->sampleRate() : 0; }
     int channels() const override { return audioOut ? audioOut->channels() : 0; }
+    void SetSoundRenderer(std::shared_ptr<SoundRenderer> renderer) override {
+        if (audioOut) audioOut->SetRenderer(std::move(renderer));
+    }
     size_t bufferedFrames() const override { return audioOut ? audioOut->bufferedFrames() : 0; }
     void ClearSound() override {
         if (audioOut) audioOut->Clear();
     }
     bool WriteSound(const float* samples, size_t frames) override {
         if (!audioOut) return true;
-        const auto perFrame = static_cast<size_t>(audioOut->channels());
+        const auto perFrame = static_cast<size_t>(audioOut->inputChannels());
         size_t done = 0;
         while (done < frames) {
             done += audioOut->Write(samples + done * perFrame, frames - done);
@@ -46,6 +49,7 @@ VideoDecoder::VideoDecoder(DecoderOptions options) : _options(options) {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     _threads = std::clamp(static_cast<int>(cores), 1, std::max(1, _options.maxThreads));
     _options.queuePictures = std::max(1, _options.queuePictures);
+    _parking.store(_options.preload);
     _thread = std::thread([this] { Run(); });
 }
 
@@ -65,6 +69,22 @@ bool VideoDecoder::Obsolete(uint64_t generation) const {
 
 bool VideoDecoder::Interrupting(uint64_t generation) const {
     return Obsolete(generation) || _commandWaiting.load();
+}
+
+DecoderOptions PreloadDecoderOptions() {
+    DecoderOptions o;
+    o.queuePictures = 1;
+    o.preload = true;
+    return o;
+}
+
+void VideoDecoder::SetQueuePictures(int pictures) {
+    {
+        std::lock_guard lock(_mutex);
+        _options.queuePictures = std::max(1, pictures);
+        _parking.store(false);
+    }
+    _wake.notify_all();
 }
 
 void VideoDecoder::SetAudioOutput(std::shared_ptr<AudioStream> output) {
@@ -255,7 +275,10 @@ void VideoDecoder::Execute(const Command& cmd, std::unique_ptr<Session>& session
     s->owner = this;
     s->generation = cmd.generation;
     s->audioOut = audio;
-    s->file = module->open(cmd.path, _threads, _options.hw.value_or(hardwareDecoding()), *s, error);
+    // Each file says anew what its sound is; until it does, the stream takes plain frames.
+    if (audio) audio->SetRenderer(nullptr);
+    const int threads = _parking.load() ? 1 : _threads;
+    s->file = module->open(cmd.path, threads, _options.hw.value_or(hardwareDecoding()), *s, error);
     if (!s->file) {
         fail(cmd.generation, error);
         return;
@@ -279,6 +302,8 @@ bool VideoDecoder::Pump(Session& s, bool wantPicture) {
         switch (s.file->NextPicture(picture, error)) {
             case DecodeResult::Picture:
                 PushPicture(s.generation, std::move(picture));
+                // A preload waits with its first picture and holds nothing more.
+                if (_parking.load()) s.file->Park(_threads);
                 return true;
             case DecodeResult::Ended:
                 PushEvent(DecoderEvent{DecoderEventType::EndOfStream, s.generation, {}, {}});

@@ -46,7 +46,14 @@ struct DecoderOptions {
     std::string modulePath;
     // Decoding on the graphics card; unset: the process-wide choice (SetHardwareDecoding).
     std::optional<HwDecoding> hw;
+    // A file opened ahead (the sections a branching movie's choice leads to): it opens with one
+    // thread and, once its first picture is out, lets its picture decoder go (the threads and the
+    // pictures they hold) until SetQueuePictures asks for more; then it decodes with every thread.
+    bool preload = false;
 };
+
+// What a player's decoder for a file opened ahead uses: a queue of the first picture alone.
+DecoderOptions PreloadDecoderOptions();
 
 class VideoDecoder {
   public:
@@ -57,6 +64,10 @@ class VideoDecoder {
 
     // Where the sound of files opened from now on goes (null: their sound is not decoded).
     void SetAudioOutput(std::shared_ptr<AudioStream> output);
+
+    // The pictures decoded ahead from now on; a preload's first picture waiting for this goes on
+    // with every thread.
+    void SetQueuePictures(int pictures);
 
     // Replaces whatever was open. Returns the new generation.
     uint64_t Open(std::string path);
@@ -123,6 +134,7 @@ class VideoDecoder {
     std::atomic<uint64_t> _latest{0};  // _generation, readable without the lock
     std::atomic<bool> _stopFlag{false};
     std::atomic<bool> _commandWaiting{false};
+    std::atomic<bool> _parking{false};  // a preload that has not been asked for more yet
     std::shared_ptr<AudioStream> _audioOutput;
 
     std::thread _thread;

@@ -29,6 +29,8 @@ extern "C" {
 }
 
 #include "engine/video/ffmpeg/ffmpeg_subtitles.h"
+#include "engine/video/ffmpeg/ambisonic_binaural.h"
+#include "engine/video/ffmpeg/spatial_sound_choice.h"
 #include "engine/video/media_module.h"
 
 namespace engine::video {
@@ -154,12 +156,16 @@ class FfmpegFile final : public MediaFile {
     bool Seek(int64_t ms, std::string& error) override;
     DecodeResult NextPicture(std::shared_ptr<Picture>& picture, std::string& error) override;
     bool SoundHungry() const override {
-        if (!_audioOut || !SoundLow()) return false;
+        if (_parked || !_audioOut || !SoundLow()) return false;
         return SoundPending() || (!_fileEnded && _videoPackets.size() < kMaxQueuedPackets);
     }
     int ReadAhead(std::string& error) override;
+    void Park(int threads) override;
 
   private:
+    // Makes the parked picture decoder anew and goes back to the start, skipping the pictures
+    // given out already (the sound written already is cut by its stamps).
+    bool Resume(std::string& error);
     // FFmpeg polls this during blocking reads: a newer command or shutdown cuts them short.
     static int Interrupted(void* opaque) {
         return static_cast<FfmpegFile*>(opaque)->_host.Obsolete() ? 1 : 0;
@@ -168,7 +174,10 @@ class FfmpegFile final : public MediaFile {
         if (pts == AV_NOPTS_VALUE) return 0;
         return av_rescale_q(pts - _startPts, _timeBase, AVRational{1, 1000});
     }
-    void OpenAudio(const AVCodec* decoder);
+    void OpenAudio(const AVCodec* decoder, const std::string& path);
+    // Sets the sound up as an ambisonic field turned with the head when the track is one (and
+    // can be); the layouts the resampler takes, in and out.
+    void ChooseSound(const std::string& path, AVChannelLayout& in, AVChannelLayout& out);
     void ReadStereoMetadata(const AVStream* stream);
     // Hands the decoder a graphics card's device when one can decode this stream.
     void SetUpHardware(const AVCodec* decoder, HwDecoding hw);
@@ -198,6 +207,10 @@ class FfmpegFile final : public MediaFile {
     AVPixelFormat _hwFormat = AV_PIX_FMT_NONE;
     AVFrame* _hwFrame = nullptr;
     int _stream = -1;
+    const AVCodec* _videoDecoder = nullptr;
+    bool _parked = false;
+    int _resumeThreads = 1;
+    int64_t _lastGivenMs = INT64_MIN;  // the time of the latest picture NextPicture gave out
     AVRational _timeBase{1, 1000};
     int64_t _startPts = 0;
     int64_t _skipBeforeMs = INT64_MIN;
@@ -217,6 +230,8 @@ class FfmpegFile final : public MediaFile {
     SwrContext* _resampler = nullptr;
     AVFrame* _audioFrame = nullptr;
     int _audioStream = -1;
+    // Channels per frame written to the host: the device's, or the ambisonic track's.
+    int _soundChannels = 0;
     AVRational _audioTimeBase{1, 1000};
     std::vector<float> _audioSamples;
     std::vector<float> _silence;
@@ -335,6 +350,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
         return false;
     }
     AVStream* stream = _format->streams[_stream];
+    _videoDecoder = decoder;
     _codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(_codec, stream->codecpar);
     _codec->thread_count = threads;
@@ -361,7 +377,7 @@ bool FfmpegFile::Open(const std::string& path, int threads, HwDecoding hw, std::
     const AVCodec* audioDecoder = nullptr;
     _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _stream, &audioDecoder, 0);
     _info.hasAudio = _audioStream >= 0;
-    if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder);
+    if (_info.hasAudio && _host.sampleRate() > 0 && audioDecoder) OpenAudio(audioDecoder, path);
     return true;
 }
 
@@ -408,7 +424,7 @@ void FfmpegFile::ReadStereoMetadata(const AVStream* stream) {
     }
 }
 
-void FfmpegFile::OpenAudio(const AVCodec* decoder) {
+void FfmpegFile::OpenAudio(const AVCodec* decoder, const std::string& path) {
     AVStream* stream = _format->streams[_audioStream];
     _audio = avcodec_alloc_context3(decoder);
     if (!_audio || avcodec_parameters_to_context(_audio, stream->codecpar) < 0 ||
@@ -416,14 +432,16 @@ void FfmpegFile::OpenAudio(const AVCodec* decoder) {
         avcodec_free_context(&_audio);
         return;  // the pictures still play, in silence
     }
-    AVChannelLayout layout;
-    av_channel_layout_default(&layout, _host.channels());
-    if (swr_alloc_set_opts2(&_resampler, &layout, AV_SAMPLE_FMT_FLT, _host.sampleRate(),
-                            &_audio->ch_layout, _audio->sample_fmt, _audio->sample_rate, 0,
-                            nullptr) < 0 ||
-        swr_init(_resampler) < 0) {
+    AVChannelLayout in{}, out{};
+    ChooseSound(path, in, out);
+    const int r = swr_alloc_set_opts2(&_resampler, &out, AV_SAMPLE_FMT_FLT, _host.sampleRate(), &in,
+                                      _audio->sample_fmt, _audio->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    if (r < 0 || swr_init(_resampler) < 0) {
         swr_free(&_resampler);
         avcodec_free_context(&_audio);
+        _host.SetSoundRenderer(nullptr);
         return;
     }
     _audioFrame = av_frame_alloc();
@@ -432,7 +450,87 @@ void FfmpegFile::OpenAudio(const AVCodec* decoder) {
     _host.ClearSound();
 }
 
+void FfmpegFile::ChooseSound(const std::string& path, AVChannelLayout& in, AVChannelLayout& out) {
+    const int channels = _audio->ch_layout.nb_channels;
+    SpatialSoundChoice choice = ChooseSpatialSound(path, _format, _audioStream, channels);
+    std::shared_ptr<AmbisonicBinaural> renderer;
+    if (choice.sound != VideoInfo::Sound::Plain) {
+        if (_host.channels() == 2) {
+            renderer = AmbisonicBinaural::Create(_host.sampleRate(), choice.headLocked,
+                                                 kDefaultHrtfFile, _info.soundRendering);
+        }
+        if (!renderer) {
+            choice.warning = path + ": the ambisonic sound track cannot be rendered for " +
+                             std::to_string(_host.channels()) +
+                             " channels; it plays as plain sound";
+            choice.sound = VideoInfo::Sound::Plain;
+        }
+    }
+    _info.sound = choice.sound;
+    _info.soundWarning = choice.warning;
+    _host.SetSoundRenderer(renderer);
+    if (renderer) {
+        // The channels pass through as they are, only resampled; the renderer mixes them.
+        _soundChannels = channels;
+        in.order = out.order = AV_CHANNEL_ORDER_UNSPEC;
+        in.nb_channels = out.nb_channels = channels;
+        return;
+    }
+    _soundChannels = _host.channels();
+    av_channel_layout_default(&out, _host.channels());
+    // An ambisonic layout (or none) does not say where each channel plays: the usual one of
+    // that many channels does.
+    if (_audio->ch_layout.order == AV_CHANNEL_ORDER_AMBISONIC ||
+        _audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&in, channels);
+    } else {
+        av_channel_layout_copy(&in, &_audio->ch_layout);
+    }
+}
+
+void FfmpegFile::Park(int threads) {
+    if (_parked || !_codec) return;
+    _resumeThreads = std::max(1, threads);
+    avcodec_free_context(&_codec);
+    av_frame_unref(_frame);
+    for (AVPacket* p : _videoPackets) av_packet_free(&p);
+    _videoPackets.clear();
+    _parked = true;
+}
+
+bool FfmpegFile::Resume(std::string& error) {
+    _codec = avcodec_alloc_context3(_videoDecoder);
+    if (!_codec || avcodec_parameters_to_context(_codec, _format->streams[_stream]->codecpar) < 0) {
+        error = "cannot decode any more";
+        return false;
+    }
+    _codec->thread_count = _resumeThreads;
+    _codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (_hwDevice && _hwFormat != AV_PIX_FMT_NONE) {
+        _codec->hw_device_ctx = av_buffer_ref(_hwDevice);
+        _codec->opaque = this;
+        _codec->get_format = &FfmpegFile::PickFormat;
+    }
+    const int r = avcodec_open2(_codec, _videoDecoder, nullptr);
+    if (r < 0) {
+        error = "cannot decode any more: " + ErrorText(r);
+        return false;
+    }
+    _parked = false;
+    if (av_seek_frame(_format, _stream, _startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+        error = "seek failed";
+        return false;
+    }
+    if (_audio) avcodec_flush_buffers(_audio);
+    _skipBeforeMs = _lastGivenMs == INT64_MIN ? INT64_MIN : _lastGivenMs + 1;
+    _showKeyPicture = false;
+    _flushing = false;
+    _fileEnded = false;
+    return true;
+}
+
 bool FfmpegFile::Seek(int64_t ms, std::string& error) {
+    if (_parked && !Resume(error)) return false;
     int64_t target = av_rescale_q(ms, AVRational{1, 1000}, _timeBase) + _startPts;
     if (av_seek_frame(_format, _stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(_format, _stream, _startPts, AVSEEK_FLAG_BACKWARD) < 0) {
@@ -459,7 +557,7 @@ bool FfmpegFile::Seek(int64_t ms, std::string& error) {
 }
 
 void FfmpegFile::FeedPending() {
-    const auto channels = static_cast<size_t>(_host.channels());
+    const auto channels = static_cast<size_t>(_soundChannels);
     constexpr int64_t kChunk = 4096;
     while (SoundPending() && SoundLow()) {
         if (_pendingSilence > 0) {
@@ -477,7 +575,7 @@ void FfmpegFile::FeedPending() {
 
 void FfmpegFile::DecodeAudio() {
     if (avcodec_send_packet(_audio, _packet) < 0) return;  // a bad sound packet is skipped
-    const auto channels = static_cast<size_t>(_host.channels());
+    const auto channels = static_cast<size_t>(_soundChannels);
     const double rate = _host.sampleRate();
     const double startMs = static_cast<double>(_startPts) * av_q2d(_timeBase) * 1000.0;
     // Stamps and the count of frames written may disagree by rounding and the resampler's
@@ -566,6 +664,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
         }
         return DecodeResult::Ended;
     };
+    if (_parked && !Resume(error)) return DecodeResult::Failed;
     while (true) {
         if (_host.Obsolete()) return DecodeResult::Stopped;
         int r = avcodec_receive_frame(_codec, _frame);
@@ -590,6 +689,7 @@ DecodeResult FfmpegFile::NextPicture(std::shared_ptr<Picture>& picture, std::str
             if (!picture) return fail("cannot convert the picture");
             ++_pictures;
             _lastPictureMs = std::max(_lastPictureMs, endMs);
+            _lastGivenMs = ms;
             return DecodeResult::Picture;
         }
         if (r == AVERROR_EOF) return ended();
