@@ -6,28 +6,28 @@
 #include <vector>
 
 #include "app/core/event_dispatcher.h"
+#include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/panel_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
 #include "engine/core/game_object.h"
 #include "engine/ui2d/graphic.h"
 
 namespace UI {
 
-class Panel : public Services::EventDispatcher<PanelEventType> {
+class Panel : public Services::EventDispatcher<PanelEventType>, public IFadeGroup {
   public:
     // The members, set when the template is built.
     std::vector<engine::Ref<engine::GameObject>> children;
 
-    float alpha() const { return _alpha; }
+    float alpha() const override { return _alpha; }
     // Replaces (never multiplies) the alpha of every member, then publishes ChangeAlpha.
-    void setAlpha(float value);
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
+    void setAlpha(float value) override;
+    bool renderEnabled() const override { return _renderEnabled; }
+    void setRenderEnabled(bool enabled) override;
 
     // 0 -> 1 over time seconds with rendering on, then callback.
-    void FadeIn(float time, FadeCallback callback = nullptr);
+    void FadeIn(float time, FadeCallback callback = nullptr) override;
     // 1 -> 0 over time seconds, rendering off at the end, then callback.
-    void FadeOut(float time, FadeCallback callback = nullptr);
+    void FadeOut(float time, FadeCallback callback = nullptr) override;
     // Forgets the collected members and collects them again from children.
     void Reset();
     void Init();

@@ -7,19 +7,19 @@
 
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/ui_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
+#include "app/ui/panels/fade_group.h"
 #include "engine/core/game_object.h"
 
 namespace UI {
 
-class VREventPanel : public Services::EventDispatcher<EventType>, public IVRPanel {
+class VREventPanel : public Services::EventDispatcher<EventType>, public IFadeGroup {
   public:
     std::vector<engine::Ref<engine::GameObject>> children;
 
     float alpha() const override { return _alpha; }
     void setAlpha(float value) override;
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
+    bool renderEnabled() const override { return _renderEnabled; }
+    void setRenderEnabled(bool enabled) override;
     void FadeIn(float time, FadeCallback callback = nullptr) override;
     void FadeOut(float time, FadeCallback callback = nullptr) override;
 

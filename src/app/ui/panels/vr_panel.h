@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "app/core/event_dispatcher.h"
+#include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/panel_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 
 namespace UI {
 
-class VRPanel : public Services::EventDispatcher<PanelEventType>, public IVRPanel {
+class VRPanel : public Services::EventDispatcher<PanelEventType>, public IFadeGroup {
   public:
     std::vector<engine::Ref<engine::GameObject>> children;
 
     float alpha() const override { return _alpha; }
     void setAlpha(float value) override;
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
+    bool renderEnabled() const override { return _renderEnabled; }
+    void setRenderEnabled(bool enabled) override;
     void FadeIn(float time, FadeCallback callback = nullptr) override;
     void FadeOut(float time, FadeCallback callback = nullptr) override;
 
