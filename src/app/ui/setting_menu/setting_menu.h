@@ -4,6 +4,7 @@
 // the canvas and still goes with the scene when the scene is left.
 #include <vector>
 
+#include "app/ui/panels/pressable.h"
 #include "app/ui/setting_menu/setting_menu_base.h"
 #include "engine/ui2d/button.h"
 
@@ -17,16 +18,12 @@ class SettingMenu : public SettingMenuBase {
 
   protected:
     void Place() override;
-    void SubscribeBack() override;
     size_t requiredPages() const override { return 5; }
     void ApplyChildAlpha(float alpha) override;
-    void SetPageAlpha(size_t i, float alpha) override;
-    void SetPageRender(size_t i, bool on) override;
-    void FadePageOut(size_t i, float time, std::function<void()> done) override;
-    void FadePageIn(size_t i, float time, std::function<void()> done) override;
-    void BackAtStart() override;
-    void BackOpened() override;
-    void SetBackEnabled(bool on) override;
+    IPressable& back() override { return _back; }
+
+  private:
+    TouchPressable _back{btnBack};
 };
 
 }  // namespace UI

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/camera/gaze_buttons/vr_button.h"
+#include "app/ui/panels/pressable.h"
 #include "app/ui/setting_menu/setting_menu_base.h"
 
 namespace UI {
@@ -16,20 +17,12 @@ class VRSettingMenu : public SettingMenuBase {
     engine::Ref<VRButton> btnBack;
 
   protected:
-    void SubscribeBack() override;
     size_t requiredPages() const override { return 3; }
     void ApplyChildAlpha(float alpha) override;
-    void SetPageAlpha(size_t i, float alpha) override;
-    void SetPageRender(size_t i, bool on) override;
-    void FadePageOut(size_t i, float time, std::function<void()> done) override;
-    void FadePageIn(size_t i, float time, std::function<void()> done) override;
-    void BackAtStart() override;
-    void BackOpened() override;
-    void SetBackEnabled(bool on) override;
-    void BackClosing() override;
+    IPressable& back() override { return _back; }
 
   private:
-    void BackPress(const Services::EventDispatcher<Types::VRButtonEventType>::Event& e);
+    GazePressable _back{btnBack};
 };
 
 }  // namespace UI

@@ -4,7 +4,7 @@
 // destroys that object when the scene changes, the view goes with the scene wherever it sits.
 #include <vector>
 
-#include "app/ui/panels/panel.h"
+#include "app/ui/panels/pressable.h"
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/wizard/setting_wizard_base.h"
 #include "engine/ui2d/button.h"
@@ -21,22 +21,12 @@ class SettingWizard : public SettingWizardBase {
   protected:
     void Place() override;
     int StepCount() const override { return static_cast<int>(panels.size()); }
-    EventDispatcher<UI::EventType>* StepPanel(int i) const override;
-    void StepButtons(int i, bool on) override;
-    void StepShow(int i) override;
-    void StepHide(int i) override;
-    void StepActive(int i, bool active) override;
-    void StepAlpha(int i, float a) override;
-    void StepFadeOut(int i, float time, std::function<void()> done) override;
-    void StepFadeIn(int i, float time, std::function<void()> done) override;
+    SettingPanelBase* Step(int i) const override { return panels[static_cast<size_t>(i)].get(); }
+    IPressable& back() override { return _back; }
     void ApplyChildAlpha(float a) override;
-    void BackSetUp() override;
-    void BackSwitch(bool on) override;
-    void BackFadeIn(float time, std::function<void()> done) override;
-    void BackFadeOut(float time) override;
 
   private:
-    Panel* StepBase(int i) const;
+    TouchPressable _back{btnBack};
 };
 
 }  // namespace UI

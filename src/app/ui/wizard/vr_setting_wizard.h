@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/camera/gaze_buttons/vr_button.h"
-#include "app/ui/panels/vr_panel.h"
+#include "app/ui/panels/pressable.h"
 #include "app/ui/settings/vr_setting_panel.h"
 #include "app/ui/wizard/setting_wizard_base.h"
 
@@ -18,28 +18,16 @@ class VRSettingWizard : public SettingWizardBase {
     engine::Ref<VRButton> btnBack;
     std::vector<engine::Ref<VRSettingPanel>> panels;  // the steps; each object carries a VRPanel
 
-    void BackPressed(const VRButton::Event& e);
-
   protected:
     // Shows the gaze cursor: the wizard is answered by gaze.
     void Place() override;
     int StepCount() const override { return static_cast<int>(panels.size()); }
-    EventDispatcher<UI::EventType>* StepPanel(int i) const override;
-    void StepButtons(int i, bool on) override;
-    void StepShow(int i) override;
-    void StepHide(int i) override;
-    void StepActive(int i, bool active) override;
-    void StepAlpha(int i, float a) override;
-    void StepFadeOut(int i, float time, std::function<void()> done) override;
-    void StepFadeIn(int i, float time, std::function<void()> done) override;
+    SettingPanelBase* Step(int i) const override { return panels[static_cast<size_t>(i)].get(); }
+    IPressable& back() override { return _back; }
     void ApplyChildAlpha(float a) override;
-    void BackSetUp() override;
-    void BackSwitch(bool on) override;
-    void BackFadeIn(float time, std::function<void()> done) override;
-    void BackFadeOut(float time) override;
 
   private:
-    VRPanel* StepBase(int i) const;
+    GazePressable _back{btnBack};
 };
 
 }  // namespace UI
