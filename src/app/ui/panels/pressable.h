@@ -34,6 +34,8 @@ class IPressable {
 // Over a field holding a 2D button; the field may be set or cleared after the adapter is made.
 class TouchPressable : public IPressable {
   public:
+    using Button = engine::Button;
+
     explicit TouchPressable(const engine::Ref<engine::Button>& button) : _button(button) {}
 
     bool present() const override { return _button.get() != nullptr; }
@@ -51,6 +53,8 @@ class TouchPressable : public IPressable {
 // Over a field holding a gaze button.
 class GazePressable : public IPressable {
   public:
+    using Button = VRButton;
+
     explicit GazePressable(const engine::Ref<VRButton>& button) : _button(button) {}
 
     bool present() const override { return _button.get() != nullptr; }

@@ -93,4 +93,20 @@ class SettingMenuBase : public Services::EventDispatcher<UI::EventType>,
     Types::LensType _lens = Types::LensType::None;
 };
 
+// The parts of a variant: decoration and back button of the variant's own kind (TouchPressable
+// or GazePressable).
+template <class Pressable>
+class SettingMenuOf : public SettingMenuBase {
+  public:
+    // Decoration: takes the view's alpha. Set when the template is built.
+    std::vector<engine::Ref<engine::GameObject>> children;
+    engine::Ref<typename Pressable::Button> btnBack;
+
+  protected:
+    IPressable& back() override { return _back; }
+
+  private:
+    Pressable _back{btnBack};
+};
+
 }  // namespace UI

@@ -97,4 +97,23 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
     bool _enabledOnce = false;
 };
 
+// The parts of a variant: decoration, back button and steps, of the variant's own kinds.
+// Pressable is TouchPressable or GazePressable; Choice the matching choice panel.
+template <class Pressable, class Choice>
+class SettingWizardOf : public SettingWizardBase {
+  public:
+    // --- set when the template is built ---
+    std::vector<engine::Ref<engine::GameObject>> children;  // decoration
+    engine::Ref<typename Pressable::Button> btnBack;
+    std::vector<engine::Ref<Choice>> panels;  // the steps; each object carries a fade group
+
+  protected:
+    int StepCount() const override { return static_cast<int>(panels.size()); }
+    SettingPanelBase* Step(int i) const override { return panels[static_cast<size_t>(i)].get(); }
+    IPressable& back() override { return _back; }
+
+  private:
+    Pressable _back{btnBack};
+};
+
 }  // namespace UI
