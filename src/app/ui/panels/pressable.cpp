@@ -8,7 +8,8 @@
 
 namespace UI {
 
-void TouchPressable::OnPress(Callback callback) {
+void TouchPressable::OnPress(engine::Component& /*owner*/, Callback callback) {
+    // The callers' callbacks hold their view by handle: a press after it is gone does nothing.
     if (engine::Button* b = _button.get()) b->onClick.AddListener(std::move(callback));
 }
 
@@ -28,13 +29,14 @@ void TouchPressable::FadeOut(float time, Callback callback) {
     if (engine::Button* b = _button.get()) UIUtils::FadeOut(b, time, std::move(callback));
 }
 
-void GazePressable::OnPress(Callback callback) {
+void GazePressable::OnPress(engine::Component& owner, Callback callback) {
     VRButton* b = _button.get();
     if (!b) return;
+    // Watched by the dispatcher: the listener goes with its owner.
     b->AddEventListener(Types::VRButtonEventType::Press,
-                        [callback = std::move(callback)](const VRButton::Event&) {
-                            if (callback) callback();
-                        });
+                        VRButton::Delegate::Keyed(&owner, "press",
+                                                  [callback = std::move(callback)](
+                                                      const VRButton::Event&) { callback(); }));
 }
 
 void GazePressable::setTakesPresses(bool on) {

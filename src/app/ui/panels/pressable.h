@@ -22,7 +22,8 @@ class IPressable {
     virtual ~IPressable() = default;
     // The button the adapter stands for is there.
     virtual bool present() const = 0;
-    virtual void OnPress(Callback callback) = 0;
+    // callback on each press while owner lives (and its object is not on its way out).
+    virtual void OnPress(engine::Component& owner, Callback callback) = 0;
     virtual void setTakesPresses(bool on) = 0;
     // The button's own component (for a 2D button the same as taking presses).
     virtual void setSwitchedOn(bool on) = 0;
@@ -39,7 +40,7 @@ class TouchPressable : public IPressable {
     explicit TouchPressable(const engine::Ref<engine::Button>& button) : _button(button) {}
 
     bool present() const override { return _button.get() != nullptr; }
-    void OnPress(Callback callback) override;
+    void OnPress(engine::Component& owner, Callback callback) override;
     void setTakesPresses(bool on) override;
     void setSwitchedOn(bool on) override { setTakesPresses(on); }
     void setShown(bool shown) override;
@@ -58,7 +59,7 @@ class GazePressable : public IPressable {
     explicit GazePressable(const engine::Ref<VRButton>& button) : _button(button) {}
 
     bool present() const override { return _button.get() != nullptr; }
-    void OnPress(Callback callback) override;
+    void OnPress(engine::Component& owner, Callback callback) override;
     void setTakesPresses(bool on) override;
     void setSwitchedOn(bool on) override;
     void setShown(bool shown) override;

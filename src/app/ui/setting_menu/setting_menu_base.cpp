@@ -44,7 +44,7 @@ void SettingMenuBase::CheckParts() {
 
 void SettingMenuBase::SubscribeBack() {
     engine::Ref<SettingMenuBase> self(this);
-    back().OnPress([self] {
+    back().OnPress(*this, [self] {
         auto* m = self.get();
         if (!m || !m->opened() || m->changing() || m->closing()) return;
         Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click);

@@ -31,10 +31,10 @@ void TutorialBase::StartTutorial() {
     Starting();
     ShowCaption(0);
     engine::Ref<TutorialBase> self(this);
-    skipButton().OnPress([self] {
+    skipButton().OnPress(*this, [self] {
         if (TutorialBase* t = self.get()) t->SkipPress();
     });
-    nextButton().OnPress([self] {
+    nextButton().OnPress(*this, [self] {
         if (TutorialBase* t = self.get()) t->NextPress();
     });
 }

@@ -41,7 +41,7 @@ void SettingWizardBase::OnEnable() {
     back().setTakesPresses(false);
     back().setShown(false);
     engine::Ref<SettingWizardBase> wizard(this);
-    back().OnPress([wizard] {
+    back().OnPress(*this, [wizard] {
         if (SettingWizardBase* w = wizard.get()) w->BackPress();
     });
     if (_asked.empty()) {
