@@ -57,6 +57,20 @@ void SettingMenuBase::setChildAlpha(float alpha) {
     ApplyChildAlpha(alpha);
 }
 
+void SettingMenuBase::FadeView(float from, float to, float time, std::function<void()> done) {
+    engine::Ref<SettingMenuBase> self(this);
+    engine::Tween::Value(gameObject(), from, to, time)
+        .OnUpdate([self](float v) {
+            if (auto* m = self.get()) {
+                m->setChildAlpha(v);
+                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
+            }
+        })
+        .OnComplete([done = std::move(done)] {
+            if (done) done();
+        });
+}
+
 void SettingMenuBase::SetPageButtons(size_t i, bool on) {
     if (ISettingMenuPage* p = page(i)) p->SetButtonEnabled(on);
 }
@@ -92,21 +106,14 @@ void SettingMenuBase::OnEnable() {
     back().setTakesPresses(false);
 
     engine::Ref<SettingMenuBase> self(this);
-    engine::Tween::Value(gameObject(), 0, 1, OPEN_TIME)
-        .OnUpdate([self](float v) {
-            if (auto* m = self.get()) {
-                m->setChildAlpha(v);
-                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
-            }
-        })
-        .OnComplete([self] {
-            auto* m = self.get();
-            if (!m) return;
-            engine::Log::Info("FadeInCallback");
-            m->SetPageButtons(0, true);
-            m->back().setTakesPresses(true);
-            m->_opened = true;
-        });
+    FadeView(0, 1, OPEN_TIME, [self] {
+        auto* m = self.get();
+        if (!m) return;
+        engine::Log::Info("FadeInCallback");
+        m->SetPageButtons(0, true);
+        m->back().setTakesPresses(true);
+        m->_opened = true;
+    });
 }
 
 void SettingMenuBase::PageResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
@@ -179,20 +186,13 @@ void SettingMenuBase::Close() {
         first->OnHide();
     }
     engine::Ref<SettingMenuBase> self(this);
-    engine::Tween::Value(gameObject(), 1, 0, CLOSE_TIME)
-        .OnUpdate([self](float v) {
-            if (auto* m = self.get()) {
-                m->setChildAlpha(v);
-                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
-            }
-        })
-        .OnComplete([self] {
-            auto* m = self.get();
-            if (!m || m->_resulted) return;
-            m->_resulted = true;
-            m->SaveIfChanged();
-            m->DispatchEvent(UI::EventType::Result);
-        });
+    FadeView(1, 0, CLOSE_TIME, [self] {
+        auto* m = self.get();
+        if (!m || m->_resulted) return;
+        m->_resulted = true;
+        m->SaveIfChanged();
+        m->DispatchEvent(UI::EventType::Result);
+    });
 }
 
 void SettingMenuBase::SaveIfChanged() {

@@ -74,6 +74,8 @@ class SettingMenuBase : public Services::EventDispatcher<UI::EventType>,
     void PageResult(const Services::EventDispatcher<UI::EventType>::Event& e);
     void FadeAnimation(std::function<void()> callback);
     void SetPageButtons(size_t i, bool on);
+    // The decoration and the page on show together, from -> to over time seconds.
+    void FadeView(float from, float to, float time, std::function<void()> done);
     IFadeGroup* PageFade(size_t i) const;
     void SetPageAlpha(size_t i, float alpha);
     void CheckParts();

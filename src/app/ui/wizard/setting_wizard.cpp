@@ -1,6 +1,5 @@
 #include "app/ui/wizard/setting_wizard.h"
 
-#include "app/core/app_main.h"
 #include "app/ui/panels/ui_utils.h"
 #include "engine/core/log.h"
 #include "engine/ui2d/graphic.h"
@@ -8,15 +7,9 @@
 namespace UI {
 
 void SettingWizard::Place() {
-    Services::AppMain* app = Services::AppMain::Origin();
-    engine::GameObject* canvas = app ? app->canvas.get() : nullptr;
-    if (!canvas) {
-        engine::Log::Warning("SettingWizard: no canvas to show on");
-        return;
-    }
-    gameObject().transform().SetParent(&canvas->transform(), false);
     // Under whatever the canvas already shows: a message box stays on top of the wizard.
-    gameObject().transform().SetAsFirstSibling();
+    if (!UIUtils::ShowUnderRootCanvas(gameObject()))
+        engine::Log::Warning("SettingWizard: no canvas to show on");
 }
 
 void SettingWizard::ApplyChildAlpha(float a) {
