@@ -101,19 +101,26 @@ void TutorialBase::NextPress() {
     }
     PageFading(true);
     engine::Ref<TutorialBase> self(this);
-    engine::Tween::Value(Component::gameObject(), 1, 0, PAGE_FADE_TIME)
+    FadePage(1, 0, [self] {
+        TutorialBase* t = self.get();
+        if (!t) return;
+        t->MarkDot(t->_current, false);
+        t->_current += 1;
+        t->ShowCaption(t->_current);
+        t->LoadPage(t->_current, [self] {
+            if (TutorialBase* u = self.get()) u->PageShown();
+        });
+    });
+}
+
+void TutorialBase::FadePage(float from, float to, std::function<void()> done) {
+    engine::Ref<TutorialBase> self(this);
+    engine::Tween::Value(Component::gameObject(), from, to, PAGE_FADE_TIME)
         .OnUpdate([self](float v) {
             if (TutorialBase* t = self.get()) t->ApplyPageAlpha(v);
         })
-        .OnComplete([self] {
-            TutorialBase* t = self.get();
-            if (!t) return;
-            t->MarkDot(t->_current, false);
-            t->_current += 1;
-            t->ShowCaption(t->_current);
-            t->LoadPage(t->_current, [self] {
-                if (TutorialBase* u = self.get()) u->PageShown();
-            });
+        .OnComplete([done = std::move(done)] {
+            if (done) done();
         });
 }
 
@@ -122,14 +129,10 @@ void TutorialBase::PageShown() {
     if (_current + 1 == pageCount()) LastPageShown();
     PageFading(false);
     engine::Ref<TutorialBase> self(this);
-    engine::Tween::Value(Component::gameObject(), 0, 1, PAGE_FADE_TIME)
-        .OnUpdate([self](float v) {
-            if (TutorialBase* t = self.get()) t->ApplyPageAlpha(v);
-        })
-        .OnComplete([self] {
-            TutorialBase* t = self.get();
-            if (t && !t->_closing) t->SetButtonEnabled(true);
-        });
+    FadePage(0, 1, [self] {
+        TutorialBase* t = self.get();
+        if (t && !t->_closing) t->SetButtonEnabled(true);
+    });
 }
 
 void TutorialBase::Close() {

@@ -86,6 +86,8 @@ class TutorialBase : public Services::EventDispatcher<Types::TutorialEvent>,
     void SkipPress();
     void NextPress();
     void PageShown();
+    // The clip and caption from -> to over the page fade.
+    void FadePage(float from, float to, std::function<void()> done);
     void Close();
 
     std::function<void()> _pending;
