@@ -14,19 +14,18 @@
 #include <vector>
 
 #include "app/content/records/types.h"
-#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/setting_menu_interface.h"
 #include "app/core/interfaces/ui_event_type.h"
 #include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/pressable.h"
+#include "app/ui/panels/view_dispatcher.h"
 #include "app/ui/setting_menu/setting_menu_page.h"
 #include "app/ui/setting_menu/setting_menu_panel_type.h"
 #include "engine/core/game_object.h"
 
 namespace UI {
 
-class SettingMenuBase : public Services::EventDispatcher<UI::EventType>,
-                        public Interface::ISettingMenu {
+class SettingMenuBase : public ViewDispatcher<UI::EventType, Interface::ISettingMenu> {
   public:
     static constexpr float OPEN_TIME = 0.5f;
     static constexpr float PAUSE_TIME = 0.25f;
@@ -44,14 +43,6 @@ class SettingMenuBase : public Services::EventDispatcher<UI::EventType>,
     bool opened() const { return _opened; }
     bool changing() const { return _changing; }
     bool closing() const { return _closing; }
-
-    void AddEventListener(UI::EventType t, EventHandler h) override {
-        EventDispatcher::AddEventListener(t, std::move(h));
-    }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override {
-        EventDispatcher::RemoveEventListener(t, h);
-    }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     ISettingMenuPage* page(size_t i) const;
 

@@ -13,17 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/tutorial_interface.h"
 #include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/pressable.h"
+#include "app/ui/panels/view_dispatcher.h"
 #include "app/ui/panels/view_parts.h"
 #include "engine/video/media_player.h"
 
 namespace UI {
 
-class TutorialBase : public Services::EventDispatcher<Types::TutorialEvent>,
-                     public Interface::ITutorial {
+class TutorialBase : public ViewDispatcher<Types::TutorialEvent, Interface::ITutorial> {
   public:
     // How long a page waits for its clip's first picture before it goes on without one.
     static constexpr float CLIP_PATIENCE = 3.0f;
@@ -33,14 +32,6 @@ class TutorialBase : public Services::EventDispatcher<Types::TutorialEvent>,
     // One entry per page (the page's clip in VR); its length is the number of pages. Set by the
     // template.
     std::vector<std::string> movieList;
-
-    void AddEventListener(Types::TutorialEvent t, EventHandler h) override {
-        EventDispatcher::AddEventListener(t, std::move(h));
-    }
-    void RemoveEventListener(Types::TutorialEvent t, const EventHandler& h) override {
-        EventDispatcher::RemoveEventListener(t, h);
-    }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     void StartTutorial() override;
     void SetButtonEnabled(bool enabled);

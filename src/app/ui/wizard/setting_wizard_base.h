@@ -12,32 +12,23 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/setting_wizard_interface.h"
 #include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/pressable.h"
+#include "app/ui/panels/view_dispatcher.h"
 #include "app/ui/panels/view_parts.h"
 #include "app/ui/settings/setting_panel_base.h"
 #include "engine/core/routine.h"
 
 namespace UI {
 
-class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
-                          public Interface::ISettingWizard {
+class SettingWizardBase : public ViewDispatcher<UI::EventType, Interface::ISettingWizard> {
   public:
     static constexpr float OPEN_TIME = 0.5f;
     static constexpr float PRESS_PAUSE = 0.25f;
     static constexpr float STEP_FADE_TIME = 0.25f;
     static constexpr float BACK_FADE_TIME = 0.25f;
     static constexpr float CLOSE_TIME = 0.5f;
-
-    void AddEventListener(UI::EventType t, EventHandler h) override {
-        EventDispatcher::AddEventListener(t, std::move(h));
-    }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override {
-        EventDispatcher::RemoveEventListener(t, h);
-    }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     // The place of the step on show among the steps asked (the step's own index when every
     // step is asked).
