@@ -1,7 +1,7 @@
 #pragma once
 // The version label: "ver " and the application's version, faded through its VRPanel.
+#include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/vr_panel.h"
-#include "app/ui/panels/vr_panel_interface.h"
 #include "engine/core/component.h"
 #include "engine/render/renderer.h"
 #include "engine/ui2d/graphic.h"

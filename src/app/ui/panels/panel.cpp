@@ -1,6 +1,5 @@
 #include "app/ui/panels/panel.h"
 
-#include "app/ui/panels/fade.h"
 #include "app/ui/panels/video_surfaces.h"
 
 namespace UI {
@@ -63,17 +62,6 @@ void Panel::setRenderEnabled(bool enabled) {
         ForEachGraphic([enabled](engine::Graphic& g) { g.setEnabled(enabled); });
     _renderEnabled = enabled;
     DispatchEvent(PanelEventType::ChangeEnabled);
-}
-
-void Panel::FadeIn(float time, FadeCallback callback) {
-    setAlpha(0);
-    setRenderEnabled(true);
-    detail::FadeBase<Panel>(*this, 0, 1, time, nullptr, std::move(callback));
-}
-
-void Panel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<Panel>(
-        *this, 1, 0, time, [](Panel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI

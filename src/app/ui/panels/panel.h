@@ -5,29 +5,21 @@
 // render-switch assignment ChangeEnabled, so companions (a dialog's dimmed background) follow.
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
+#include "app/ui/panels/fade_group_panel.h"
 #include "app/ui/panels/panel_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
 #include "engine/core/game_object.h"
 #include "engine/ui2d/graphic.h"
 
 namespace UI {
 
-class Panel : public Services::EventDispatcher<PanelEventType> {
+class Panel : public FadeGroupPanel<Panel, PanelEventType> {
   public:
-    // The members, set when the template is built.
-    std::vector<engine::Ref<engine::GameObject>> children;
+    Panel() : FadeGroupPanel(1) {}
 
-    float alpha() const { return _alpha; }
     // Replaces (never multiplies) the alpha of every member, then publishes ChangeAlpha.
-    void setAlpha(float value);
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
+    void setAlpha(float value) override;
+    void setRenderEnabled(bool enabled) override;
 
-    // 0 -> 1 over time seconds with rendering on, then callback.
-    void FadeIn(float time, FadeCallback callback = nullptr);
-    // 1 -> 0 over time seconds, rendering off at the end, then callback.
-    void FadeOut(float time, FadeCallback callback = nullptr);
     // Forgets the collected members and collects them again from children.
     void Reset();
     void Init();
@@ -52,8 +44,6 @@ class Panel : public Services::EventDispatcher<PanelEventType> {
     std::vector<engine::Ref<engine::RawImage>> _uiRawImages;
     std::vector<engine::Ref<engine::Graphic>> _uiVideoDisplays;
     bool _inited = false;
-    float _alpha = 1;
-    bool _renderEnabled = true;
 };
 
 }  // namespace UI

@@ -1,5 +1,6 @@
 #include "app/ui/panels/ui_utils.h"
 
+#include "app/core/app_main.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/tween.h"
@@ -11,6 +12,15 @@ engine::Graphic* UIUtils::ButtonGraphic(engine::Button* button) {
     engine::GameObject& obj = button->gameObject();
     if (auto* image = obj.GetComponent<engine::Image>()) return image;
     return obj.GetComponent<engine::RawImage>();
+}
+
+bool UIUtils::ShowUnderRootCanvas(engine::GameObject& view) {
+    Services::AppMain* app = Services::AppMain::Origin();
+    engine::GameObject* canvas = app ? app->canvas.get() : nullptr;
+    if (!canvas) return false;
+    view.transform().SetParent(&canvas->transform(), false);
+    view.transform().SetAsFirstSibling();
+    return true;
 }
 
 void UIUtils::SetVisibility(engine::Button* button, bool visible) {

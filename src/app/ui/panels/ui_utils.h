@@ -27,6 +27,10 @@ struct UIUtils {
     static void SetSprite(engine::Button* button, std::shared_ptr<engine::Sprite> sprite);
     static void SetSprite(engine::Image* image, std::shared_ptr<engine::Sprite> sprite);
 
+    // Puts a view under the application's canvas as its first child, so what the canvas already
+    // shows (a message box) stays in front. False (and nothing moved) without a canvas.
+    static bool ShowUnderRootCanvas(engine::GameObject& view);
+
     // The graphic a button acts through: its image, else its raw image, else null.
     static engine::Graphic* ButtonGraphic(engine::Button* button);
 };

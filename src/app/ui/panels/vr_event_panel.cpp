@@ -1,7 +1,6 @@
 #include "app/ui/panels/vr_event_panel.h"
 
 #include "app/core/utils.h"
-#include "app/ui/panels/fade.h"
 #include "engine/render/renderer.h"
 
 namespace UI {
@@ -29,17 +28,6 @@ void VREventPanel::setRenderEnabled(bool enabled) {
         }
     }
     _renderEnabled = enabled;
-}
-
-void VREventPanel::FadeIn(float time, FadeCallback callback) {
-    setAlpha(0);
-    setRenderEnabled(true);
-    detail::FadeBase<VREventPanel>(*this, 0, 1, time, nullptr, std::move(callback));
-}
-
-void VREventPanel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<VREventPanel>(
-        *this, 1, 0, time, [](VREventPanel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI

@@ -5,32 +5,22 @@
 // so a subclass's own alpha handling takes part in each step.
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/ui_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
+#include "app/ui/panels/fade_group_panel.h"
 #include "engine/core/game_object.h"
 
 namespace UI {
 
-class VREventPanel : public Services::EventDispatcher<EventType>, public IVRPanel {
+class VREventPanel : public FadeGroupPanel<VREventPanel, EventType> {
   public:
-    std::vector<engine::Ref<engine::GameObject>> children;
+    VREventPanel() : FadeGroupPanel(1) {}
 
-    float alpha() const override { return _alpha; }
     void setAlpha(float value) override;
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
-    void FadeIn(float time, FadeCallback callback = nullptr) override;
-    void FadeOut(float time, FadeCallback callback = nullptr) override;
-
-    engine::GameObject& gameObject() const { return Component::gameObject(); }
+    void setRenderEnabled(bool enabled) override;
 
   protected:
     // First enable: alpha 0 through the overridable setter.
     void OnEnable() override;
-
-    float _alpha = 1;
-    bool _renderEnabled = true;
 
   private:
     bool _enabledOnce = false;

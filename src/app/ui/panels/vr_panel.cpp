@@ -1,6 +1,5 @@
 #include "app/ui/panels/vr_panel.h"
 
-#include "app/ui/panels/fade.h"
 #include "app/ui/panels/video_surfaces.h"
 
 namespace UI {
@@ -53,17 +52,6 @@ void VRPanel::setAlpha(float value) {
 void VRPanel::setRenderEnabled(bool enabled) {
     _renderEnabled = enabled;
     setAlpha(_alpha);
-}
-
-void VRPanel::FadeIn(float time, FadeCallback callback) {
-    setAlpha(0);
-    setRenderEnabled(true);
-    detail::FadeBase<VRPanel>(*this, 0, 1, time, nullptr, std::move(callback));
-}
-
-void VRPanel::FadeOut(float time, FadeCallback callback) {
-    detail::FadeBase<VRPanel>(
-        *this, 1, 0, time, [](VRPanel& p) { p.setRenderEnabled(false); }, std::move(callback));
 }
 
 }  // namespace UI

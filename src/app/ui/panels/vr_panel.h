@@ -5,26 +5,19 @@
 // renderers as "_Alpha". The render switch only re-applies the alpha: a VRPanel hides by alpha.
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
+#include "app/ui/panels/fade_group_panel.h"
 #include "app/ui/panels/panel_event_type.h"
-#include "app/ui/panels/vr_panel_interface.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 
 namespace UI {
 
-class VRPanel : public Services::EventDispatcher<PanelEventType>, public IVRPanel {
+class VRPanel : public FadeGroupPanel<VRPanel, PanelEventType> {
   public:
-    std::vector<engine::Ref<engine::GameObject>> children;
+    VRPanel() : FadeGroupPanel(0) {}
 
-    float alpha() const override { return _alpha; }
     void setAlpha(float value) override;
-    bool renderEnabled() const { return _renderEnabled; }
-    void setRenderEnabled(bool enabled);
-    void FadeIn(float time, FadeCallback callback = nullptr) override;
-    void FadeOut(float time, FadeCallback callback = nullptr) override;
-
-    engine::GameObject& gameObject() const { return Component::gameObject(); }
+    void setRenderEnabled(bool enabled) override;
     size_t textMeshCount() const { return _textMeshList.size(); }
     size_t videoRendererCount() const { return _videoRendererList.size(); }
     size_t rendererCount() const { return _rendererList.size(); }
@@ -43,8 +36,6 @@ class VRPanel : public Services::EventDispatcher<PanelEventType>, public IVRPane
     std::vector<engine::Ref<engine::Renderer>> _videoRendererList;
     std::vector<engine::Ref<engine::Renderer>> _rendererList;
     std::vector<engine::Ref<engine::SpriteRenderer>> _spriteList;
-    float _alpha = 0;
-    bool _renderEnabled = true;
     bool _enabledOnce = false;
 };
 

@@ -1,32 +1,18 @@
 #pragma once
 // The touch settings view (UI.SettingMenu): 2D pages with their Panels under the application's
-// canvas, a 2D back button. It sits on the scene's root object, so the whole scene moves under
-// the canvas and still goes with the scene when the scene is left.
-#include <vector>
-
+// canvas, a 2D back button, decoration whose graphics take the view's alpha. It sits on the
+// scene's root object, so the whole scene moves under the canvas and still goes with the scene
+// when the scene is left.
+#include "app/ui/panels/pressable.h"
 #include "app/ui/setting_menu/setting_menu_base.h"
-#include "engine/ui2d/button.h"
 
 namespace UI {
 
-class SettingMenu : public SettingMenuBase {
-  public:
-    // Decoration: each child's graphic takes the view's alpha. Set when the template is built.
-    std::vector<engine::Ref<engine::GameObject>> children;
-    engine::Ref<engine::Button> btnBack;
-
+class SettingMenu : public SettingMenuOf<TouchPressable> {
   protected:
     void Place() override;
-    void SubscribeBack() override;
     size_t requiredPages() const override { return 5; }
     void ApplyChildAlpha(float alpha) override;
-    void SetPageAlpha(size_t i, float alpha) override;
-    void SetPageRender(size_t i, bool on) override;
-    void FadePageOut(size_t i, float time, std::function<void()> done) override;
-    void FadePageIn(size_t i, float time, std::function<void()> done) override;
-    void BackAtStart() override;
-    void BackOpened() override;
-    void SetBackEnabled(bool on) override;
 };
 
 }  // namespace UI

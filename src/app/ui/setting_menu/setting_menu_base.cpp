@@ -1,6 +1,11 @@
 #include "app/ui/setting_menu/setting_menu_base.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/core/sound_service.h"
 #include "app/settings/config.h"
+#include "app/ui/panels/view_parts.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
@@ -13,9 +18,57 @@ ISettingMenuPage* SettingMenuBase::page(size_t i) const {
     return obj ? obj->GetComponent<ISettingMenuPage>() : nullptr;
 }
 
+IFadeGroup* SettingMenuBase::PageFade(size_t i) const {
+    engine::GameObject* obj = i < panels.size() ? panels[i].get() : nullptr;
+    return obj ? obj->GetComponent<IFadeGroup>() : nullptr;
+}
+
+void SettingMenuBase::SetPageAlpha(size_t i, float alpha) {
+    if (IFadeGroup* fade = PageFade(i)) fade->setAlpha(alpha);
+}
+
+void SettingMenuBase::CheckParts() {
+    ViewParts parts(gameObject().name());
+    parts.Need("btnBack", back().present());
+    for (size_t i = 0; i < std::max(panels.size(), requiredPages()); ++i) {
+        const std::string name = engine::Fmt("panels[{0}]", i);
+        if (i >= panels.size() || !panels[i]) {
+            parts.Need(name, false);
+            continue;
+        }
+        parts.Need(name + " choice panel", page(i) != nullptr);
+        parts.Need(name + " fade group", PageFade(i) != nullptr);
+    }
+    parts.Report();
+}
+
+void SettingMenuBase::SubscribeBack() {
+    engine::Ref<SettingMenuBase> self(this);
+    back().OnPress(*this, [self] {
+        auto* m = self.get();
+        if (!m || !m->opened() || m->changing() || m->closing()) return;
+        Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click);
+        m->BackPressed();
+    });
+}
+
 void SettingMenuBase::setChildAlpha(float alpha) {
     _childAlpha = alpha;
     ApplyChildAlpha(alpha);
+}
+
+void SettingMenuBase::FadeView(float from, float to, float time, std::function<void()> done) {
+    engine::Ref<SettingMenuBase> self(this);
+    engine::Tween::Value(gameObject(), from, to, time)
+        .OnUpdate([self](float v) {
+            if (auto* m = self.get()) {
+                m->setChildAlpha(v);
+                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
+            }
+        })
+        .OnComplete([done = std::move(done)] {
+            if (done) done();
+        });
 }
 
 void SettingMenuBase::SetPageButtons(size_t i, bool on) {
@@ -30,11 +83,8 @@ void SettingMenuBase::OnEnable() {
     _region = Services::Config::region();
     _lens = Services::Config::lens();
     Place();
+    CheckParts();
     SubscribeBack();
-    if (panels.size() < requiredPages()) {
-        engine::Log::Error(engine::Fmt("the settings view has {0} pages for {1} entries",
-                                       panels.size(), requiredPages()));
-    }
     for (size_t i = 0; i < panels.size(); ++i) {
         SetPageAlpha(i, 0);
         ISettingMenuPage* p = page(i);
@@ -45,34 +95,25 @@ void SettingMenuBase::OnEnable() {
                                          Services::EventDispatcher<UI::EventType>::Delegate::Bind(
                                              this, &SettingMenuBase::PageResult));
             }
-        } else {
-            engine::Log::Error(engine::Fmt("settings page {0} has no choice panel", i));
         }
-        if (i > 0) SetPageRender(i, false);
+        if (IFadeGroup* fade = PageFade(i); fade && i > 0) fade->setRenderEnabled(false);
         engine::GameObject* obj = panels[i].get();
         engine::Log::Info(
             engine::Fmt("Panel {0} {1}", i, obj && obj->activeSelf() ? "True" : "False"));
     }
     if (ISettingMenuPage* first = page(0)) first->OnShow();
     setChildAlpha(0);
-    BackAtStart();
+    back().setTakesPresses(false);
 
     engine::Ref<SettingMenuBase> self(this);
-    engine::Tween::Value(gameObject(), 0, 1, OPEN_TIME)
-        .OnUpdate([self](float v) {
-            if (auto* m = self.get()) {
-                m->setChildAlpha(v);
-                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
-            }
-        })
-        .OnComplete([self] {
-            auto* m = self.get();
-            if (!m) return;
-            engine::Log::Info("FadeInCallback");
-            m->SetPageButtons(0, true);
-            m->BackOpened();
-            m->_opened = true;
-        });
+    FadeView(0, 1, OPEN_TIME, [self] {
+        auto* m = self.get();
+        if (!m) return;
+        engine::Log::Info("FadeInCallback");
+        m->SetPageButtons(0, true);
+        m->back().setTakesPresses(true);
+        m->_opened = true;
+    });
 }
 
 void SettingMenuBase::PageResult(const Services::EventDispatcher<UI::EventType>::Event& /*e*/) {
@@ -83,12 +124,12 @@ void SettingMenuBase::PageResult(const Services::EventDispatcher<UI::EventType>:
 
 void SettingMenuBase::BackPressed() {
     if (!_opened || _changing || _closing) return;
-    SetBackEnabled(false);
+    back().setSwitchedOn(false);
     if (_active != SettingMenuPanelType::Menu) {
         SetPageButtons(static_cast<size_t>(_active), false);
         engine::Ref<SettingMenuBase> self(this);
         FadeAnimation([self] {
-            if (auto* m = self.get()) m->SetBackEnabled(true);
+            if (auto* m = self.get()) m->back().setSwitchedOn(true);
         });
         return;
     }
@@ -105,7 +146,7 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
         if (!m) return;
         const size_t leaving = static_cast<size_t>(m->_active);
         if (ISettingMenuPage* p = m->page(leaving)) p->OnHide();
-        m->FadePageOut(leaving, PAGE_FADE_TIME, [self, callback] {
+        FadeOutOrGoOn(m->PageFade(leaving), PAGE_FADE_TIME, [self, callback] {
             auto* m = self.get();
             if (!m) return;
             if (m->_active != SettingMenuPanelType::Menu) {
@@ -126,7 +167,7 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
             }
             const size_t entering = static_cast<size_t>(m->_active);
             if (ISettingMenuPage* p = m->page(entering)) p->OnShow();
-            m->FadePageIn(entering, PAGE_FADE_TIME, [self, callback, entering] {
+            FadeInOrGoOn(m->PageFade(entering), PAGE_FADE_TIME, [self, callback, entering] {
                 auto* m = self.get();
                 if (!m) return;
                 m->SetPageButtons(entering, true);
@@ -139,26 +180,19 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
 
 void SettingMenuBase::Close() {
     _closing = true;
-    BackClosing();
+    back().setTakesPresses(false);
     if (ISettingMenuPage* first = page(0)) {
         first->SetButtonEnabled(false);
         first->OnHide();
     }
     engine::Ref<SettingMenuBase> self(this);
-    engine::Tween::Value(gameObject(), 1, 0, CLOSE_TIME)
-        .OnUpdate([self](float v) {
-            if (auto* m = self.get()) {
-                m->setChildAlpha(v);
-                m->SetPageAlpha(static_cast<size_t>(m->_active), v);
-            }
-        })
-        .OnComplete([self] {
-            auto* m = self.get();
-            if (!m || m->_resulted) return;
-            m->_resulted = true;
-            m->SaveIfChanged();
-            m->DispatchEvent(UI::EventType::Result);
-        });
+    FadeView(1, 0, CLOSE_TIME, [self] {
+        auto* m = self.get();
+        if (!m || m->_resulted) return;
+        m->_resulted = true;
+        m->SaveIfChanged();
+        m->DispatchEvent(UI::EventType::Result);
+    });
 }
 
 void SettingMenuBase::SaveIfChanged() {

@@ -1,22 +1,14 @@
 #include "app/ui/tutorial/tutorial.h"
 
-#include "app/content/records/types.h"
 #include "app/core/app_main.h"
-#include "app/core/interfaces/stage_manager_interface.h"
-#include "app/core/sound_service.h"
-#include "app/settings/lang_manager.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/ui_utils.h"
 #include "app/ui/tutorial/tutorial_steps.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/tween.h"
-#include "engine/core/world.h"
 #include "engine/ui2d/rect_transform.h"
 
 namespace UI {
-
-using Sounds = Services::SoundService<Types::SoundType>;
 
 void Tutorial::Awake() {
     if (engine::RawImage* view = movieView.get()) view->setEnabled(false);
@@ -28,12 +20,17 @@ void Tutorial::OnEnable() {
     FirstEnable();
 }
 
+void Tutorial::NeedParts(ViewParts& parts) const {
+    parts.Need("text", text).Need("pager", pager).Need("movieView", movieView);
+}
+
 void Tutorial::FirstEnable() {
     // Under the root canvas, keeping the template's layout.
     if (Services::AppMain* app = Services::AppMain::Origin()) {
         if (engine::GameObject* canvas = app->canvas.get())
             Component::gameObject().transform().SetParent(&canvas->transform(), false);
     }
+    CheckParts();
     if (engine::MediaPlayer* player = moviePlayer.get()) {
         player->loop = true;
         if (engine::RawImage* view = movieView.get()) {
@@ -41,7 +38,6 @@ void Tutorial::FirstEnable() {
             player->BindPicture(view->material);
         }
     }
-    _buttons = {skip, next};
     SetButtonEnabled(false);
 
     engine::Image* first = pager.get();
@@ -63,67 +59,32 @@ void Tutorial::FirstEnable() {
     if (panel) panel->Reset();
 }
 
-void Tutorial::StartTutorial() {
+void Tutorial::Starting() {
     engine::MediaPlayer* player = moviePlayer.get();
-    if (!player) {
-        engine::Log::Warning("not find Media Player instance");
-        return;
-    }
-    if (_started) return;
-    _started = true;
     _videoEvents =
         player->events().Subscribe([this](const engine::MediaPlayerEvent& e) { OnVideoEvent(e); });
     player->gameObject().SetActive(true);
-    LoadMovie(0, [this] {
-        if (auto* panel = Component::gameObject().GetComponent<Panel>())
-            panel->FadeIn(0.5f, [this] { SetButtonEnabled(true); });
-    });
-    if (text) text->text = PageCaption("tutorial_smp", 0);
-    if (engine::Button* b = skip.get()) b->onClick.AddListener([this] { SkipClick(); });
-    if (engine::Button* b = next.get()) b->onClick.AddListener([this] { NextClick(); });
+    LoadPage(0, [this] { FadeViewIn(); });
     if (engine::Graphic* title = lastTitle.get()) title->setEnabled(false);
 }
 
-void Tutorial::SetButtonEnabled(bool enabled) {
-    if (enabled == _buttonEnabled) return;
-    _buttonEnabled = enabled;
-    for (auto& ref : _buttons) {
-        if (engine::Button* b = ref.get()) b->setEnabled(enabled);
-    }
+std::string Tutorial::OpenClip(int index) {
+    engine::MediaPlayer* player = moviePlayer.get();
+    if (index < 0 || index >= static_cast<int>(movies.size()) || !player)
+        return engine::Fmt("no clip for page {0}", index);
+    if (!player->OpenMedia(movies[static_cast<size_t>(index)], true)) return "no clip path";
+    return {};
 }
 
-void Tutorial::LoadMovie(int index, std::function<void()> callback) {
-    _callbackLoadMovie = std::move(callback);
-    _loadStartedAt = engine::Time::time();
-    engine::MediaPlayer* player = moviePlayer.get();
-    if (index < 0 || index >= static_cast<int>(movies.size()) || !player) {
-        GoOnWithoutPicture(engine::Fmt("no clip for page {0}", index));
-        return;
-    }
-    if (!player->OpenMedia(movies[static_cast<size_t>(index)], true)) {
-        GoOnWithoutPicture("no clip path");
-    }
+void Tutorial::ClipMissing() {
+    // A stale picture of the page before must not stand in for this one.
+    if (engine::RawImage* view = movieView.get()) view->setEnabled(false);
 }
 
 void Tutorial::VideoFrameReady() {
-    if (_closing) return;
+    if (closing()) return;
     if (engine::RawImage* view = movieView.get()) view->setEnabled(true);
-    if (_callbackLoadMovie) {
-        auto callback = std::move(_callbackLoadMovie);
-        _callbackLoadMovie = nullptr;
-        callback();
-    }
-}
-
-void Tutorial::GoOnWithoutPicture(const std::string& why) {
-    if (!_callbackLoadMovie) return;
-    engine::Log::Warning(
-        engine::Fmt("tutorial page {0} goes on without its clip: {1}", _current, why));
-    // A stale picture of the page before must not stand in for this one.
-    if (engine::RawImage* view = movieView.get()) view->setEnabled(false);
-    auto callback = std::move(_callbackLoadMovie);
-    _callbackLoadMovie = nullptr;
-    callback();
+    ClipShown();
 }
 
 void Tutorial::OnVideoEvent(engine::MediaPlayerEvent e) {
@@ -133,7 +94,7 @@ void Tutorial::OnVideoEvent(engine::MediaPlayerEvent e) {
             break;
         case engine::MediaPlayerEvent::Error: {
             engine::MediaPlayer* player = moviePlayer.get();
-            GoOnWithoutPicture(player ? player->lastError() : "video error");
+            GoOnWithoutClip(player ? player->lastError() : "video error");
             break;
         }
         default:
@@ -141,80 +102,30 @@ void Tutorial::OnVideoEvent(engine::MediaPlayerEvent e) {
     }
 }
 
-void Tutorial::Update() {
-    if (_callbackLoadMovie && engine::Time::time() - _loadStartedAt >= CLIP_PATIENCE)
-        GoOnWithoutPicture("no picture in 3 s");
+void Tutorial::ShowCaption(int page) {
+    if (text) text->text = PageCaption("tutorial_smp", page);
 }
 
-void Tutorial::SkipClick() {
-    if (!_buttonEnabled || _closing) return;
-    Sounds::IPlay(Types::SoundType::Click);
-    Close();
+void Tutorial::MarkDot(int page, bool on) {
+    if (page < 0 || page >= static_cast<int>(_pager.size())) return;
+    if (engine::Image* dot = _pager[static_cast<size_t>(page)].get())
+        dot->sprite = on ? onImage : offImage;
 }
 
-void Tutorial::NextClick() {
-    // Buttons are off during a page change; a press that still arrives changes nothing.
-    if (!_buttonEnabled || _closing) return;
-    Sounds::IPlay(Types::SoundType::Click);
-    SetButtonEnabled(false);
-    if (_current + 1 >= pageCount()) {
-        Close();
-        return;
+void Tutorial::LastPageShown() {
+    if (engine::Button* b = skip.get()) UIUtils::SetSprite(b, okImage);
+    if (engine::RawImage* view = movieView.get()) {
+        engine::Transform& t = view->gameObject().transform();
+        engine::Vec3 p = t.localPosition();
+        p.y = -60;
+        t.setLocalPosition(p);
     }
-    engine::Tween::Value(Component::gameObject(), 1, 0, 0.25f)
-        .OnUpdate([this](float v) { SetPageAlpha(v); })
-        .OnComplete([this] {
-            if (engine::Image* dot = _current < static_cast<int>(_pager.size())
-                                         ? _pager[static_cast<size_t>(_current)].get()
-                                         : nullptr)
-                dot->sprite = offImage;
-            _current += 1;
-            if (text) text->text = PageCaption("tutorial_smp", _current);
-            LoadMovie(_current, [this] { PageShown(); });
-        });
+    if (engine::Graphic* title = lastTitle.get()) UIUtils::FadeIn(title, 1.0f);
 }
 
-void Tutorial::PageShown() {
-    if (_current < static_cast<int>(_pager.size())) {
-        if (engine::Image* dot = _pager[static_cast<size_t>(_current)].get()) dot->sprite = onImage;
-    }
-    if (_current + 1 == pageCount()) {
-        if (engine::Button* b = skip.get()) UIUtils::SetSprite(b, okImage);
-        if (engine::RawImage* view = movieView.get()) {
-            engine::Transform& t = view->gameObject().transform();
-            engine::Vec3 p = t.localPosition();
-            p.y = -60;
-            t.setLocalPosition(p);
-        }
-        if (engine::Graphic* title = lastTitle.get()) UIUtils::FadeIn(title, 1.0f);
-    }
-    engine::Tween::Value(Component::gameObject(), 0, 1, 0.25f)
-        .OnUpdate([this](float v) { SetPageAlpha(v); })
-        .OnComplete([this] {
-            if (!_closing) SetButtonEnabled(true);
-        });
-}
-
-void Tutorial::SetPageAlpha(float alpha) {
+void Tutorial::ApplyPageAlpha(float alpha) {
     if (engine::RawImage* view = movieView.get()) UIUtils::SetAlpha(view, alpha);
     if (engine::Text* t = text.get()) UIUtils::SetAlpha(t, alpha);
-}
-
-void Tutorial::Close() {
-    if (_closing) return;
-    _closing = true;
-    _callbackLoadMovie = nullptr;
-    SetButtonEnabled(false);
-    auto* panel = Component::gameObject().GetComponent<Panel>();
-    auto finish = [this] {
-        SetStageButtonsEnabled(true);
-        DispatchEvent(Types::TutorialEvent::Result);
-    };
-    if (panel) {
-        panel->FadeOut(0.5f, finish);
-    } else {
-        finish();
-    }
 }
 
 void Tutorial::OnDestroy() {

@@ -1,42 +1,19 @@
 #pragma once
-// The touch-mode first-run wizard on the 2D canvas. Its object is the scene's root: when first
-// enabled it moves under the application's canvas (AppMain.canvas), and since the scene manager
-// destroys that object when the scene changes, the view goes with the scene wherever it sits.
-#include <vector>
-
-#include "app/ui/panels/panel.h"
+// The touch-mode first-run wizard on the 2D canvas: 2D steps (each object carries a Panel), a
+// 2D back button, decoration whose images and labels take the wizard's alpha. Its object is the
+// scene's root: when first enabled it moves under the application's canvas (AppMain.canvas), and
+// since the scene manager destroys that object when the scene changes, the view goes with the
+// scene wherever it sits.
+#include "app/ui/panels/pressable.h"
 #include "app/ui/settings/setting_panel.h"
 #include "app/ui/wizard/setting_wizard_base.h"
-#include "engine/ui2d/button.h"
 
 namespace UI {
 
-class SettingWizard : public SettingWizardBase {
-  public:
-    // --- set when the template is built ---
-    std::vector<engine::Ref<engine::GameObject>> children;  // decoration; each carries an image
-    engine::Ref<engine::Button> btnBack;
-    std::vector<engine::Ref<SettingPanel>> panels;  // the steps; each object carries a Panel
-
+class SettingWizard : public SettingWizardOf<TouchPressable, SettingPanel> {
   protected:
     void Place() override;
-    int StepCount() const override { return static_cast<int>(panels.size()); }
-    EventDispatcher<UI::EventType>* StepPanel(int i) const override;
-    void StepButtons(int i, bool on) override;
-    void StepShow(int i) override;
-    void StepHide(int i) override;
-    void StepActive(int i, bool active) override;
-    void StepAlpha(int i, float a) override;
-    void StepFadeOut(int i, float time, std::function<void()> done) override;
-    void StepFadeIn(int i, float time, std::function<void()> done) override;
     void ApplyChildAlpha(float a) override;
-    void BackSetUp() override;
-    void BackSwitch(bool on) override;
-    void BackFadeIn(float time, std::function<void()> done) override;
-    void BackFadeOut(float time) override;
-
-  private:
-    Panel* StepBase(int i) const;
 };
 
 }  // namespace UI

@@ -1,6 +1,7 @@
 #include "app/ui/wizard/setting_wizard_base.h"
 
 #include <functional>
+#include <string>
 
 #include "app/content/records/types.h"
 #include "app/core/sound_service.h"
@@ -15,16 +16,14 @@ void SettingWizardBase::OnEnable() {
     if (_enabledOnce) return;
     _enabledOnce = true;
     Place();
+    CheckParts();
     const int steps = StepCount();
-    if (steps == 0) {
-        engine::Log::Error(engine::Fmt("{0}: the wizard has no steps", gameObject().name()));
-        return;
-    }
+    if (steps == 0) return;
     // A step whose setting the configuration holds is not asked again (a config.json that lost
     // some values sends the user here for those alone); on a first run every step is asked.
     _asked.clear();
     for (int i = 0; i < steps; ++i) {
-        auto* panel = StepPanel(i);
+        auto* panel = Step(i);
         auto* companion =
             panel ? panel->gameObject().GetComponent<SettingPanelCompanion>() : nullptr;
         if (!companion || !companion->hasAnswer()) _asked.push_back(i);
@@ -32,13 +31,19 @@ void SettingWizardBase::OnEnable() {
     for (int i = 0; i < steps; ++i) {
         StepAlpha(i, 0);
         StepButtons(i, false);
-        if (auto* panel = StepPanel(i))
+        if (auto* panel = Step(i))
             panel->AddEventListener(UI::EventType::Result,
                                     Delegate::Bind(this, &SettingWizardBase::StepResult));
         if (_asked.empty() || i != Asked(0)) StepActive(i, false);
     }
     setChildAlpha(0);
-    BackSetUp();
+    // Hidden and off until step 1.
+    back().setTakesPresses(false);
+    back().setShown(false);
+    engine::Ref<SettingWizardBase> wizard(this);
+    back().OnPress(*this, [wizard] {
+        if (SettingWizardBase* w = wizard.get()) w->BackPress();
+    });
     if (_asked.empty()) {
         engine::Log::Info("SettingWizard: every setting is known; nothing to ask");
         StartRoutine(NothingToAsk().Named("NothingToAsk"));
@@ -53,6 +58,44 @@ void SettingWizardBase::OnEnable() {
             w->LogShown();
         }
     });
+}
+
+void SettingWizardBase::CheckParts() {
+    ViewParts parts(gameObject().name());
+    parts.Need("panels", StepCount() > 0).Need("btnBack", back().present());
+    for (int i = 0; i < StepCount(); ++i) {
+        const std::string step = engine::Fmt("panels[{0}]", i);
+        SettingPanelBase* panel = Step(i);
+        parts.Need(step, panel != nullptr);
+        if (panel) parts.Need(step + " fade group", StepFade(i) != nullptr);
+    }
+    NeedParts(parts);
+    parts.Report();
+}
+
+IFadeGroup* SettingWizardBase::StepFade(int i) const {
+    SettingPanelBase* step = Step(i);
+    return step ? step->gameObject().GetComponent<IFadeGroup>() : nullptr;
+}
+
+void SettingWizardBase::StepButtons(int i, bool on) {
+    if (SettingPanelBase* step = Step(i)) step->SetButtonEnabled(on);
+}
+
+void SettingWizardBase::StepAlpha(int i, float a) {
+    if (IFadeGroup* fade = StepFade(i)) fade->setAlpha(a);
+}
+
+void SettingWizardBase::StepActive(int i, bool active) {
+    if (SettingPanelBase* step = Step(i)) step->gameObject().SetActive(active);
+}
+
+void SettingWizardBase::StepShow(int i) {
+    if (SettingPanelBase* step = Step(i)) step->OnShow();
+}
+
+void SettingWizardBase::StepHide(int i) {
+    if (SettingPanelBase* step = Step(i)) step->OnHide();
 }
 
 engine::Routine SettingWizardBase::NothingToAsk() {
@@ -89,11 +132,11 @@ void SettingWizardBase::setChildAlpha(float value) {
 void SettingWizardBase::StepResult(const Event& e) {
     // Only the step on show answers; its buttons are off otherwise, but a press that slips in
     // during a change must not start a second one.
-    if (_changing || e.target != StepPanel(Asked(_current))) return;
+    if (_changing || e.target != Step(Asked(_current))) return;
     _changing = true;
     StepButtons(Asked(_current), false);
     // The last answer closes the wizard: from now on nothing may go back.
-    if (_current + 1 >= AskedCount()) BackSwitch(false);
+    if (_current + 1 >= AskedCount()) back().setTakesPresses(false);
     StartRoutine(FadeAnimate(true).Named("FadeAnimate"));
 }
 
@@ -112,8 +155,8 @@ engine::Routine SettingWizardBase::FadeAnimate(bool goNext) {
     if (goNext && _current + 1 >= AskedCount()) {
         _closing = true;
         if (_backShown) {
-            BackSwitch(false);
-            BackFadeOut(CLOSE_TIME);
+            back().setTakesPresses(false);
+            back().FadeOut(CLOSE_TIME);
             _backShown = false;
         }
         Tween01(1, 0, CLOSE_TIME, [self] {
@@ -127,12 +170,12 @@ engine::Routine SettingWizardBase::FadeAnimate(bool goNext) {
     }
 
     if (!goNext && _current == 1) {
-        BackSwitch(false);
-        BackFadeOut(BACK_FADE_TIME);
+        back().setTakesPresses(false);
+        back().FadeOut(BACK_FADE_TIME);
         _backShown = false;
     }
     StepHide(Asked(_current));
-    StepFadeOut(Asked(_current), STEP_FADE_TIME, [self, goNext] {
+    FadeOutOrGoOn(StepFade(Asked(_current)), STEP_FADE_TIME, [self, goNext] {
         if (SettingWizardBase* w = self.get()) w->EnterStep(goNext);
     });
 }
@@ -144,9 +187,9 @@ void SettingWizardBase::EnterStep(bool goNext) {
         _current = _current + 1 > last ? last : _current + 1;
         if (_current == 1 && !_backShown) {
             _backShown = true;
-            BackFadeIn(BACK_FADE_TIME, [self] {
+            back().FadeIn(BACK_FADE_TIME, [self] {
                 SettingWizardBase* w = self.get();
-                if (w && w->_backShown && !w->_closing) w->BackSwitch(true);
+                if (w && w->_backShown && !w->_closing) w->back().setTakesPresses(true);
             });
         }
     } else {
@@ -154,7 +197,7 @@ void SettingWizardBase::EnterStep(bool goNext) {
     }
     StepShow(Asked(_current));
     StepActive(Asked(_current), true);
-    StepFadeIn(Asked(_current), STEP_FADE_TIME, [self] {
+    FadeInOrGoOn(StepFade(Asked(_current)), STEP_FADE_TIME, [self] {
         SettingWizardBase* w = self.get();
         if (!w) return;
         w->StepButtons(w->Asked(w->_current), true);

@@ -1,7 +1,9 @@
 #pragma once
 // The first-run wizard's steps, shared by the touch and the VR variant: one choice panel a step,
 // each answer moves on after a short pause and cross-fade, a back button from step 1 on, and a
-// closing fade after the last answer that ends in Result (once).
+// closing fade after the last answer that ends in Result (once). A step is driven through its
+// choice panel and the fade group on its object (IFadeGroup), the back button through
+// IPressable, so the variants supply only their parts, their place and their decoration.
 //
 // Presses are taken only while a step is fully shown: a press (answer or back) during the opening,
 // a step change or the closing is ignored, so the step index never leaves the steps and Result
@@ -10,28 +12,23 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/setting_wizard_interface.h"
+#include "app/ui/panels/fade_group.h"
+#include "app/ui/panels/pressable.h"
+#include "app/ui/panels/view_dispatcher.h"
+#include "app/ui/panels/view_parts.h"
+#include "app/ui/settings/setting_panel_base.h"
 #include "engine/core/routine.h"
 
 namespace UI {
 
-class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
-                          public Interface::ISettingWizard {
+class SettingWizardBase : public ViewDispatcher<UI::EventType, Interface::ISettingWizard> {
   public:
     static constexpr float OPEN_TIME = 0.5f;
     static constexpr float PRESS_PAUSE = 0.25f;
     static constexpr float STEP_FADE_TIME = 0.25f;
     static constexpr float BACK_FADE_TIME = 0.25f;
     static constexpr float CLOSE_TIME = 0.5f;
-
-    void AddEventListener(UI::EventType t, EventHandler h) override {
-        EventDispatcher::AddEventListener(t, std::move(h));
-    }
-    void RemoveEventListener(UI::EventType t, const EventHandler& h) override {
-        EventDispatcher::RemoveEventListener(t, h);
-    }
-    engine::GameObject& gameObject() const override { return Component::gameObject(); }
 
     // The place of the step on show among the steps asked (the step's own index when every
     // step is asked).
@@ -52,23 +49,17 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
     void OnEnable() override;
 
     // --- what differs between the variants ---
+    // Where the view shows itself (the canvas, or the gaze cursor on).
     virtual void Place() {}
     virtual int StepCount() const = 0;
-    // The step's choice panel as a dispatcher (null if missing).
-    virtual EventDispatcher<UI::EventType>* StepPanel(int i) const = 0;
-    virtual void StepButtons(int i, bool on) = 0;
-    virtual void StepShow(int i) = 0;  // OnShow
-    virtual void StepHide(int i) = 0;  // OnHide
-    virtual void StepActive(int i, bool active) = 0;
-    virtual void StepAlpha(int i, float a) = 0;
-    virtual void StepFadeOut(int i, float time, std::function<void()> done) = 0;
-    virtual void StepFadeIn(int i, float time, std::function<void()> done) = 0;
+    // Step i's choice panel (null if missing); its object carries the step's fade group.
+    virtual SettingPanelBase* Step(int i) const = 0;
+    // The back button.
+    virtual IPressable& back() = 0;
+    // The decoration takes the wizard's alpha: 2D graphics or 3D renderers.
     virtual void ApplyChildAlpha(float a) = 0;
-    // Back button: hidden and off at start; subscribe its press to BackPress.
-    virtual void BackSetUp() = 0;
-    virtual void BackSwitch(bool on) = 0;
-    virtual void BackFadeIn(float time, std::function<void()> done) = 0;
-    virtual void BackFadeOut(float time) = 0;
+    // The parts the variant needs besides the steps and the back button.
+    virtual void NeedParts(ViewParts& /*parts*/) const {}
 
   private:
     engine::Routine FadeAnimate(bool goNext);
@@ -80,6 +71,13 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
     void EnterStep(bool goNext);
     void LogShown() const;
     void Tween01(float from, float to, float time, std::function<void()> done);
+    IFadeGroup* StepFade(int i) const;
+    void StepButtons(int i, bool on);
+    void StepAlpha(int i, float a);
+    void StepActive(int i, bool active);
+    void StepShow(int i);
+    void StepHide(int i);
+    void CheckParts();
 
     int _current = 0;
     std::vector<int> _asked;
@@ -88,6 +86,25 @@ class SettingWizardBase : public Services::EventDispatcher<UI::EventType>,
     bool _closing = false;
     bool _backShown = false;
     bool _enabledOnce = false;
+};
+
+// The parts of a variant: decoration, back button and steps, of the variant's own kinds.
+// Pressable is TouchPressable or GazePressable; Choice the matching choice panel.
+template <class Pressable, class Choice>
+class SettingWizardOf : public SettingWizardBase {
+  public:
+    // --- set when the template is built ---
+    std::vector<engine::Ref<engine::GameObject>> children;  // decoration
+    engine::Ref<typename Pressable::Button> btnBack;
+    std::vector<engine::Ref<Choice>> panels;  // the steps; each object carries a fade group
+
+  protected:
+    int StepCount() const override { return static_cast<int>(panels.size()); }
+    SettingPanelBase* Step(int i) const override { return panels[static_cast<size_t>(i)].get(); }
+    IPressable& back() override { return _back; }
+
+  private:
+    Pressable _back{btnBack};
 };
 
 }  // namespace UI

@@ -1,45 +1,19 @@
 #pragma once
-// The VR-mode first-run wizard: 3D steps with gaze buttons, standing where its template puts it.
-// The back button is a gaze button whose collider is off whenever it must not be pressed (on
-// step 0, during a change and while the wizard closes).
-#include <vector>
-
-#include "app/camera/gaze_buttons/vr_button.h"
-#include "app/ui/panels/vr_panel.h"
+// The VR-mode first-run wizard: 3D steps (each object carries a VRPanel) with gaze buttons,
+// standing where its template puts it; the decoration's material colour takes the wizard's
+// alpha. The back button is a gaze button whose collider is off whenever it must not be pressed
+// (on step 0, during a change and while the wizard closes).
+#include "app/ui/panels/pressable.h"
 #include "app/ui/settings/vr_setting_panel.h"
 #include "app/ui/wizard/setting_wizard_base.h"
 
 namespace UI {
 
-class VRSettingWizard : public SettingWizardBase {
-  public:
-    // --- set when the template is built ---
-    std::vector<engine::Ref<engine::GameObject>> children;  // decoration; material colour alpha
-    engine::Ref<VRButton> btnBack;
-    std::vector<engine::Ref<VRSettingPanel>> panels;  // the steps; each object carries a VRPanel
-
-    void BackPressed(const VRButton::Event& e);
-
+class VRSettingWizard : public SettingWizardOf<GazePressable, VRSettingPanel> {
   protected:
     // Shows the gaze cursor: the wizard is answered by gaze.
     void Place() override;
-    int StepCount() const override { return static_cast<int>(panels.size()); }
-    EventDispatcher<UI::EventType>* StepPanel(int i) const override;
-    void StepButtons(int i, bool on) override;
-    void StepShow(int i) override;
-    void StepHide(int i) override;
-    void StepActive(int i, bool active) override;
-    void StepAlpha(int i, float a) override;
-    void StepFadeOut(int i, float time, std::function<void()> done) override;
-    void StepFadeIn(int i, float time, std::function<void()> done) override;
     void ApplyChildAlpha(float a) override;
-    void BackSetUp() override;
-    void BackSwitch(bool on) override;
-    void BackFadeIn(float time, std::function<void()> done) override;
-    void BackFadeOut(float time) override;
-
-  private:
-    VRPanel* StepBase(int i) const;
 };
 
 }  // namespace UI
