@@ -50,7 +50,7 @@ bool IsPlainWebAddress(const std::string& url) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scfuzz::QuietLog();
     Setup();
-    const std::string path = g_assets + "/" + platform::StorePage::SETTINGS_FILE;
+    const std::string path = g_assets + "/" + platform::StorePage::kSettingsFile;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

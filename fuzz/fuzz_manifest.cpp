@@ -1,7 +1,7 @@
 // manifest.json at the top of an unpacked branching movie (comes from a downloaded archive).
 #include <cmath>
 
-#include "app/content/records/custom_movie_manifest.h"
+#include "app/records/custom_movie_manifest.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // movie_files.json: the store of movies kept on the device, rewritten after every download.
-#include "app/content/records/movie_file_list.h"
+#include "app/records/movie_file_list.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

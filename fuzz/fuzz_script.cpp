@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const FILE_NAME = "fuzz.txt";
+const char* const kFileName = "fuzz.txt";
 
 // A word as the script would spell it: bare when that reads back the same, else quoted. Inside
 // quotes only \" and \\ are escapes and every other byte stands for itself, so quoting any word
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view line = text.substr(pos, end - pos);
         auto words = SplitScriptLine(line);
         // Alone, the line reaches its command's factory even when an earlier line is bad.
-        auto alone = ParseScript(line, FILE_NAME);
+        auto alone = ParseScript(line, kFileName);
         FUZZ_CHECK(words.ok() || !alone.ok(), "a line that does not split does not parse");
         FUZZ_CHECK(!alone.ok() || alone->steps.size() == (words->empty() ? 0u : 1u),
                    "a line parses as one step, or none when it has no words");
@@ -93,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos = end + 1;
     }
 
-    auto script = ParseScript(text, FILE_NAME);
+    auto script = ParseScript(text, kFileName);
     CheckRegistry();
     const size_t lines = LineCount(text);
     if (!script) {
         const std::string& error = script.error();
-        const std::string prefix = std::string(FILE_NAME) + ":";
+        const std::string prefix = std::string(kFileName) + ":";
         FUZZ_CHECK(error.compare(0, prefix.size(), prefix) == 0, "a refusal names the file");
         const long line = std::strtol(error.c_str() + prefix.size(), nullptr, 10);
         FUZZ_CHECK(line >= 1 && static_cast<size_t>(line) <= std::max<size_t>(lines, 1),
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(step.command != nullptr, "every step has a command");
         FUZZ_CHECK(step.line > last, "steps come in line order");
         FUZZ_CHECK(static_cast<size_t>(step.line) <= lines, "a step names a line of the script");
-        FUZZ_CHECK(step.file == FILE_NAME, "a step names its file");
+        FUZZ_CHECK(step.file == kFileName, "a step names its file");
         FUZZ_CHECK(step.text.find('\n') == std::string::npos, "a step's text is one line");
         last = step.line;
     }
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The script written out again in its canonical spelling reads back as the same steps.
     std::string canonical;
     for (const auto& words : lineWords) canonical += Joined(words, false) + "\n";
-    auto again = ParseScript(canonical, FILE_NAME);
+    auto again = ParseScript(canonical, kFileName);
     FUZZ_CHECK(again.ok(), "a re-spelled script parses");
     FUZZ_CHECK(again->steps.size() == script->steps.size(),
                "a re-spelled script has the same steps");

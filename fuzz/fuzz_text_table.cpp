@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scfuzz::QuietLog();
     const std::string_view text = scfuzz::Text(data, size);
     Services::LangManager manager(text);
-    FUZZ_CHECK(Services::LangManager::origin() == &manager, "the first table becomes Origin");
+    FUZZ_CHECK(Services::LangManager::Origin() == &manager, "the first table becomes Origin");
 
     auto table = engine::json::ReadRecord<Models::Data>(text);
     FUZZ_CHECK(manager.initialized() == table.ok(),
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     scfuzz::CheckRoundTrip(table.value());
 
-    const bool hasEnglish = manager.HasLanguage(Services::LangManager::DEFAULT_LANGUAGE);
-    FUZZ_CHECK(manager.lang() == Services::LangManager::DEFAULT_LANGUAGE,
+    const bool hasEnglish = manager.HasLanguage(Services::LangManager::kDefaultLanguage);
+    FUZZ_CHECK(manager.lang() == Services::LangManager::kDefaultLanguage,
                "English is asked for first");
 
     // The first occurrence of an id in a language is the one kept; probe a bounded number.
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             FUZZ_CHECK(!manager.GetText(t.lang, block.id, -1),
                        "no text before the start of a block");
-            if (hasEnglish && t.lang == Services::LangManager::DEFAULT_LANGUAGE) {
+            if (hasEnglish && t.lang == Services::LangManager::kDefaultLanguage) {
                 const auto* current = manager.GetBlock(block.id);
                 FUZZ_CHECK(current && *current == t.text, "the current language serves the block");
             }

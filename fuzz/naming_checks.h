@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "fuzz_check.h"
 
 namespace scfuzz {

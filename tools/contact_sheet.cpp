@@ -15,12 +15,12 @@
 namespace demo {
 namespace {
 
-constexpr int MARGIN = 16;
-constexpr int CAPTION_HEIGHT = 34;  // the band above each picture
-constexpr int TEXT_HEIGHT = 24;
-constexpr Rgb BACKGROUND{28, 30, 36};
-constexpr Rgb CAPTION_COLOUR{236, 238, 242};
-constexpr Rgb FRAME{70, 74, 84};
+constexpr int kMargin = 16;
+constexpr int kCaptionHeight = 34;  // the band above each picture
+constexpr int kTextHeight = 24;
+constexpr Rgb kBackground{28, 30, 36};
+constexpr Rgb kCaptionColour{236, 238, 242};
+constexpr Rgb kFrame{70, 74, 84};
 
 struct Picture {
     int width = 0, height = 0;
@@ -92,22 +92,22 @@ bool MakeContactSheet(const ContactSheetOptions& options, Image& sheet, std::str
             std::max(cellPictureHeight, cellWidth * pictures[i].height / pictures[i].width);
     }
     const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
-    const int cellHeight = CAPTION_HEIGHT + cellPictureHeight;
-    sheet = Image(MARGIN + columns * (cellWidth + MARGIN), MARGIN + rows * (cellHeight + MARGIN),
-                  BACKGROUND);
+    const int cellHeight = kCaptionHeight + cellPictureHeight;
+    sheet = Image(kMargin + columns * (cellWidth + kMargin),
+                  kMargin + rows * (cellHeight + kMargin), kBackground);
 
     TextRenderer text(FindFontFiles());
     for (size_t i = 0; i < pictures.size(); ++i) {
         const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-        const int x = MARGIN + column * (cellWidth + MARGIN);
-        const int y = MARGIN + row * (cellHeight + MARGIN);
+        const int x = kMargin + column * (cellWidth + kMargin);
+        const int y = kMargin + row * (cellHeight + kMargin);
         const Picture& p = pictures[i];
         const int height = std::max(1, cellWidth * p.height / p.width);
-        sheet.FillRect(x - 1, y + CAPTION_HEIGHT - 1, cellWidth + 2, height + 2, FRAME);
-        DrawScaled(sheet, p, x, y + CAPTION_HEIGHT, cellWidth, height);
+        sheet.FillRect(x - 1, y + kCaptionHeight - 1, cellWidth + 2, height + 2, kFrame);
+        DrawScaled(sheet, p, x, y + kCaptionHeight, cellWidth, height);
         const AlphaMask caption = text.Render(
-            ContactSheetCaption(static_cast<int>(i) + 1, options.pictures[i]), TEXT_HEIGHT);
-        DrawMask(sheet, caption, x + 2, y + (CAPTION_HEIGHT - caption.height) / 2, CAPTION_COLOUR);
+            ContactSheetCaption(static_cast<int>(i) + 1, options.pictures[i]), kTextHeight);
+        DrawMask(sheet, caption, x + 2, y + (kCaptionHeight - caption.height) / 2, kCaptionColour);
     }
     return true;
 }

@@ -32,13 +32,13 @@ extern "C" {
 
 namespace {
 
-const char* VS = R"(#version 330 core
+const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 out vec2 vUV;
 void main() { vUV = vec2(aPos.x * 0.5 + 0.5, 0.5 - aPos.y * 0.5); gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
 // The video look's conversion (BT.709, limited range), nothing else.
-const char* FS = R"(#version 330 core
+const char* kFs = R"(#version 330 core
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uY, uU, uV;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     window.DrawableSize(width, height);
 
-    GLuint program = Program(VS, FS);
+    GLuint program = Program(kVs, kFs);
     glUseProgram(program);
     const char* names[3] = {"uY", "uU", "uV"};
     GLuint planes[3];

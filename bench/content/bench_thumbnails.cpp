@@ -78,7 +78,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t NOW = 1797766322;
+constexpr int64_t kNow = 1797766322;
 
 fs::path BenchDir() {
     static const fs::path dir = [] {
@@ -126,7 +126,7 @@ fs::path MakeContent(int entries) {
             buf, sizeof buf,
             "%s{\"date\": %lld, \"title\": \"Movie %05d\", \"thumb\": \"thumbs/t%05d.png\", "
             "\"movie\": \"movies/m%05d.mp4\", \"category_id\": %d}",
-            i ? ",\n" : "", static_cast<long long>(NOW - int64_t{i} * 86400), i, i, i, 1 + i % 2);
+            i ? ",\n" : "", static_cast<long long>(kNow - int64_t{i} * 86400), i, i, i, 1 + i % 2);
         out += buf;
         char name[32];
         std::snprintf(name, sizeof name, "t%05d.png", i);
@@ -180,7 +180,7 @@ UI::VRMovieList* MakeList() {
     Services::RegisterAppTemplates();
     engine::GameObject* obj = Services::InstantiateTemplate("VRMovieList");
     auto* list = obj ? obj->GetComponent<UI::VRMovieList>() : nullptr;
-    if (list) list->clock = [] { return NOW; };
+    if (list) list->clock = [] { return kNow; };
     return list;
 }
 

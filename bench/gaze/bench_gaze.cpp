@@ -9,8 +9,8 @@
 
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "app/templates/camera_rig_template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

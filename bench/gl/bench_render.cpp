@@ -46,15 +46,15 @@ using namespace engine;
 
 namespace {
 
-constexpr int WIDTH = 1280;
-constexpr int HEIGHT = 720;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 sdl::GlWindow* Window() {
     static sdl::GlWindow* w = [] {
         auto* win = new sdl::GlWindow();
         sdl::WindowOptions o;
-        o.width = WIDTH;
-        o.height = HEIGHT;
+        o.width = kWidth;
+        o.height = kHeight;
         o.vsync = false;
         o.resizable = false;
         std::string error;
@@ -80,9 +80,9 @@ void BuildScene(World& world, bool full) {
     Services::RegisterShaders();  // the application's looks, as at start-up
     world.CreateObject("Camera")->AddComponent<Camera>();
     if (!full) return;
-    auto unlit = Material::Create(Services::ShaderNames::UNLIT);
+    auto unlit = Material::Create(Services::ShaderNames::kUnlit);
     unlit->setColor(Color::red);
-    auto lit = Material::Create(BuiltinShaders::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::kStandard);
     lit->setColor(Color::green);
     Cube(world, {-2.5f, 0, 6}, unlit);
     Cube(world, {2.5f, 0, 6}, lit);
@@ -92,7 +92,7 @@ void BuildScene(World& world, bool full) {
     auto* sr = s->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create(Texture2D::Create(8, 8, Color::white), {}, {0.5f, 0.5f}, 8);
     sr->color = Color(1, 1, 1, 0.5f);
-    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::kThumbnail);
     thumb->setMainTexture(Texture2D::Create(64, 64, Color::magenta));
     thumb->SetColor("_FrameColor", Color::yellow);
     GameObject* t = world.CreateObject("Thumb");
@@ -124,7 +124,7 @@ enum class Content { Empty, Scene, IdleRig, IdleRigFaintFilter, MovieList, Stage
 void BuildMovieSphere(World& world, float projection) {
     Services::RegisterShaders();
     world.CreateObject("Camera")->AddComponent<Camera>();
-    auto video = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto video = Material::Create(Services::ShaderNames::kVideoSphere);
     video->renderQueue = Material::kQueueBackground;
     const int shapes[7][2] = {{3840, 1920}, {1920, 1920}, {2134, 2134}, {4694, 2347},
                               {3666, 2444}, {7332, 1222}, {2880, 1920}};
@@ -199,8 +199,8 @@ void BuildStage(World& world) {
     StageArt::InstallStageManager();
     GameObject* rig = CameraSet::BuildCameraRig(world, CameraSet::RigKind::Smartphone);
     if (auto* camera = rig->GetComponent<CameraSet::ICamera>())
-        camera->setPosition(StageArt::CAMERA_POS);
-    Services::InstantiateTemplate(Motif::StageManager::STAGE_TEMPLATE);
+        camera->setPosition(StageArt::kCameraPos);
+    Services::InstantiateTemplate(Motif::StageManager::kStageTemplate);
 }
 
 void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeScale = 1,
@@ -231,12 +231,12 @@ void RunFrames(benchmark::State& state, Content content, bool stereo, float eyeS
     out.eyeTextureScale = eyeScale;
     for (int i = 0; i < 10; ++i) {  // warm-up: uploads, glyphs
         world.Step();
-        renderer.Render(world, WIDTH, HEIGHT, out);
+        renderer.Render(world, kWidth, kHeight, out);
     }
     glFinish();
     for (auto _ : state) {
         world.Step();
-        renderer.Render(world, WIDTH, HEIGHT, out);
+        renderer.Render(world, kWidth, kHeight, out);
         glFinish();
     }
     state.counters["draw_calls"] = renderer.stats().drawCalls;

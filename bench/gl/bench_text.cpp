@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const PAGES[] = {
+const char* const kPages[] = {
     "The movies may show driving scenes filmed by professionals under controlled conditions. Do "
     "not attempt to copy them on public roads. Always obey the traffic laws and drive safely.",
     "视频中可能包含由专业人员在管控条件下拍摄的驾驶画面，请勿在公共道路上模仿。请务必遵守交通法规，"
@@ -35,7 +35,7 @@ const char* const PAGES[] = {
     "‍👦 from 🇯🇵 to 🇫🇷 👍🏽 "
     "❤️ and popcorn 🍿 for the movies 🎬.",
 };
-const char* const NAMES[] = {"latin", "chinese", "hebrew", "arabic", "emoji"};
+const char* const kNames[] = {"latin", "chinese", "hebrew", "arabic", "emoji"};
 
 engine::gl::FontAtlas& Fonts() {
     static engine::gl::FontAtlas fonts;
@@ -54,7 +54,7 @@ void BM_WrapPage(benchmark::State& state) {
         state.SkipWithError("no fonts");
         return;
     }
-    const std::string page = PAGES[state.range(0)];
+    const std::string page = kPages[state.range(0)];
     engine::gl::TextLayout layout;
     fonts.Layout(page, 0.063f, 1.2f, engine::gl::HAlign::Left, 1.16f, layout);
     const uint64_t before = scbench::AllocationCount();
@@ -65,7 +65,7 @@ void BM_WrapPage(benchmark::State& state) {
     state.counters["allocations/layout"] =
         static_cast<double>(scbench::AllocationCount() - before) /
         static_cast<double>(state.iterations());
-    state.SetLabel(NAMES[state.range(0)]);
+    state.SetLabel(kNames[state.range(0)]);
 }
 
 // One page shaped afresh: cut into clusters, ordered, given fonts and shaped (what a text costs
@@ -76,14 +76,14 @@ void BM_ShapePage(benchmark::State& state) {
         state.SkipWithError("no fonts");
         return;
     }
-    const std::string page = PAGES[state.range(0)];
+    const std::string page = kPages[state.range(0)];
     engine::gl::TextShaper shaper;
     engine::gl::ShapedParagraph shaped;
     for (auto _ : state) {
         shaper.Shape(page, fonts.faces(), shaped);
         benchmark::DoNotOptimize(shaped.glyphs.data());
     }
-    state.SetLabel(NAMES[state.range(0)]);
+    state.SetLabel(kNames[state.range(0)]);
 }
 
 // Twenty wrapped text meshes whose text stays: the per-frame look-up of their kept layouts.
@@ -96,7 +96,7 @@ void BM_StillTextFrame(benchmark::State& state) {
     std::vector<std::unique_ptr<engine::TextMesh>> texts;
     for (int i = 0; i < 20; ++i) {
         auto t = std::make_unique<engine::TextMesh>();
-        t->text = PAGES[i % 2];
+        t->text = kPages[i % 2];
         t->wrapWidth = 1.16f;
         texts.push_back(std::move(t));
     }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int ENTRIES = 32;
+constexpr int kEntries = 32;
 
 // Writes the entry data as files first, so libzip streams them instead of holding them in memory.
 bool MakeArchive(const fs::path& dir, const std::string& zipPath, uint64_t bytes, bool deflate) {
@@ -28,13 +28,13 @@ bool MakeArchive(const fs::path& dir, const std::string& zipPath, uint64_t bytes
     int err = 0;
     zip_t* za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) return false;
-    for (int i = 0; i < ENTRIES; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         std::string name = "s";
         name += std::to_string(i);
         name += ".mp4";
         const std::string file = (src / name).string();
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const uint64_t size = bytes / ENTRIES;
+        const uint64_t size = bytes / kEntries;
         for (uint64_t done = 0; done < size;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(buf.size(), size - done));
             scbench::FillCompressible(buf.data(), n, seed);

@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int FPS = 60;
+constexpr int kFps = 60;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -65,8 +65,8 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 void BM_Playback(benchmark::State& state) {
-    const int WIDTH = static_cast<int>(state.range(0));
-    const int HEIGHT = static_cast<int>(state.range(1));
+    const int kWidth = static_cast<int>(state.range(0));
+    const int kHeight = static_cast<int>(state.range(1));
     const int seconds = bench::EnvInt("SPHERECAST_BENCH_SECONDS", 60);
     const std::string movie = bench::UhdMovie(seconds);
     if (movie.empty()) {
@@ -75,8 +75,8 @@ void BM_Playback(benchmark::State& state) {
     }
     sdl::GlWindow window;
     sdl::WindowOptions o;
-    o.width = WIDTH;
-    o.height = HEIGHT;
+    o.width = kWidth;
+    o.height = kHeight;
     o.vsync = false;
     o.resizable = false;
     std::string error;
@@ -102,13 +102,13 @@ void BM_Playback(benchmark::State& state) {
     const std::string loadBefore = bench::LoadAverage();
 
     for (auto _ : state) {
-        World world(ClockConfig{false, FPS});
+        World world(ClockConfig{false, kFps});
         Services::RegisterShaders();
         world.CreateObject("Camera")->AddComponent<Camera>();
         GameObject* screen = world.CreateObject("Screen");
         auto* sphere = screen->AddComponent<MeshRenderer>();
         sphere->mesh = Mesh::Sphere(20, 128, 64, true);
-        auto video = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+        auto video = Material::Create(Services::ShaderNames::kVideoSphere);
         video->renderQueue = Material::kQueueBackground;
         video->setColor(Color(1, 1, 1, 1));
         video->SetFloat("_Mask", 1);
@@ -164,7 +164,7 @@ void BM_Playback(benchmark::State& state) {
                 }
             }
             const auto renderStart = Clock::now();
-            renderer.Render(world, WIDTH, HEIGHT, RenderOutput{});
+            renderer.Render(world, kWidth, kHeight, RenderOutput{});
             glFinish();
             const auto swapStart = Clock::now();
             window.Swap();
@@ -180,7 +180,7 @@ void BM_Playback(benchmark::State& state) {
                 }
             }
             frameMs.push_back(Ms(Clock::now() - frameStart));
-            const double left = 1000.0 / FPS - frameMs.back();
+            const double left = 1000.0 / kFps - frameMs.back();
             if (left > 1)
                 std::this_thread::sleep_for(
                     std::chrono::microseconds(static_cast<int64_t>(left * 1000)));

@@ -92,7 +92,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
-        return status == 0 ? 0 : EXIT_USAGE;
+        return status == 0 ? 0 : kExitUsage;
     }
     // The folders are made absolute once, here: the application joins stored relative names to
     // them, and the movie player reads a relative path as one inside the packed assets.
@@ -107,7 +107,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& options) {
         (!options.layout.empty() || !options.projection.empty() || view != "mono" ||
          !options.subtitles.empty())) {
         std::cerr << "spherecast: --layout, --projection, --view and --sub go with --play\n";
-        return EXIT_USAGE;
+        return kExitUsage;
     }
     return -1;
 }

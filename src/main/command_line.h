@@ -31,10 +31,10 @@ struct CommandLine {
 };
 
 // Exit status for bad command-line usage.
-constexpr int EXIT_USAGE = 2;
+constexpr int kExitUsage = 2;
 
 // Fills options from argv. Returns -1 to go on, or the status to exit with at once (0 after
-// --help or --version, EXIT_USAGE for bad usage, with the message already printed).
+// --help or --version, kExitUsage for bad usage, with the message already printed).
 int ParseCommandLine(int argc, char** argv, CommandLine& options);
 
 // The packed assets: the "assets" folder beside the executable when there is one (an installed

@@ -45,7 +45,7 @@ int RunFrames(engine::World& world, Frontend& frontend, ScriptRunner* runner,
                 }
                 if (runner && runner->Advance() == ScriptRunner::State::Failed) {
                     engine::Log::Error(engine::Fmt("script failed: {0}", runner->failure()));
-                    status = EXIT_SCRIPT_FAILED;
+                    status = kExitScriptFailed;
                     break;
                 }
                 if (world.quitRequested()) break;
@@ -61,7 +61,7 @@ int RunFrames(engine::World& world, Frontend& frontend, ScriptRunner* runner,
     if (!firstFrameShown) engine::WebRequest::ReleaseNetworkStart();
     if (failure) {
         engine::Log::Error(engine::Fmt("the frame loop failed: {0}; quitting", *failure));
-        status = EXIT_SCRIPT_FAILED;
+        status = kExitScriptFailed;
     }
     world.RunQuitHooks();
     engine::Log::Info("quit");

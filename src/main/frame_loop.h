@@ -9,10 +9,10 @@
 #include "main/frontend.h"
 #include "main/script_runner.h"
 
-constexpr int EXIT_SCRIPT_FAILED = 1;
+constexpr int kExitScriptFailed = 1;
 
 // build creates the application before the first frame. Returns the exit status: 0, or
-// EXIT_SCRIPT_FAILED when the script failed. Every call into application code is guarded inside
+// kExitScriptFailed when the script failed. Every call into application code is guarded inside
 // the frame; anything still thrown out of a frame (the front end's own code, the engine's) is the
 // last resort: logged, the run ends the same clean way, quit hooks included, with status 1.
 int RunFrameLoop(engine::World& world, Frontend& frontend, ScriptRunner* runner,

@@ -5,7 +5,7 @@
 
 void FrameTimes::Add(double seconds) {
     const double ms = std::max(0.0, seconds * 1000.0);
-    const int bin = std::min(BINS - 1, static_cast<int>(ms / BIN_MS));
+    const int bin = std::min(kBins - 1, static_cast<int>(ms / kBinMs));
     ++_bins[static_cast<size_t>(bin)];
     ++_frames;
     if (ms > 33.0) ++_over33;
@@ -14,10 +14,10 @@ void FrameTimes::Add(double seconds) {
 
 double FrameTimes::RankMs(int64_t rank) const {
     int64_t seen = 0;
-    for (int i = 0; i < BINS; ++i) {
+    for (int i = 0; i < kBins; ++i) {
         seen += _bins[static_cast<size_t>(i)];
         // The last bin holds every longer frame: all it can say is the worst.
-        if (seen >= rank) return i == BINS - 1 ? _worstMs : std::min(_worstMs, (i + 1) * BIN_MS);
+        if (seen >= rank) return i == kBins - 1 ? _worstMs : std::min(_worstMs, (i + 1) * kBinMs);
     }
     return _worstMs;
 }

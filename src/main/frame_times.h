@@ -15,8 +15,8 @@ struct FrameTimeSummary {
 
 class FrameTimes {
   public:
-    static constexpr double BIN_MS = 0.1;
-    static constexpr int BINS = 2500;  // 0 to 250 ms; longer frames go into the last bin
+    static constexpr double kBinMs = 0.1;
+    static constexpr int kBins = 2500;  // 0 to 250 ms; longer frames go into the last bin
 
     void Add(double seconds);
     // The figures of the frames added since the last Take (or the start), and starts over.
@@ -28,7 +28,7 @@ class FrameTimes {
     // Frames past the last bin are known only by the worst.
     double RankMs(int64_t rank) const;
 
-    std::array<uint32_t, BINS> _bins{};
+    std::array<uint32_t, kBins> _bins{};
     int64_t _frames = 0;
     int64_t _over33 = 0;
     double _worstMs = 0;

@@ -53,8 +53,8 @@ struct FrontendOptions {
 
 // The clocks of the two kinds: a window runs on the wall clock, a headless run on a fixed 1/60 s
 // step (so scripted runs come out the same every time).
-inline constexpr engine::ClockConfig WINDOW_CLOCK{false, 60};
-inline constexpr engine::ClockConfig HEADLESS_CLOCK{true, 60};
+inline constexpr engine::ClockConfig kWindowClock{false, 60};
+inline constexpr engine::ClockConfig kHeadlessClock{true, 60};
 
 class Frontend {
   public:

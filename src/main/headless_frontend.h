@@ -18,7 +18,7 @@ class HeadlessFrontend : public Frontend {
   public:
     const char* name() const override { return "headless"; }
     bool headless() const override { return true; }
-    engine::ClockConfig clock() const override { return HEADLESS_CLOCK; }
+    engine::ClockConfig clock() const override { return kHeadlessClock; }
     bool Frame(engine::World& world) override {
         using Clock = std::chrono::steady_clock;
         if (WorkPending()) {

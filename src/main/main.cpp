@@ -111,7 +111,7 @@ int Run(const CommandLine& options, std::optional<Script> script) {
     int status = 0;
     std::unique_ptr<Frontend> frontend;  // outlives the world, as the renderer's caches must
     {
-        engine::World world(windowExpected ? WINDOW_CLOCK : HEADLESS_CLOCK);
+        engine::World world(windowExpected ? kWindowClock : kHeadlessClock);
         ScriptContext context(world, app);
         std::optional<ScriptRunner> runner;
         if (script) runner.emplace(std::move(*script), context);
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
 
     if (!options.logFile.empty() && !engine::Log::OpenFile(options.logFile)) {
         std::fprintf(stderr, "spherecast: cannot open the log file %s\n", options.logFile.c_str());
-        return EXIT_USAGE;
+        return kExitUsage;
     }
 
     // The viewer checks its file before any window opens, and stays out of the catalogue's
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         }
         if (first == list.items.size()) {
             engine::Log::CloseFile();
-            return EXIT_SCRIPT_FAILED;
+            return kExitScriptFailed;
         }
         options.playlist.assign(list.items.begin() + static_cast<long>(first), list.items.end());
     }
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     std::string assets = options.assets.empty() ? DefaultAssetsPath() : options.assets;
     if (!viewer && (!MakeFolder(data, "data") || !MakeFolder(cache, "cache"))) {
         engine::Log::CloseFile();
-        return EXIT_SCRIPT_FAILED;
+        return kExitScriptFailed;
     }
     engine::Application::SetFolders(data, cache, assets);
 
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
         if (!loaded) {
             engine::Log::Error(loaded.error());
             engine::Log::CloseFile();
-            return EXIT_SCRIPT_FAILED;
+            return kExitScriptFailed;
         }
         script.emplace(std::move(loaded.value()));
     }

@@ -9,8 +9,8 @@
 namespace {
 
 // Frame times are sums of 1/60 steps; a hair of slack keeps "wait 0.5" from costing a frame more.
-constexpr double TIME_SLACK = 1e-9;
-constexpr double DEFAULT_WAIT_LOG_TIMEOUT = 10.0;
+constexpr double kTimeSlack = 1e-9;
+constexpr double kDefaultWaitLogTimeout = 10.0;
 
 std::string SecondsText(double s) {
     return engine::Fmt("{0}", s);
@@ -21,7 +21,7 @@ class WaitCommand : public ScriptCommand {
     explicit WaitCommand(double seconds) : _seconds(seconds) {}
     void Begin(ScriptContext& context) override { _end = context.world().time() + _seconds; }
     bool Step(ScriptContext& context, std::string& /*failure*/) override {
-        return context.world().time() + TIME_SLACK >= _end;
+        return context.world().time() + kTimeSlack >= _end;
     }
 
   private:
@@ -77,7 +77,7 @@ std::unique_ptr<ScriptCommand> ParseWait(const ScriptArgs& args, std::string& er
 }
 
 std::unique_ptr<ScriptCommand> ParseWaitLog(const ScriptArgs& args, std::string& error) {
-    double timeout = DEFAULT_WAIT_LOG_TIMEOUT;
+    double timeout = kDefaultWaitLogTimeout;
     if (args.empty() || args.size() > 2 || args[0].empty() ||
         (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
         error = "usage: wait-log TEXT [TIMEOUT] (quote TEXT that has blanks)";

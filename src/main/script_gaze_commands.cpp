@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr double TIME_SLACK = 1e-9;
-constexpr double DEFAULT_SCENE_TIMEOUT = 10.0;
+constexpr double kTimeSlack = 1e-9;
+constexpr double kDefaultSceneTimeout = 10.0;
 
 bool ParseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
@@ -43,7 +43,7 @@ class LookCommand : public ScriptCommand {
     }
     bool Step(ScriptContext& context, std::string& /*failure*/) override {
         const double t = _seconds > 0 ? (context.world().time() - _start) / _seconds : 1.0;
-        if (t + TIME_SLACK >= 1.0) {
+        if (t + kTimeSlack >= 1.0) {
             platform::HeadPose::SetYawPitch(_yaw, _pitch);
             return true;
         }
@@ -188,7 +188,7 @@ std::unique_ptr<ScriptCommand> ParseTap(const ScriptArgs& args, std::string& err
 }
 
 std::unique_ptr<ScriptCommand> ParseWaitScene(const ScriptArgs& args, std::string& error) {
-    double timeout = DEFAULT_SCENE_TIMEOUT;
+    double timeout = kDefaultSceneTimeout;
     if (args.empty() || args.size() > 2 || args[0].empty() ||
         (args.size() == 2 && !ParseSeconds(args[1], timeout))) {
         error = "usage: wait-scene NAME [TIMEOUT]";

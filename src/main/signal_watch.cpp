@@ -23,20 +23,20 @@ extern "C" void OnQuitSignal(int sig) {
     errno = saved;
 }
 
-// Waits for the first signal, then gives the normal quit path QUIT_GRACE_SECONDS. A quit that
+// Waits for the first signal, then gives the normal quit path kQuitGraceSeconds. A quit that
 // hangs (a worker blocked in the file system, a join that never returns) must not keep the
 // process alive, so after that the process ends at once.
 void Watchdog() {
     char byte = 0;
     while (::read(g_wakeFds[0], &byte, 1) < 0 && errno == EINTR) {
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(QUIT_GRACE_SECONDS));
+    std::this_thread::sleep_for(std::chrono::duration<double>(kQuitGraceSeconds));
     const int sig = g_signal.load(std::memory_order_relaxed);
     char line[128];
     const int n = std::snprintf(line, sizeof line,
                                 "spherecast: the quit after signal %d did not finish within %g s; "
                                 "ending now\n",
-                                sig, QUIT_GRACE_SECONDS);
+                                sig, kQuitGraceSeconds);
     if (n > 0) (void)!::write(STDERR_FILENO, line, static_cast<size_t>(n));
     _exit(128 + sig);
 }

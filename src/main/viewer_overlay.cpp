@@ -27,7 +27,7 @@ constexpr const char* kHint =
     "previous   V subtitles   Esc quit";
 
 std::shared_ptr<engine::Material> Look(std::shared_ptr<engine::Texture2D> picture) {
-    auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
+    auto m = engine::Material::Create(Services::ShaderNames::kUnlit);
     m->renderQueue = engine::Material::kQueueTransparent;
     if (picture) m->setMainTexture(std::move(picture));
     m->SetFloat("_Alpha", 1);
@@ -65,10 +65,10 @@ engine::GameObject* Panel(engine::World& world, const char* name, engine::GameOb
                           Vec3 at, float width, float height) {
     const int w = 380, h = std::max(16, static_cast<int>(380 * height / width));
     const engine::Color fill =
-        engine::Color(::Look::PanelFill.r, ::Look::PanelFill.g, ::Look::PanelFill.b, 0.72f);
+        engine::Color(::Look::kPanelFill.r, ::Look::kPanelFill.g, ::Look::kPanelFill.b, 0.72f);
     return Plate(world, name, parent, at, width, height,
                  Art::RoundedRect(w, h, static_cast<float>(std::min(w, h)) * 0.25f, fill,
-                                  ::Look::PanelEdge, 1),
+                                  ::Look::kPanelEdge, 1),
                  0);
 }
 
@@ -84,23 +84,23 @@ ViewerOverlay* ViewerOverlay::Build(engine::World& world, engine::Transform* hea
         Panel(world, "TitlePanel", root, Vec3(0, 0.45f, kD + 0.03f), kBarWidth + 0.3f, 0.2f);
     overlay->_panel =
         Panel(world, "Panel", root, Vec3(0, kBarY - 0.05f, kD + 0.03f), kBarWidth + 1.1f, 0.6f);
-    overlay->_title = Line(world, "Title", root, Vec3(0, 0.45f, kD), ::Look::TitleDeg,
+    overlay->_title = Line(world, "Title", root, Vec3(0, 0.45f, kD), ::Look::kTitleDeg,
                            A::MiddleCenter, L::Center);
-    overlay->_note = Line(world, "Note", root, Vec3(0, kBarY + 0.14f, kD), ::Look::BodyDeg,
+    overlay->_note = Line(world, "Note", root, Vec3(0, kBarY + 0.14f, kD), ::Look::kBodyDeg,
                           A::MiddleCenter, L::Center);
-    overlay->_pause = Line(world, "Paused", root, Vec3(0, kBarY - 0.1f, kD), ::Look::BodyDeg,
+    overlay->_pause = Line(world, "Paused", root, Vec3(0, kBarY - 0.1f, kD), ::Look::kBodyDeg,
                            A::MiddleCenter, L::Center);
     overlay->_time = Line(world, "Time", root, Vec3(-kBarWidth * 0.5f, kBarY - 0.1f, kD),
-                          ::Look::BodyDeg, A::MiddleLeft, L::Left);
+                          ::Look::kBodyDeg, A::MiddleLeft, L::Left);
     overlay->_volume = Line(world, "Volume", root, Vec3(kBarWidth * 0.5f, kBarY - 0.1f, kD),
-                            ::Look::BodyDeg, A::MiddleRight, L::Right);
-    overlay->_hint = Line(world, "Hint", root, Vec3(0, kBarY - 0.22f, kD), ::Look::CaptionDeg,
+                            ::Look::kBodyDeg, A::MiddleRight, L::Right);
+    overlay->_hint = Line(world, "Hint", root, Vec3(0, kBarY - 0.22f, kD), ::Look::kCaptionDeg,
                           A::MiddleCenter, L::Center);
     overlay->_hint->text = kHint;
     // A long reason wraps inside the panel.
     overlay->_note->wrapWidth = kBarWidth + 0.9f;
     overlay->_track =
-        Bar(world, "Track", root, Vec3(0, kBarY, kD + 0.01f), kBarWidth, ::Look::Track, 1);
+        Bar(world, "Track", root, Vec3(0, kBarY, kD + 0.01f), kBarWidth, ::Look::kTrack, 1);
     // The pivot at the bar's left end: scaling it in x grows the fill to the right.
     engine::GameObject* pivot = Child(world, "Progress", root, Vec3(-kBarWidth * 0.5f, kBarY, kD));
     overlay->_fillBar =

@@ -37,7 +37,7 @@ ViewerSubtitles* ViewerSubtitles::Build(engine::World& world) {
     engine::GameObject* panel = world.CreateObject("SubtitlePanel", &root->transform());
     panel->transform().setLocalPosition(engine::Vec3(0, kPanelY, kDistance));
     self->_texture = engine::Texture2D::Create(subs::kFrameWidth, subs::kFrameHeight);
-    auto material = engine::Material::Create(Services::ShaderNames::UNLIT);
+    auto material = engine::Material::Create(Services::ShaderNames::kUnlit);
     material->renderQueue = engine::Material::kQueueTransparent;
     material->setMainTexture(self->_texture);
     material->SetFloat("_Alpha", 1);
@@ -92,7 +92,7 @@ void ViewerSubtitles::TakeLoaded() {
     if (_loading->thread.joinable()) _loading->thread.join();
     _renderer = std::move(_loading->renderer);
     _loading.reset();
-    const engine::Color fill = ::Look::PanelFill;
+    const engine::Color fill = ::Look::kPanelFill;
     _renderer->backing = {static_cast<uint8_t>(fill.r * 255), static_cast<uint8_t>(fill.g * 255),
                           static_cast<uint8_t>(fill.b * 255), 204};
     const size_t n = _renderer->trackCount();

@@ -28,15 +28,15 @@
 namespace {
 
 // The same angle for a pixel across as up and down, whatever the zoom.
-constexpr float MOUSE_DEGREES_PER_PIXEL = 0.15f;
+constexpr float kMouseDegreesPerPixel = 0.15f;
 // A left-button press that travels further than this is a drag that looks, not a click.
-constexpr float DRAG_PIXELS = 4.0f;
-constexpr float ZOOM_STEP_DEGREES = 5.0f;
-constexpr float MIN_FIELD_OF_VIEW = 30.0f;
-constexpr float MAX_FIELD_OF_VIEW = 110.0f;
-constexpr float KEY_DEGREES_PER_SECOND = 90.0f;
+constexpr float kDragPixels = 4.0f;
+constexpr float kZoomStepDegrees = 5.0f;
+constexpr float kMinFieldOfView = 30.0f;
+constexpr float kMaxFieldOfView = 110.0f;
+constexpr float kKeyDegreesPerSecond = 90.0f;
 // A stall (a debugger, a slow disk) must not turn into one giant step.
-constexpr double MAX_FRAME_SECONDS = 0.25;
+constexpr double kMaxFrameSeconds = 0.25;
 
 std::string F12Name() {
     std::time_t t = std::time(nullptr);
@@ -342,12 +342,12 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 if (left && !_leftDrag) {
                     _leftTravel += std::abs(static_cast<float>(e.motion.xrel)) +
                                    std::abs(static_cast<float>(e.motion.yrel));
-                    _leftDrag = _leftTravel > DRAG_PIXELS;
+                    _leftDrag = _leftTravel > kDragPixels;
                 }
                 if (_options.mouseLook || (e.motion.state & SDL_BUTTON_RMASK) ||
                     (left && _leftDrag)) {
-                    TurnHead(static_cast<float>(e.motion.xrel) * MOUSE_DEGREES_PER_PIXEL,
-                             static_cast<float>(e.motion.yrel) * MOUSE_DEGREES_PER_PIXEL);
+                    TurnHead(static_cast<float>(e.motion.xrel) * kMouseDegreesPerPixel,
+                             static_cast<float>(e.motion.yrel) * kMouseDegreesPerPixel);
                 }
                 if (left) platform::TouchPad::Move(px, py);
                 break;
@@ -358,8 +358,8 @@ void WindowFrontend::HandleEvents(engine::World& world, bool& quit) {
                 const float now = _fieldOfView.value_or(MainFieldOfView());
                 const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 _fieldOfView =
-                    std::clamp(now - dir * static_cast<float>(e.wheel.y) * ZOOM_STEP_DEGREES,
-                               MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
+                    std::clamp(now - dir * static_cast<float>(e.wheel.y) * kZoomStepDegrees,
+                               kMinFieldOfView, kMaxFieldOfView);
                 engine::Log::Info(engine::Fmt("window: field of view {0} degrees",
                                               static_cast<int>(std::lround(*_fieldOfView))));
                 break;
@@ -420,7 +420,7 @@ bool WindowFrontend::Frame(engine::World& world) {
     _lastCounter = frameStart;
     // The first frame's time is the start-up, not a frame.
     if (_firstFrameShown) _frameTimes.Add(dt);
-    dt = std::clamp(dt, 0.0, MAX_FRAME_SECONDS);
+    dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
 
     _frameCost.BeginFrame();
 
@@ -432,7 +432,7 @@ bool WindowFrontend::Frame(engine::World& world) {
 
     // Held arrows come from the key events (SDL releases held keys when focus goes), so
     // events pushed by tests turn the head the same way as real keys.
-    const float step = KEY_DEGREES_PER_SECOND * static_cast<float>(dt);
+    const float step = kKeyDegreesPerSecond * static_cast<float>(dt);
     TurnHead(static_cast<float>(_arrowRight - _arrowLeft) * step,
              static_cast<float>(_arrowDown - _arrowUp) * step);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);

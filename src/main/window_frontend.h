@@ -34,7 +34,7 @@ class WindowFrontend : public Frontend {
     ~WindowFrontend() override;
 
     const char* name() const override { return "window"; }
-    engine::ClockConfig clock() const override { return WINDOW_CLOCK; }
+    engine::ClockConfig clock() const override { return kWindowClock; }
     bool Frame(engine::World& world) override;
     void LeaveForExit() override;
 
@@ -114,7 +114,7 @@ class WindowFrontend : public Frontend {
     int64_t _framesPresented = 0;
     // Declared after the window: destroyed (and so finished) before SDL goes.
     engine::sdl::SdlAudioOpener _audioOpener;
-    // The left button: a press is a click until it travels DRAG_PIXELS, then a drag that looks.
+    // The left button: a press is a click until it travels kDragPixels, then a drag that looks.
     float _leftTravel = 0;
     bool _leftDrag = false;
     bool _pointerTaken = false;         // the viewer took the left press (scrubbing its bar)

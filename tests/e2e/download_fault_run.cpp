@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/content/records/movie_file_list.h"
+#include "app/records/movie_file_list.h"
 #include "engine/core/files.h"
 #include "platform/unzip/zipper.h"
 

@@ -20,7 +20,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-constexpr int RUNS = 16;
+constexpr int kRuns = 16;
 
 TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
     sctest::TempDir dir;
@@ -50,7 +50,7 @@ TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
             .ok());
 
     std::vector<std::unique_ptr<e2e::ChildProcess>> runs;
-    for (int i = 0; i < RUNS; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         const std::string run = dir / ("run" + std::to_string(i));
         ASSERT_TRUE(engine::files::CreateDirectories(run).ok());
         auto child = std::make_unique<e2e::ChildProcess>();
@@ -61,7 +61,7 @@ TEST(FreshStartTest, SixteenParallelFreshStartsReachTheStartScene) {
             run));
         runs.push_back(std::move(child));
     }
-    for (int i = 0; i < RUNS; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         SCOPED_TRACE(i);
         const std::string run = dir / ("run" + std::to_string(i));
         auto status = runs[static_cast<size_t>(i)]->Wait(120);

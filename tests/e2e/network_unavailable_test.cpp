@@ -45,19 +45,19 @@ struct WithoutLibcurl : e2e::MenuRun {
     }
 };
 
-const char* const TO_MENU =
+const char* const kToMenu =
     "wait-scene MovieMenu 60\nwait-log \"movie list shown\" 60\nwait 1\nlist-buttons\nquit\n";
 
 // With the server up and a catalogue cached by an earlier run: the cached list, as offline.
 TEST_F(WithoutLibcurl, TheMenuShowsTheCachedCatalogueAndTheLogSaysWhyOnce) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    auto first = RunHeadless(TO_MENU);
+    auto first = RunHeadless(kToMenu);
     ASSERT_EQ(first.status, 0) << first.err << Log();
     const size_t thumbnails = Count(Log(), "/Thumbnail yaw ");
     ASSERT_GT(thumbnails, 0u) << Log();
     EXPECT_THAT(Log(), Not(HasSubstr("network unavailable")));
 
-    auto run = RunWithoutLibcurl(TO_MENU);
+    auto run = RunWithoutLibcurl(kToMenu);
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_EQ(Count(log, "network unavailable: "), 1u) << log;
@@ -68,7 +68,7 @@ TEST_F(WithoutLibcurl, TheMenuShowsTheCachedCatalogueAndTheLogSaysWhyOnce) {
 // No cache: the network error message over the menu, as with the server down.
 TEST_F(WithoutLibcurl, WithoutACacheTheMenuShowsTheNetworkError) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    auto run = RunWithoutLibcurl(TO_MENU);
+    auto run = RunWithoutLibcurl(kToMenu);
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_EQ(Count(log, "network unavailable: "), 1u) << log;

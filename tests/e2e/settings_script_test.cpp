@@ -38,8 +38,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// touch-listed SUFFIX: touch-button on the PATH that the latest list-buttons listed for the button
-// whose PATH ends in SUFFIX, as someone reading the listing would type it.
+// touch-listed kSuffix: touch-button on the PATH that the latest list-buttons listed for the button
+// whose PATH ends in kSuffix, as someone reading the listing would type it.
 class TouchListed : public ScriptCommand {
   public:
     TouchListed(std::string suffix, const engine::LogCapture* log)

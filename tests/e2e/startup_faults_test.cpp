@@ -26,14 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const CONFIG =
+const char* const kConfig =
     R"({"version":1,"lang":1,"region":0,"lens":1,"notifyState":1,"notifUserID":"",)"
     R"("notifRegisterID":"","fcmTopics":[]})";
 // Into the menu, the list built, the buttons of that moment listed.
-const char* const TO_MENU =
+const char* const kToMenu =
     "wait-scene MovieMenu 60\nwait-log \"movie list shown\" 60\nwait 1\nlist-buttons\n";
-const char* const DIALOG_OK = "button AppMain/Canvas/Dialog/OK x ";
-const char* const THUMBNAIL = "/Thumbnail yaw ";
+const char* const kDialogOk = "button AppMain/Canvas/Dialog/OK x ";
+const char* const kThumbnail = "/Thumbnail yaw ";
 
 bool IsTemporary(const std::string& name) {
     return name.ends_with(".part") || name.ends_with(".tmp");
@@ -94,7 +94,7 @@ class StartupFaults : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(engine::files::CreateDirectories(data).ok());
-        ASSERT_TRUE(engine::files::WriteText(data + "/config.json", CONFIG).ok());
+        ASSERT_TRUE(engine::files::WriteText(data + "/config.json", kConfig).ok());
         // Nothing listens on port 1: the content server is down.
         ASSERT_TRUE(engine::files::WriteText(down, R"({"notif_register": "", "cms_host":)"
                                                    R"( "http://127.0.0.1:1/", "movie_list":)"
@@ -154,18 +154,18 @@ class StartupFaults : public ::testing::Test {
 sctest::TempDir* StartupFaults::content_ = nullptr;
 
 TEST_F(StartupFaults, ServerDownWithoutACachedCatalogueShowsTheNetworkErrorOverAnEmptyMenu) {
-    auto run = Run(down, std::string(TO_MENU) +
+    auto run = Run(down, std::string(kToMenu) +
                              "touch-button AppMain/Canvas/Dialog/OK\nwait 1\nlist-buttons\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     const size_t first = log.find("buttons listed:");
     ASSERT_NE(first, std::string::npos) << log;
     const std::string before = log.substr(0, first), after = log.substr(first);
-    EXPECT_THAT(before, HasSubstr(DIALOG_OK)) << "the network error message is up";
-    EXPECT_EQ(Count(before, THUMBNAIL), 0u) << "no catalogue, no thumbnails";
+    EXPECT_THAT(before, HasSubstr(kDialogOk)) << "the network error message is up";
+    EXPECT_EQ(Count(before, kThumbnail), 0u) << "no catalogue, no thumbnails";
     EXPECT_THAT(before, HasSubstr("button Stage/StageMenu/BtnSetting yaw "));
     // Answered, the message goes and the menu's own buttons stay.
-    EXPECT_THAT(after, Not(HasSubstr(DIALOG_OK)));
+    EXPECT_THAT(after, Not(HasSubstr(kDialogOk)));
     EXPECT_THAT(after, HasSubstr("button Stage/StageMenu/BtnSetting yaw "));
     EXPECT_THAT(after, HasSubstr("button Stage/StageMenu/BtnTutorial yaw "));
 
@@ -180,9 +180,9 @@ TEST_F(StartupFaults, ServerDownWithoutACachedCatalogueShowsTheNetworkErrorOverA
 TEST_F(StartupFaults, ServerDownWithACachedCatalogueShowsTheCachedListAndKeepsTheCopy) {
     // A first run with the server up leaves the offline copy and the thumbnails.
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    auto first = Run(up, std::string(TO_MENU) + "quit\n");
+    auto first = Run(up, std::string(kToMenu) + "quit\n");
     ASSERT_EQ(first.status, 0) << first.err << Log();
-    EXPECT_EQ(Count(Log(), THUMBNAIL), 6u) << Log();
+    EXPECT_EQ(Count(Log(), kThumbnail), 6u) << Log();
     server.Signal(SIGTERM);
     server.Wait(30);
     const std::string copy = e2e::ReadFile(data + "/movie_list.json");
@@ -190,13 +190,13 @@ TEST_F(StartupFaults, ServerDownWithACachedCatalogueShowsTheCachedListAndKeepsTh
     const std::vector<std::string> thumbs = engine::files::ListFiles(cache + "/thumb");
     ASSERT_FALSE(thumbs.empty());
 
-    auto run = Run(down, std::string(TO_MENU) + "quit\n");
+    auto run = Run(down, std::string(kToMenu) + "quit\n");
     ASSERT_EQ(run.status, 0) << run.err << Log();
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("Couldn't connect to server")) << "the server was really down";
-    EXPECT_EQ(Count(log, THUMBNAIL), 6u) << "the cached catalogue's first page";
+    EXPECT_EQ(Count(log, kThumbnail), 6u) << "the cached catalogue's first page";
     // The offline copy for the same language and region makes the load a success: no message.
-    EXPECT_THAT(log, Not(HasSubstr(DIALOG_OK)));
+    EXPECT_THAT(log, Not(HasSubstr(kDialogOk)));
     EXPECT_EQ(e2e::ReadFile(data + "/movie_list.json"), copy) << "a failed load keeps the copy";
     EXPECT_EQ(engine::files::ListFiles(cache + "/thumb"), thumbs);
     EXPECT_THAT(BrokenFiles(data), ::testing::IsEmpty());
@@ -281,10 +281,10 @@ TEST_F(StartupFaults,
         EXPECT_THAT(BrokenFiles(cache), ::testing::IsEmpty()) << "killed at log line " << killAt;
 
         // A normal start after it: into the menu with the catalogue, the store reconciled.
-        auto next = Run(up, std::string(TO_MENU) + "quit\n");
+        auto next = Run(up, std::string(kToMenu) + "quit\n");
         ASSERT_EQ(next.status, 0) << "killed at log line " << killAt << "\n" << next.err << Log();
         const std::string log = Log();
-        EXPECT_EQ(Count(log, THUMBNAIL), 6u) << log;
+        EXPECT_EQ(Count(log, kThumbnail), 6u) << log;
         EXPECT_EQ(e2e::ReadFile(movies + "/kept.mp4"), "kept movie");
         EXPECT_FALSE(engine::files::PathExists(movies + "/stray.mp4")) << "an unlisted movie goes";
         const std::string store = e2e::ReadFile(data + "/movie_files.json");
@@ -312,7 +312,7 @@ TEST_F(StartupFaults, TheBrokerGoingAwayAndComingBackInTheMenuResubscribesAndDel
     e2e::ChildProcess app;
     ASSERT_TRUE(app.Start(
         e2e::SpherecastBinary(),
-        Args(up, std::string(TO_MENU) + "wait-log \"Received a new message from: news-desk\" 60\n"
+        Args(up, std::string(kToMenu) + "wait-log \"Received a new message from: news-desk\" 60\n"
                                         "expect-scene MovieMenu\nlist-buttons\nquit\n"),
         dir.path()));
     ASSERT_TRUE(WaitForLog(app, "movie list shown")) << Log();
@@ -344,7 +344,7 @@ TEST_F(StartupFaults, TheBrokerGoingAwayAndComingBackInTheMenuResubscribesAndDel
     const size_t before = log.rfind("buttons listed:", end - 1);
     const size_t start = before == std::string::npos ? 0 : before;
     const std::string last = log.substr(start, end - start);
-    EXPECT_EQ(Count(last, THUMBNAIL), 6u) << last;
+    EXPECT_EQ(Count(last, kThumbnail), 6u) << last;
     EXPECT_THAT(BrokenFiles(data), ::testing::IsEmpty());
     EXPECT_THAT(Temporaries(data), ::testing::IsEmpty());
 }

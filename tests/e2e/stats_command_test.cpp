@@ -16,7 +16,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const char* const CONFIG =
+const char* const kConfig =
     R"({"version":1,"lang":1,"region":0,"lens":1,"notifyState":1,"notifUserID":"",)"
     R"("notifRegisterID":"","fcmTopics":[]})";
 
@@ -24,7 +24,7 @@ class StatsCommandRun : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(engine::files::CreateDirectories(dir / "data").ok());
-        ASSERT_TRUE(engine::files::WriteText(dir / "data/config.json", CONFIG).ok());
+        ASSERT_TRUE(engine::files::WriteText(dir / "data/config.json", kConfig).ok());
     }
     std::vector<std::string> Args(const std::string& text) {
         const std::string script = dir / "script.txt";

@@ -26,7 +26,7 @@ class DepthUse : public gltest::SceneTest {
     using gltest::SceneTest::Mesh;
 
     std::shared_ptr<Material> Unlit(const Color& c, int queue = Material::kQueueGeometry) {
-        auto m = Material::Create(Services::ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::kUnlit);
         m->setColor(c);
         m->renderQueue = queue;
         return m;

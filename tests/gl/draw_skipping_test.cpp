@@ -27,7 +27,7 @@ using gltest::Pixel;
 
 namespace {
 
-constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
+constexpr Pixel kBackground = gltest::SceneTest::kBackground;
 
 class DrawSkipping : public gltest::SceneTest {
   public:
@@ -37,7 +37,7 @@ class DrawSkipping : public gltest::SceneTest {
     using sctest::WorldTest::world;
 
     std::shared_ptr<Material> Unlit(const Color& c) {
-        auto m = Material::Create(Services::ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::kUnlit);
         m->setColor(c);
         return m;
     }
@@ -68,7 +68,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"colour alpha 0",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color(1, 0, 0, 0)))
@@ -76,7 +76,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"sprite tint alpha 0",
          [](DrawSkipping& t) -> GameObject* {
              GameObject* o = t.world->CreateObject("Sprite");
@@ -89,16 +89,16 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"dome faded by _SubAlpha",
          [](DrawSkipping& t) -> GameObject* {
-             auto m = Material::Create(Services::ShaderNames::DOME);
+             auto m = Material::Create(Services::ShaderNames::kDome);
              m->SetFloat("_SubAlpha", 0);
              return &t.Mesh("Dome", engine::Mesh::Quad(2, 2), {0, 0, 6}, m)->gameObject();
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"zero scale",
          [](DrawSkipping& t) -> GameObject* {
              auto* r = t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, 6}, t.Unlit(Color::red));
@@ -107,7 +107,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"behind the camera",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Cube", engine::Mesh::Cube(1), {0, 0, -6}, t.Unlit(Color::red))
@@ -115,7 +115,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"far to the side",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Cube", engine::Mesh::Cube(1), {40, 0, 6}, t.Unlit(Color::red))
@@ -123,7 +123,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         {"beyond the far plane",
          [](DrawSkipping& t) -> GameObject* {
              t.camera->farClipPlane = 50;
@@ -132,7 +132,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          0,
          {0, 0, 6},
-         BACKGROUND},
+         kBackground},
         // Kept: they show.
         {"faint but not zero",
          [](DrawSkipping& t) -> GameObject* {
@@ -141,7 +141,7 @@ TEST_F(DrawSkipping, InvisibleRenderersAreNotDrawn) {
          },
          1,
          {0, 0, 6},
-         {(255 + BACKGROUND.r) / 2, BACKGROUND.g / 2, BACKGROUND.b / 2}},
+         {(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2}},
         {"a flat quad (zero depth)",
          [](DrawSkipping& t) -> GameObject* {
              return &t.Mesh("Quad", engine::Mesh::Quad(1, 1), {0, 0, 6}, t.Unlit(Color::red))
@@ -242,9 +242,9 @@ TEST_F(DrawSkipping, AnOpaqueQuadOverTheWholeViewHidesWhatLiesBehindIt) {
     Draw();
     EXPECT_EQ(Drawn(), 3);
     EXPECT_EQ(Skipped(), 1);
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0}, 4));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 255, 0}, 4));
     EXPECT_TRUE(Near(AtWorld({1, 1, 3}), {0, 0, 255}, 4));
-    EXPECT_TRUE(Near(At(WIDTH / 4, HEIGHT * 3 / 4), {0, 0, 0}, 4));
+    EXPECT_TRUE(Near(At(kWidth / 4, kHeight * 3 / 4), {0, 0, 0}, 4));
     RenderOutput stereo;
     stereo.stereo = true;
     stereo.eyeTextureScale = 1;
@@ -266,7 +266,7 @@ TEST_F(DrawSkipping, InvisibleTwoDElementsAreNotDrawn) {
         {"on the window", {100, 100}, [](Image&) {}, 1},
         {"half off the left edge", {-20, 100}, [](Image&) {}, 1},
         {"wholly off to the left", {-60, 100}, [](Image&) {}, 0},
-        {"wholly above the window", {100, HEIGHT + 1.0f}, [](Image&) {}, 0},
+        {"wholly above the window", {100, kHeight + 1.0f}, [](Image&) {}, 0},
         {"colour alpha 0", {100, 100}, [](Image& i) { i.color = Color(1, 1, 1, 0); }, 0},
         {"material _Alpha 0",
          {100, 100},
@@ -291,7 +291,7 @@ TEST_F(DrawSkipping, InvisibleTwoDElementsAreNotDrawn) {
         EXPECT_EQ(Drawn(), c.drawn) << c.what;
         EXPECT_EQ(Skipped(), 1 - c.drawn) << c.what;
         if (c.drawn == 1) {
-            EXPECT_TRUE(Near(At(std::max(0, static_cast<int>(c.lowerLeft.x)) + 5, HEIGHT - 110),
+            EXPECT_TRUE(Near(At(std::max(0, static_cast<int>(c.lowerLeft.x)) + 5, kHeight - 110),
                              {255, 255, 255}, 3))
                 << c.what;
         }

@@ -26,8 +26,8 @@ engine::sdl::GlWindow* SharedWindow(std::string& error) {
     static engine::sdl::GlWindow* window = [&]() -> engine::sdl::GlWindow* {
         auto* w = new engine::sdl::GlWindow();
         engine::sdl::WindowOptions o;
-        o.width = GlTest::WIDTH;
-        o.height = GlTest::HEIGHT;
+        o.width = GlTest::kWidth;
+        o.height = GlTest::kHeight;
         o.resizable = false;
         o.vsync = false;
         if (!w->Open(o, error)) {
@@ -46,8 +46,8 @@ void GlTest::SetUp() {
     if (!w) GTEST_SKIP() << "no display for rendering tests: " << error;
     int dw = 0, dh = 0;
     w->DrawableSize(dw, dh);
-    ASSERT_EQ(dw, WIDTH);
-    ASSERT_EQ(dh, HEIGHT);
+    ASSERT_EQ(dw, kWidth);
+    ASSERT_EQ(dh, kHeight);
     // The application's looks, as the executable registers them at start-up.
     Services::RegisterShaders();
     renderer = std::make_unique<engine::gl::GlRenderer>();
@@ -59,8 +59,8 @@ void GlTest::TearDown() {
 }
 
 void GlTest::Draw(const engine::RenderOutput& output) {
-    renderer->Render(*world, WIDTH, HEIGHT, output);
-    engine::gl::GlRenderer::ReadPixels(WIDTH, HEIGHT, pixels);
+    renderer->Render(*world, kWidth, kHeight, output);
+    engine::gl::GlRenderer::ReadPixels(kWidth, kHeight, pixels);
     // To look at what a test drew: SPHERECAST_GL_TEST_SHOTS=folder (one picture per draw,
     // numbered).
     if (const char* dir = std::getenv("SPHERECAST_GL_TEST_SHOTS")) {
@@ -68,23 +68,23 @@ void GlTest::Draw(const engine::RenderOutput& output) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name =
             std::string(dir) + "/" + info->name() + "-" + std::to_string(shot++) + ".png";
-        EXPECT_TRUE(engine::gl::WritePng(name, WIDTH, HEIGHT, pixels).ok());
+        EXPECT_TRUE(engine::gl::WritePng(name, kWidth, kHeight, pixels).ok());
     }
 }
 
 Pixel GlTest::At(int x, int y) const {
-    x = std::clamp(x, 0, WIDTH - 1);
-    y = std::clamp(y, 0, HEIGHT - 1);
-    size_t i = (static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)) * 4;
+    x = std::clamp(x, 0, kWidth - 1);
+    y = std::clamp(y, 0, kHeight - 1);
+    size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
 engine::Vec2 GlTest::ToPixel(const engine::Vec3& p) const {
     engine::Camera* cam = engine::Camera::main();
-    engine::Vec4 clip = cam->ProjectionMatrix(static_cast<float>(WIDTH) / HEIGHT) *
+    engine::Vec4 clip = cam->ProjectionMatrix(static_cast<float>(kWidth) / kHeight) *
                         cam->worldToCameraMatrix() * engine::Vec4(p, 1);
     engine::Vec3 ndc = engine::Vec3(clip) / clip.w;
-    return {(ndc.x * 0.5f + 0.5f) * WIDTH, (1 - (ndc.y * 0.5f + 0.5f)) * HEIGHT};
+    return {(ndc.x * 0.5f + 0.5f) * kWidth, (1 - (ndc.y * 0.5f + 0.5f)) * kHeight};
 }
 
 Pixel GlTest::AtWorld(const engine::Vec3& p) const {

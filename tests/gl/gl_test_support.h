@@ -24,8 +24,8 @@ struct Pixel {
 
 class GlTest : public sctest::WorldTest {
   public:
-    static constexpr int WIDTH = 640;
-    static constexpr int HEIGHT = 480;
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
 
   protected:
     void SetUp() override;
@@ -49,7 +49,7 @@ class GlTest : public sctest::WorldTest {
 // A scene with a camera on a known background colour and a dim ambient light.
 class SceneTest : public GlTest {
   public:
-    static constexpr Pixel BACKGROUND{26, 51, 77};  // (0.1, 0.2, 0.3)
+    static constexpr Pixel kBackground{26, 51, 77};  // (0.1, 0.2, 0.3)
 
   protected:
     void SetUp() override;

@@ -25,8 +25,8 @@ using gltest::Pixel;
 
 namespace {
 
-constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
-constexpr Pixel BLUE{0, 0, 255};
+constexpr Pixel kBackground = gltest::SceneTest::kBackground;
+constexpr Pixel kBlue{0, 0, 255};
 
 Pixel Over(Pixel top, float alpha, Pixel below) {
     auto mix = [&](int a, int b) { return static_cast<int>(a * alpha + b * (1 - alpha) + 0.5f); };
@@ -37,7 +37,7 @@ class MaterialContract : public gltest::SceneTest {
   protected:
     // An opaque blue wall far behind everything, so blending shows against a known colour.
     void BlueWall() {
-        auto m = Material::Create(Services::ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::kUnlit);
         m->setColor(Color::blue);
         Mesh("Wall", engine::Mesh::Quad(40, 40), {0, 0, 12}, m);
     }
@@ -52,7 +52,7 @@ class MaterialContract : public gltest::SceneTest {
     }
     // Pixel of the canvas point (lower-left origin).
     Pixel AtCanvas(float x, float y) const {
-        return At(static_cast<int>(x), HEIGHT - 1 - static_cast<int>(y));
+        return At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(MaterialContract, MainTexOffsetAndScaleShowOneCellOfASheet) {
         {{0, 0.5f}, {0, 0, 255}},
         {{0.5f, 0.5f}, {255, 255, 255}},
     };
-    auto m = Material::Create(Services::ShaderNames::UNLIT);
+    auto m = Material::Create(Services::ShaderNames::kUnlit);
     m->setMainTexture(Sheet());
     m->SetTextureScale("_MainTex", {0.5f, 0.5f});
     Mesh("Sheet", engine::Mesh::Quad(2, 2), {0, 0, 6}, m);
@@ -96,13 +96,13 @@ TEST_F(MaterialContract, MainTexOffsetAndScaleShowOneCellOfASheet) {
 
 TEST_F(MaterialContract, ProgressFillsTheRingClockwiseFromTheTop) {
     BlueWall();
-    auto m = Material::Create(Services::ShaderNames::PROGRESS_RING);
+    auto m = Material::Create(Services::ShaderNames::kProgressRing);
     m->setColor(Color::red);
     Mesh("Ring", engine::Mesh::Ring(1, 2), {0, 0, 6}, m);
     // Points in the middle of the ring at clock positions: 1:30 (45 degrees), 4:30, 7:30, 10:30.
     const float r = 1.5f * 0.7071f;
     const std::vector<Vec3> at = {{r, r, 6}, {r, -r, 6}, {-r, -r, 6}, {-r, r, 6}};
-    const Pixel back = Over({255, 255, 255}, 0.2f, BLUE);  // the faint rest, over the wall
+    const Pixel back = Over({255, 255, 255}, 0.2f, kBlue);  // the faint rest, over the wall
     struct Case {
         float progress;
         int filled;  // quarters from the top
@@ -121,20 +121,20 @@ TEST_F(MaterialContract, ProgressFillsTheRingClockwiseFromTheTop) {
 
 TEST_F(MaterialContract, SubAlphaFadesTheDome) {
     BlueWall();
-    auto m = Material::Create(Services::ShaderNames::DOME);
+    auto m = Material::Create(Services::ShaderNames::kDome);
     m->setColor(Color::white);
     Mesh("Dome", engine::Mesh::Quad(4, 4), {0, 0, 6}, m);
     for (float sub : {1.0f, 0.5f, 0.0f}) {
         m->SetFloat("_SubAlpha", sub);
         Frames(1);
         Draw();
-        EXPECT_TRUE(Near(AtWorld({0, 0, 6}), Over({255, 255, 255}, sub, BLUE), 6))
+        EXPECT_TRUE(Near(AtWorld({0, 0, 6}), Over({255, 255, 255}, sub, kBlue), 6))
             << "_SubAlpha " << sub;
     }
 }
 
 TEST_F(MaterialContract, GazeButtonOverlayBrightensAndCheckedTints) {
-    auto m = Material::Create(Services::ShaderNames::GAZE_BUTTON);
+    auto m = Material::Create(Services::ShaderNames::kGazeButton);
     m->setColor(Color(0.5f, 0.5f, 0.5f, 1));
     m->SetColor("_CheckedColor", Color(0, 1, 0, 1));
     Mesh("Button", engine::Mesh::Quad(2, 2), {0, 0, 6}, m);
@@ -155,16 +155,16 @@ TEST_F(MaterialContract, GazeButtonOverlayBrightensAndCheckedTints) {
 TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
     BlueWall();
     const std::vector<const char*> shaders = {
-        Services::ShaderNames::UNLIT,       BuiltinShaders::SPRITE,
-        Services::ShaderNames::GAZE_BUTTON, Services::ShaderNames::THUMBNAIL,
-        Services::ShaderNames::DOME,        Services::ShaderNames::VIDEO_SPHERE,
-        BuiltinShaders::STANDARD,           Services::ShaderNames::STAGE,
+        Services::ShaderNames::kUnlit,      BuiltinShaders::kSprite,
+        Services::ShaderNames::kGazeButton, Services::ShaderNames::kThumbnail,
+        Services::ShaderNames::kDome,       Services::ShaderNames::kVideoSphere,
+        BuiltinShaders::kStandard,          Services::ShaderNames::kStage,
     };
     for (const char* shader : shaders) {
         for (bool viaColor : {false, true}) {
             auto m = Material::Create(shader);
-            bool lit = std::string(shader) == BuiltinShaders::STANDARD ||
-                       std::string(shader) == Services::ShaderNames::STAGE;
+            bool lit = std::string(shader) == BuiltinShaders::kStandard ||
+                       std::string(shader) == Services::ShaderNames::kStage;
             // Lit surfaces: black, glowing white, so the light does not change the colour.
             Color base = lit ? Color::black : Color::white;
             if (lit) {
@@ -172,7 +172,7 @@ TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
                 m->EnableKeyword("_EMISSION");
                 m->SetColor("_EmissionColor", Color::white);
             }
-            if (std::string(shader) == Services::ShaderNames::THUMBNAIL)
+            if (std::string(shader) == Services::ShaderNames::kThumbnail)
                 m->SetColor("_FrameColor", Color::white);
             if (viaColor) {
                 m->setColor(base.WithAlpha(0.5f));
@@ -183,7 +183,7 @@ TEST_F(MaterialContract, AlphaAndColourAlphaFadeEveryShader) {
             MeshRenderer* r = Mesh("Faded", engine::Mesh::Quad(2, 2), {0, 0, 6}, m);
             Frames(1);
             Draw();
-            EXPECT_TRUE(Near(AtWorld({0, 0, 6}), Over({255, 255, 255}, 0.5f, BLUE), 8))
+            EXPECT_TRUE(Near(AtWorld({0, 0, 6}), Over({255, 255, 255}, 0.5f, kBlue), 8))
                 << shader << (viaColor ? " with _Color alpha" : " with _Alpha");
             world->DestroyImmediate(&r->gameObject());
         }
@@ -200,11 +200,11 @@ TEST_F(MaterialContract, TextMeshColourAlphaFadesItsGlyphs) {
     t->alignment = TextAlignment::Center;
     Frames(1);
     Draw();
-    int shown = CountDifferent(ToPixel({0, 0, 6}), 80, 15, BACKGROUND, 60);
+    int shown = CountDifferent(ToPixel({0, 0, 6}), 80, 15, kBackground, 60);
     EXPECT_GT(shown, 150);
     t->color = Color(1, 1, 1, 0);
     Draw();
-    EXPECT_EQ(CountDifferent(ToPixel({0, 0, 6}), 80, 15, BACKGROUND, 3), 0);
+    EXPECT_EQ(CountDifferent(ToPixel({0, 0, 6}), 80, 15, kBackground, 3), 0);
 }
 
 TEST_F(MaterialContract, FilledImagesShowTheirFillAmount) {
@@ -235,7 +235,7 @@ TEST_F(MaterialContract, FilledImagesShowTheirFillAmount) {
         Draw();
         for (const auto& [p, filled] : c.points) {
             EXPECT_TRUE(
-                Near(AtCanvas(100 + p.x, 100 + p.y), filled ? Pixel{255, 0, 0} : BACKGROUND, 3))
+                Near(AtCanvas(100 + p.x, 100 + p.y), filled ? Pixel{255, 0, 0} : kBackground, 3))
                 << "method " << static_cast<int>(c.method) << " amount " << c.amount << " at "
                 << p.x << ", " << p.y;
         }
@@ -252,13 +252,13 @@ TEST_F(MaterialContract, RawImageTakesColourAlphaAndMaterial) {
     // A thumbnail button: the raw image's texture inside the material's frame.
     auto* thumb = UiElement(canvas, {300, 50}, {100, 100})->gameObject().AddComponent<RawImage>();
     thumb->texture = Texture2D::Create(4, 4, Color::magenta);
-    auto frame = Material::Create(Services::ShaderNames::THUMBNAIL);
+    auto frame = Material::Create(Services::ShaderNames::kThumbnail);
     frame->SetColor("_FrameColor", Color(1, 1, 0, 1));
     frame->SetFloat("_FrameWidth", 0.1f);
     thumb->material = frame;
     Frames(1);
     Draw();
-    EXPECT_TRUE(Near(AtCanvas(100, 100), Over({0, 255, 0}, 0.5f, BACKGROUND), 4));
+    EXPECT_TRUE(Near(AtCanvas(100, 100), Over({0, 255, 0}, 0.5f, kBackground), 4));
     EXPECT_TRUE(Near(AtCanvas(350, 100), {255, 0, 255}, 3));
     EXPECT_TRUE(Near(AtCanvas(303, 100), {255, 255, 0}, 3));
 }

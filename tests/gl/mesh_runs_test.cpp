@@ -20,7 +20,7 @@ namespace {
 class MeshRuns : public gltest::SceneTest {};
 
 TEST_F(MeshRuns, FromInsideASphereOnlyTheRunsInViewAreDrawnAndThePictureIsWhole) {
-    auto look = Material::Create(Services::ShaderNames::UNLIT);
+    auto look = Material::Create(Services::ShaderNames::kUnlit);
     look->setColor(Color::green);
     auto sphere = engine::Mesh::Sphere(20, 96, 48, true);
     const int64_t all = static_cast<int64_t>(sphere->triangleCount());
@@ -37,14 +37,14 @@ TEST_F(MeshRuns, FromInsideASphereOnlyTheRunsInViewAreDrawnAndThePictureIsWhole)
         EXPECT_GT(renderer->stats().meshTriangles, 0);
         EXPECT_LT(renderer->stats().meshTriangles, all / 3);
         // Not a hole anywhere: every pixel is the sphere's.
-        EXPECT_EQ(
-            CountDifferent({WIDTH / 2.0f, HEIGHT / 2.0f}, WIDTH / 2, HEIGHT / 2, {0, 255, 0}, 4),
-            0);
+        EXPECT_EQ(CountDifferent({kWidth / 2.0f, kHeight / 2.0f}, kWidth / 2, kHeight / 2,
+                                 {0, 255, 0}, 4),
+                  0);
     }
 }
 
 TEST_F(MeshRuns, ASmallMeshIsDrawnWhole) {
-    auto look = Material::Create(Services::ShaderNames::UNLIT);
+    auto look = Material::Create(Services::ShaderNames::kUnlit);
     auto cube = engine::Mesh::Sphere(1, 16, 8);
     Mesh("Ball", cube, {0, 0, 6}, look);
     Frames(1);

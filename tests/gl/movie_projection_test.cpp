@@ -152,7 +152,7 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
         SCOPED_TRACE(c.file);
         const std::string path = dir / c.file;
         ASSERT_TRUE(MakeMovie(faces, path, c));
-        auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+        auto mat = Material::Create(Services::ShaderNames::kVideoSphere);
         engine::MeshRenderer* sphere =
             Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
         auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
@@ -170,7 +170,7 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
             camera->transform().setRotation(engine::Euler(v.pitch, v.yaw, 0));
             Draw();
             const Pixel want = v.behind && !c.fullSphere ? Pixel{0, 0, 0} : v.want;
-            const Pixel got = At(WIDTH / 2, HEIGHT / 2);
+            const Pixel got = At(kWidth / 2, kHeight / 2);
             EXPECT_TRUE(Near(got, want, 30))
                 << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
         }
@@ -182,10 +182,10 @@ TEST_F(MovieProjection, EachDirectionShowsItsFace) {
             Draw(out);
             const engine::ViewerParams& vp = out.viewer;
             const int lensLeft = static_cast<int>(
-                (vp.screenWidth * 0.5f - vp.interLensDistance * 0.5f) / vp.screenWidth * WIDTH);
+                (vp.screenWidth * 0.5f - vp.interLensDistance * 0.5f) / vp.screenWidth * kWidth);
             const int lensRight = static_cast<int>(
-                (vp.screenWidth * 0.5f + vp.interLensDistance * 0.5f) / vp.screenWidth * WIDTH);
-            const Pixel left = At(lensLeft, HEIGHT / 2), right = At(lensRight, HEIGHT / 2);
+                (vp.screenWidth * 0.5f + vp.interLensDistance * 0.5f) / vp.screenWidth * kWidth);
+            const Pixel left = At(lensLeft, kHeight / 2), right = At(lensRight, kHeight / 2);
             EXPECT_TRUE(Near(left, kRight, 30))
                 << "left eye: " << left.r << ", " << left.g << ", " << left.b;
             EXPECT_TRUE(Near(right, Negative(kRight), 30))

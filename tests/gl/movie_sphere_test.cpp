@@ -38,7 +38,7 @@ TEST_F(MovieSphere, ThePictureWrapsAroundTheViewer) {
     ASSERT_TRUE(demo::EncodeMovie(path, demo::MovieSettings{512, 256, 20, 4}, PaintQuarters, error))
         << error;
 
-    auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto mat = Material::Create(Services::ShaderNames::kVideoSphere);
     Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
     auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
     player->BindPicture(mat);
@@ -59,7 +59,7 @@ TEST_F(MovieSphere, ThePictureWrapsAroundTheViewer) {
     for (const View& v : views) {
         camera->transform().setRotation(engine::Euler(v.pitch, v.yaw, 0));
         Draw();
-        Pixel got = At(WIDTH / 2, HEIGHT / 2);
+        Pixel got = At(kWidth / 2, kHeight / 2);
         EXPECT_TRUE(Near(got, v.want, 24))
             << v.name << ": " << got.r << ", " << got.g << ", " << got.b;
     }
@@ -98,7 +98,7 @@ TEST_F(MovieSphere, EachEyeSeesItsHalfOfAStereoMovie) {
             },
             error))
             << error;
-        auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+        auto mat = Material::Create(Services::ShaderNames::kVideoSphere);
         engine::MeshRenderer* sphere =
             Mesh("Sphere", engine::Mesh::Sphere(20, 64, 32, true), {0, 0, 0}, mat);
         auto* player = world->CreateObject("Movie")->AddComponent<MediaPlayer>();
@@ -110,17 +110,17 @@ TEST_F(MovieSphere, EachEyeSeesItsHalfOfAStereoMovie) {
         camera->transform().setRotation(engine::Euler(0, 0, 0));
 
         Draw();  // mono: the left eye's picture
-        EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {230, 30, 30}, 24));
+        EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {230, 30, 30}, 24));
         engine::RenderOutput out;
         out.stereo = true;
         out.eyeTextureScale = 1;
         Draw(out);
         const engine::ViewerParams& v = out.viewer;
         int lensLeft = static_cast<int>((v.screenWidth * 0.5f - v.interLensDistance * 0.5f) /
-                                        v.screenWidth * WIDTH);
+                                        v.screenWidth * kWidth);
         int lensRight = static_cast<int>((v.screenWidth * 0.5f + v.interLensDistance * 0.5f) /
-                                         v.screenWidth * WIDTH);
-        Pixel left = At(lensLeft, HEIGHT / 2), right = At(lensRight, HEIGHT / 2);
+                                         v.screenWidth * kWidth);
+        Pixel left = At(lensLeft, kHeight / 2), right = At(lensRight, kHeight / 2);
         EXPECT_TRUE(Near(left, {230, 30, 30}, 24)) << left.r << ", " << left.g << ", " << left.b;
         EXPECT_TRUE(Near(right, {30, 30, 230}, 24))
             << right.r << ", " << right.g << ", " << right.b;

@@ -28,12 +28,12 @@ using gltest::Pixel;
 
 namespace {
 
-constexpr Pixel BACKGROUND = gltest::SceneTest::BACKGROUND;
+constexpr Pixel kBackground = gltest::SceneTest::kBackground;
 
 class RenderScene : public gltest::SceneTest {
   protected:
     static std::shared_ptr<Material> Unlit(const Color& c) {
-        auto m = Material::Create(Services::ShaderNames::UNLIT);
+        auto m = Material::Create(Services::ShaderNames::kUnlit);
         m->setColor(c);
         return m;
     }
@@ -52,13 +52,13 @@ class RenderScene : public gltest::SceneTest {
 TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     // Opaque unlit and lit cubes, and a black lit cube that only glows by emission.
     Mesh("Red", engine::Mesh::Cube(1), {-2.5f, 0, 6}, Unlit(Color::red));
-    auto lit = Material::Create(BuiltinShaders::STANDARD);
+    auto lit = Material::Create(BuiltinShaders::kStandard);
     lit->setColor(Color(0, 0.6f, 0, 1));
     lit->SetFloat("_Glossiness", 0);
     Mesh("Green", engine::Mesh::Cube(1), {2.5f, 0, 6}, lit);
     GameObject* sun = world->CreateObject("Sun");  // shines along +z, onto the faces we see
     sun->AddComponent<Light>()->intensity = 0.5f;
-    auto glow = Material::Create(Services::ShaderNames::STAGE);
+    auto glow = Material::Create(Services::ShaderNames::kStage);
     glow->setColor(Color::black);
     glow->SetFloat("_Glossiness", 0);
     glow->EnableKeyword("_EMISSION");
@@ -75,7 +75,7 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     sprite->color = Color(1, 1, 1, 0.5f);
 
     // A thumbnail: a magenta picture inside a yellow frame, with the "new" mark.
-    auto thumb = Material::Create(Services::ShaderNames::THUMBNAIL);
+    auto thumb = Material::Create(Services::ShaderNames::kThumbnail);
     thumb->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
     thumb->SetColor("_FrameColor", Color(1, 1, 0, 1));
     thumb->SetFloat("_FrameWidth", 0.1f);
@@ -96,21 +96,21 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
     Frames(1);
     Draw();
 
-    EXPECT_TRUE(Near(At(5, 5), BACKGROUND));
+    EXPECT_TRUE(Near(At(5, 5), kBackground));
     EXPECT_TRUE(Near(AtWorld({-2.5f, 0, 5.5f}), {255, 0, 0}));
     // Ambient 0.2 plus the light's 0.5, times 0.6 green.
     EXPECT_TRUE(Near(AtWorld({2.5f, 0, 5.5f}), {0, 107, 0}, 8));
     // The button covers the glowing cube's centre; beside the button the cube glows blue.
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 128, 0}, 3));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 128, 0}, 3));
     EXPECT_TRUE(Near(AtWorld({0.4f, 0.4f, 5.5f}), {0, 0, 204}, 8));
 
     // Half white over blue where the sprite covers the quad; plain blue where it does not.
     EXPECT_TRUE(Near(AtWorld({-1.3f, 2.2f, 5.5f}), {128, 128, 255}, 8));
     EXPECT_TRUE(Near(AtWorld({-2.7f, 2.2f, 6}), {0, 0, 255}, 3));
     // And half white over the background beyond the quad's right edge.
-    EXPECT_TRUE(Near(AtWorld({-0.8f, 2.2f, 5.5f}),
-                     {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2, (255 + BACKGROUND.b) / 2},
-                     8));
+    EXPECT_TRUE(
+        Near(AtWorld({-0.8f, 2.2f, 5.5f}),
+             {(255 + kBackground.r) / 2, (255 + kBackground.g) / 2, (255 + kBackground.b) / 2}, 8));
 
     // The thumbnail: frame colour around, picture inside, the mark in the upper right corner.
     EXPECT_TRUE(Near(AtWorld({2.5f - 0.95f, -2, 6}), {255, 255, 0}, 3));
@@ -122,7 +122,7 @@ TEST_F(RenderScene, ObjectsLightFadesFramesTextAndTheCanvasOnTop) {
 
     // Glyphs in both scripts: some, but not all, pixels of the text's box are lit.
     for (Vec3 at : {Vec3(-2.5f, -2.2f, 6), Vec3(2.5f, 2.2f, 6)}) {
-        int lit = CountDifferent(ToPixel(at), 50, 15, BACKGROUND, 60);
+        int lit = CountDifferent(ToPixel(at), 50, 15, kBackground, 60);
         EXPECT_GT(lit, 150) << "no glyphs at " << at.x << ", " << at.y;
         EXPECT_LT(lit, 101 * 31 * 3 / 4) << "a solid block instead of glyphs";
     }
@@ -174,9 +174,9 @@ TEST_F(RenderScene, MaterialAlphaFadesAndAFadedCanvasGroupFadesItsImages) {
     Frames(1);
     Draw();
     EXPECT_TRUE(Near(AtWorld({0, 0, 6}), {64, 0, 191}, 6));
-    EXPECT_TRUE(Near(At(50, HEIGHT - 50),
-                     {(255 + BACKGROUND.r) / 2, (255 + BACKGROUND.g) / 2, (255 + BACKGROUND.b) / 2},
-                     6));
+    EXPECT_TRUE(
+        Near(At(50, kHeight - 50),
+             {(255 + kBackground.r) / 2, (255 + kBackground.g) / 2, (255 + kBackground.b) / 2}, 6));
 }
 
 // A flat picture's planes as a decoder delivers them (BT.709 limited range), single-channel, rows
@@ -207,7 +207,7 @@ TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
         {"blue", 32, 240, 118, {0, 0, 255}},
         {"mid grey", 126, 128, 128, {128, 128, 128}},
     };
-    auto mat = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto mat = Material::Create(Services::ShaderNames::kVideoSphere);
     MeshRenderer* sphere = Mesh("Sphere", engine::Mesh::Sphere(20, 32, 16, true), {0, 0, 0}, mat);
     auto y = Texture2D::Create(1, 1), u = Texture2D::Create(1, 1), v = Texture2D::Create(1, 1),
          uv = Texture2D::Create(1, 1);
@@ -233,12 +233,12 @@ TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
             }
             Draw();
             // The whole view is the picture's colour: no padding byte shows anywhere.
-            EXPECT_EQ(CountDifferent({WIDTH / 2.0f, HEIGHT / 2.0f}, WIDTH / 2 - 1, HEIGHT / 2 - 1,
-                                     c.want, 8),
+            EXPECT_EQ(CountDifferent({kWidth / 2.0f, kHeight / 2.0f}, kWidth / 2 - 1,
+                                     kHeight / 2 - 1, c.want, 8),
                       0)
                 << c.what << (interleaved ? " from Y + UV" : " from Y, U, V") << ": centre "
-                << At(WIDTH / 2, HEIGHT / 2).r << ", " << At(WIDTH / 2, HEIGHT / 2).g << ", "
-                << At(WIDTH / 2, HEIGHT / 2).b;
+                << At(kWidth / 2, kHeight / 2).r << ", " << At(kWidth / 2, kHeight / 2).g << ", "
+                << At(kWidth / 2, kHeight / 2).b;
         }
     }
 
@@ -246,14 +246,14 @@ TEST_F(RenderScene, VideoSphereConvertsYuvPlanesSeenFromInside) {
     mat->SetFloat("_Mask", 0);
     mat->setColor(Color(0, 1, 0, 1));
     Draw();
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0}, 3));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 255, 0}, 3));
 
     // Without planes the sphere shows "_MainTex".
-    auto plain = Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto plain = Material::Create(Services::ShaderNames::kVideoSphere);
     plain->setMainTexture(Texture2D::Create(4, 4, Color::magenta));
     sphere->setSharedMaterial(plain);
     Draw();
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 0, 255}, 3));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 255}, 3));
 }
 
 TEST_F(RenderScene, StereoShowsTwoEyeImagesInsideTheLenses) {
@@ -267,20 +267,20 @@ TEST_F(RenderScene, StereoShowsTwoEyeImagesInsideTheLenses) {
 
     // Each lens centre sees the cube straight ahead.
     const ViewerParams& v = out.viewer;
-    float lensLeft = (v.screenWidth * 0.5f - v.interLensDistance * 0.5f) / v.screenWidth * WIDTH;
-    float lensRight = (v.screenWidth * 0.5f + v.interLensDistance * 0.5f) / v.screenWidth * WIDTH;
-    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft), HEIGHT / 2), {255, 255, 255}, 3));
-    EXPECT_TRUE(Near(At(static_cast<int>(lensRight), HEIGHT / 2), {255, 255, 255}, 3));
+    float lensLeft = (v.screenWidth * 0.5f - v.interLensDistance * 0.5f) / v.screenWidth * kWidth;
+    float lensRight = (v.screenWidth * 0.5f + v.interLensDistance * 0.5f) / v.screenWidth * kWidth;
+    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft), kHeight / 2), {255, 255, 255}, 3));
+    EXPECT_TRUE(Near(At(static_cast<int>(lensRight), kHeight / 2), {255, 255, 255}, 3));
     // Between the two images: the background; in the corners: black, outside the lenses.
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), BACKGROUND, 3));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), kBackground, 3));
     EXPECT_TRUE(Near(At(2, 2), {0, 0, 0}, 1));
-    EXPECT_TRUE(Near(At(WIDTH - 3, HEIGHT - 3), {0, 0, 0}, 1));
+    EXPECT_TRUE(Near(At(kWidth - 3, kHeight - 3), {0, 0, 0}, 1));
 
     // The mono view has the cube once, in the middle.
     Draw();
     EXPECT_EQ(renderer->stats().eyes, 1);
-    EXPECT_TRUE(Near(At(WIDTH / 2, HEIGHT / 2), {255, 255, 255}, 3));
-    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft) - 60, HEIGHT / 2), BACKGROUND, 3));
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 255, 255}, 3));
+    EXPECT_TRUE(Near(At(static_cast<int>(lensLeft) - 60, kHeight / 2), kBackground, 3));
 }
 
 // Inside each lens the eye image reaches exactly as far as the lens bends the screen's rays
@@ -306,11 +306,11 @@ TEST_F(RenderScene, StereoLensesShowTheEyeImageExactlyAsFarAsTheLensReaches) {
     const float tanMaxX = std::min(bend(w * 0.5f - lensX), limit);
     const float tanY = std::min(bend(h * 0.5f), limit);
     int wrong = 0, white = 0;
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH / 2; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth / 2; ++x) {
             // The pixel's centre, from the lower left, relative to the left lens.
-            const float mx = (static_cast<float>(x) + 0.5f) * w / WIDTH - lensX;
-            const float my = (static_cast<float>(HEIGHT - 1 - y) + 0.5f) * h / HEIGHT - h * 0.5f;
+            const float mx = (static_cast<float>(x) + 0.5f) * w / kWidth - lensX;
+            const float my = (static_cast<float>(kHeight - 1 - y) + 0.5f) * h / kHeight - h * 0.5f;
             auto seen = [&](float dx, float dy) {
                 const float tx = (mx + dx) / s2l, ty = (my + dy) / s2l;
                 const float r2 = tx * tx + ty * ty;
@@ -319,7 +319,7 @@ TEST_F(RenderScene, StereoLensesShowTheEyeImageExactlyAsFarAsTheLensReaches) {
             };
             const bool inside = seen(0, 0);
             // Pixels whose neighbours fall on the other side are the edge.
-            const float px = w / WIDTH, py = h / HEIGHT;
+            const float px = w / kWidth, py = h / kHeight;
             const bool edge = seen(px, 0) != inside || seen(-px, 0) != inside ||
                               seen(0, py) != inside || seen(0, -py) != inside;
             if (edge) continue;
@@ -330,7 +330,7 @@ TEST_F(RenderScene, StereoLensesShowTheEyeImageExactlyAsFarAsTheLensReaches) {
             if (inside ? !isWhite : !isBlack) ++wrong;
         }
     }
-    EXPECT_GT(white, WIDTH * HEIGHT / 8) << "the eye image is there";
+    EXPECT_GT(white, kWidth * kHeight / 8) << "the eye image is there";
     EXPECT_EQ(wrong, 0);
 }
 

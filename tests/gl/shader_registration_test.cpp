@@ -28,7 +28,7 @@ int LinesWith(const engine::LogCapture& log, const std::string& part) {
 
 // Left of "_Split" the quad shows "_Tint" (only while "_TINT" is on), right of it the base
 // colour times "_Pattern" when one is set.
-const char* SPLIT_BODY = R"(
+const char* kSplitBody = R"(
 vec4 Shade(vec4 base) {
     if (vUV.x < _Split) return _Tint;
     return _Pattern_Bound ? texture(_Pattern, vUV) * base : base;
@@ -42,7 +42,7 @@ class ShaderRegistration : public gltest::SceneTest {
         ShaderLibrary::Clear();
         gltest::SceneTest::TearDown();
     }
-    static ShaderDefinition Split(const char* body = SPLIT_BODY) {
+    static ShaderDefinition Split(const char* body = kSplitBody) {
         ShaderDefinition d;
         d.name = "Test/Split";
         d.source = body;
@@ -57,8 +57,8 @@ class ShaderRegistration : public gltest::SceneTest {
         Mesh("Quad", engine::Mesh::Quad(4, 2), {0, 0, 6}, m);
         return m;
     }
-    static constexpr Vec3 LEFT{-1.5f, 0, 6};
-    static constexpr Vec3 RIGHT{1.5f, 0, 6};
+    static constexpr Vec3 kLeft{-1.5f, 0, 6};
+    static constexpr Vec3 kRight{1.5f, 0, 6};
 };
 
 TEST_F(ShaderRegistration, ARegisteredLookDrawsWithItsPropertiesAndDefaults) {
@@ -67,25 +67,25 @@ TEST_F(ShaderRegistration, ARegisteredLookDrawsWithItsPropertiesAndDefaults) {
     // Registered after the renderer started: taken up at the next frame.
     ASSERT_TRUE(ShaderLibrary::Register(Split()));
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 0}, 3)) << "_Tint at its default";
-    EXPECT_TRUE(Near(AtWorld(RIGHT), {0, 0, 255}, 3)) << "no _Pattern: the base colour";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 0}, 3)) << "_Tint at its default";
+    EXPECT_TRUE(Near(AtWorld(kRight), {0, 0, 255}, 3)) << "no _Pattern: the base colour";
 
     m->SetColor("_Tint", Color::red);
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 0}, 3)) << "_Tint counts only with its keyword";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 0}, 3)) << "_Tint counts only with its keyword";
     m->EnableKeyword("_TINT");
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 0, 0}, 3));
+    EXPECT_TRUE(Near(AtWorld(kLeft), {255, 0, 0}, 3));
 
     m->SetFloat("_Split", 1.0f);
     Draw();
-    EXPECT_TRUE(Near(AtWorld(RIGHT), {255, 0, 0}, 3)) << "_Split moved across the whole quad";
+    EXPECT_TRUE(Near(AtWorld(kRight), {255, 0, 0}, 3)) << "_Split moved across the whole quad";
 
     m->SetFloat("_Split", 0.0f);
     m->setColor(Color::white);
     m->SetTexture("_Pattern", Texture2D::Create(2, 2, Color::green));
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 255, 0}, 3)) << "_Pattern on its own texture unit";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 255, 0}, 3)) << "_Pattern on its own texture unit";
 }
 
 TEST_F(ShaderRegistration, AChangedLookIsRebuiltAndABrokenOneDrawsUnlit) {
@@ -94,20 +94,20 @@ TEST_F(ShaderRegistration, AChangedLookIsRebuiltAndABrokenOneDrawsUnlit) {
     m->SetFloat("_Split", 0.0f);
     Frames(1);
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3));
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 255}, 3));
 
     ASSERT_TRUE(ShaderLibrary::Register(Split(R"(
 vec4 Shade(vec4 base) { return vec4(1.0, 1.0, 0.0, 1.0); }
 )")));
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 255, 0}, 3)) << "the new body";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {255, 255, 0}, 3)) << "the new body";
 
     engine::LogCapture log;
     ASSERT_TRUE(ShaderLibrary::Register(Split("vec4 Shade(vec4 base) { return nonsense; }")));
     Draw();
     EXPECT_TRUE(log.ContainsPart("shader Test/Split does not build; drawn unlit"));
     EXPECT_TRUE(log.ContainsPart("unknown shader Test/Split; drawn unlit"));
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3)) << "unlit: the colour";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 255}, 3)) << "unlit: the colour";
     Draw();
     EXPECT_EQ(log.Count("unknown shader Test/Split; drawn unlit"), 1) << "said once";
 }
@@ -119,7 +119,7 @@ TEST_F(ShaderRegistration, NamesNobodyRegisteredDrawUnlitAndAreNamedOnce) {
     Frames(1);
     Draw();
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3));
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 255}, 3));
     EXPECT_EQ(log.Count("unknown shader Spherecast/Thumbnail; drawn unlit"), 1);
 }
 
@@ -137,13 +137,13 @@ TEST_F(ShaderRegistration, ProgramsAreBuiltByTheirFirstDraw) {
     };
     const std::vector<Case> cases = {
         {"an empty view", nullptr, 1, false, false, 1},
-        {"the fallback look", BuiltinShaders::UNLIT, 1, false, false, 1},
-        {"the lit look", BuiltinShaders::STANDARD, 1, false, false, 2},
+        {"the fallback look", BuiltinShaders::kUnlit, 1, false, false, 1},
+        {"the lit look", BuiltinShaders::kStandard, 1, false, false, 2},
         {"a registered look", "Test/Split", 1, false, false, 2},
         {"a registered look faded out", "Test/Split", 0, false, false, 1},
-        {"a sprite look", BuiltinShaders::SPRITE, 1, false, false, 2},
+        {"a sprite look", BuiltinShaders::kSprite, 1, false, false, 2},
         {"text", nullptr, 1, true, false, 2},
-        {"stereo: the lens", BuiltinShaders::UNLIT, 1, false, true, 2},
+        {"stereo: the lens", BuiltinShaders::kUnlit, 1, false, true, 2},
         {"stereo, text and a registered look", "Test/Split", 1, true, true, 4},
     };
     for (const Case& c : cases) {
@@ -175,7 +175,8 @@ TEST_F(ShaderRegistration, ProgramsAreBuiltByTheirFirstDraw) {
         Draw(out);
         EXPECT_EQ(renderer->resourceCounts().programs, c.programs);
         if (c.shader && std::string(c.shader) == "Test/Split" && c.alpha > 0 && !c.stereo) {
-            EXPECT_TRUE(Near(AtWorld(RIGHT), {0, 0, 255}, 3)) << "drawn in the frame that built it";
+            EXPECT_TRUE(Near(AtWorld(kRight), {0, 0, 255}, 3))
+                << "drawn in the frame that built it";
         }
         Draw(out);
         EXPECT_EQ(renderer->resourceCounts().programs, c.programs) << "built once";
@@ -185,7 +186,7 @@ TEST_F(ShaderRegistration, ProgramsAreBuiltByTheirFirstDraw) {
 TEST_F(ShaderRegistration, ABrokenLookIsTriedOnceAndAFixedOneIsBuiltWhenDrawn) {
     engine::LogCapture log;
     ASSERT_TRUE(ShaderLibrary::Register(Split("vec4 Shade(vec4 base) { return nonsense; }")));
-    auto m = Quad(BuiltinShaders::UNLIT);
+    auto m = Quad(BuiltinShaders::kUnlit);
     Frames(1);
     Draw();
     EXPECT_EQ(log.Count("shader Test/Split does not build; drawn unlit"), 0)
@@ -196,7 +197,7 @@ TEST_F(ShaderRegistration, ABrokenLookIsTriedOnceAndAFixedOneIsBuiltWhenDrawn) {
     Draw();
     Draw();
     EXPECT_EQ(LinesWith(log, "shader Test/Split does not build; drawn unlit"), 1) << "logged once";
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 0, 255}, 3)) << "unlit: the colour";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 0, 255}, 3)) << "unlit: the colour";
     EXPECT_EQ(renderer->resourceCounts().programs, 1) << "only the fallback";
 
     // The same name registered again with a body that builds: built at its next draw.
@@ -204,7 +205,7 @@ TEST_F(ShaderRegistration, ABrokenLookIsTriedOnceAndAFixedOneIsBuiltWhenDrawn) {
 vec4 Shade(vec4 base) { return vec4(1.0, 1.0, 0.0, 1.0); }
 )")));
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {255, 255, 0}, 3)) << "the fixed body";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {255, 255, 0}, 3)) << "the fixed body";
     EXPECT_EQ(renderer->resourceCounts().programs, 2);
     EXPECT_EQ(LinesWith(log, "shader Test/Split does not build"), 1);
 
@@ -213,7 +214,7 @@ vec4 Shade(vec4 base) { return vec4(1.0, 1.0, 0.0, 1.0); }
 vec4 Shade(vec4 base) { return vec4(0.0, 1.0, 1.0, 1.0); }
 )")));
     Draw();
-    EXPECT_TRUE(Near(AtWorld(LEFT), {0, 255, 255}, 3)) << "rebuilt";
+    EXPECT_TRUE(Near(AtWorld(kLeft), {0, 255, 255}, 3)) << "rebuilt";
     EXPECT_EQ(renderer->resourceCounts().programs, 2) << "the changed look's old program dropped";
 }
 
@@ -224,7 +225,7 @@ namespace {
 // "_Pick" (three steps) chooses red, green or blue; "_Glow" adds white when it is not 0. Each is
 // initialised into a `const`, which compiles only where the program sees a constant: a program
 // per key, with no branch left for the rasteriser to run on both sides.
-const char* PICK_BODY = R"(
+const char* kPickBody = R"(
 vec4 Shade(vec4 base) {
     const float pick = _Pick;
     const bool glow = _Glow_On;
@@ -240,7 +241,7 @@ vec4 Shade(vec4 base) {
 TEST_F(ShaderRegistration, SteppedFloatsSwitchesAndBoundTexturesEachPickAProgram) {
     ShaderDefinition pick;
     pick.name = "Test/Pick";
-    pick.source = PICK_BODY;
+    pick.source = kPickBody;
     pick.properties = {ShaderProperty::Float("_Pick", 0).AsSteps(3),
                        ShaderProperty::Float("_Glow", 0).AsSwitch(),
                        ShaderProperty::Texture("_Pattern")};
@@ -271,7 +272,7 @@ TEST_F(ShaderRegistration, SteppedFloatsSwitchesAndBoundTexturesEachPickAProgram
         m->SetFloat("_Glow", c.glow);
         m->SetTexture("_Pattern", c.pattern ? Texture2D::Create(2, 2, Color::black) : nullptr);
         Draw();
-        EXPECT_TRUE(Near(AtWorld(LEFT), c.expected, 3));
+        EXPECT_TRUE(Near(AtWorld(kLeft), c.expected, 3));
         EXPECT_EQ(renderer->resourceCounts().programs, 1 + c.programs);
     }
 }

@@ -16,9 +16,9 @@ using namespace engine;
 
 namespace {
 
-const std::string FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
-const std::string MAN = "\U0001F468";
-const std::string GRIN = "\U0001F600";
+const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+const std::string kMan = "\U0001F468";
+const std::string kGrin = "\U0001F600";
 
 // Where each grapheme cluster starts, as byte offsets.
 std::vector<uint32_t> ClusterBytes(const std::string& text) {
@@ -43,7 +43,7 @@ TEST(Graphemes, ClustersHoldMarksJoinedEmojiFlagsAndSyllables) {
         {"hebrew points stay with their letter", "\u05E9\u05B8\u05C1\u05DC", {0, 6}},
         {"a vowel sign with width joins its consonant", "\u0915\u093F\u0915", {0, 6}},
         {"hangul jamo make one syllable", "\u1100\u1161\u11A8\u1100", {0, 9}},
-        {"a family joined by zero-width joiners", FAMILY + "a", {0, 25}},
+        {"a family joined by zero-width joiners", kFamily + "a", {0, 25}},
         {"a skin tone stays with its hand", "\U0001F44D\U0001F3FD!", {0, 8}},
         {"flags pair regional indicators",
          "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1E9",
@@ -129,8 +129,8 @@ TEST_F(TextShaping, ClustersTakeTheirFontDirectionAndVisualPlace) {
          0,
          {0, 1, 2, 3, 9, 10, 11, 8, 7, 6, 5, 4},
          "DejaVuSans.ttf"},
-        {"an emoji in colour", GRIN, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
-        {"a zero-width-joined family is one glyph", FAMILY, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
+        {"an emoji in colour", kGrin, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
+        {"a zero-width-joined family is one glyph", kFamily, 1, 1, 0, {0}, "NotoColorEmoji.ttf"},
         {"two flags",
          "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
          2,
@@ -217,10 +217,10 @@ TEST_F(TextShaping, SequencesMeasureAsTheGlyphTheyBecome) {
         std::string sameWidthAs;
     };
     const std::vector<Case> cases = {
-        {"a family as wide as one man", FAMILY, MAN},
-        {"a man as wide as a grin", MAN, GRIN},
-        {"a toned thumb as wide as a grin", "\U0001F44D\U0001F3FD", GRIN},
-        {"a flag as wide as a grin", "\U0001F1EF\U0001F1F5", GRIN},
+        {"a family as wide as one man", kFamily, kMan},
+        {"a man as wide as a grin", kMan, kGrin},
+        {"a toned thumb as wide as a grin", "\U0001F44D\U0001F3FD", kGrin},
+        {"a flag as wide as a grin", "\U0001F1EF\U0001F1F5", kGrin},
         {"a mark adds no width", "x\u0301", "x"},
         {"points add no width", "\u05E9\u05B8\u05C1", "\u05E9"},
         {"a character no font has is the replacement mark", "a\U0010FFFDb", "a\uFFFDb"},
@@ -229,7 +229,7 @@ TEST_F(TextShaping, SequencesMeasureAsTheGlyphTheyBecome) {
          "b",
          "a\uFFFDb"},
     };
-    const float grin = Width(GRIN);
+    const float grin = Width(kGrin);
     EXPECT_GT(grin, 0.8f) << "an emoji is about a line high";
     EXPECT_LT(grin, 1.3f);
     for (const Case& c : cases) {
@@ -282,8 +282,8 @@ TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
         std::string half;  // half a character of the text
     };
     const std::vector<Cut> cuts = {
-        {"families", FAMILY + FAMILY, FAMILY, MAN},
-        {"flags", "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7", "\U0001F1EF\U0001F1F5", GRIN},
+        {"families", kFamily + kFamily, kFamily, kMan},
+        {"flags", "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7", "\U0001F1EF\U0001F1F5", kGrin},
         {"marks", "x\u0301y\u0301", "x\u0301", "x"},
         {"latin", "Hello world", "Hello w", "o"},
         {"hebrew: the space after fits", "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
@@ -294,7 +294,7 @@ TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
         const float width = Width(c.fits) + Width(c.half) * 0.5f;
         EXPECT_EQ(fonts.FitBytes(c.text, 1.0f, width), c.fits.size());
     }
-    EXPECT_EQ(fonts.FitBytes(FAMILY, 1.0f, Width(MAN) * 0.5f), 0u) << "nothing of a family";
+    EXPECT_EQ(fonts.FitBytes(kFamily, 1.0f, Width(kMan) * 0.5f), 0u) << "nothing of a family";
 
     struct Carets {
         const char* name;
@@ -304,7 +304,7 @@ TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
     };
     const std::vector<Carets> carets = {
         {"latin", "ab", {0, 1, 2}, false},
-        {"a family is stepped over at once", "a" + FAMILY + "b", {0, 1, 26, 27}, false},
+        {"a family is stepped over at once", "a" + kFamily + "b", {0, 1, 26, 27}, false},
         {"hebrew", "\u05E9\u05DC\u05D5", {0, 2, 4, 6}, true},
     };
     for (const Carets& c : carets) {
@@ -330,8 +330,8 @@ TEST_F(TextShaping, CutsAndCaretsFallBetweenClusters) {
 TEST_F(TextShaping, WrappingKeepsClustersWhole) {
     // Four families with no space between: the lines break between families, never inside one.
     gl::TextLayout families;
-    fonts.Layout(FAMILY + FAMILY + FAMILY + FAMILY, 1.0f, 1.5f, gl::HAlign::Left, Width(MAN) * 2.5f,
-                 families);
+    fonts.Layout(kFamily + kFamily + kFamily + kFamily, 1.0f, 1.5f, gl::HAlign::Left,
+                 Width(kMan) * 2.5f, families);
     EXPECT_EQ(families.colorQuads.size(), 4u);
     EXPECT_TRUE(families.quads.empty());
     EXPECT_NEAR(families.size.y, 1.0f + 1.5f, 1e-5) << "two lines of two";
@@ -351,12 +351,13 @@ TEST_F(TextShaping, WrappingKeepsClustersWhole) {
 TEST_F(TextShaping, AParagraphIsShapedOnceAndKept) {
     gl::TextLayout l;
     const uint64_t before = fonts.paragraphsShaped();
-    fonts.Layout("\u05E9\u05DC\u05D5\u05DD\nHello " + FAMILY, 1.0f, 1.5f, gl::HAlign::Center, 0, l);
+    fonts.Layout("\u05E9\u05DC\u05D5\u05DD\nHello " + kFamily, 1.0f, 1.5f, gl::HAlign::Center, 0,
+                 l);
     EXPECT_EQ(fonts.paragraphsShaped(), before + 2) << "one per paragraph";
     for (int i = 0; i < 3; ++i)
-        fonts.Layout("\u05E9\u05DC\u05D5\u05DD\nHello " + FAMILY, 1.0f, 1.5f, gl::HAlign::Right,
+        fonts.Layout("\u05E9\u05DC\u05D5\u05DD\nHello " + kFamily, 1.0f, 1.5f, gl::HAlign::Right,
                      4.0f, l);
-    fonts.Measure("Hello " + FAMILY, 1.0f);
+    fonts.Measure("Hello " + kFamily, 1.0f);
     EXPECT_EQ(fonts.paragraphsShaped(), before + 2) << "laid out again from what was kept";
 }
 

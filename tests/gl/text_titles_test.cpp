@@ -33,7 +33,7 @@ class TextTitles : public gltest::SceneTest {
     int Coloured(int top, int bottom) const {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
+            for (int x = 0; x < kWidth; ++x) {
                 const gltest::Pixel p = At(x, y);
                 if (p.r > 150 && p.b < 110) ++n;
             }
@@ -43,18 +43,18 @@ class TextTitles : public gltest::SceneTest {
     int Ink(int top, int bottom) const {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                if (!gltest::Near(At(x, y), BACKGROUND, 40)) ++n;
+            for (int x = 0; x < kWidth; ++x)
+                if (!gltest::Near(At(x, y), kBackground, 40)) ++n;
         return n;
     }
     // Separate stretches of columns holding ink within the band.
     int InkStretches(int top, int bottom) const {
         int stretches = 0;
         bool in = false;
-        for (int x = 0; x < WIDTH; ++x) {
+        for (int x = 0; x < kWidth; ++x) {
             bool any = false;
             for (int y = top; y < bottom && !any; ++y)
-                any = !gltest::Near(At(x, y), BACKGROUND, 40);
+                any = !gltest::Near(At(x, y), kBackground, 40);
             if (any && !in) ++stretches;
             in = any;
         }
@@ -130,8 +130,8 @@ TEST_F(TextTitles, ALabelWithEmojiDrawsInColourAndIsShapedOnce) {
     text->alignment = TextAnchor::MiddleCenter;
     Frames(1);
     Draw();
-    EXPECT_GT(Coloured(HEIGHT / 2 - 60, HEIGHT / 2 + 60), 200) << "the emoji in colour";
-    EXPECT_GT(Ink(HEIGHT / 2 - 60, HEIGHT / 2 + 60), 1000);
+    EXPECT_GT(Coloured(kHeight / 2 - 60, kHeight / 2 + 60), 200) << "the emoji in colour";
+    EXPECT_GT(Ink(kHeight / 2 - 60, kHeight / 2 + 60), 1000);
     const uint64_t shaped = renderer->fonts().paragraphsShaped();
     for (int i = 0; i < 3; ++i) Draw();
     EXPECT_EQ(renderer->fonts().paragraphsShaped(), shaped) << "drawn again from what was kept";

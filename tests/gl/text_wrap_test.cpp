@@ -17,8 +17,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float LINE = 1.0f;
-constexpr float SPACING = 1.5f;
+constexpr float kLine = 1.0f;
+constexpr float kSpacing = 1.5f;
 
 class TextWrap : public ::testing::Test {
   protected:
@@ -29,21 +29,21 @@ class TextWrap : public ::testing::Test {
     // Width of the text on one line.
     float Width(const std::string& text) {
         gl::TextLayout l;
-        fonts.Layout(text, LINE, SPACING, gl::HAlign::Left, 0, l);
+        fonts.Layout(text, kLine, kSpacing, gl::HAlign::Left, 0, l);
         return l.size.x;
     }
     // Glyphs (quads) on each line, top line first.
     std::vector<int> GlyphsPerLine(const std::string& text, float wrap,
                                    gl::TextLayout* out = nullptr) {
         gl::TextLayout l;
-        fonts.Layout(text, LINE, SPACING, gl::HAlign::Left, wrap, l);
+        fonts.Layout(text, kLine, kSpacing, gl::HAlign::Left, wrap, l);
         std::map<int, int> lines;
         for (const gl::GlyphQuad& q : l.quads) {
             const float centre = -(q.min.y + q.max.y) * 0.5f;
-            ++lines[static_cast<int>(std::floor(centre / (LINE * SPACING)))];
+            ++lines[static_cast<int>(std::floor(centre / (kLine * kSpacing)))];
         }
         std::vector<int> counts;
-        const int n = static_cast<int>(std::lround((l.size.y - LINE) / (LINE * SPACING))) + 1;
+        const int n = static_cast<int>(std::lround((l.size.y - kLine) / (kLine * kSpacing))) + 1;
         for (int i = 0; i < n; ++i) counts.push_back(lines.count(i) ? lines[i] : 0);
         if (out) *out = l;
         return counts;
@@ -94,7 +94,7 @@ TEST_F(TextWrap, WithoutAWidthOnlyNewLinesBreak) {
 TEST_F(TextWrap, TrailingSpacesTakeNoWidth) {
     EXPECT_FLOAT_EQ(Width("ab   "), Width("ab"));
     gl::TextLayout centred;
-    fonts.Layout("ab   \nab", LINE, SPACING, gl::HAlign::Center, 0, centred);
+    fonts.Layout("ab   \nab", kLine, kSpacing, gl::HAlign::Center, 0, centred);
     ASSERT_EQ(centred.quads.size(), 4u);
     // Both lines centre alike.
     EXPECT_NEAR(centred.quads[0].min.x, centred.quads[2].min.x, 1e-5);
@@ -138,9 +138,9 @@ class TextMeshWrap : public gltest::SceneTest {
     // Rows of the picture that hold any glyph pixel.
     int InkRows() const {
         int rows = 0;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                if (!gltest::Near(At(x, y), BACKGROUND, 40)) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (!gltest::Near(At(x, y), kBackground, 40)) {
                     ++rows;
                     break;
                 }
@@ -152,9 +152,9 @@ class TextMeshWrap : public gltest::SceneTest {
     int InkRightOf(float worldX) const {
         const int from = static_cast<int>(ToPixel({worldX, 0, 8}).x) + 2;
         int n = 0;
-        for (int x = std::max(from, 0); x < WIDTH; ++x)
-            for (int y = 0; y < HEIGHT; ++y)
-                if (!gltest::Near(At(x, y), BACKGROUND, 40)) {
+        for (int x = std::max(from, 0); x < kWidth; ++x)
+            for (int y = 0; y < kHeight; ++y)
+                if (!gltest::Near(At(x, y), kBackground, 40)) {
                     ++n;
                     break;
                 }

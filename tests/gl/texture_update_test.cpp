@@ -25,7 +25,7 @@ class TextureUpdate : public gltest::SceneTest {
     // 4 x 2 texture fills the unit square whose centre is returned by Texel.
     std::shared_ptr<Material> Screen(std::shared_ptr<Texture2D> texture) {
         texture->filterMode = FilterMode::Point;
-        auto m = Material::Create(BuiltinShaders::UNLIT);
+        auto m = Material::Create(BuiltinShaders::kUnlit);
         m->setMainTexture(std::move(texture));
         Mesh("Screen", engine::Mesh::Quad(4, 2), {0, 0, 6}, m);
         return m;

@@ -74,7 +74,7 @@ TEST(RequestLimits, TheInMemoryCapHoldsWhileAnEndlessReplyArrives) {
 #ifndef SC_HAVE_MALLOC_HOOKS
     GTEST_SKIP() << "needs the sanitizer allocator's hooks to see each allocation";
 #else
-    constexpr size_t CAP = size_t{256} << 20;
+    constexpr size_t kCap = size_t{256} << 20;
     sctest::RawServer server([](sctest::RawConnection& c) {
         c.ReadRequestHead();
         if (!c.Send(sctest::ResponseHead(200, {"Transfer-Encoding: chunked"}))) return;
@@ -93,8 +93,8 @@ TEST(RequestLimits, TheInMemoryCapHoldsWhileAnEndlessReplyArrives) {
     EXPECT_TRUE(r->isNetworkError());
     EXPECT_EQ(r->error(), "Reply too large");
     // The cap plus the string's terminating byte.
-    EXPECT_LE(g_largest.load(), CAP + 1) << "a buffer outgrew the cap while the reply arrived";
-    EXPECT_GE(r->downloadedBytes(), static_cast<int64_t>(CAP) - (1 << 20));
+    EXPECT_LE(g_largest.load(), kCap + 1) << "a buffer outgrew the cap while the reply arrived";
+    EXPECT_GE(r->downloadedBytes(), static_cast<int64_t>(kCap) - (1 << 20));
 #endif
 }
 

@@ -10,11 +10,11 @@ class AccelerometerTest : public sctest::WorldTest {};
 
 TEST_F(AccelerometerTest, RestsAtOneGDownAndAShakeIsABurstOfSameWayChanges) {
     Frames(1);
-    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::REST);
+    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::kRest);
     platform::Accelerometer::Shake();
-    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::REST)
+    EXPECT_EQ(platform::Accelerometer::acceleration(), platform::Accelerometer::kRest)
         << "starts next frame";
-    std::vector<engine::Vec3> samples{platform::Accelerometer::REST};
+    std::vector<engine::Vec3> samples{platform::Accelerometer::kRest};
     for (int i = 0; i < 10; ++i) {
         Frames(1);
         samples.push_back(platform::Accelerometer::acceleration());
@@ -31,7 +31,7 @@ TEST_F(AccelerometerTest, RestsAtOneGDownAndAShakeIsABurstOfSameWayChanges) {
     }
     EXPECT_GE(strongSameWay, 2);
     EXPECT_FALSE(platform::Accelerometer::shaking());
-    EXPECT_EQ(samples.back(), platform::Accelerometer::REST);
+    EXPECT_EQ(samples.back(), platform::Accelerometer::kRest);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(HeadTrackerTest, JavaBridgeFindsOnlyTheActivityListener) {
     auto missing = platform::JavaBridge::FindClass("com.example.Missing");
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("ClassNotFoundException"), std::string::npos);
-    auto cls = platform::JavaBridge::FindClass(platform::JavaBridge::ACTIVITY_LISTENER);
+    auto cls = platform::JavaBridge::FindClass(platform::JavaBridge::kActivityListener);
     ASSERT_TRUE(cls.ok());
     platform::JavaBridge::SetDisplayMetrics(720, 1280, 320, 321);
     auto v = cls.value().CallStaticFloatArray("getDisplayMetrics");

@@ -141,7 +141,7 @@ TEST_F(ServiceContractTest, NullSensorsIgnoreTheirInputAndTheNullLayerDrivesNoDi
     TouchPad::Tap(10, 20);
     for (int i = 0; i < 8; ++i) {
         Frames(1);
-        EXPECT_EQ(Accelerometer::acceleration(), Accelerometer::REST);
+        EXPECT_EQ(Accelerometer::acceleration(), Accelerometer::kRest);
         EXPECT_FALSE(TouchPad::GetButtonDown());
         EXPECT_FALSE(TouchPad::GetButton());
     }
@@ -187,10 +187,10 @@ TEST_F(ServiceContractTest, NullHeadTrackerHasNoPoseAndNoListenerClass) {
     EXPECT_EQ(NativeHeadTracker::startArgs().width, 1920);
     float pose[16];
     EXPECT_FALSE(NativeHeadTracker::GetHeadPose(pose).ok());
-    auto found = JavaBridge::FindClass(JavaBridge::ACTIVITY_LISTENER);
+    auto found = JavaBridge::FindClass(JavaBridge::kActivityListener);
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.error(),
-              std::string("java.lang.ClassNotFoundException: ") + JavaBridge::ACTIVITY_LISTENER);
+              std::string("java.lang.ClassNotFoundException: ") + JavaBridge::kActivityListener);
 }
 
 }  // namespace

@@ -55,13 +55,13 @@ TEST_F(TouchPadTest, DragMovesWhileHeldAndStrayReleasesAreIgnored) {
 }
 
 TEST_F(TouchPadTest, AFullQueueDropsChangesInsteadOfGrowing) {
-    for (int i = 0; i < TouchPad::QUEUE_SIZE * 2; ++i) TouchPad::Move(float(i), 0);
-    for (int i = 0; i < TouchPad::QUEUE_SIZE + 5; ++i) {
+    for (int i = 0; i < TouchPad::kQueueSize * 2; ++i) TouchPad::Move(float(i), 0);
+    for (int i = 0; i < TouchPad::kQueueSize + 5; ++i) {
         Frames(1);
         TouchPad::position();  // changes are delivered to the frames that read the pad
     }
     EXPECT_TRUE(TouchPad::idle());
-    EXPECT_LT(TouchPad::position().x, TouchPad::QUEUE_SIZE);
+    EXPECT_LT(TouchPad::position().x, TouchPad::kQueueSize);
 }
 
 }  // namespace

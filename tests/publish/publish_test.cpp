@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/movie_list.h"
+#include "app/records/movie_list.h"
 #include "engine/core/files.h"
 #include "engine/render/texture2d.h"
 #include "platform/unzip/zipper.h"

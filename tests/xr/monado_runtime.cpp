@@ -26,14 +26,14 @@ std::string MonadoDir() {
 // Offsets in the remote driver's packet: an 8-byte header, the head (two views of 48 bytes,
 // then the centre pose, orientation x y z w before position, then whether the views count),
 // then the left and right controllers of 120 bytes each.
-constexpr size_t PACKET_SIZE = 376;
-constexpr size_t HEAD_CENTER = 8 + 96;
-constexpr size_t HEAD_VIEWS_VALID = 8 + 124;
-constexpr size_t RIGHT_CONTROLLER = 256;
-constexpr size_t CONTROLLER_ACTIVE = 105;
-constexpr size_t CONTROLLER_B_CLICK = 110;
-constexpr size_t CONTROLLER_TRIGGER_CLICK = 112;
-constexpr size_t CONTROLLER_TRIGGER_VALUE = 72;
+constexpr size_t kPacketSize = 376;
+constexpr size_t kHeadCenter = 8 + 96;
+constexpr size_t kHeadViewsValid = 8 + 124;
+constexpr size_t kRightController = 256;
+constexpr size_t kControllerActive = 105;
+constexpr size_t kControllerBClick = 110;
+constexpr size_t kControllerTriggerClick = 112;
+constexpr size_t kControllerTriggerValue = 72;
 
 // Waits for a condition the test needs, for at most `seconds`.
 template <typename F>
@@ -158,7 +158,7 @@ bool RemotePoses::Connect(int port, std::string& error) {
         return false;
     }
     // It sends its reset and latest state first; the latest is where the test starts from.
-    std::vector<unsigned char> both(PACKET_SIZE * 2);
+    std::vector<unsigned char> both(kPacketSize * 2);
     size_t got = 0;
     while (got < both.size()) {
         pollfd p{_fd, POLLIN, 0};
@@ -171,7 +171,7 @@ bool RemotePoses::Connect(int port, std::string& error) {
         error = "the remote driver sent no state";
         return false;
     }
-    _data.assign(both.begin() + PACKET_SIZE, both.end());
+    _data.assign(both.begin() + kPacketSize, both.end());
     return true;
 }
 
@@ -182,20 +182,20 @@ void RemotePoses::SetHeadYaw(float yawDegrees, float pitchDegrees) {
     const float y = -yawDegrees * toHalfRadians, x = -pitchDegrees * toHalfRadians;
     const float sy = std::sin(y), cy = std::cos(y), sx = std::sin(x), cx = std::cos(x);
     const float q[4] = {cy * sx, sy * cx, -sy * sx, cy * cx};
-    std::memcpy(_data.data() + HEAD_CENTER, q, sizeof q);
-    _data[HEAD_VIEWS_VALID] = 0;
+    std::memcpy(_data.data() + kHeadCenter, q, sizeof q);
+    _data[kHeadViewsValid] = 0;
 }
 
 void RemotePoses::SetRightTrigger(bool held) {
-    _data[RIGHT_CONTROLLER + CONTROLLER_ACTIVE] = 1;
-    _data[RIGHT_CONTROLLER + CONTROLLER_TRIGGER_CLICK] = held ? 1 : 0;
+    _data[kRightController + kControllerActive] = 1;
+    _data[kRightController + kControllerTriggerClick] = held ? 1 : 0;
     const float value = held ? 1.0f : 0.0f;
-    std::memcpy(_data.data() + RIGHT_CONTROLLER + CONTROLLER_TRIGGER_VALUE, &value, sizeof value);
+    std::memcpy(_data.data() + kRightController + kControllerTriggerValue, &value, sizeof value);
 }
 
 void RemotePoses::SetRightB(bool held) {
-    _data[RIGHT_CONTROLLER + CONTROLLER_ACTIVE] = 1;
-    _data[RIGHT_CONTROLLER + CONTROLLER_B_CLICK] = held ? 1 : 0;
+    _data[kRightController + kControllerActive] = 1;
+    _data[kRightController + kControllerBClick] = held ? 1 : 0;
 }
 
 bool RemotePoses::Send(std::string& error) {

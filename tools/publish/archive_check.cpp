@@ -35,9 +35,9 @@ class ThreadErrors {
 }  // namespace
 
 std::string ManifestPlayProblem(const Models::CustomMovieManifest& manifest) {
-    if (manifest.type != Models::CustomMovieManifest::TYPE_TALLOWBY2018) {
+    if (manifest.type != Models::CustomMovieManifest::kTypeTallowby2018) {
         return "the manifest's type \"" + manifest.type + "\" is not one the player knows (\"" +
-               Models::CustomMovieManifest::TYPE_TALLOWBY2018 + "\")";
+               Models::CustomMovieManifest::kTypeTallowby2018 + "\")";
     }
     const int count = static_cast<int>(manifest.sections.size());
     for (int i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/content/records/custom_movie_manifest.h"
+#include "app/records/custom_movie_manifest.h"
 
 namespace publish {
 

@@ -20,8 +20,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/content/records/file_naming.h"
-#include "app/content/records/movie_list.h"
+#include "app/records/file_naming.h"
+#include "app/records/movie_list.h"
 #include "engine/render/texture2d.h"
 #include "tools/demo_catalogue.h"
 #include "tools/file_output.h"

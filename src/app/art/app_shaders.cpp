@@ -11,7 +11,7 @@ using engine::ShaderDefinition;
 using engine::ShaderProperty;
 
 // The bodies of the looks: each defines Shade(base), base being "_Color" x tint x vertex colour.
-const char* UNLIT_BODY = R"(
+const char* kUnlitBody = R"(
 vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 )";
 
@@ -21,7 +21,7 @@ vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 // share one walk over the lights: the floor and the turntable fill much of the view, so every
 // fragment's work counts on a software rasteriser. "_Specular" and the emission map's presence
 // pick programs, so matte parts skip the highlight and the reflection altogether.
-const char* STAGE_BODY = R"(
+const char* kStageBody = R"(
 vec4 Shade(vec4 base) {
     vec4 t = MainTex(vUV) * base;
     vec3 n = normalize(vNormal);
@@ -64,7 +64,7 @@ vec4 Shade(vec4 base) {
 }
 )";
 
-const char* GAZE_BUTTON_BODY = R"(
+const char* kGazeButtonBody = R"(
 vec4 Shade(vec4 base) {
     vec4 c = MainTex(vUV) * base;
     c.rgb = mix(c.rgb, c.rgb * _CheckedColor.rgb, clamp(_Checked, 0.0, 1.0) * 0.6);
@@ -73,7 +73,7 @@ vec4 Shade(vec4 base) {
 }
 )";
 
-const char* THUMBNAIL_BODY = R"(
+const char* kThumbnailBody = R"(
 vec4 Shade(vec4 base) {
     float w = clamp(_FrameWidth, 0.0, 0.45);
     bool inFrame = vUV.x < w || vUV.x > 1.0 - w || vUV.y < w || vUV.y > 1.0 - w;
@@ -91,14 +91,14 @@ vec4 Shade(vec4 base) {
 }
 )";
 
-const char* PROGRESS_RING_BODY = R"(
+const char* kProgressRingBody = R"(
 vec4 Shade(vec4 base) {
     vec4 c = (vUV.x <= _Progress) ? base : _BackColor * vec4(1.0, 1.0, 1.0, base.a);
     return c * MainTex(vUV);
 }
 )";
 
-const char* DOME_BODY = R"(
+const char* kDomeBody = R"(
 vec4 Shade(vec4 base) {
     vec4 c = MainTex(vUV) * base;
     c.a *= _SubAlpha;
@@ -123,7 +123,7 @@ vec4 Shade(vec4 base) {
 // two pixels of margin at the picture's sides and around each row). Cube faces are read a
 // texel inside their edges (half a texel of the half-size colour planes), so a neighbouring face
 // never bleeds in.
-const char* VIDEO_SPHERE_BODY = R"(
+const char* kVideoSphereBody = R"(
 in vec3 vLocalPos;
 
 // The mesh's own position: the sphere is centred on its origin, so this is the direction in its
@@ -256,11 +256,11 @@ ShaderDefinition Look(const char* name, const char* body, std::vector<ShaderProp
 void RegisterShaders() {
     using engine::Color;
     using engine::ShaderLibrary;
-    ShaderDefinition unlit = Look(ShaderNames::UNLIT, UNLIT_BODY);
+    ShaderDefinition unlit = Look(ShaderNames::kUnlit, kUnlitBody);
     unlit.fillsWhenOpaque = true;  // the camera filter faded to black hides the scene
     ShaderLibrary::Register(std::move(unlit));
     ShaderDefinition stage = Look(
-        ShaderNames::STAGE, STAGE_BODY,
+        ShaderNames::kStage, kStageBody,
         {ShaderProperty::Float("_Glossiness", 0.5f),
          ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
          ShaderProperty::Texture("_EmissionMap"), ShaderProperty::Float("_Specular", 0).AsSwitch(),
@@ -268,25 +268,25 @@ void RegisterShaders() {
     stage.fillsWhenOpaque = true;
     ShaderLibrary::Register(std::move(stage));
     ShaderLibrary::Register(
-        Look(ShaderNames::GAZE_BUTTON, GAZE_BUTTON_BODY,
+        Look(ShaderNames::kGazeButton, kGazeButtonBody,
              {ShaderProperty::Float("_Overlay", 0), ShaderProperty::Float("_Checked", 0),
               ShaderProperty::Colour("_CheckedColor", Color(0.45f, 0.75f, 1.0f, 1))}));
     ShaderLibrary::Register(
-        Look(ShaderNames::THUMBNAIL, THUMBNAIL_BODY,
+        Look(ShaderNames::kThumbnail, kThumbnailBody,
              {ShaderProperty::Colour("_FrameColor", Color::white),
               ShaderProperty::Float("_FrameWidth", 0.04f), ShaderProperty::Float("_NewFlag", 0),
               ShaderProperty::Float("_Overlay", 0)}));
-    ShaderDefinition ring = Look(ShaderNames::PROGRESS_RING, PROGRESS_RING_BODY,
+    ShaderDefinition ring = Look(ShaderNames::kProgressRing, kProgressRingBody,
                                  {ShaderProperty::Float("_Progress", 0),
                                   ShaderProperty::Colour("_BackColor", Color(1, 1, 1, 0.2f))});
     ring.alwaysBlends = true;  // the unfilled rest is faint
     ShaderLibrary::Register(std::move(ring));
     ShaderDefinition dome =
-        Look(ShaderNames::DOME, DOME_BODY, {ShaderProperty::Float("_SubAlpha", 1)});
+        Look(ShaderNames::kDome, kDomeBody, {ShaderProperty::Float("_SubAlpha", 1)});
     dome.opacityFloats = {"_SubAlpha"};  // the dome's twinkle fades it through "_SubAlpha" alone
     ShaderLibrary::Register(std::move(dome));
     ShaderDefinition video = Look(
-        ShaderNames::VIDEO_SPHERE, VIDEO_SPHERE_BODY,
+        ShaderNames::kVideoSphere, kVideoSphereBody,
         {ShaderProperty::Texture("_TexY"), ShaderProperty::Texture("_TexU"),
          ShaderProperty::Texture("_TexV"), ShaderProperty::Texture("_TexUV"),
          ShaderProperty::Float("_Mask", 1), ShaderProperty::Float("_Layout", 0).AsSteps(3),

@@ -16,7 +16,7 @@ float Band(float r, float inner, float outer) {
 }
 
 std::shared_ptr<engine::Texture2D> DrawFrame(int frame, int frames) {
-    const int n = CURSOR_PIXELS;
+    const int n = kCursorPixels;
     auto texture = engine::Texture2D::Create(n, n, engine::Color::clear);
     texture->setName("cursor_" + std::to_string(frame));
     const float c = (n - 1) * 0.5f;

@@ -9,9 +9,9 @@
 
 namespace CameraSet {
 
-constexpr int CURSOR_FRAMES = 20;
-constexpr int CURSOR_PIXELS = 64;
+constexpr int kCursorFrames = 20;
+constexpr int kCursorPixels = 64;
 
-std::vector<std::shared_ptr<engine::Sprite>> MakeCursorSprites(int frames = CURSOR_FRAMES);
+std::vector<std::shared_ptr<engine::Sprite>> MakeCursorSprites(int frames = kCursorFrames);
 
 }  // namespace CameraSet

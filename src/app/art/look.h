@@ -11,31 +11,31 @@
 namespace Look {
 
 // --- palette ---
-inline constexpr engine::Color Night = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);  // background
-inline constexpr engine::Color NightDeep = engine::Color::FromRGBA8(0x05, 0x08, 0x12);  // corners
-inline constexpr engine::Color NightGlow = engine::Color::FromRGBA8(0x1C, 0x27, 0x45);  // lit air
-inline constexpr engine::Color Floor = engine::Color::FromRGBA8(0x14, 0x1A, 0x2E);
-inline constexpr engine::Color Spot = engine::Color::FromRGBA8(0x3A, 0x46, 0x6A);  // light pool
-inline constexpr engine::Color PanelFill =
+inline constexpr engine::Color kNight = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);  // background
+inline constexpr engine::Color kNightDeep = engine::Color::FromRGBA8(0x05, 0x08, 0x12);  // corners
+inline constexpr engine::Color kNightGlow = engine::Color::FromRGBA8(0x1C, 0x27, 0x45);  // lit air
+inline constexpr engine::Color kFloor = engine::Color::FromRGBA8(0x14, 0x1A, 0x2E);
+inline constexpr engine::Color kSpot = engine::Color::FromRGBA8(0x3A, 0x46, 0x6A);  // light pool
+inline constexpr engine::Color kPanelFill =
     engine::Color::FromRGBA8(0x12, 0x18, 0x2C, 0xE6);  // 90 %
-inline constexpr engine::Color PanelEdge =
+inline constexpr engine::Color kPanelEdge =
     engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0x47);  // 28 %
 inline constexpr engine::Color Text = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA);
-inline constexpr engine::Color TextSecondary =
+inline constexpr engine::Color kTextSecondary =
     engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0xB3);  // 70 %
-inline constexpr engine::Color TextOnLight = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);
-inline constexpr engine::Color ButtonPrimary = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA);
-inline constexpr engine::Color ButtonSecondary = engine::Color::FromRGBA8(0x24, 0x2D, 0x48);
-inline constexpr engine::Color Track = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0x2E);  // 18 %
+inline constexpr engine::Color kTextOnLight = engine::Color::FromRGBA8(0x0B, 0x10, 0x20);
+inline constexpr engine::Color kButtonPrimary = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA);
+inline constexpr engine::Color kButtonSecondary = engine::Color::FromRGBA8(0x24, 0x2D, 0x48);
+inline constexpr engine::Color kTrack = engine::Color::FromRGBA8(0xF5, 0xF7, 0xFA, 0x2E);  // 18 %
 inline constexpr engine::Color Dim = engine::Color::FromRGBA8(0x00, 0x00, 0x00);  // dialog mask
 
 // --- type scale (degrees of visual angle) ---
-inline constexpr float CaptionDeg = 1.5f;  // the smallest text anyone must read
-inline constexpr float BodyDeg = 2.0f;
-inline constexpr float TitleDeg = 3.0f;
+inline constexpr float kCaptionDeg = 1.5f;  // the smallest text anyone must read
+inline constexpr float kBodyDeg = 2.0f;
+inline constexpr float kTitleDeg = 3.0f;
 
 // The nearest a readable text may stand in VR (metres).
-inline constexpr float MinTextDistance = 0.5f;
+inline constexpr float kMinTextDistance = 0.5f;
 
 // Letter (line) height in metres for a size in degrees at a distance in metres.
 inline float TextHeight(float degrees, float distance) {
@@ -43,19 +43,19 @@ inline float TextHeight(float degrees, float distance) {
 }
 
 // Font size of VR text meshes; the height comes from characterSize (line = size x character / 10).
-inline constexpr int MeshFontSize = 48;
+inline constexpr int kMeshFontSize = 48;
 inline float CharacterSizeFor(float degrees, float distance) {
-    return TextHeight(degrees, distance) * 10.0f / static_cast<float>(MeshFontSize);
+    return TextHeight(degrees, distance) * 10.0f / static_cast<float>(kMeshFontSize);
 }
 
 // 2D screens: reference layout and type sizes in layout units.
-inline constexpr float LayoutWidth = 1920;
-inline constexpr float LayoutHeight = 1080;
-inline constexpr int CaptionUnits = 28;
-inline constexpr int BodyUnits = 36;
-inline constexpr int TitleUnits = 54;
+inline constexpr float kLayoutWidth = 1920;
+inline constexpr float kLayoutHeight = 1080;
+inline constexpr int kCaptionUnits = 28;
+inline constexpr int kBodyUnits = 36;
+inline constexpr int kTitleUnits = 54;
 
 // Shapes: corner radius as a share of the short side.
-inline constexpr float CornerShare = 0.06f;
+inline constexpr float kCornerShare = 0.06f;
 
 }  // namespace Look

@@ -44,7 +44,7 @@ void Strokes(engine::Texture2D& t, const std::vector<std::pair<Vec2, Vec2>>& seg
 
 std::shared_ptr<engine::Texture2D> Disc(int size) {
     const float s = static_cast<float>(size);
-    return RoundedRect(size, size, s * 0.5f, Look::PanelFill, Look::PanelEdge.WithAlpha(0.5f),
+    return RoundedRect(size, size, s * 0.5f, Look::kPanelFill, Look::kPanelEdge.WithAlpha(0.5f),
                        s * 0.03f);
 }
 
@@ -78,7 +78,7 @@ std::shared_ptr<engine::Texture2D> ReturnMark() {
 std::shared_ptr<engine::Texture2D> LabelPill(const engine::Color& colour, bool active) {
     const int w = 256, h = 80;
     auto t = active ? RoundedRect(w, h, h * 0.5f, colour, Look::Text.WithAlpha(0.6f), 3.0f)
-                    : RoundedRect(w, h, h * 0.5f, Look::PanelFill, colour, 4.0f);
+                    : RoundedRect(w, h, h * 0.5f, Look::kPanelFill, colour, 4.0f);
     t->setName(active ? "label_active" : "label_default");
     return t;
 }
@@ -87,7 +87,7 @@ std::shared_ptr<engine::Texture2D> ThumbnailStandIn() {
     const int w = 256, h = 144;
     auto t = NightBackdrop(w, h);
     // A film frame: an outlined box with sprocket marks, in the secondary text colour.
-    const Color line = Look::TextSecondary.WithAlpha(0.45f);
+    const Color line = Look::kTextSecondary.WithAlpha(0.45f);
     const float x0 = w * 0.36f, x1 = w * 0.64f, y0 = h * 0.3f, y1 = h * 0.7f;
     std::vector<std::pair<Vec2, Vec2>> segs = {{Vec2(x0, y0), Vec2(x1, y0)},
                                                {Vec2(x1, y0), Vec2(x1, y1)},

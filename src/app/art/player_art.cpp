@@ -57,7 +57,7 @@ using Symbol = std::function<engine::Color(float x, float y, const engine::Color
 std::shared_ptr<engine::Texture2D> OnPanel(const std::string& name, const engine::Color& edge,
                                            const Symbol& symbol) {
     auto t =
-        ::Art::RoundedRect(kSize, kSize, kSize * Look::CornerShare * 2, Look::PanelFill, edge, 3);
+        ::Art::RoundedRect(kSize, kSize, kSize * Look::kCornerShare * 2, Look::kPanelFill, edge, 3);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x)
             t->SetPixel(x, y, symbol(x + 0.5f, y + 0.5f, t->GetPixel(x, y)));
@@ -70,7 +70,7 @@ std::shared_ptr<engine::Texture2D> OnPanel(const std::string& name, const engine
 }  // namespace
 
 std::shared_ptr<engine::Texture2D> PauseMark() {
-    return OnPanel("pause_mark", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
+    return OnPanel("pause_mark", Look::kPanelEdge, [](float x, float y, const engine::Color& p) {
         float d = std::min(RoundedRect(x, y, 100, 128, 18, 62, 6),
                            RoundedRect(x, y, 156, 128, 18, 62, 6));
         return Over(p, Look::Text, Cover(d));
@@ -78,14 +78,14 @@ std::shared_ptr<engine::Texture2D> PauseMark() {
 }
 
 std::shared_ptr<engine::Texture2D> PlayButton() {
-    return OnPanel("play_button", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
+    return OnPanel("play_button", Look::kPanelEdge, [](float x, float y, const engine::Color& p) {
         const float a[2] = {96, 60}, b[2] = {188, 128}, c[2] = {96, 196};
         return Over(p, Look::Text, Cover(Triangle(x, y, a, b, c) - 4.0f));
     });
 }
 
 std::shared_ptr<engine::Texture2D> HomeButton() {
-    return OnPanel("home_button", Look::PanelEdge, [](float x, float y, const engine::Color& p) {
+    return OnPanel("home_button", Look::kPanelEdge, [](float x, float y, const engine::Color& p) {
         const float a[2] = {64, 132}, b[2] = {192, 132}, c[2] = {128, 196};
         float roof = Triangle(x, y, a, b, c) - 3.0f;
         float body = RoundedRect(x, y, 128, 100, 46, 40, 4);
@@ -100,7 +100,7 @@ namespace {
 const engine::Color kChosen = engine::Color::FromRGBA8(2, 177, 228);
 
 std::shared_ptr<engine::Texture2D> ChoicePicture(bool left, float pulse, bool chosen, int index) {
-    const engine::Color edge = chosen ? kChosen : Look::PanelEdge.WithAlpha(0.3f + 0.4f * pulse);
+    const engine::Color edge = chosen ? kChosen : Look::kPanelEdge.WithAlpha(0.3f + 0.4f * pulse);
     std::string name = std::string(left ? "choice_left" : "choice_right") +
                        (chosen ? "_chosen" : "_" + std::to_string(index));
     return OnPanel(name, edge, [left, pulse, chosen](float x, float y, const engine::Color& p) {

@@ -79,9 +79,9 @@ std::shared_ptr<engine::Texture2D> RoundedRect(int width, int height, float radi
 
 std::shared_ptr<engine::Texture2D> NightBackdrop(int width, int height) {
     auto tex = engine::Texture2D::Create(width, height);
-    const engine::Color night = Look::Night;
-    const engine::Color glow = Look::NightGlow;
-    const engine::Color deep = Look::NightDeep;
+    const engine::Color night = Look::kNight;
+    const engine::Color glow = Look::kNightGlow;
+    const engine::Color deep = Look::kNightDeep;
     // The glow is a Gaussian, so it splits into a factor per column and one per row.
     std::vector<float> us(static_cast<size_t>(width)), glowX(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) {
@@ -114,15 +114,15 @@ std::shared_ptr<engine::Texture2D> ShowroomWall(int width, int height) {
     auto tex = engine::Texture2D::Create(width, height);
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / height;  // 0 at the floor
-        engine::Color c = engine::Color::Lerp(Look::Floor, Look::Night, Smooth(0.0f, 0.45f, v));
+        engine::Color c = engine::Color::Lerp(Look::kFloor, Look::kNight, Smooth(0.0f, 0.45f, v));
         const float band = std::exp(-((v - 0.06f) * (v - 0.06f)) / 0.004f);
         uint8_t* row = Row(*tex, y);
         for (int x = 0; x < width; ++x) {
             const float u = (x + 0.5f) / width * 2 - 1;
             const float spread = std::exp(-u * u * 2.2f);
-            engine::Color px = engine::Color::Lerp(c, Look::NightGlow, band * spread * 0.55f);
+            engine::Color px = engine::Color::Lerp(c, Look::kNightGlow, band * spread * 0.55f);
             // The upper corners sink into the deep.
-            px = engine::Color::Lerp(px, Look::NightDeep,
+            px = engine::Color::Lerp(px, Look::kNightDeep,
                                      Smooth(0.35f, 1.0f, v) * (0.4f + 0.6f * u * u));
             Put(row + x * 4, px.WithAlpha(1));
         }

@@ -38,8 +38,8 @@ void Paint(engine::Texture2D& tex, const engine::Color& colour, Coverage coverag
 }  // namespace
 
 std::shared_ptr<engine::Texture2D> PageButton(int width, int height, int direction) {
-    auto tex = RoundedRect(width, height, height * 0.5f, Look::ButtonSecondary,
-                           Look::PanelEdge.WithAlpha(0.55f), 2);
+    auto tex = RoundedRect(width, height, height * 0.5f, Look::kButtonSecondary,
+                           Look::kPanelEdge.WithAlpha(0.55f), 2);
     const float cx = width * 0.5f, cy = height * 0.5f;
     const float arm = height * 0.2f;
     const float half = 2.0f;  // half the stroke width in pixels
@@ -57,7 +57,7 @@ std::shared_ptr<engine::Texture2D> MissingThumbnail(int width, int height) {
     const float fw = width * 0.28f, fh = height * 0.34f;
     const float cx = width * 0.5f, cy = height * 0.5f;
     // A film frame: a rectangle outline with sprocket marks along its top and bottom edges.
-    Paint(*tex, Look::TextSecondary.WithAlpha(0.5f), [&](float x, float y) {
+    Paint(*tex, Look::kTextSecondary.WithAlpha(0.5f), [&](float x, float y) {
         const float dx = std::abs(x - cx) - fw * 0.5f, dy = std::abs(y - cy) - fh * 0.5f;
         const float outline = std::abs(std::max(dx, dy));
         float c = std::clamp(1.5f - outline, 0.0f, 1.0f);

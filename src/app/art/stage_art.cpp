@@ -90,8 +90,8 @@ std::shared_ptr<engine::Texture2D> DomeSky(int width, int height) {
     auto t = engine::Texture2D::Create(width, height);
     for (int y = 0; y < height; ++y) {
         const float v = (y + 0.5f) / height;
-        Color c = Mix(Look::NightGlow, Look::Night, Smooth(0.0f, 0.35f, v));
-        c = Mix(c, Look::NightDeep, Smooth(0.3f, 1.0f, v));
+        Color c = Mix(Look::kNightGlow, Look::kNight, Smooth(0.0f, 0.35f, v));
+        c = Mix(c, Look::kNightDeep, Smooth(0.3f, 1.0f, v));
         for (int x = 0; x < width; ++x) {
             // Faint ribs of the dome's frame.
             const float u = (x + 0.5f) / width;

@@ -45,10 +45,10 @@ float Chevron(float x, float y, float tx, float cy, float h, float w) {
 
 std::shared_ptr<engine::Texture2D> Pill(int width, int height, bool primary) {
     const float radius = height * 0.5f;
-    return primary ? Art::RoundedRect(width, height, radius, Look::ButtonPrimary,
-                                      Look::ButtonPrimary, 0)
-                   : Art::RoundedRect(width, height, radius, Look::ButtonSecondary,
-                                      Look::PanelEdge.WithAlpha(0.55f), 2);
+    return primary ? Art::RoundedRect(width, height, radius, Look::kButtonPrimary,
+                                      Look::kButtonPrimary, 0)
+                   : Art::RoundedRect(width, height, radius, Look::kButtonSecondary,
+                                      Look::kPanelEdge.WithAlpha(0.55f), 2);
 }
 
 std::shared_ptr<engine::Texture2D> Finish(std::shared_ptr<engine::Texture2D> t, const char* name) {
@@ -62,7 +62,7 @@ std::shared_ptr<engine::Texture2D> Finish(std::shared_ptr<engine::Texture2D> t, 
 std::shared_ptr<engine::Texture2D> NextButton(int width, int height) {
     auto t = Pill(width, height, true);
     const float cx = width * 0.5f, cy = height * 0.5f, h = height * 0.17f, w = height * 0.07f;
-    Overlay(*t, Look::TextOnLight,
+    Overlay(*t, Look::kTextOnLight,
             [=](float x, float y) { return Chevron(x, y, cx + h * 0.5f, cy, h, w); });
     return Finish(t, "tutorial_next");
 }
@@ -84,7 +84,7 @@ std::shared_ptr<engine::Texture2D> OkButton(int width, int height) {
     auto t = Pill(width, height, true);
     const float cx = width * 0.5f, cy = height * 0.5f, s = height * 0.2f, w = height * 0.08f;
     // Rows grow upward in textures: the check's short arm is on the left, its tip at the bottom.
-    Overlay(*t, Look::TextOnLight, [=](float x, float y) {
+    Overlay(*t, Look::kTextOnLight, [=](float x, float y) {
         return std::min(Segment(x, y, cx - s, cy + s * 0.05f, cx - s * 0.3f, cy - s * 0.7f),
                         Segment(x, y, cx - s * 0.3f, cy - s * 0.7f, cx + s * 1.1f, cy + s * 0.8f)) -
                w / 2;

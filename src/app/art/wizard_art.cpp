@@ -71,9 +71,9 @@ constexpr std::array kLand{
 
 std::shared_ptr<engine::Texture2D> ChoiceButton(int width, int height, bool chosen) {
     const float radius = height * 0.5f;
-    auto tex = chosen ? RoundedRect(width, height, radius, Look::NightGlow, Look::Text, 4)
-                      : RoundedRect(width, height, radius, Look::ButtonSecondary,
-                                    Look::PanelEdge.WithAlpha(0.55f), 2);
+    auto tex = chosen ? RoundedRect(width, height, radius, Look::kNightGlow, Look::Text, 4)
+                      : RoundedRect(width, height, radius, Look::kButtonSecondary,
+                                    Look::kPanelEdge.WithAlpha(0.55f), 2);
     if (chosen) {
         // The check mark sits in the left cap, clear of the centred label.
         const float cx = height * 0.4f, cy = height * 0.5f, s = height * 0.14f;
@@ -87,8 +87,8 @@ std::shared_ptr<engine::Texture2D> ChoiceButton(int width, int height, bool chos
 }
 
 std::shared_ptr<engine::Texture2D> BackButton(int width, int height) {
-    auto tex = RoundedRect(width, height, height * 0.5f, Look::ButtonSecondary,
-                           Look::PanelEdge.WithAlpha(0.55f), 2);
+    auto tex = RoundedRect(width, height, height * 0.5f, Look::kButtonSecondary,
+                           Look::kPanelEdge.WithAlpha(0.55f), 2);
     const float cx = width * 0.5f, cy = height * 0.5f, s = height * 0.2f;
     Stroke(*tex,
            std::array<float, 6>{cx + s * 0.5f, cy + s, cx - s * 0.5f, cy, cx + s * 0.5f, cy - s},
@@ -98,12 +98,12 @@ std::shared_ptr<engine::Texture2D> BackButton(int width, int height) {
 }
 
 std::shared_ptr<engine::Texture2D> RegionMap(int width, int height, MapRegion lit) {
-    auto tex = RoundedRect(width, height, std::min(width, height) * Look::CornerShare,
-                           Look::PanelFill, Look::PanelEdge, 1.5f);
+    auto tex = RoundedRect(width, height, std::min(width, height) * Look::kCornerShare,
+                           Look::kPanelFill, Look::kPanelEdge, 1.5f);
     const float spacing = std::max(6.0f, width / 56.0f);
     const float dot = spacing * 0.36f;
     const engine::Color bright = Look::Text;
-    const engine::Color dim = Look::TextSecondary.WithAlpha(0.28f);
+    const engine::Color dim = Look::kTextSecondary.WithAlpha(0.28f);
     const float margin = spacing;
     for (float gy = margin; gy < height - margin; gy += spacing) {
         for (float gx = margin; gx < width - margin; gx += spacing) {
@@ -150,7 +150,7 @@ std::shared_ptr<engine::Texture2D> ViewerIcon(int width, int height, int lenses)
                          std::min(std::max(qx, qy), 0.0f) - r;
             const float nx = px, ny = py + hh;
             body = std::max(body, -(std::sqrt(nx * nx + ny * ny) - bh * 0.22f));
-            Blend(*tex, x, y, Look::ButtonSecondary, Cover(body));
+            Blend(*tex, x, y, Look::kButtonSecondary, Cover(body));
             Blend(*tex, x, y, Look::Text, Cover(std::abs(body + edge * 0.5f) - edge * 0.5f));
             // The lenses: one wide in the middle, or one per eye.
             const float lr = lenses == 1 ? bh * 0.3f : bh * 0.24f;
@@ -159,7 +159,7 @@ std::shared_ptr<engine::Texture2D> ViewerIcon(int width, int height, int lenses)
                 const float ex = lenses == 1 ? px / 1.7f : px - lx;
                 const float ey = py - bh * 0.06f;
                 const float d = std::sqrt(ex * ex + ey * ey) - lr;
-                Blend(*tex, x, y, Look::NightGlow, Cover(d));
+                Blend(*tex, x, y, Look::kNightGlow, Cover(d));
                 Blend(*tex, x, y, Look::Text, Cover(std::abs(d + edge * 0.5f) - edge * 0.5f));
             }
         }

@@ -23,7 +23,7 @@ void MutablePose3D::SetRightHanded(const std::array<std::array<float, 4>, 4>& m)
 }
 
 engine::Result<AndroidGyro::DisplayMetrics> AndroidGyro::GetDisplayMetrics() {
-    const std::string name = platform::JavaBridge::ACTIVITY_LISTENER;
+    const std::string name = platform::JavaBridge::kActivityListener;
     auto found = platform::JavaBridge::FindClass(name);
     if (!found) {
         const std::string text =

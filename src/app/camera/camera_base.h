@@ -15,9 +15,9 @@ namespace CameraSet {
 
 class CameraBase : public Services::EventDispatcher<Types::CameraEventType>, public ICamera {
   public:
-    static constexpr float RAY_LENGTH = 10.0f;
+    static constexpr float kRayLength = 10.0f;
     // Gaze buttons sit on layers 0 and 9.
-    static constexpr uint32_t GAZE_LAYER_MASK = (1u << 0) | (1u << 9);
+    static constexpr uint32_t kGazeLayerMask = (1u << 0) | (1u << 9);
 
     // --- set when the rig is built ---
     engine::Ref<engine::GameObject> cameraRig;       // root of the rig; its position is `position`

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/content/records/types.h"
 #include "app/core/prefab_loader.h"
 #include "app/core/sound_service.h"
 #include "app/core/utils.h"
+#include "app/records/types.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/core/tween.h"
@@ -25,17 +25,17 @@ void GearVR::Awake() {
 }
 
 void GearVR::UseTestCamera() {
-    engine::GameObject* test = Services::InstantiateTemplate(TEST_CAMERA);
+    engine::GameObject* test = Services::InstantiateTemplate(kTestCamera);
     if (!test) {
         engine::Log::Error("Failed to load the TestCamera");
         return;
     }
-    test->setName(TEST_CAMERA);
+    test->setName(kTestCamera);
     test->transform().SetParent(&transform(), false);
     if (engine::GameObject* rig = cameraRig.get())
         test->transform().setPosition(rig->transform().position());
     cameraRig = test;
-    engine::Transform* eye = test->transform().FindDeep(CENTER_EYE);
+    engine::Transform* eye = test->transform().FindDeep(kCenterEye);
     centerCamera = eye ? eye->gameObject().GetComponent<engine::Camera>() : nullptr;
     if (!centerCamera) engine::Log::Error("CenterEyeAnchor has no camera");
 }
@@ -84,11 +84,11 @@ void GearVR::TouchPad() {
     }
     if (TouchPad::GetButton()) {
         const engine::Vec3 p = TouchPad::position();
-        if (std::fabs(p.x - _dragStart.x) > SWIPE_PIXELS) {
+        if (std::fabs(p.x - _dragStart.x) > kSwipePixels) {
             _dragStart.x = p.x;
             _dragEventCalled = true;
         }
-        if (std::fabs(p.y - _dragStart.y) > SWIPE_PIXELS) {
+        if (std::fabs(p.y - _dragStart.y) > kSwipePixels) {
             _dragStart.y = p.y;
             _dragEventCalled = true;
         }
@@ -97,7 +97,7 @@ void GearVR::TouchPad() {
 
 void GearVR::HitTest() {
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(_ray, RAY_LENGTH, GAZE_LAYER_MASK, hit)) {
+    if (engine::Physics::Raycast(_ray, kRayLength, kGazeLayerMask, hit)) {
         auto* button = hit.collider->gameObject().GetComponent<UI::VRButton>();
         if (!button || button == _current.get()) return;
         if (UI::VRButton* old = _current.get()) old->TargetOut();

@@ -22,9 +22,9 @@ class TouchGearPad {
 class GearVR : public CameraBase, public TouchGearPad {
   public:
     static constexpr float REPRESS_TIME = 1.0f;
-    static constexpr float SWIPE_PIXELS = 150.0f;
-    static constexpr const char* TEST_CAMERA = "TestCamera";
-    static constexpr const char* CENTER_EYE = "CenterEyeAnchor";
+    static constexpr float kSwipePixels = 150.0f;
+    static constexpr const char* kTestCamera = "TestCamera";
+    static constexpr const char* kCenterEye = "CenterEyeAnchor";
 
     engine::Quat cameraWorldRotation() const override;
     void SetRay();

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
 #include "app/core/utils.h"
+#include "app/records/types.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
@@ -16,7 +16,7 @@
 namespace CameraSet {
 namespace {
 using Sounds = Services::SoundService<Types::SoundType>;
-constexpr float VERTICAL_LIMIT = 10.0f;
+constexpr float kVerticalLimit = 10.0f;
 }  // namespace
 
 void SmartphoneVR::Awake() {
@@ -25,7 +25,7 @@ void SmartphoneVR::Awake() {
 }
 
 void SmartphoneVR::Start() {
-    platform::VrLayer::SetEyeTextureScale(EYE_TEXTURE_SCALE);
+    platform::VrLayer::SetEyeTextureScale(kEyeTextureScale);
     UpdateRay();
     _currentAngle = engine::Vec3(0);
     if (engine::Camera* camera = centerCamera.get())
@@ -42,7 +42,7 @@ void SmartphoneVR::Start() {
 }
 
 engine::Routine SmartphoneVR::LoadDevice() {
-    platform::VrLayer::LoadDevice(VIEWER_DEVICE);
+    platform::VrLayer::LoadDevice(kViewerDevice);
     co_await engine::NextFrame{};
 }
 
@@ -114,7 +114,7 @@ void SmartphoneVR::Update() {
         cameraRig ? cameraRig->transform().localRotation() : engine::Identity();
     UpdateQuateLog(rigRotation, platform::Accelerometer::acceleration());
 
-    if (GetShake(SHAKE_DURATION, SHAKE_NUM) && now > _shakeTime + SHAKE_SPACING && _movieControl) {
+    if (GetShake(kShakeDuration, kShakeNum) && now > _shakeTime + kShakeSpacing && _movieControl) {
         _shakeTime = now;
         DispatchEvent(Types::CameraEventType::ShowVideoMenu);
         engine::Log::Info("GetShake true");
@@ -123,7 +123,7 @@ void SmartphoneVR::Update() {
 
 void SmartphoneVR::HitTest() {
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(_ray, RAY_LENGTH, GAZE_LAYER_MASK, hit)) {
+    if (engine::Physics::Raycast(_ray, kRayLength, kGazeLayerMask, hit)) {
         auto* button = hit.collider->gameObject().GetComponent<UI::VRButton>();
         if (!button || button == _current.get()) return;
         if (UI::VRButton* old = _current.get()) old->TargetOut();
@@ -167,7 +167,7 @@ bool SmartphoneVR::GetShake(float duration, int shakeNum) const {
     int index = quateIndex;
     for (int examined = 0; examined < logNum; ++examined) {
         const QuateLog& entry = quateLog[static_cast<size_t>(index)];
-        if (glm::length(entry.accel) > SHAKE_STRENGTH) {
+        if (glm::length(entry.accel) > kShakeStrength) {
             if (count == 0) {
                 reference = entry.accel;
                 count = 1;
@@ -218,8 +218,8 @@ void SmartphoneVR::SetCameraDefaultAngle() {
     // The offset is the opposite of the head's present facing below the recenter rig, not a turn
     // on top of the last offset: recentring again with the head still turned changes nothing.
     const engine::Vec3 f = _cameraRotate * engine::Vectors::forward;
-    const bool down = engine::Angle(f, engine::Vectors::down) < VERTICAL_LIMIT;
-    const bool up = engine::Angle(f, engine::Vectors::up) < VERTICAL_LIMIT;
+    const bool down = engine::Angle(f, engine::Vectors::down) < kVerticalLimit;
+    const bool up = engine::Angle(f, engine::Vectors::up) < kVerticalLimit;
     if (down || up) {
         // Pointing almost vertically, the head's own yaw is unreliable; its up (or down) vector
         // shows the way the user faces.

@@ -27,12 +27,12 @@ class SmartphoneVR : public CameraBase {
     static constexpr float REPRESS_TIME = 0.75f;
     static constexpr float DEFAULT_CAMERA_PINCH = 12.0f;
     static constexpr int logNum = 90;
-    static constexpr float SHAKE_DURATION = 0.4f;
-    static constexpr int SHAKE_NUM = 2;
-    static constexpr float SHAKE_SPACING = 0.75f;
-    static constexpr float SHAKE_STRENGTH = 2.0f;
-    static constexpr float EYE_TEXTURE_SCALE = 2.0f;
-    static constexpr const char* VIEWER_DEVICE = "cardboard";
+    static constexpr float kShakeDuration = 0.4f;
+    static constexpr int kShakeNum = 2;
+    static constexpr float kShakeSpacing = 0.75f;
+    static constexpr float kShakeStrength = 2.0f;
+    static constexpr float kEyeTextureScale = 2.0f;
+    static constexpr const char* kViewerDevice = "cardboard";
 
     engine::Ref<engine::GameObject> cameraRecenterRig;  // set when the rig is built
 

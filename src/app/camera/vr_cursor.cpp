@@ -32,7 +32,7 @@ void VRCursor::Update() {
 void VRSmartphoneCursor::Update() {
     if (!hit()) {
         // Leaving drops the animation to frame 10 at most and unwinds two frames per frame.
-        const int capped = std::min(current(), LEAVE_CAP);
+        const int capped = std::min(current(), kLeaveCap);
         if (capped - 1 >= 0) setCurrent(capped - 1);
     }
     VRCursor::Update();

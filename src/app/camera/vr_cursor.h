@@ -39,7 +39,7 @@ class VRCursor : public engine::Component {
 // animateSeconds presses the button there.
 class VRSmartphoneCursor : public VRCursor {
   public:
-    static constexpr int LEAVE_CAP = 12;
+    static constexpr int kLeaveCap = 12;
     float animateSeconds = 1.0f;
 
     // Shows the frame for a dwell of time seconds.

@@ -3,7 +3,7 @@
 
 #include "app/content/movie_file_manager.h"
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -16,8 +16,8 @@
 namespace Services {
 namespace {
 
-constexpr const char* DOWNLOAD_FAILED = "failed download movie";
-constexpr const char* MANIFEST_INVALID = "failed download : manifest file is invalid";
+constexpr const char* kDownloadFailed = "failed download movie";
+constexpr const char* kManifestInvalid = "failed download : manifest file is invalid";
 
 // A section movie must stay inside the unpacked folder: relative, without ".." components.
 bool IsContainedRelativePath(const std::string& path) {
@@ -87,7 +87,7 @@ void MovieListLoader::FailDownload(const DownloadCallback& callback, const std::
     // download that either of them starts keeps its own request.
     const std::shared_ptr<engine::WebRequest> failed = _downloadRequest;
     if (callback) callback(false, "");
-    movieDownloaded.Error(DOWNLOAD_FAILED);
+    movieDownloaded.Error(kDownloadFailed);
     if (_downloadRequest == failed) _downloadRequest.reset();
 }
 
@@ -196,7 +196,7 @@ engine::Routine MovieListLoader::DownloadRoutine(Models::MovieParams entry,
         if (callback) callback(true, *outPath);
     } else {
         if (callback) callback(false, *outPath);
-        movieDownloaded.Error(MANIFEST_INVALID);
+        movieDownloaded.Error(kManifestInvalid);
     }
 }
 
@@ -248,7 +248,7 @@ std::optional<Models::CustomMovieManifest> MovieListLoader::LoadCustomMovieManif
 }
 
 std::optional<Models::CustomMovieManifest> MovieListLoader::CheckManifest(const std::string& dir) {
-    const std::string path = engine::files::Join(dir, MANIFEST_FILE);
+    const std::string path = engine::files::Join(dir, kManifestFile);
     if (!engine::files::FileExists(path)) {
         engine::Log::Error("Failed load manifest");
         return std::nullopt;

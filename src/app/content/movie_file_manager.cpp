@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "app/settings/config.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
@@ -26,7 +26,7 @@ struct InstanceSlot {
     std::vector<Models::MovieFile> waitingAdds;
 };
 
-constexpr const char* NO_LOADER = "not initialized the movie list loader";
+constexpr const char* kNoLoader = "not initialized the movie list loader";
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -63,8 +63,8 @@ std::string ReadStoreText(std::string_view text, std::vector<Models::MovieFile>&
     const std::vector<std::string>& warnings = reader.warnings();
     if (!warnings.empty()) {
         std::string why = warnings.front();
-        constexpr std::string_view KEPT = "; the default is kept";
-        if (EndsWith(why, KEPT)) why.resize(why.size() - KEPT.size());
+        constexpr std::string_view kKept = "; the default is kept";
+        if (EndsWith(why, kKept)) why.resize(why.size() - kKept.size());
         if (warnings.size() > 1) why += engine::Fmt(" (and {0} more)", warnings.size() - 1);
         return why;
     }
@@ -217,7 +217,7 @@ void MovieFileManager::Load(StoreRead read) {
     for (Models::MovieFile& file : read.files) {
         if (!file.movie.empty()) _fileList.push_back(std::move(file));
     }
-    const std::string badPath = _fileListPath + BAD_FILE_SUFFIX;
+    const std::string badPath = _fileListPath + kBadFileSuffix;
     if (engine::files::FileExists(badPath)) engine::files::DeleteFile(badPath);
     auto moved = engine::files::Move(_fileListPath, badPath);
     engine::Log::Error(
@@ -229,7 +229,7 @@ void MovieFileManager::Load(StoreRead read) {
 void MovieFileManager::RecoverFromCatalogue() {
     MovieListLoader* loader = MovieListLoader::instance();
     if (!loader) {
-        engine::Log::Error(NO_LOADER);
+        engine::Log::Error(kNoLoader);
         return;
     }
     const std::string cataloguePath = loader->localFilePath();
@@ -292,7 +292,7 @@ void MovieFileManager::Remove(const ReconcileAction& action, const std::string& 
 void MovieFileManager::CheckFiles() {
     MovieListLoader* loader = MovieListLoader::instance();
     if (!loader) {
-        engine::Log::Error(NO_LOADER);
+        engine::Log::Error(kNoLoader);
         return;
     }
     CheckFiles(ListFolders(loader->movieDirPath(), loader->thumbDirPath(),
@@ -302,7 +302,7 @@ void MovieFileManager::CheckFiles() {
 void MovieFileManager::CheckFiles(const FolderListing& folders) {
     MovieListLoader* loader = MovieListLoader::instance();
     if (!loader) {
-        engine::Log::Error(NO_LOADER);
+        engine::Log::Error(kNoLoader);
         return;
     }
     const std::string folder = loader->movieDirPath();
@@ -394,7 +394,7 @@ void MovieFileManager::Delete(int32_t index, bool saveFile) {
             }
         }
     } else {
-        engine::Log::Error(NO_LOADER);
+        engine::Log::Error(kNoLoader);
     }
     _fileList.erase(_fileList.begin() + index);
     if (saveFile) SaveJSON();
@@ -403,7 +403,7 @@ void MovieFileManager::Delete(int32_t index, bool saveFile) {
 void MovieFileManager::Cleanup() {
     MovieListLoader* loader = MovieListLoader::instance();
     if (!loader) {
-        engine::Log::Error(NO_LOADER);
+        engine::Log::Error(kNoLoader);
         return;
     }
     const Models::MovieList& list = loader->lastLoadList();

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/content/records/movie_file.h"
-#include "app/content/records/movie_file_list.h"
-#include "app/content/records/types.h"
 #include "app/content/store_reconciliation.h"
+#include "app/records/movie_file.h"
+#include "app/records/movie_file_list.h"
+#include "app/records/types.h"
 #include "engine/core/result.h"
 
 namespace Services {
@@ -24,7 +24,7 @@ class MovieFileManager {
   public:
     static constexpr const char* DATA_PATH = "/movie_files.json";
     // An unreadable store file is kept under this suffix for inspection.
-    static constexpr const char* BAD_FILE_SUFFIX = ".bad";
+    static constexpr const char* kBadFileSuffix = ".bad";
 
     // Creates the store on first call (reading and reconciling path); later calls return it.
     static MovieFileManager* Init(const std::string& path);

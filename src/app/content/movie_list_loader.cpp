@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/content/movie_file_manager.h"
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "app/settings/language.h"
 #include "engine/core/files.h"
 #include "engine/core/format.h"
@@ -75,7 +75,7 @@ void DropOnWorker(Models::MovieList list) {
 MovieListLoader* MovieListLoader::Init(const Settings& settings) {
     if (MovieListLoader* existing = Instance().get()) return existing;
     engine::World& world = engine::World::Current();
-    engine::GameObject* object = world.CreateObject(OBJECT_NAME);
+    engine::GameObject* object = world.CreateObject(kObjectName);
     object->setSurviveSceneChange(true);
     auto* loader = object->AddComponent<MovieListLoader>();
     loader->instanceInit(settings);
@@ -232,7 +232,7 @@ engine::Routine MovieListLoader::LoadRoutine(LoadCallback callback, bool loadThu
 
     auto request = engine::WebRequest::Get(url);
     // A server that drips its reply must not hold the start-up for as long as it likes.
-    request->setTimeout(CATALOGUE_TIME_LIMIT_SECONDS);
+    request->setTimeout(kCatalogueTimeLimitSeconds);
     request->Send();
     co_await *request;
 
@@ -339,7 +339,7 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
         }
     }
     _thumbnails.Keep(std::move(kept));
-    _thumbnails.setTimeLimit(THUMBNAIL_TIME_LIMIT_SECONDS);
+    _thumbnails.setTimeLimit(kThumbnailTimeLimitSeconds);
 
     // A catalogue holds thousands of entries: their names, the newest-first order and whether
     // the first page's files are there are made on a worker (which also lists the folder once,
@@ -368,7 +368,7 @@ engine::Routine MovieListLoader::CheckThumbnail(Models::MovieList list, LoadCall
             }
             size_t taken = 0;
             for (const Models::MovieParams& entry : *checked->newestFirst) {
-                if (taken++ == FIRST_PAGE_THUMBNAILS) break;
+                if (taken++ == kFirstPageThumbnails) break;
                 auto name = Models::ThumbFileName(entry);
                 auto path = name ? Models::SafeJoin(folder, *name) : std::nullopt;
                 if (!path) continue;  // refused above; the list shows its stand-in

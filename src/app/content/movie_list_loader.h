@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/custom_movie_manifest.h"
-#include "app/content/records/movie_list.h"
-#include "app/content/records/movie_params.h"
-#include "app/content/records/types.h"
 #include "app/content/thumbnail_fetcher.h"
 #include "app/core/interfaces/load_state.h"
+#include "app/records/custom_movie_manifest.h"
+#include "app/records/movie_list.h"
+#include "app/records/movie_params.h"
+#include "app/records/types.h"
 #include "engine/core/component.h"
 #include "engine/core/result.h"
 #include "engine/core/routine.h"
@@ -52,12 +52,12 @@ class MovieListLoader : public engine::Component {
     static constexpr float TimeoutSeconds = 5.0f;
     // Overall limits of the catalogue request and of each thumbnail request; after them the
     // load goes on as after a network error (docs/net.md).
-    static constexpr double CATALOGUE_TIME_LIMIT_SECONDS = 20.0;
-    static constexpr double THUMBNAIL_TIME_LIMIT_SECONDS = 10.0;
+    static constexpr double kCatalogueTimeLimitSeconds = 20.0;
+    static constexpr double kThumbnailTimeLimitSeconds = 10.0;
     // Thumbnails a load fetches before it ends: the first page of the movie list.
-    static constexpr size_t FIRST_PAGE_THUMBNAILS = 6;
-    static constexpr const char* OBJECT_NAME = "MovieListLoader";
-    static constexpr const char* MANIFEST_FILE = "manifest.json";
+    static constexpr size_t kFirstPageThumbnails = 6;
+    static constexpr const char* kObjectName = "MovieListLoader";
+    static constexpr const char* kManifestFile = "manifest.json";
 
     using LoadCallback = std::function<void(Types::LoadState)>;
     using DownloadCallback = std::function<void(bool success, const std::string& path)>;

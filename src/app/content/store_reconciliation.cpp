@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "engine/core/files.h"
 
 namespace Services {
@@ -28,8 +28,7 @@ ReconcileAction Action(Kind kind, Folder folder, const std::string& name, bool c
 void PlanTemporaries(const StoreFolderListing& folders, std::vector<ReconcileAction>& out) {
     // Interrupted downloads, and files of the atomic writer that a killed process left behind.
     for (const auto& name : folders.movieFiles) {
-        if (EndsWith(name, Models::TEMP_DOWNLOAD_EXTENSION) ||
-            engine::files::IsAtomicTempName(name))
+        if (EndsWith(name, Models::kTempDownloadExtension) || engine::files::IsAtomicTempName(name))
             out.push_back(Action(Kind::DeleteFile, Folder::Movies, name));
     }
     for (const auto& name : folders.dataFiles) {

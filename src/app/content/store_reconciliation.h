@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/movie_file.h"
+#include "app/records/movie_file.h"
 
 namespace Services {
 

@@ -169,7 +169,7 @@ void ThumbnailFetcher::Pump() {
             ++i;
         }
     }
-    while (!_queue.empty() && runningRequests() < POOL_SIZE) {
+    while (!_queue.empty() && runningRequests() < kPoolSize) {
         std::shared_ptr<Job> job = std::move(_queue.front());
         _queue.pop_front();
         Start(*job);

@@ -28,9 +28,9 @@ namespace Services {
 class ThumbnailFetcher {
   public:
     // Requests running at once.
-    static constexpr int POOL_SIZE = 4;
+    static constexpr int kPoolSize = 4;
     // The thumbnail folder's bound: at about 21 KB a thumbnail, some 3,000 of them.
-    static constexpr int64_t CACHE_BYTES = int64_t{64} << 20;
+    static constexpr int64_t kCacheBytes = int64_t{64} << 20;
 
     // fetched: the file is now in the folder.
     using Done = std::function<void(bool fetched)>;
@@ -98,7 +98,7 @@ class ThumbnailFetcher {
     std::unordered_map<std::string, std::shared_ptr<Job>> _byPath;
     std::unique_ptr<Ledger> _ledger;
     std::unordered_set<std::string> _kept;
-    int64_t _cacheBytes = CACHE_BYTES;
+    int64_t _cacheBytes = kCacheBytes;
     double _timeLimit = 10.0;
 };
 

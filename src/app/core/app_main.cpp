@@ -18,10 +18,10 @@
 
 namespace Services {
 namespace {
-const char* MOVIE_LIST_FILE = "movie_list.json";
-const char* THUMB_DIR = "thumb";
-const char* MOVIE_DIR = "movie";
-const char* MOVIE_FILES = "/movie_files.json";
+const char* kMovieListFile = "movie_list.json";
+const char* kThumbDir = "thumb";
+const char* kMovieDir = "movie";
+const char* kMovieFiles = "/movie_files.json";
 }  // namespace
 
 AppMain::AppMain() {
@@ -51,11 +51,11 @@ Interface::IStageManager* AppMain::StageManager() {
 }
 
 void AppMain::Awake() {
-    world().setTargetFrameRate(TARGET_FRAME_RATE);
+    world().setTargetFrameRate(kTargetFrameRate);
     _config = std::make_unique<Config>();
 
     if (languageSetting.empty()) {
-        const std::string path = engine::files::Join(engine::Application::assetsPath(), TEXTS_FILE);
+        const std::string path = engine::files::Join(engine::Application::assetsPath(), kTextsFile);
         auto text = engine::files::ReadText(path);
         if (text) {
             languageSetting = std::move(text.value());
@@ -80,7 +80,7 @@ void AppMain::Awake() {
 
     // A leftover test object of the root template goes before anything else is built, so it
     // can never be found by what follows.
-    if (engine::GameObject* test = world().FindObject(TEST_OBJECT, true))
+    if (engine::GameObject* test = world().FindObject(kTestObject, true))
         world().DestroyImmediate(test);
 
     StartRoutine(CheckDatas());
@@ -96,9 +96,9 @@ engine::Routine AppMain::CheckDatas() {
     auto& loader = AppServices::Get().loader;
     if (loader.installed()) {
         LoaderSettings settings;
-        settings.movieListPath = MOVIE_LIST_FILE;
-        settings.thumbDir = THUMB_DIR;
-        settings.movieDir = MOVIE_DIR;
+        settings.movieListPath = kMovieListFile;
+        settings.thumbDir = kThumbDir;
+        settings.movieDir = kMovieDir;
         settings.cmsHost = Config::CMS_HOST();
         settings.cmsHostMovieList = Config::MOVIE_LIST();
         settings.dataPath = Config::dataPath();
@@ -146,7 +146,7 @@ void AppMain::StartLoading() {
 
     auto clips = SoundService<Types::SoundType>::LoadResources(
         {Types::SoundType::Click, Types::SoundType::Over}, {"Sounds/se_click", "Sounds/se_over"});
-    if (clips) SoundService<Types::SoundType>::Init(std::move(*clips), SOUND_SOURCES);
+    if (clips) SoundService<Types::SoundType>::Init(std::move(*clips), kSoundSources);
 
     auto& services = AppServices::Get();
     if (services.loader.subscribeDownloads) {
@@ -158,7 +158,7 @@ void AppMain::StartLoading() {
     platform::Screen::KeepAwake();
 
     if (services.store.init) {
-        services.store.init(Config::dataPath() + MOVIE_FILES);
+        services.store.init(Config::dataPath() + kMovieFiles);
     } else {
         engine::Log::Warning("movie store is not available");
     }

@@ -34,10 +34,10 @@ class LangManager;
 
 class AppMain : public engine::Component {
   public:
-    static constexpr int TARGET_FRAME_RATE = 60;
-    static constexpr int SOUND_SOURCES = 10;
-    static constexpr const char* TEXTS_FILE = "texts.json";
-    static constexpr const char* TEST_OBJECT = "Test";
+    static constexpr int kTargetFrameRate = 60;
+    static constexpr int kSoundSources = 10;
+    static constexpr const char* kTextsFile = "texts.json";
+    static constexpr const char* kTestObject = "Test";
 
     using UIEvent = EventDispatcher<UI::EventType>::Event;
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/content/records/types.h"
 #include "app/core/interfaces/load_state.h"
+#include "app/records/types.h"
 #include "engine/core/subject.h"
 
 namespace engine {

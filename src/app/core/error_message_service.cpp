@@ -13,14 +13,14 @@ namespace Services {
 
 void ErrorMessageService::ShowUpgradeMessage() {
     const std::string code = Language::GetCode(engine::Application::systemLanguage(), "en");
-    LangManager* texts = LangManager::origin();
+    LangManager* texts = LangManager::Origin();
     std::optional<std::string> message;
-    if (texts) message = texts->GetText(code, UPGRADE_TEXT_ID, 0);
+    if (texts) message = texts->GetText(code, kUpgradeTextId, 0);
     if (!message) {
         engine::Log::Info("message is null");
         return;
     }
-    platform::NativeDialog::SetPositiveButton(UPGRADE_BUTTON);
+    platform::NativeDialog::SetPositiveButton(kUpgradeButton);
     platform::NativeDialog::Show(*message, [](platform::DialogAnswer answer) {
         if (answer == platform::DialogAnswer::Positive) platform::StorePage::Open();
     });

@@ -5,8 +5,8 @@ namespace Services {
 
 class ErrorMessageService {
   public:
-    static constexpr const char* UPGRADE_TEXT_ID = "error_please_upgrade";
-    static constexpr const char* UPGRADE_BUTTON = "OK";
+    static constexpr const char* kUpgradeTextId = "error_please_upgrade";
+    static constexpr const char* kUpgradeButton = "OK";
 
     static void ShowUpgradeMessage();
 };

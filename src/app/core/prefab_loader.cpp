@@ -29,7 +29,7 @@ struct AsyncLoad {
 }  // namespace
 
 std::string TemplatePath(std::string_view name) {
-    std::string path(TEMPLATE_FOLDER);
+    std::string path(kTemplateFolder);
     path += name;
     return path;
 }

@@ -16,7 +16,7 @@ class GameObject;
 namespace Services {
 
 // The folder every template is registered under: the template "Stage" is "Prefabs/Stage".
-inline constexpr std::string_view TEMPLATE_FOLDER = "Prefabs/";
+inline constexpr std::string_view kTemplateFolder = "Prefabs/";
 
 // The registry path of the template called name.
 std::string TemplatePath(std::string_view name);

@@ -11,13 +11,13 @@ namespace {
 struct OriginSlot {
     engine::Ref<SystemUtils> utils;
 };
-engine::Ref<SystemUtils>& Origin() {
+engine::Ref<SystemUtils>& OriginRef() {
     return engine::CurrentService<OriginSlot>().utils;
 }
 }  // namespace
 
-SystemUtils* SystemUtils::origin() {
-    return Origin().get();
+SystemUtils* SystemUtils::Origin() {
+    return OriginRef().get();
 }
 
 void SystemUtils::OnEnable() {
@@ -31,7 +31,7 @@ void SystemUtils::OnDestroy() {
 }
 
 void SystemUtils::SetTimeout(float delay, std::function<void()> callback) {
-    SystemUtils* utils = origin();
+    SystemUtils* utils = Origin();
     if (!utils) {
         engine::Log::Error("SystemUtils is not component");
         return;

@@ -11,7 +11,7 @@ namespace Services {
 
 class SystemUtils : public engine::Component {
   public:
-    static SystemUtils* origin();
+    static SystemUtils* Origin();
 
     // Calls callback after delay seconds of frame time; a delay of 0 means the next frame.
     // Without an enabled SystemUtils the error "SystemUtils is not component" is logged and

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/result.h"

@@ -75,7 +75,7 @@ void MovieMenu::CameraRotate(StageAnimateType type, bool reverse) {
         return;
     }
     if (!_cameraRotateRig) {
-        engine::GameObject* pivot = world().CreateObject(CAMERA_ROTATE_RIG, transform().parent());
+        engine::GameObject* pivot = world().CreateObject(kCameraRotateRig, transform().parent());
         pivot->transform().setPosition(engine::Vec3(0));
         cameraRig->transform().SetParent(&pivot->transform(), true);
         _cameraRotateRig = pivot;
@@ -137,7 +137,7 @@ void MovieMenu::RotateComplete(StageAnimateType type) {
 
 bool MovieMenu::MakeDisclaimer(StageAnimateType type) {
     Services::AppMain* app = Services::AppMain::Origin();
-    engine::GameObject* obj = app ? app->LoadPrefab(DISCLAIMER_TEMPLATE) : nullptr;
+    engine::GameObject* obj = app ? app->LoadPrefab(kDisclaimerTemplate) : nullptr;
     auto* panel = obj ? obj->GetComponent<UI::VRDisclaimer>() : nullptr;
     if (!panel) {
         Log::Error("Disclaimer is not VRDisclaimer");
@@ -158,7 +158,7 @@ bool MovieMenu::MakeDisclaimer(StageAnimateType type) {
 
 bool MovieMenu::MakeDownloadView(StageAnimateType type) {
     Services::AppMain* app = Services::AppMain::Origin();
-    engine::GameObject* obj = app ? app->LoadPrefab(DOWNLOADER_TEMPLATE) : nullptr;
+    engine::GameObject* obj = app ? app->LoadPrefab(kDownloaderTemplate) : nullptr;
     auto* panel = obj ? obj->GetComponent<UI::VRDownload>() : nullptr;
     if (!panel) {
         Log::Error("Downloader is not VRDownloader");
@@ -234,7 +234,7 @@ void MovieMenu::DownloadComplete(bool success, const std::string& /*fileName*/) 
 
 void MovieMenu::FailLaunch() {
     _launchFailed = true;
-    Services::LangManager* lang = Services::LangManager::origin();
+    Services::LangManager* lang = Services::LangManager::Origin();
     const std::string text =
         lang ? lang->GetText("error_network", 0).value_or("error_network") : "error_network";
     // First the disclaimer's buttons and listener: a late accept must never open the player.

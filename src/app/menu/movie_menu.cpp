@@ -19,7 +19,7 @@ using engine::Log;
 namespace {
 
 std::string Text(const char* id) {
-    Services::LangManager* lang = Services::LangManager::origin();
+    Services::LangManager* lang = Services::LangManager::Origin();
     std::optional<std::string> text = lang ? lang->GetText(id, 0) : std::nullopt;
     return text ? *text : std::string(id);
 }

@@ -16,13 +16,13 @@
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/camera/smartphone_vr.h"
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/movie_params.h"
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/load_state.h"
 #include "app/core/interfaces/movie_menu_interface.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/core/interfaces/ui_event_type.h"
 #include "app/menu/stage_animate_type.h"
+#include "app/records/movie_params.h"
 #include "app/ui/movie_list/vr_movie_list.h"
 #include "app/ui/panels/vr_panel.h"
 #include "engine/core/component.h"
@@ -45,9 +45,9 @@ class MovieMenu : public engine::Component, public Interface::IScene, public Int
   public:
     // The longest time planetarium mode stays on by itself, in seconds.
     static constexpr float PLANETA_LIMIT = 20.0f;
-    static constexpr const char* DISCLAIMER_TEMPLATE = "VRDisclaimer";
-    static constexpr const char* DOWNLOADER_TEMPLATE = "VRDownloader";
-    static constexpr const char* CAMERA_ROTATE_RIG = "cameraRotateRig";
+    static constexpr const char* kDisclaimerTemplate = "VRDisclaimer";
+    static constexpr const char* kDownloaderTemplate = "VRDownloader";
+    static constexpr const char* kCameraRotateRig = "cameraRotateRig";
 
     // --- set by the template ---
     engine::Ref<UI::VRMovieList> movieList;

@@ -19,7 +19,7 @@ using Motif::StageManager;
 namespace {
 
 // How far a stage label sinks below its place while it fades out.
-constexpr float LABEL_DROP = 0.25f;
+constexpr float kLabelDrop = 0.25f;
 
 }  // namespace
 
@@ -183,7 +183,7 @@ void MovieMenu::MenuItemAnimation(UI::VRPanel* target, bool open) {
                 UI::VRPanel* l = label.get();
                 if (!l) return;
                 l->setAlpha(v);
-                l->transform().setPosition(rest + engine::Vec3(0, LABEL_DROP * v - LABEL_DROP, 0));
+                l->transform().setPosition(rest + engine::Vec3(0, kLabelDrop * v - kLabelDrop, 0));
             });
     if (!open) {
         move->tween.OnComplete([label, rest] {
@@ -235,7 +235,7 @@ void MovieMenu::LeaveForTouchScene(bool tutorial) {
         MovieMenu* menu = self.get();
         if (!menu) return;
         if (CameraSet::CameraBase* rig = menu->Rig()) rig->setCursorEnabled(false);
-        Services::LangManager* lang = Services::LangManager::origin();
+        Services::LangManager* lang = Services::LangManager::Origin();
         std::optional<std::string> text =
             lang ? lang->GetText("start_touch_screen", 0) : std::nullopt;
         // The scene change below needs nothing of the menu: the menu is gone by the time the new

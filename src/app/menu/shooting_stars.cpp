@@ -30,8 +30,8 @@ void ShootingStars::Schedule() {
     const auto now = static_cast<float>(world().time());
     _nextTime.resize(stars.size());
     for (size_t i = 0; i < _nextTime.size(); ++i) {
-        const float a = SLOT_SECONDS * static_cast<float>(i) + SLOT_LEAD;
-        const float b = SLOT_SECONDS * static_cast<float>(i + 1);
+        const float a = kSlotSeconds * static_cast<float>(i) + kSlotLead;
+        const float b = kSlotSeconds * static_cast<float>(i + 1);
         _nextTime[i] = now + a + (b - a) * Random01();
     }
     _scheduled = true;

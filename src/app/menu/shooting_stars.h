@@ -12,8 +12,8 @@ namespace Motif {
 
 class ShootingStars : public engine::Component {
   public:
-    static constexpr float SLOT_SECONDS = 20.0f;
-    static constexpr float SLOT_LEAD = 2.0f;
+    static constexpr float kSlotSeconds = 20.0f;
+    static constexpr float kSlotLead = 2.0f;
 
     std::vector<engine::Ref<engine::GameObject>> stars;  // set by the template
 

@@ -105,7 +105,7 @@ void Stage::SetLight(bool l) {
     if (l == _lightState) return;
     _lightState = l;
     engine::Ref<Stage> self(this);
-    engine::Tween::Value(gameObject(), l ? 0.0f : 1.0f, l ? 1.0f : 0.0f, LIGHT_SECONDS)
+    engine::Tween::Value(gameObject(), l ? 0.0f : 1.0f, l ? 1.0f : 0.0f, kLightSeconds)
         .OnUpdate([self](float v) {
             if (Stage* s = self.get()) s->setBrightness(v);
         });
@@ -156,13 +156,13 @@ void Stage::Drive(StageAnimateType type, int k, Completed c) {
     if (index < stageShutter.size() && stageShutter[index]) stageShutter[index]->Open();
     if (StageSignals* s = signals.get()) s->SetOn(k);
     engine::Ref<engine::GameObject> model = stageCarModel;
-    engine::Tween::Value(gameObject(), 0, 1, DRIVE_SECONDS)
+    engine::Tween::Value(gameObject(), 0, 1, kDriveSeconds)
         .SetEase(engine::Ease::InQuad)
         .OnUpdate([model](float v) {
             engine::GameObject* m = model.get();
             if (!m) return;
             const engine::Vec3 p = m->transform().localPosition();
-            m->transform().setLocalPosition({p.x, v * -DRIVE_DISTANCE, p.z});
+            m->transform().setLocalPosition({p.x, v * -kDriveDistance, p.z});
         })
         .OnComplete([type, c = std::move(c)] {
             if (c) c(type);
@@ -184,7 +184,7 @@ void Stage::SetPlanetaMode(bool f) {
     if (_homeStarBloom) _homeStarBloom->SetFloat("_Alpha", f ? 1.0f : 0.0f);
 
     engine::Ref<Stage> self(this);
-    engine::Tween::Value(gameObject(), f ? 1.0f : 0.0f, f ? 0.0f : 1.0f, PLANETA_SECONDS)
+    engine::Tween::Value(gameObject(), f ? 1.0f : 0.0f, f ? 0.0f : 1.0f, kPlanetaSeconds)
         .OnUpdate([self](float v) {
             Stage* s = self.get();
             if (!s) return;

@@ -28,11 +28,11 @@ class Stage : public engine::Component {
 
     static constexpr float OFF_BRIGHTNESS = 0.2f;
     static constexpr float OFF_REFLECTION = 0.5f;
-    static constexpr float LIGHT_SECONDS = 0.1f;
-    static constexpr float PLANETA_SECONDS = 1.0f;
-    static constexpr float DRIVE_SECONDS = 4.0f;
+    static constexpr float kLightSeconds = 0.1f;
+    static constexpr float kPlanetaSeconds = 1.0f;
+    static constexpr float kDriveSeconds = 4.0f;
     // The car model travels this far along its parent's -y during a drive.
-    static constexpr float DRIVE_DISTANCE = 4000 * 0.01f;
+    static constexpr float kDriveDistance = 4000 * 0.01f;
 
     // --- set by the template ---
     engine::Ref<engine::GameObject> stageBase;

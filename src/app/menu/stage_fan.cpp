@@ -6,7 +6,7 @@ namespace Motif {
 
 void StageFan::Update() {
     engine::Transform& t = transform();
-    t.setLocalRotation(t.localRotation() * engine::Euler(0, 0, DEGREES_PER_FRAME));
+    t.setLocalRotation(t.localRotation() * engine::Euler(0, 0, kDegreesPerFrame));
 }
 
 }  // namespace Motif

@@ -6,7 +6,7 @@ namespace Motif {
 
 class StageFan : public engine::Component {
   public:
-    static constexpr float DEGREES_PER_FRAME = 5.0f;
+    static constexpr float kDegreesPerFrame = 5.0f;
 
   protected:
     void Update() override;

@@ -68,9 +68,9 @@ void StageManager::Request() {
         }
     };
     if (Services::AppMain* app = Services::AppMain::Origin()) {
-        app->LoadPrefabAsync(STAGE_TEMPLATE, done);
+        app->LoadPrefabAsync(kStageTemplate, done);
     } else {
-        engine::Templates::InstantiateAsync(Services::TemplatePath(STAGE_TEMPLATE), done);
+        engine::Templates::InstantiateAsync(Services::TemplatePath(kStageTemplate), done);
     }
 }
 

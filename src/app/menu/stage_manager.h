@@ -18,7 +18,7 @@ namespace Motif {
 class StageManager : public engine::Component, public Interface::IStageManager {
   public:
     using Callback = std::function<void()>;
-    static constexpr const char* STAGE_TEMPLATE = "Stage";
+    static constexpr const char* kStageTemplate = "Stage";
 
     static StageManager* Origin();
 

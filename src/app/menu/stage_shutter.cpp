@@ -37,7 +37,7 @@ void StageShutter::AnimateUpdate(float scale) {
 
 void StageShutter::Open() {
     engine::Ref<StageShutter> self(this);
-    engine::Tween::Value(gameObject(), 1, OPEN_SCALE, OPEN_SECONDS)
+    engine::Tween::Value(gameObject(), 1, kOpenScale, kOpenSeconds)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([self](float v) {
             if (StageShutter* s = self.get()) s->AnimateUpdate(v);

@@ -12,8 +12,8 @@ class StageShutter : public engine::Component {
   public:
     static constexpr float SHUTTER_WIDTH = 4.0f;
     static constexpr float SHUTTER_HEIGHT = 4.0f;
-    static constexpr float OPEN_SECONDS = 1.0f;
-    static constexpr float OPEN_SCALE = 0.01f;
+    static constexpr float kOpenSeconds = 1.0f;
+    static constexpr float kOpenScale = 0.01f;
 
     // Rolls up over a second, ease-in-out cubic.
     void Open();

@@ -17,12 +17,12 @@
 
 namespace Services {
 namespace {
-constexpr size_t SHORT_TOKEN = 8;
+constexpr size_t kShortToken = 8;
 
 // The push token is a credential: log lines carry only its first characters.
 std::string Shortened(const std::string& token) {
     if (token.empty()) return token;
-    return token.substr(0, std::min(SHORT_TOKEN, token.size() / 2)) + "...";
+    return token.substr(0, std::min(kShortToken, token.size() / 2)) + "...";
 }
 }  // namespace
 
@@ -72,7 +72,7 @@ void Notification::FollowStoredTopics() {
     platform::PushClient* client = PushService();
     if (!client) return;
     std::vector<std::string> wanted;
-    for (const std::string& topic : Config::fcmTopics()) wanted.push_back(TOPIC_PATH + topic);
+    for (const std::string& topic : Config::fcmTopics()) wanted.push_back(kTopicPath + topic);
     const std::vector<std::string> held = client->subscriptions();
     auto contains = [](const std::vector<std::string>& list, const std::string& topic) {
         return std::find(list.begin(), list.end(), topic) != list.end();
@@ -99,12 +99,12 @@ std::vector<std::string> Notification::TopicsFor(Types::LanguageType language,
 void Notification::RegisterTopics() {
     platform::PushClient* client = PushService();
     for (const std::string& topic : Config::fcmTopics()) {
-        if (client) client->Unsubscribe(TOPIC_PATH + topic);
+        if (client) client->Unsubscribe(kTopicPath + topic);
     }
     std::vector<std::string> topics = TopicsFor(Config::language(), Config::region());
     Config::setFcmTopics(topics);
     for (const std::string& topic : topics) {
-        if (client) client->Subscribe(TOPIC_PATH + topic);
+        if (client) client->Subscribe(kTopicPath + topic);
     }
     if (Config* config = Config::Origin()) config->WriteJSON();
     StartRoutine(SendRegistration());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/core/subject.h"
@@ -22,8 +22,8 @@ namespace Services {
 class Notification : public engine::Component {
   public:
     // The provider name the reference server expects in `provider`.
-    static constexpr const char* PROVIDER_NAME = "mqtt";
-    static constexpr const char* TOPIC_PATH = "/topics/";
+    static constexpr const char* kProviderName = "mqtt";
+    static constexpr const char* kTopicPath = "/topics/";
 
     // userID = the device identifier; notify state Enabled; InitializeFCM.
     void Initialize();
@@ -55,7 +55,7 @@ class Notification : public engine::Component {
 
   private:
     std::string _userID;
-    std::string _providerName = PROVIDER_NAME;
+    std::string _providerName = kProviderName;
     std::string _registrationID;
     engine::Subscription _languageSub;
     engine::Subscription _regionSub;

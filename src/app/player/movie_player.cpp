@@ -184,9 +184,9 @@ void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> ma
         }
     }
     _customMovieManifest = std::move(manifest);
-    if (_customMovieManifest->type == Models::CustomMovieManifest::TYPE_TALLOWBY2018) {
+    if (_customMovieManifest->type == Models::CustomMovieManifest::kTypeTallowby2018) {
         engine::GameObject* go =
-            Services::InstantiateTemplate(CustomMovie::Tallowby2018::TEMPLATE_NAME);
+            Services::InstantiateTemplate(CustomMovie::Tallowby2018::kTemplateName);
         auto* c = go ? go->GetComponent<CustomMovie::Tallowby2018>() : nullptr;
         if (c) {
             go->transform().SetParent(&transform(), false);
@@ -197,7 +197,7 @@ void MoviePlayer::StartCustomMovie(std::optional<Models::CustomMovieManifest> ma
         } else {
             Log::Error(
                 engine::Fmt("no template {0}",
-                            Services::TemplatePath(CustomMovie::Tallowby2018::TEMPLATE_NAME)));
+                            Services::TemplatePath(CustomMovie::Tallowby2018::kTemplateName)));
         }
     }
     LoadSectionMovie(0);

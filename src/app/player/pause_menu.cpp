@@ -16,9 +16,9 @@ engine::Material* MaterialOf(engine::GameObject* go) {
     return r ? r->material().get() : nullptr;
 }
 
-constexpr float DIM_TIME = 0.25f;
-constexpr float LABEL_TIME = 1.0f;
-constexpr float BUTTONS_TIME = 0.25f;
+constexpr float kDimTime = 0.25f;
+constexpr float kLabelTime = 1.0f;
+constexpr float kButtonsTime = 0.25f;
 
 }  // namespace
 
@@ -46,10 +46,10 @@ void PauseMenu::Show() {
     if (auto* m = MaterialOf(_parts.label.get())) m->SetFloat("_Alpha", 1);
     UI::D3Utils::SetVisibility(_parts.label.get(), true);
 
-    engine::Tween::Value(*animated, 0, 1, DIM_TIME)
+    engine::Tween::Value(*animated, 0, 1, kDimTime)
         .OnUpdate([this](float v) { _dimScreen(v); })
         .OnComplete([this] { _dimScreen(1); });
-    engine::Tween::Value(*animated, 0, 1, LABEL_TIME)
+    engine::Tween::Value(*animated, 0, 1, kLabelTime)
         .SetEase(engine::Ease::OutCubic)
         .OnUpdate([this](float v) {
             engine::GameObject* label = _parts.label.get();
@@ -74,7 +74,7 @@ void PauseMenu::ShowButtons() {
         UI::D3Utils::SetVisibility(&b->gameObject(), true);
     }
     if (_camera) _camera->setMovieControl(false);
-    engine::Tween::Value(*animated, 0, 1, BUTTONS_TIME)
+    engine::Tween::Value(*animated, 0, 1, kButtonsTime)
         .OnUpdate([this](float v) {
             if (_parts.play) _parts.play->setAlpha(v);
             if (_parts.home) _parts.home->setAlpha(v);
@@ -95,7 +95,7 @@ void PauseMenu::Hide() {
         if (!_cursorWasOn) _camera->setCursorEnabled(false);
         _camera->setMovieControl(true);
     }
-    engine::Tween::Value(*animated, 1, 0, BUTTONS_TIME)
+    engine::Tween::Value(*animated, 1, 0, kButtonsTime)
         .OnUpdate([this](float v) {
             if (_parts.play) _parts.play->setAlpha(v);
             if (_parts.home) _parts.home->setAlpha(v);

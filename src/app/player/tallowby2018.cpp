@@ -30,7 +30,7 @@ engine::Vec3 Blend(const engine::Vec3& a, const engine::Vec3& b, float t) {
 }  // namespace
 
 bool Tallowby2018::Init(MoviePlayer* player, const Models::CustomMovieManifest* manifest) {
-    if (!manifest || manifest->type != Models::CustomMovieManifest::TYPE_TALLOWBY2018) return false;
+    if (!manifest || manifest->type != Models::CustomMovieManifest::kTypeTallowby2018) return false;
     _moviePlayer = player;
     _manifest = manifest;
     _currentSection = 0;

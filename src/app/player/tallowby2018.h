@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/camera/gaze_buttons/vr_button.h"
-#include "app/content/records/custom_movie_manifest.h"
 #include "app/player/custom_movie_interface.h"
+#include "app/records/custom_movie_manifest.h"
 #include "engine/core/component.h"
 #include "engine/core/tween.h"
 #include "engine/render/color.h"
@@ -23,7 +23,7 @@ namespace Scene::CustomMovie {
 class Tallowby2018 : public engine::Component, public Interface::ICustomMovie {
   public:
     // The name of its template, which the player instantiates for a manifest of this type.
-    static constexpr const char* TEMPLATE_NAME = "CustomMovie/Tallowby2018";
+    static constexpr const char* kTemplateName = "CustomMovie/Tallowby2018";
     // Set by the template.
     engine::Ref<UI::VRButton> _leftButton;
     engine::Ref<UI::VRButton> _rightButton;

@@ -137,7 +137,7 @@ void Config::ReadJSON() {
              : engine::Result<Models::ConfigData>::Fail(text.error());
     if (!data) {
         // Keep the unreadable file beside the new one, so nothing the user had is lost.
-        std::string bad = _configPath + BAD_CONFIG_SUFFIX;
+        std::string bad = _configPath + kBadConfigSuffix;
         engine::Log::Error(
             engine::Fmt("{0} cannot be read as the configuration ({1}); kept as {2}, "
                         "starting from the defaults",
@@ -153,7 +153,7 @@ void Config::ReadJSON() {
     if (damaged) {
         // The valid fields are in use; the file as it was is kept beside the next one, so what
         // was dropped can still be looked at. It holds the push identifiers: the owner's alone.
-        const std::string bad = _configPath + BAD_CONFIG_SUFFIX;
+        const std::string bad = _configPath + kBadConfigSuffix;
         auto kept = engine::files::WriteAtomic(bad, text.value(), 0600);
         engine::Log::Error(
             engine::Fmt("{0} has values that cannot be used; the others are kept, "
@@ -246,7 +246,7 @@ void Config::setLanguage(Types::LanguageType value) {
     Config* origin = Current();
     if (!origin) return;
     origin->_config.lang = value;
-    if (LangManager* texts = LangManager::origin()) {
+    if (LangManager* texts = LangManager::Origin()) {
         texts->SetLanguage(Language::GetCode(value));
         origin->onChangeLanguage.Publish(value);
     }

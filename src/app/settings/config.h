@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "app/settings/active_state.h"
 #include "app/settings/config_data.h"
 #include "app/settings/host_settings.h"
@@ -23,7 +23,7 @@ class Config {
   public:
     static constexpr const char* CONFIG_FILE = "/config.json";
     static constexpr const char* HOST_SETTINGS_PATH = "/HostSettings/host_settings.json";
-    static constexpr const char* BAD_CONFIG_SUFFIX = ".bad";
+    static constexpr const char* kBadConfigSuffix = ".bad";
 
     // The first instance of a world loads and then becomes its Origin; later instances stay
     // empty.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "app/settings/active_state.h"
 
 namespace Models {

@@ -33,8 +33,8 @@ void LangManager::Build(std::string_view json) {
         }
     }
     _initialized = true;
-    if (!SetLanguage(DEFAULT_LANGUAGE)) {
-        engine::Log::Error(engine::Fmt("The text table has no texts in {0}", DEFAULT_LANGUAGE));
+    if (!SetLanguage(kDefaultLanguage)) {
+        engine::Log::Error(engine::Fmt("The text table has no texts in {0}", kDefaultLanguage));
     }
 }
 
@@ -42,7 +42,7 @@ LangManager::~LangManager() {
     if (_publishedIn) engine::Withdraw(*_publishedIn, this);
 }
 
-LangManager* LangManager::origin() {
+LangManager* LangManager::Origin() {
     return engine::PublishedInstance<LangManager>();
 }
 

@@ -53,7 +53,7 @@ namespace Services {
 class LangManager {
   public:
     using Texts = std::vector<std::string>;
-    static constexpr const char* DEFAULT_LANGUAGE = "en";
+    static constexpr const char* kDefaultLanguage = "en";
 
     // Builds the table from the JSON text; the first instance of a world then becomes its origin.
     // Data errors (no English, an id twice in one language, unreadable text) are logged; the first
@@ -63,7 +63,7 @@ class LangManager {
     LangManager(const LangManager&) = delete;
     LangManager& operator=(const LangManager&) = delete;
 
-    static LangManager* origin();
+    static LangManager* Origin();
     static void Reset();
 
     // Makes code's texts current; false (and no current language) when the table has none.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "engine/core/application.h"
 
 namespace Services {

@@ -48,23 +48,23 @@ const TemplateEntry kTemplates[] = {
     {Scene::SceneName::SettingMenu, &UI::BuildSettingMenuScene},
     {Scene::SceneName::MoviePlayer, &Scene::BuildPlayerScene},
     // The settings views, each variant by itself.
-    {UI::SETTING_MENU_TOUCH_TEMPLATE, &UI::BuildSettingMenuTouch},
-    {UI::SETTING_MENU_VR_TEMPLATE, &UI::BuildVRSettingMenu},
-    {UI::SettingPanelDelete::THUMBNAIL_TEMPLATE, &UI::BuildDeleteThumbnail},
+    {UI::kSettingMenuTouchTemplate, &UI::BuildSettingMenuTouch},
+    {UI::kSettingMenuVrTemplate, &UI::BuildVRSettingMenu},
+    {UI::SettingPanelDelete::kThumbnailTemplate, &UI::BuildDeleteThumbnail},
     // What the root and the scenes instantiate.
-    {UI::MessageBox::DIALOG_TEMPLATE, &UI::BuildDialog},
-    {UI::VR_FIRST_LOADING_TEMPLATE, &UI::BuildVRFirstLoading},
-    {UI::FIRST_LOADING_TEMPLATE, &UI::BuildFirstLoading},
-    {Scene::MOVIE_LIST_TEMPLATE, &Scene::BuildMovieList},
-    {UI::VRMovieList::PANEL_TEMPLATE, &Scene::BuildMoviePanel},
-    {UI::VRDownload::TEMPLATE_NAME, &UI::BuildDownloader},
-    {UI::VRDisclaimer::TEMPLATE_NAME, &UI::BuildDisclaimer},
-    {Motif::StageManager::STAGE_TEMPLATE, &StageArt::BuildStageSet},
-    {Scene::CustomMovie::Tallowby2018::TEMPLATE_NAME, &Scene::BuildTallowby2018},
+    {UI::MessageBox::kDialogTemplate, &UI::BuildDialog},
+    {UI::kVrFirstLoadingTemplate, &UI::BuildVRFirstLoading},
+    {UI::kFirstLoadingTemplate, &UI::BuildFirstLoading},
+    {Scene::kMovieListTemplate, &Scene::BuildMovieList},
+    {UI::VRMovieList::kPanelTemplate, &Scene::BuildMoviePanel},
+    {UI::VRDownload::kTemplateName, &UI::BuildDownloader},
+    {UI::VRDisclaimer::kTemplateName, &UI::BuildDisclaimer},
+    {Motif::StageManager::kStageTemplate, &StageArt::BuildStageSet},
+    {Scene::CustomMovie::Tallowby2018::kTemplateName, &Scene::BuildTallowby2018},
     // The camera rigs; the test camera stands in for a head-mounted display's own rig.
-    {CameraSet::SMARTPHONE_RIG_TEMPLATE, &CameraSet::BuildSmartphoneRig},
-    {CameraSet::GEARVR_RIG_TEMPLATE, &CameraSet::BuildHeadMountedRig},
-    {CameraSet::TEST_CAMERA_TEMPLATE, &CameraSet::BuildTestCamera},
+    {CameraSet::kSmartphoneRigTemplate, &CameraSet::BuildSmartphoneRig},
+    {CameraSet::kGearvrRigTemplate, &CameraSet::BuildHeadMountedRig},
+    {CameraSet::kTestCameraTemplate, &CameraSet::BuildTestCamera},
 };
 
 }  // namespace

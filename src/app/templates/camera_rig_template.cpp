@@ -88,7 +88,7 @@ engine::GameObject* BuildHeadMounted(engine::World& world) {
 engine::GameObject* BuildTestRig(engine::World& world) {
     engine::GameObject* root = world.CreateObject("TestCamera");
     engine::GameObject* space = Child(world, "TrackingSpace", root);
-    engine::Camera* eye = MakeCamera(world, GearVR::CENTER_EYE, space);
+    engine::Camera* eye = MakeCamera(world, GearVR::kCenterEye, space);
     eye->gameObject().AddComponent<TrackedEye>();
     return root;
 }

@@ -18,9 +18,9 @@ namespace CameraSet {
 
 enum class RigKind { Smartphone, HeadMounted };
 
-constexpr const char* SMARTPHONE_RIG_TEMPLATE = "SmartphoneVRCamera";
-constexpr const char* GEARVR_RIG_TEMPLATE = "GearVRCamera";
-constexpr const char* TEST_CAMERA_TEMPLATE = "TestCamera";
+constexpr const char* kSmartphoneRigTemplate = "SmartphoneVRCamera";
+constexpr const char* kGearvrRigTemplate = "GearVRCamera";
+constexpr const char* kTestCameraTemplate = "TestCamera";
 
 // Stands in for the head-mounted display's tracking: turns its object with the head pose.
 class TrackedEye : public engine::Component {

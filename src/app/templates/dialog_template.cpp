@@ -12,25 +12,25 @@
 namespace UI {
 namespace {
 
-constexpr engine::Vec2 WINDOW_SIZE{880, 420};
-constexpr engine::Vec2 BUTTON_SIZE{280, 100};
-constexpr float MESSAGE_Y = 60;
-constexpr float BUTTONS_Y = -112;
+constexpr engine::Vec2 kWindowSize{880, 420};
+constexpr engine::Vec2 kButtonSize{280, 100};
+constexpr float kMessageY = 60;
+constexpr float kButtonsY = -112;
 
 engine::GameObject* MakeButton(engine::World& world, engine::GameObject* parent, const char* name,
                                const char* label, bool primary, engine::Button*& button,
                                engine::Text*& text) {
-    engine::GameObject* obj = Art::Element(world, name, parent, BUTTON_SIZE, {0, BUTTONS_Y});
-    const float radius = BUTTON_SIZE.y * 0.5f;  // pill-shaped: clearly a button
+    engine::GameObject* obj = Art::Element(world, name, parent, kButtonSize, {0, kButtonsY});
+    const float radius = kButtonSize.y * 0.5f;  // pill-shaped: clearly a button
     auto picture =
-        primary ? Art::RoundedRect(280, 100, radius, Look::ButtonPrimary, Look::ButtonPrimary, 0)
-                : Art::RoundedRect(280, 100, radius, Look::ButtonSecondary,
-                                   Look::PanelEdge.WithAlpha(0.55f), 2);
+        primary ? Art::RoundedRect(280, 100, radius, Look::kButtonPrimary, Look::kButtonPrimary, 0)
+                : Art::RoundedRect(280, 100, radius, Look::kButtonSecondary,
+                                   Look::kPanelEdge.WithAlpha(0.55f), 2);
     Art::AddImage(obj, picture);
     button = obj->AddComponent<engine::Button>();
     engine::GameObject* labelObj = Art::Stretched(world, std::string(name) + "Label", obj);
     text =
-        Art::AddLabel(labelObj, label, Look::BodyUnits, primary ? Look::TextOnLight : Look::Text);
+        Art::AddLabel(labelObj, label, Look::kBodyUnits, primary ? Look::kTextOnLight : Look::Text);
     return obj;
 }
 
@@ -41,14 +41,14 @@ engine::GameObject* Build(engine::World& world) {
     engine::GameObject* mask = Art::Stretched(world, "BackgroundMask", root);
     engine::Image* maskImage = Art::AddImage(mask, nullptr, Look::Dim.WithAlpha(0));
 
-    const float radius = WINDOW_SIZE.y * Look::CornerShare;
-    engine::GameObject* window = Art::Element(world, "Window", root, WINDOW_SIZE);
+    const float radius = kWindowSize.y * Look::kCornerShare;
+    engine::GameObject* window = Art::Element(world, "Window", root, kWindowSize);
     Art::AddImage(window,
-                  Art::RoundedRect(880, 420, radius, Look::PanelFill, Look::PanelEdge, 1.5f));
+                  Art::RoundedRect(880, 420, radius, Look::kPanelFill, Look::kPanelEdge, 1.5f));
 
     engine::GameObject* message =
-        Art::Element(world, "Message", root, {WINDOW_SIZE.x - 2 * 60, 200}, {0, MESSAGE_Y});
-    engine::Text* text = Art::AddLabel(message, "", Look::BodyUnits, Look::Text);
+        Art::Element(world, "Message", root, {kWindowSize.x - 2 * 60, 200}, {0, kMessageY});
+    engine::Text* text = Art::AddLabel(message, "", Look::kBodyUnits, Look::Text);
     text->lineSpacing = 1.15f;
 
     engine::Button* ok = nullptr;

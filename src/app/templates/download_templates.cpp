@@ -27,14 +27,14 @@ using engine::Vec3;
 
 // Where the turned camera stands in the panels' space, and how far ahead the panels are: near
 // enough to stay clear of the car on the turntable (its ends reach 2.6 m from the centre).
-constexpr float EYE_Y = 1.7f;
-constexpr float CAMERA_Z = -4.5f;
-constexpr float DISTANCE = 1.8f;
-constexpr float PANEL_Z = CAMERA_Z + DISTANCE;
+constexpr float kEyeY = 1.7f;
+constexpr float kCameraZ = -4.5f;
+constexpr float kDistance = 1.8f;
+constexpr float kPanelZ = kCameraZ + kDistance;
 // Pictures are painted at this many pixels a metre.
-constexpr float PIXELS_PER_METRE = 400;
+constexpr float kPixelsPerMetre = 400;
 // A hair behind the content, so frames never cover what stands on them.
-constexpr float BEHIND = 0.015f;
+constexpr float kBehind = 0.015f;
 
 // The download panel comes down from above and rises out again while the disclaimer stays, so
 // it stands above the disclaimer: on its way it never passes over it.
@@ -42,35 +42,35 @@ constexpr float BEHIND = 0.015f;
 // Disclaimer, its middle a little below eye height (about -6 degrees): Body text (6.3 cm at
 // 1.8 m) in lines of 1.16 m (36 degrees), about 30 characters a line, seven lines a page; longer
 // pages are cut to fit.
-constexpr float DISCLAIMER_Y = EYE_Y - 0.2f;
-constexpr float DISCLAIMER_W = 1.4f;
-constexpr float DISCLAIMER_H = 0.86f;
-constexpr float TEXT_WIDTH = 1.16f;
-constexpr float TEXT_TOP = DISCLAIMER_H * 0.5f - 0.07f;  // from the frame's centre
-constexpr float ACCEPT_Y = -DISCLAIMER_H * 0.5f + 0.095f;
-constexpr float ACCEPT_W = 0.36f;  // about 11 degrees wide
-constexpr float ACCEPT_H = 0.115f;
-constexpr float DOTS_Y = ACCEPT_Y + 0.115f;
-constexpr float DOT_SIZE = 0.026f;
+constexpr float kDisclaimerY = kEyeY - 0.2f;
+constexpr float kDisclaimerW = 1.4f;
+constexpr float kDisclaimerH = 0.86f;
+constexpr float kTextWidth = 1.16f;
+constexpr float kTextTop = kDisclaimerH * 0.5f - 0.07f;  // from the frame's centre
+constexpr float kAcceptY = -kDisclaimerH * 0.5f + 0.095f;
+constexpr float kAcceptW = 0.36f;  // about 11 degrees wide
+constexpr float kAcceptH = 0.115f;
+constexpr float kDotsY = kAcceptY + 0.115f;
+constexpr float kDotSize = 0.026f;
 // The text's lowest line stays this far above the dots.
-constexpr float TEXT_BOTTOM = DOTS_Y + 0.035f;
-constexpr float TEXT_LINE_SPACING = 1.2f;
+constexpr float kTextBottom = kDotsY + 0.035f;
+constexpr float kTextLineSpacing = 1.2f;
 // The dot row stays within the panel with a margin of 0.2 m each side (13 dots).
-constexpr float MAX_DOT_ROW = DISCLAIMER_W - 0.4f;
-constexpr float ARROW_SIZE = 0.17f;  // about 5.4 degrees
-constexpr float ARROW_X = DISCLAIMER_W * 0.5f + 0.14f;
+constexpr float kMaxDotRow = kDisclaimerW - 0.4f;
+constexpr float kArrowSize = 0.17f;  // about 5.4 degrees
+constexpr float kArrowX = kDisclaimerW * 0.5f + 0.14f;
 
 // Download panel, over the disclaimer with a gap of 5 cm (about +12 degrees).
-constexpr float DOWNLOAD_W = 0.94f;
-constexpr float DOWNLOAD_H = 0.22f;
-constexpr float DOWNLOAD_Y = DISCLAIMER_Y + DISCLAIMER_H * 0.5f + 0.05f + DOWNLOAD_H * 0.5f;
-constexpr float LABEL_Y = 0.04f;
-constexpr float BAR_Y = -0.05f;
-constexpr float BAR_W = 0.8f;
-constexpr float BAR_H = 0.022f;
+constexpr float kDownloadW = 0.94f;
+constexpr float kDownloadH = 0.22f;
+constexpr float kDownloadY = kDisclaimerY + kDisclaimerH * 0.5f + 0.05f + kDownloadH * 0.5f;
+constexpr float kLabelY = 0.04f;
+constexpr float kBarY = -0.05f;
+constexpr float kBarW = 0.8f;
+constexpr float kBarH = 0.022f;
 
 int Pixels(float metres) {
-    return static_cast<int>(metres * PIXELS_PER_METRE + 0.5f);
+    return static_cast<int>(metres * kPixelsPerMetre + 0.5f);
 }
 
 using TemplateObjects::Child;
@@ -90,7 +90,7 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
-    r->setMaterial(Look(Services::ShaderNames::UNLIT, std::move(picture)));
+    r->setMaterial(Look(Services::ShaderNames::kUnlit, std::move(picture)));
     r->sortingOrder = order;
     return o;
 }
@@ -99,10 +99,10 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
 engine::GameObject* Frame(engine::World& world, engine::GameObject* parent, Vec3 at, float w,
                           float h) {
     const int pw = Pixels(w), ph = Pixels(h);
-    const float radius = static_cast<float>(std::min(pw, ph)) * ::Look::CornerShare;
+    const float radius = static_cast<float>(std::min(pw, ph)) * ::Look::kCornerShare;
     return Quad(
         world, "Frame", parent, at, w, h,
-        Art::RoundedRect(pw, ph, radius, ::Look::PanelFill.WithAlpha(1), ::Look::PanelEdge, 1.5f),
+        Art::RoundedRect(pw, ph, radius, ::Look::kPanelFill.WithAlpha(1), ::Look::kPanelEdge, 1.5f),
         0);
 }
 
@@ -111,7 +111,7 @@ UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject*
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(w, h);
-    r->setMaterial(Look(Services::ShaderNames::GAZE_BUTTON, std::move(picture)));
+    r->setMaterial(Look(Services::ShaderNames::kGazeButton, std::move(picture)));
     r->sortingOrder = 1;
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = Vec3(w, h, 0.02f);
@@ -121,7 +121,7 @@ UI::VRButton* Button(engine::World& world, const char* name, engine::GameObject*
 engine::TextMesh* Text(engine::World& world, const char* name, engine::GameObject* parent, Vec3 at,
                        float degrees, const std::string& text) {
     engine::TextMesh* t =
-        TemplateObjects::CentredText(world, name, parent, at, degrees, DISTANCE, text);
+        TemplateObjects::CentredText(world, name, parent, at, degrees, kDistance, text);
     t->sortingOrder = 2;
     return t;
 }
@@ -144,7 +144,7 @@ std::shared_ptr<engine::Texture2D> DotSheet(int size) {
 
 // Entry index of the download texts in the active language, or the English words without a table.
 std::string DownloadText(int index, const char* fallback) {
-    const Services::LangManager* texts = Services::LangManager::origin();
+    const Services::LangManager* texts = Services::LangManager::Origin();
     auto found = texts ? texts->GetText("download", index) : std::nullopt;
     return found ? *found : std::string(fallback);
 }
@@ -153,24 +153,24 @@ std::string DownloadText(int index, const char* fallback) {
 
 engine::GameObject* BuildDownloader(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRDownloader");
-    engine::GameObject* body = Child(world, "Body", root, Vec3(0, DOWNLOAD_Y, PANEL_Z));
-    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DOWNLOAD_W, DOWNLOAD_H);
+    engine::GameObject* body = Child(world, "Body", root, Vec3(0, kDownloadY, kPanelZ));
+    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, kBehind), kDownloadW, kDownloadH);
 
     engine::TextMesh* downloading =
-        Text(world, "DownloadLabel", body, Vec3(0, LABEL_Y, 0), ::Look::BodyDeg,
+        Text(world, "DownloadLabel", body, Vec3(0, kLabelY, 0), ::Look::kBodyDeg,
              DownloadText(0, "Downloading the movie…"));
-    engine::TextMesh* unpacking = Text(world, "UnpackLabel", body, Vec3(0, LABEL_Y, 0),
-                                       ::Look::BodyDeg, DownloadText(1, "Unpacking the movie…"));
+    engine::TextMesh* unpacking = Text(world, "UnpackLabel", body, Vec3(0, kLabelY, 0),
+                                       ::Look::kBodyDeg, DownloadText(1, "Unpacking the movie…"));
     unpacking->gameObject().SetActive(false);
 
-    const int bw = Pixels(BAR_W), bh = std::max(Pixels(BAR_H), 4);
+    const int bw = Pixels(kBarW), bh = std::max(Pixels(kBarH), 4);
     engine::GameObject* track =
-        Quad(world, "Track", body, Vec3(0, BAR_Y, BEHIND * 0.5f), BAR_W, BAR_H,
-             Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Track, ::Look::Track, 0), 1);
+        Quad(world, "Track", body, Vec3(0, kBarY, kBehind * 0.5f), kBarW, kBarH,
+             Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::kTrack, ::Look::kTrack, 0), 1);
     // The pivot stands at the bar's left end: scaling it in x grows the fill to the right.
-    engine::GameObject* bar = Child(world, "ProgressBar", body, Vec3(-BAR_W * 0.5f, BAR_Y, 0));
+    engine::GameObject* bar = Child(world, "ProgressBar", body, Vec3(-kBarW * 0.5f, kBarY, 0));
     engine::GameObject* fill =
-        Quad(world, "Fill", bar, Vec3(BAR_W * 0.5f, 0, 0), BAR_W, BAR_H,
+        Quad(world, "Fill", bar, Vec3(kBarW * 0.5f, 0, 0), kBarW, kBarH,
              Art::RoundedRect(bw, bh, bh * 0.5f, ::Look::Text, ::Look::Text, 0), 2);
 
     auto* view = root->AddComponent<UI::VRDownload>();
@@ -184,26 +184,26 @@ engine::GameObject* BuildDownloader(engine::World& world) {
 
 engine::GameObject* BuildDisclaimer(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRDisclaimer");
-    engine::GameObject* body = Child(world, "Body", root, Vec3(0, DISCLAIMER_Y, PANEL_Z));
-    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, BEHIND), DISCLAIMER_W, DISCLAIMER_H);
+    engine::GameObject* body = Child(world, "Body", root, Vec3(0, kDisclaimerY, kPanelZ));
+    engine::GameObject* frame = Frame(world, body, Vec3(0, 0, kBehind), kDisclaimerW, kDisclaimerH);
 
     engine::TextMesh* text =
-        Text(world, "Text", body, Vec3(-TEXT_WIDTH * 0.5f, TEXT_TOP, 0), ::Look::BodyDeg, "");
+        Text(world, "Text", body, Vec3(-kTextWidth * 0.5f, kTextTop, 0), ::Look::kBodyDeg, "");
     text->anchor = engine::TextAnchor::UpperLeft;
     text->alignment = engine::TextAlignment::Left;
-    text->lineSpacing = TEXT_LINE_SPACING;
-    text->wrapWidth = TEXT_WIDTH;
-    text->setMaterial(Look(Services::ShaderNames::UNLIT, nullptr));
+    text->lineSpacing = kTextLineSpacing;
+    text->wrapWidth = kTextWidth;
+    text->setMaterial(Look(Services::ShaderNames::kUnlit, nullptr));
     // The lines that fit between the text's top and the dots: the first a line high, each
     // further one a line and its spacing.
-    const float lineHeight = ::Look::TextHeight(::Look::BodyDeg, DISTANCE);
-    const float lines = ((TEXT_TOP - TEXT_BOTTOM) / lineHeight - 1.0f) / TEXT_LINE_SPACING + 1.0f;
+    const float lineHeight = ::Look::TextHeight(::Look::kBodyDeg, kDistance);
+    const float lines = ((kTextTop - kTextBottom) / lineHeight - 1.0f) / kTextLineSpacing + 1.0f;
 
     // The dots' row sits half a spacing left of the first dot's x, whatever the count: starting
     // half a spacing right of the middle centres it on the panel.
     engine::GameObject* dotObject =
-        Quad(world, "Pager", body, Vec3(UI::VRDisclaimer::DOT_SPACING * 0.5f, DOTS_Y, 0), DOT_SIZE,
-             DOT_SIZE, DotSheet(32), 1);
+        Quad(world, "Pager", body, Vec3(UI::VRDisclaimer::kDotSpacing * 0.5f, kDotsY, 0), kDotSize,
+             kDotSize, DotSheet(32), 1);
     dotObject->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetTextureScale(
         "_MainTex", {0.5f, 1.0f});
     auto* dot = dotObject->AddComponent<UI::VRSprite>();
@@ -211,14 +211,14 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     dot->row = 1;
     dot->total = 2;
     engine::TextMesh* pageLabel =
-        Text(world, "PageNumber", body, Vec3(0, DOTS_Y, 0), ::Look::CaptionDeg, "");
+        Text(world, "PageNumber", body, Vec3(0, kDotsY, 0), ::Look::kCaptionDeg, "");
     pageLabel->gameObject().SetActive(false);
 
-    UI::VRButton* accept = Button(world, "Accept", body, Vec3(0, ACCEPT_Y, 0), ACCEPT_W, ACCEPT_H,
-                                  Scene::TutorialArt::OkButton(Pixels(ACCEPT_W), Pixels(ACCEPT_H)));
-    UI::VRButton* prev = Button(world, "Prev", body, Vec3(-ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE,
+    UI::VRButton* accept = Button(world, "Accept", body, Vec3(0, kAcceptY, 0), kAcceptW, kAcceptH,
+                                  Scene::TutorialArt::OkButton(Pixels(kAcceptW), Pixels(kAcceptH)));
+    UI::VRButton* prev = Button(world, "Prev", body, Vec3(-kArrowX, 0, 0), kArrowSize, kArrowSize,
                                 Art::PagerArrow(false));
-    UI::VRButton* next = Button(world, "Next", body, Vec3(ARROW_X, 0, 0), ARROW_SIZE, ARROW_SIZE,
+    UI::VRButton* next = Button(world, "Next", body, Vec3(kArrowX, 0, 0), kArrowSize, kArrowSize,
                                 Art::PagerArrow(true));
 
     auto* view = root->AddComponent<UI::VRDisclaimer>();
@@ -230,8 +230,8 @@ engine::GameObject* BuildDisclaimer(engine::World& world) {
     view->btnAccept = accept;
     view->btnPrev = prev;
     view->btnNext = next;
-    view->textArea = {TEXT_WIDTH / lineHeight, static_cast<int>(lines)};
-    view->maxDotRowWidth = MAX_DOT_ROW;
+    view->textArea = {kTextWidth / lineHeight, static_cast<int>(lines)};
+    view->maxDotRowWidth = kMaxDotRow;
     view->pageLabel = pageLabel;
     return root;
 }

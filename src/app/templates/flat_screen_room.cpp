@@ -32,11 +32,11 @@ std::shared_ptr<engine::Texture2D> RoomWalls(int height) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         Color c;
         if (v < floorEdge) {
-            c = Look::Floor;
+            c = Look::kFloor;
         } else {
             const float up = (v - floorEdge) / (1 - floorEdge);  // 0 at the floor, 1 overhead
             const float glow = std::exp(-up * 14.0f);
-            c = Mix(Mix(Look::Night, Look::NightDeep, up * 1.6f), Look::NightGlow, glow);
+            c = Mix(Mix(Look::kNight, Look::kNightDeep, up * 1.6f), Look::kNightGlow, glow);
         }
         for (int x = 0; x < 4; ++x) t->SetPixel(x, y, c);
     }
@@ -46,7 +46,7 @@ std::shared_ptr<engine::Texture2D> RoomWalls(int height) {
 }
 
 std::shared_ptr<engine::Material> Unlit(std::shared_ptr<engine::Texture2D> picture, int queue) {
-    auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
+    auto m = engine::Material::Create(Services::ShaderNames::kUnlit);
     m->setMainTexture(std::move(picture));
     m->setColor(Color(1, 1, 1, 1));
     m->renderQueue = queue;
@@ -84,12 +84,12 @@ FlatScreenRoom* AddFlatScreenRoom(engine::World& world, engine::GameObject* pare
         TemplateObjects::Child(world, "Floor", room, Vec3(0, -kRoomEyeHeight, 0));
     auto* f = floor->AddComponent<engine::MeshRenderer>();
     f->mesh = engine::Mesh::Plane(2 * kRoomRadius, 2 * kRoomRadius, 4);
-    f->setMaterial(Unlit(Art::Solid(Look::Floor), background - 1));
+    f->setMaterial(Unlit(Art::Solid(Look::kFloor), background - 1));
     engine::GameObject* pool = TemplateObjects::Child(
         world, "ScreenLight", room, Vec3(0, -kRoomEyeHeight + 0.01f, kCurvedScreenRadius * 0.6f));
     auto* p = pool->AddComponent<engine::MeshRenderer>();
     p->mesh = engine::Mesh::Plane(11, 8, 1);
-    auto light = Unlit(Art::LightPool(256, Look::Spot, Look::Floor.WithAlpha(0)),
+    auto light = Unlit(Art::LightPool(256, Look::kSpot, Look::kFloor.WithAlpha(0)),
                        engine::Material::kQueueTransparent);
     light->setColor(Color(1, 1, 1, 0.8f));
     p->setMaterial(light);

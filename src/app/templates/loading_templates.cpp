@@ -14,23 +14,23 @@ namespace UI {
 namespace {
 
 // The shaders these views draw with (the renderer's names).
-constexpr const char* UNLIT_SHADER = "Spherecast/Unlit";
-constexpr const char* RING_SHADER = "Spherecast/ProgressRing";
+constexpr const char* kUnlitShader = "Spherecast/Unlit";
+constexpr const char* kRingShader = "Spherecast/ProgressRing";
 
 // The view hangs on the board, but its parts stand nearer the eye than anything of the stage can
 // (the floor is 1.7 m below the eye), so nothing of the scene cuts into it while it covers the
 // view.
-constexpr float BACKDROP_EYE_DISTANCE = 1.1f;
-constexpr float CONTENT_EYE_DISTANCE = 1.0f;
-constexpr float BACKDROP_Z = BACKDROP_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
-constexpr float CONTENT_Z = CONTENT_EYE_DISTANCE - LOADING_BOARD_DISTANCE;
+constexpr float kBackdropEyeDistance = 1.1f;
+constexpr float kContentEyeDistance = 1.0f;
+constexpr float kBackdropZ = kBackdropEyeDistance - kLoadingBoardDistance;
+constexpr float kContentZ = kContentEyeDistance - kLoadingBoardDistance;
 // Covers about 70 degrees each side of the middle, past the edge of either lens.
-constexpr float BACKDROP_WIDTH = 6.4f;
-constexpr float BACKDROP_HEIGHT = 5.0f;
-constexpr float RING_RADIUS = 0.068f;  // about 7.8 degrees across
-constexpr float RING_WIDTH = 0.009f;
-constexpr float WORDMARK_Y = 0.21f;  // about 12 degrees above the middle
-constexpr float RING_Y = -0.032f;
+constexpr float kBackdropWidth = 6.4f;
+constexpr float kBackdropHeight = 5.0f;
+constexpr float kRingRadius = 0.068f;  // about 7.8 degrees across
+constexpr float kRingWidth = 0.009f;
+constexpr float kWordmarkY = 0.21f;  // about 12 degrees above the middle
+constexpr float kRingY = -0.032f;
 
 using TemplateObjects::Child;
 
@@ -38,42 +38,42 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* root = world.CreateObject("VRFirstLoading");
     auto* view = root->AddComponent<VRFirstLoading>();
 
-    engine::GameObject* bg = Child(world, "Background", root, {0, 0, BACKDROP_Z});
+    engine::GameObject* bg = Child(world, "Background", root, {0, 0, kBackdropZ});
     auto* bgRenderer = bg->AddComponent<engine::MeshRenderer>();
-    bgRenderer->mesh = engine::Mesh::Quad(BACKDROP_WIDTH, BACKDROP_HEIGHT);
-    auto bgMaterial = engine::Material::Create(UNLIT_SHADER);
+    bgRenderer->mesh = engine::Mesh::Quad(kBackdropWidth, kBackdropHeight);
+    auto bgMaterial = engine::Material::Create(kUnlitShader);
     bgMaterial->setMainTexture(Art::NightBackdrop(512, 384));
     bgMaterial->SetFloat("_Alpha", 1);
     bgRenderer->setMaterial(bgMaterial);
 
-    const float distance = CONTENT_EYE_DISTANCE;
-    engine::GameObject* mark = Child(world, "Wordmark", root, {0, WORDMARK_Y, CONTENT_Z});
+    const float distance = kContentEyeDistance;
+    engine::GameObject* mark = Child(world, "Wordmark", root, {0, kWordmarkY, kContentZ});
     auto* text = mark->AddComponent<engine::TextMesh>();
     text->text = "S P H E R E C A S T";
-    text->fontSize = Look::MeshFontSize;
-    text->characterSize = Look::CharacterSizeFor(Look::TitleDeg, distance);
+    text->fontSize = Look::kMeshFontSize;
+    text->characterSize = Look::CharacterSizeFor(Look::kTitleDeg, distance);
     text->anchor = engine::TextAnchor::MiddleCenter;
     text->alignment = engine::TextAlignment::Center;
     text->color = Look::Text;
-    auto markMaterial = engine::Material::Create(UNLIT_SHADER);
+    auto markMaterial = engine::Material::Create(kUnlitShader);
     markMaterial->SetFloat("_Alpha", 1);
     text->setMaterial(markMaterial);
 
     // A hairline under the name, like a showroom's lettering on glass.
-    engine::GameObject* line = Child(world, "Hairline", root, {0, WORDMARK_Y - 0.056f, CONTENT_Z});
+    engine::GameObject* line = Child(world, "Hairline", root, {0, kWordmarkY - 0.056f, kContentZ});
     auto* lineRenderer = line->AddComponent<engine::MeshRenderer>();
     lineRenderer->mesh = engine::Mesh::Quad(0.36f, 0.0018f);
-    auto lineMaterial = engine::Material::Create(UNLIT_SHADER);
-    lineMaterial->setColor(Look::TextSecondary.WithAlpha(0.45f));
+    auto lineMaterial = engine::Material::Create(kUnlitShader);
+    lineMaterial->setColor(Look::kTextSecondary.WithAlpha(0.45f));
     lineMaterial->SetFloat("_Alpha", 1);
     lineRenderer->setMaterial(lineMaterial);
 
-    engine::GameObject* ring = Child(world, "ProgCircle", root, {0, RING_Y, CONTENT_Z});
+    engine::GameObject* ring = Child(world, "ProgCircle", root, {0, kRingY, kContentZ});
     auto* ringRenderer = ring->AddComponent<engine::MeshRenderer>();
-    ringRenderer->mesh = engine::Mesh::Ring(RING_RADIUS - RING_WIDTH, RING_RADIUS, 96);
-    auto ringMaterial = engine::Material::Create(RING_SHADER);
+    ringRenderer->mesh = engine::Mesh::Ring(kRingRadius - kRingWidth, kRingRadius, 96);
+    auto ringMaterial = engine::Material::Create(kRingShader);
     ringMaterial->setColor(Look::Text);
-    ringMaterial->SetColor("_BackColor", Look::Track);
+    ringMaterial->SetColor("_BackColor", Look::kTrack);
     ringMaterial->SetFloat("_Progress", 0);
     ringMaterial->SetFloat("_Alpha", 0);
     ringRenderer->setMaterial(ringMaterial);
@@ -93,13 +93,14 @@ engine::GameObject* Build2D(engine::World& world) {
     engine::Image* splashImage = Art::AddImage(splash, Art::NightBackdrop(512, 288));
 
     engine::GameObject* title = Art::Element(world, "Wordmark", root, {1200, 90}, {0, 120});
-    Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
+    Art::AddLabel(title, "S P H E R E C A S T", Look::kTitleUnits, Look::Text);
 
-    constexpr engine::Vec2 BAR{520, 8};
-    engine::GameObject* base = Art::Element(world, "LoaderBase", root, BAR, {0, -40});
-    engine::Image* baseImage = Art::AddImage(
-        base, Art::RoundedRect(520, 8, 4, Look::Track, Look::Track, 0), engine::Color(1, 1, 1, 0));
-    engine::GameObject* bar = Art::Element(world, "Loader", root, BAR, {0, -40});
+    constexpr engine::Vec2 kBar{520, 8};
+    engine::GameObject* base = Art::Element(world, "LoaderBase", root, kBar, {0, -40});
+    engine::Image* baseImage =
+        Art::AddImage(base, Art::RoundedRect(520, 8, 4, Look::kTrack, Look::kTrack, 0),
+                      engine::Color(1, 1, 1, 0));
+    engine::GameObject* bar = Art::Element(world, "Loader", root, kBar, {0, -40});
     engine::Image* barImage = Art::AddImage(
         bar, Art::RoundedRect(520, 8, 4, Look::Text, Look::Text, 0), engine::Color(1, 1, 1, 0));
     barImage->type = engine::ImageType::Filled;

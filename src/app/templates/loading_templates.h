@@ -15,11 +15,11 @@ class World;
 
 namespace UI {
 
-constexpr const char* VR_FIRST_LOADING_TEMPLATE = "VRFirstLoading";
-constexpr const char* FIRST_LOADING_TEMPLATE = "FirstLoading";
+constexpr const char* kVrFirstLoadingTemplate = "VRFirstLoading";
+constexpr const char* kFirstLoadingTemplate = "FirstLoading";
 
 // Distance from the eye at which the VR view's board stands (the rig's board rig).
-constexpr float LOADING_BOARD_DISTANCE = 2.5f;
+constexpr float kLoadingBoardDistance = 2.5f;
 
 engine::GameObject* BuildVRFirstLoading(engine::World& world);
 engine::GameObject* BuildFirstLoading(engine::World& world);

@@ -50,7 +50,7 @@ UI::VRButton* RoundButton(engine::World& world, const char* name, engine::GameOb
     engine::GameObject* o = Child(world, name, parent, at);
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(size, size);
-    auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
+    auto m = engine::Material::Create(Services::ShaderNames::kGazeButton);
     m->renderQueue = engine::Material::kQueueTransparent;
     m->setMainTexture(std::move(picture));
     r->setMaterial(m);
@@ -65,7 +65,7 @@ engine::GameObject* BuildPanel(engine::World& world) {
     engine::GameObject* thumb = Child(world, "Thumbnail", root);
     auto* r = thumb->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(kThumbWidth, kThumbHeight);
-    auto m = engine::Material::Create(Services::ShaderNames::THUMBNAIL);
+    auto m = engine::Material::Create(Services::ShaderNames::kThumbnail);
     m->renderQueue = engine::Material::kQueueTransparent;
     r->setMaterial(m);
     auto* box = thumb->AddComponent<engine::BoxCollider>();
@@ -74,7 +74,7 @@ engine::GameObject* BuildPanel(engine::World& world) {
     // The title under the picture, one or two lines of Caption size (1.5 degrees) from the arc's
     // centre, so two lines stay within the thumbnail's width.
     engine::TextMesh* title = Text(
-        world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.06f, -0.01f), Look::CaptionDeg, "");
+        world, "Title", root, Vec3(0, -kThumbHeight * 0.5f - 0.06f, -0.01f), Look::kCaptionDeg, "");
     title->anchor = engine::TextAnchor::UpperCenter;
     children->children = {thumb, &title->gameObject()};
     return root;
@@ -86,14 +86,14 @@ UI::VRButton* Label(engine::World& world, const char* name, engine::GameObject* 
     engine::GameObject* o = Child(world, name, parent, Vec3(x, 0, 0));
     auto* s = o->AddComponent<engine::SpriteRenderer>();
     // The gaze button's look, so the label brightens under the gaze like every other button.
-    auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
+    auto m = engine::Material::Create(Services::ShaderNames::kGazeButton);
     m->renderQueue = engine::Material::kQueueTransparent;
     s->setMaterial(m);
     s->sprite = sprite;
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = Vec3(kLabelWidth, kLabelWidth * 80.0f / 256.0f, 0.02f);
     members.emplace_back(o);
-    engine::TextMesh* t = Text(world, "Text", o, Vec3(0, 0, -0.01f), Look::BodyDeg, text);
+    engine::TextMesh* t = Text(world, "Text", o, Vec3(0, 0, -0.01f), Look::kBodyDeg, text);
     UI::FromTable(t->gameObject(), "category_labels", entry);
     members.emplace_back(&t->gameObject());
     return o->AddComponent<UI::VRButton>();

@@ -8,7 +8,7 @@ class GameObject;
 
 namespace Scene {
 
-inline constexpr const char* MOVIE_LIST_TEMPLATE = "VRMovieList";
+inline constexpr const char* kMovieListTemplate = "VRMovieList";
 
 engine::GameObject* BuildMoviePanel(engine::World& world);
 // A fresh "VRMovieList" tree: the template, and the list the menu scene's template carries.

@@ -46,7 +46,7 @@ engine::MeshRenderer* Quad(engine::GameObject* o, float size,
                            std::shared_ptr<engine::Texture2D> picture) {
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::Mesh::Quad(size, size);
-    auto m = engine::Material::Create(Services::ShaderNames::GAZE_BUTTON);
+    auto m = engine::Material::Create(Services::ShaderNames::kGazeButton);
     m->renderQueue = engine::Material::kQueueTransparent;
     m->setMainTexture(std::move(picture));
     r->setMaterial(m);
@@ -58,10 +58,10 @@ engine::MeshRenderer* Quad(engine::GameObject* o, float size,
 engine::GameObject* VersionPanel(engine::World& world, engine::GameObject* root, MovieMenu& menu) {
     engine::GameObject* panelObj = Child(world, "VersionPanel", root);
     std::vector<engine::Ref<engine::GameObject>> members;
-    const float eye = StageArt::CAMERA_POS.y;
+    const float eye = StageArt::kCameraPos.y;
 
     engine::TextMesh* version =
-        Text(world, "VersionInfo", panelObj, Vec3(0, 0.01f, kVersionAhead), Look::CaptionDeg,
+        Text(world, "VersionInfo", panelObj, Vec3(0, 0.01f, kVersionAhead), Look::kCaptionDeg,
              std::sqrt(eye * eye + kVersionAhead * kVersionAhead));
     version->gameObject().transform().setLocalEulerAngles({90, 0, 0});
     members.emplace_back(&version->gameObject());
@@ -70,9 +70,9 @@ engine::GameObject* VersionPanel(engine::World& world, engine::GameObject* root,
         Child(world, "ResetCameraButton", panelObj, Vec3(0, 0.02f, kResetAhead));
     engine::GameObject* disc = Child(world, "Disc", button);
     disc->transform().setLocalEulerAngles({90, 0, 0});
-    Quad(
-        disc, kResetSize,
-        Art::RoundedRect(128, 128, 64, Look::ButtonSecondary.WithAlpha(0.85f), Look::PanelEdge, 4));
+    Quad(disc, kResetSize,
+         Art::RoundedRect(128, 128, 64, Look::kButtonSecondary.WithAlpha(0.85f), Look::kPanelEdge,
+                          4));
     members.emplace_back(disc);
     engine::GameObject* arrow = Child(world, "Arrow", button, Vec3(0, 0.005f, 0));
     engine::GameObject* arrowFace = Child(world, "ArrowFace", arrow);
@@ -107,10 +107,10 @@ engine::GameObject* BuildMovieMenu(engine::World& world) {
     menu->vrPanel.emplace_back(version->GetComponent<UI::VRPanel>());
 
     engine::GameObject* floating =
-        Child(world, "FramelessText", root, StageArt::CAMERA_POS + Vec3(0, 0, kFloatingDistance));
+        Child(world, "FramelessText", root, StageArt::kCameraPos + Vec3(0, 0, kFloatingDistance));
     auto* frameless = floating->AddComponent<UI::VRFramelessText>();
     frameless->framelessText =
-        Text(world, "Text", floating, Vec3(0), Look::TitleDeg, kFloatingDistance);
+        Text(world, "Text", floating, Vec3(0), Look::kTitleDeg, kFloatingDistance);
     return root;
 }
 

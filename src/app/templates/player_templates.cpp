@@ -59,7 +59,7 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     engine::GameObject* screen = Child(world, "Screen", root);
     auto* sphere = screen->AddComponent<engine::MeshRenderer>();
     sphere->mesh = engine::Mesh::Sphere(kSphereRadius, kSphereSegments, kSphereRings, true);
-    auto video = engine::Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto video = engine::Material::Create(Services::ShaderNames::kVideoSphere);
     video->renderQueue = engine::Material::kQueueBackground;
     video->setColor(engine::Color(1, 1, 1, 1));
     video->SetFloat("_Mask", 1);
@@ -74,16 +74,16 @@ engine::GameObject* BuildPlayer(engine::World& world) {
     // The pause mark: 0.5 m at 3 m is about 9.5 degrees of the view.
     engine::GameObject* label =
         Board(world, "LabelPause", menu, Vec3(0, kMenuHeight + 0.45f, kMenuDistance), 0.5f,
-              Services::ShaderNames::UNLIT, Art::PauseMark());
+              Services::ShaderNames::kUnlit, Art::PauseMark());
     player->labelPause = label;
     // The two buttons: 0.6 m wide (11 degrees), 0.3 m apart (6 degrees).
     engine::GameObject* play =
         Board(world, "BtnPlay", menu, Vec3(-0.45f, kMenuHeight, kMenuDistance), 0.6f,
-              Services::ShaderNames::GAZE_BUTTON, Art::PlayButton());
+              Services::ShaderNames::kGazeButton, Art::PlayButton());
     player->btnPlay = play->AddComponent<UI::VRButton>();
     engine::GameObject* home =
         Board(world, "BtnHome", menu, Vec3(0.45f, kMenuHeight, kMenuDistance), 0.6f,
-              Services::ShaderNames::GAZE_BUTTON, Art::HomeButton());
+              Services::ShaderNames::kGazeButton, Art::HomeButton());
     player->btnHome = home->AddComponent<UI::VRButton>();
     return root;
 }

@@ -23,7 +23,7 @@ engine::GameObject* BuildCanvas(engine::World& world, engine::GameObject& root) 
     canvas->AddComponent<engine::Canvas>();
     auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {Look::LayoutWidth, Look::LayoutHeight};
+    scaler->referenceResolution = {Look::kLayoutWidth, Look::kLayoutHeight};
     scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     engine::GameObject* events = world.CreateObject("EventSystem", &root.transform());
     events->AddComponent<engine::EventSystem>();
@@ -57,12 +57,12 @@ void BuildRootViews(engine::World& world, engine::GameObject& root, Services::Ap
     // the viewer looks while the application starts.
     auto* camera = rig ? rig->GetComponent<CameraSet::CameraBase>() : nullptr;
     engine::GameObject* board = camera ? camera->cameraBoradRig.get() : nullptr;
-    engine::GameObject* view = Services::InstantiateTemplate(VR_FIRST_LOADING_TEMPLATE);
+    engine::GameObject* view = Services::InstantiateTemplate(kVrFirstLoadingTemplate);
     if (!view) return;
     if (board) {
         view->transform().SetParent(&board->transform(), false);
     } else {
-        view->transform().setLocalPosition({0, 0, LOADING_BOARD_DISTANCE});
+        view->transform().setLocalPosition({0, 0, kLoadingBoardDistance});
         view->setSurviveSceneChange(true);
     }
     app.firstLoading = view;

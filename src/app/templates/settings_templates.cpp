@@ -61,13 +61,13 @@ const Choices::StepTexts kLanguageTexts{{"settings_menu", 1}, {}};
 const Choices::StepTexts kRegionTexts{{"settings_menu", 2}, {"wizard_region", 1}};
 const Choices::StepTexts kLensTexts{{"settings_menu", 3}, {"wizard_lens", 1}};
 
-constexpr float PICTURE_Y = 30;
-constexpr float LOW_BUTTONS_Y = -250;
-constexpr Vec2 THUMB_SIZE{308, 174};
-constexpr float ROW_Y = 20;
-constexpr Vec2 PAGE_BUTTON_SIZE{150, 84};
-constexpr float PAGE_BUTTONS_Y = -200;
-constexpr float MESSAGE_Y = -320;
+constexpr float kPictureY = 30;
+constexpr float kLowButtonsY = -250;
+constexpr Vec2 kThumbSize{308, 174};
+constexpr float kRowY = 20;
+constexpr Vec2 kPageButtonSize{150, 84};
+constexpr float kPageButtonsY = -200;
+constexpr float kMessageY = -320;
 
 // What the view reads of the first page: the page its pressed entry opens.
 class TouchMenuResult : public engine::Component, public ISettingMenuResult {
@@ -90,11 +90,11 @@ class VRMenuResult : public engine::Component, public ISettingMenuResult {
 // frame colour and moves it along the row.
 engine::GameObject* BuildThumbnail(engine::World& world) {
     const float firstX =
-        -SettingPanelDelete::PAGE_WIDTH * 0.5f + SettingPanelDelete::BUTTON_STEP * 0.5f;
-    engine::GameObject* thumb = Art::Element(world, "Thumb", nullptr, THUMB_SIZE);
+        -SettingPanelDelete::kPageWidth * 0.5f + SettingPanelDelete::kButtonStep * 0.5f;
+    engine::GameObject* thumb = Art::Element(world, "Thumb", nullptr, kThumbSize);
     thumb->transform().setLocalPosition({firstX, 0, 0});
     auto* raw = thumb->AddComponent<engine::RawImage>();
-    auto material = engine::Material::Create(Services::ShaderNames::THUMBNAIL);
+    auto material = engine::Material::Create(Services::ShaderNames::kThumbnail);
     material->SetFloat("_FrameWidth", 0.03f);
     raw->material = material;
     thumb->AddComponent<engine::Button>();
@@ -104,25 +104,25 @@ engine::GameObject* BuildThumbnail(engine::World& world) {
 void BuildDeletePage(engine::World& world, engine::GameObject* page) {
     auto* del = page->AddComponent<SettingPanelDelete>();
     engine::GameObject* row =
-        Art::Element(world, "Buttons", page, {1992, THUMB_SIZE.y}, {0, ROW_Y});
+        Art::Element(world, "Buttons", page, {1992, kThumbSize.y}, {0, kRowY});
     del->buttons = row;
     // Six thumbnails with their margins are 1992 units: a little smaller, the row fits the layout.
     // The page change moves the row by one page of its own units, so the scale carries over.
     row->transform().setLocalScale({0.92f, 0.92f, 1});
-    del->buttonShader = Services::ShaderNames::THUMBNAIL;
+    del->buttonShader = Services::ShaderNames::kThumbnail;
     del->missingThumb = Art::MissingThumbnail(308, 174);
 
     auto pageButton = [&](const char* name, int direction) {
         engine::GameObject* obj =
-            Art::Element(world, name, page, PAGE_BUTTON_SIZE, {direction * 100.0f, PAGE_BUTTONS_Y});
+            Art::Element(world, name, page, kPageButtonSize, {direction * 100.0f, kPageButtonsY});
         Art::AddImage(obj, Art::PageButton(150, 84, direction));
         return obj->AddComponent<engine::Button>();
     };
     del->btnPrev = pageButton("BtnPrev", -1);
     del->btnNext = pageButton("BtnNext", +1);
     engine::GameObject* msg =
-        Art::Element(world, "DeleteMessage", page, {1200, 60}, {0, MESSAGE_Y});
-    del->deleteMsg = Art::AddLabel(msg, "", Look::BodyUnits, Look::Text);
+        Art::Element(world, "DeleteMessage", page, {1200, 60}, {0, kMessageY});
+    del->deleteMsg = Art::AddLabel(msg, "", Look::kBodyUnits, Look::Text);
 }
 
 engine::GameObject* BuildTouch(engine::World& world) {
@@ -135,7 +135,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
     engine::GameObject* backdrop = Art::Stretched(world, "Backdrop", root);
     Art::AddImage(backdrop, Art::NightBackdrop(480, 270))->raycastTarget = false;
     engine::GameObject* mark = Art::Element(world, "Wordmark", root, {900, 50}, {0, 470});
-    Art::AddLabel(mark, "S E T T I N G S", Look::CaptionUnits, Look::TextSecondary);
+    Art::AddLabel(mark, "S E T T I N G S", Look::kCaptionUnits, Look::kTextSecondary);
     UI::FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;
@@ -146,12 +146,12 @@ engine::GameObject* BuildTouch(engine::World& world) {
     menu.object->AddComponent<TouchMenuResult>();
 
     Choices::TouchStep language =
-        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
+        Choices::BuildTouchStep(world, root, "PanelLanguage", "Language", Choices::kLanguageCaption,
                                 Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
-    low.centre = {0, LOW_BUTTONS_Y};
+    low.centre = {0, kLowButtonsY};
     Choices::TouchStep region = Choices::BuildTouchStep(
         world, root, "PanelRegion", "Region", "The catalogue and its news follow your region",
         Choices::RegionButtons(), low, kRegionTexts);
@@ -160,7 +160,7 @@ engine::GameObject* BuildTouch(engine::World& world) {
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
                                  std::tuple{"MapOther", Art::MapRegion::Other, x}}) {
         engine::GameObject* map = Choices::AddTouchPicture(
-            world, region, name, {at, PICTURE_Y}, {440, 250}, Art::RegionMap(440, 250, lit), false);
+            world, region, name, {at, kPictureY}, {440, 250}, Art::RegionMap(440, 250, lit), false);
         regionCompanion->maps.emplace_back(map->GetComponent<engine::Image>());
     }
 
@@ -168,9 +168,9 @@ engine::GameObject* BuildTouch(engine::World& world) {
         world, root, "PanelLens", "Viewer lens", "One lens for both eyes, or a lens for each eye",
         Choices::LensButtons(), low, kLensTexts);
     lens.object->AddComponent<SettingPanelLens>();
-    Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, PICTURE_Y}, {360, 240},
+    Choices::AddTouchPicture(world, lens, "IconSingleLens", {-x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 1));
-    Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, PICTURE_Y}, {360, 240},
+    Choices::AddTouchPicture(world, lens, "IconMultiLens", {x, kPictureY}, {360, 240},
                              Art::ViewerIcon(360, 240, 2));
 
     Choices::TouchStep del = Choices::BuildTouchStep(world, root, "PanelDelete", "Stored movies",
@@ -199,8 +199,8 @@ engine::GameObject* BuildTouch(engine::World& world) {
 
 // --- VR --------------------------------------------------------------------------------------
 
-constexpr float VR_DISTANCE = 2.5f;    // of the pages from the eye
-constexpr float VR_EYE_DROP = -0.15f;  // a little below eye height, where gaze rests
+constexpr float kVrDistance = 2.5f;   // of the pages from the eye
+constexpr float kVrEyeDrop = -0.15f;  // a little below eye height, where gaze rests
 
 Vec3 EyePosition() {
     Services::AppMain* app = Services::AppMain::Origin();
@@ -213,14 +213,14 @@ engine::GameObject* BuildVR(engine::World& world) {
     engine::GameObject* root = world.CreateObject(Scene::SceneName::SettingMenu);
     root->AddComponent<Scene::SettingMenu>();
     engine::GameObject* viewObj = world.CreateObject("VRSettingMenuView", &root->transform());
-    viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, VR_EYE_DROP, 0));
+    viewObj->transform().setLocalPosition(EyePosition() + Vec3(0, kVrEyeDrop, 0));
 
     engine::GameObject* backdrop =
         TemplateObjects::PictureQuad(world, viewObj, "Backdrop", {0, 0.1f, 3.4f}, {7.2f, 4.2f},
-                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+                                     Services::ShaderNames::kUnlit, Art::NightBackdrop(512, 300));
     engine::GameObject* mark = Choices::AddVRText(world, viewObj, "Wordmark", "S E T T I N G S",
-                                                  {0, 0.8f, VR_DISTANCE + 0.2f}, Look::CaptionDeg,
-                                                  VR_DISTANCE + 0.2f, Look::TextSecondary);
+                                                  {0, 0.8f, kVrDistance + 0.2f}, Look::kCaptionDeg,
+                                                  kVrDistance + 0.2f, Look::kTextSecondary);
     FromTable(*mark, "settings_menu", 5);
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
@@ -228,20 +228,20 @@ engine::GameObject* BuildVR(engine::World& world) {
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
     Choices::VRStep menu = Choices::BuildVRStep(world, viewObj, "PanelMenu", "Settings", "",
-                                                VR_DISTANCE, kVREntries, grid, kMenuTexts);
+                                                kVrDistance, kVREntries, grid, kMenuTexts);
     menu.object->AddComponent<VRSettingPanelMenu>();
     menu.object->AddComponent<VRMenuResult>();
 
     Choices::VRStep language =
-        Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language", Choices::LANGUAGE_CAPTION,
-                             VR_DISTANCE, Choices::LanguageButtons(), grid, kLanguageTexts);
+        Choices::BuildVRStep(world, viewObj, "PanelLanguage", "Language", Choices::kLanguageCaption,
+                             kVrDistance, Choices::LanguageButtons(), grid, kLanguageTexts);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low = grid;
     low.centre = {0, -0.42f};
     Choices::VRStep region = Choices::BuildVRStep(
         world, viewObj, "PanelRegion", "Region", "The catalogue and its news follow your region",
-        VR_DISTANCE, Choices::RegionButtons(), low, kRegionTexts);
+        kVrDistance, Choices::RegionButtons(), low, kRegionTexts);
     auto* regionCompanion = region.object->AddComponent<VRSettingPanelRegion>();
     const float x = (low.buttonSize.x + low.gap.x) * 0.5f;
     for (auto [name, lit, at] : {std::tuple{"MapNorthAmerica", Art::MapRegion::NorthAmerica, -x},
@@ -255,8 +255,8 @@ engine::GameObject* BuildVR(engine::World& world) {
 
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
     engine::GameObject* backObj = TemplateObjects::PictureQuad(
-        world, viewObj, "BtnBack", {-1.35f, -0.42f, VR_DISTANCE}, {0.4f, 0.22f},
-        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+        world, viewObj, "BtnBack", {-1.35f, -0.42f, kVrDistance}, {0.4f, 0.22f},
+        Services::ShaderNames::kGazeButton, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = Vec3(0.4f, 0.22f, 0.02f);
     auto* view = viewObj->AddComponent<VRSettingMenu>();

@@ -9,8 +9,8 @@ class World;
 
 namespace UI {
 
-inline constexpr const char* SETTING_MENU_TOUCH_TEMPLATE = "SettingMenuTouch";
-inline constexpr const char* SETTING_MENU_VR_TEMPLATE = "VRSettingMenu";
+inline constexpr const char* kSettingMenuTouchTemplate = "SettingMenuTouch";
+inline constexpr const char* kSettingMenuVrTemplate = "VRSettingMenu";
 
 engine::GameObject* BuildSettingMenuTouch(engine::World& world);
 engine::GameObject* BuildVRSettingMenu(engine::World& world);

@@ -39,7 +39,7 @@ class StageBuilder {
 
 // The lit stage look in a colour, with its reflection share.
 inline std::shared_ptr<engine::Material> Lit(const engine::Color& colour, float glossiness) {
-    auto m = engine::Material::Create(Services::ShaderNames::STAGE);
+    auto m = engine::Material::Create(Services::ShaderNames::kStage);
     m->setColor(colour);
     m->SetFloat("_Glossiness", glossiness);
     return m;

@@ -41,7 +41,7 @@ Vec3 Heading(float degrees, float radius, float y = 0) {
 
 std::shared_ptr<Material> Unlit(std::shared_ptr<engine::Texture2D> picture, const Color& colour,
                                 bool transparent) {
-    auto m = Material::Create(Names::UNLIT);
+    auto m = Material::Create(Names::kUnlit);
     if (picture) m->setMainTexture(std::move(picture));
     m->setColor(colour);
     if (transparent) m->renderQueue = Material::kQueueTransparent;
@@ -78,11 +78,11 @@ void BaseAnimator(GameObject& base) {
         .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, -90, 0})});
     idle->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOff)},
                    "_EmissionColor");
-    Clip(open, "Open", OPEN_SECONDS)
+    Clip(open, "Open", kOpenSeconds)
         .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles,
-                  {Key(0, {0, -90, 0}), Key(OPEN_SECONDS, {0, 0, 0})});
+                  {Key(0, {0, -90, 0}), Key(kOpenSeconds, {0, 0, 0})});
     open->AddCurve("RimLight", engine::AnimProperty::MaterialColor,
-                   {KeyC(0, rimOff), KeyC(OPEN_SECONDS * 0.6f, rimOn)}, "_EmissionColor");
+                   {KeyC(0, rimOff), KeyC(kOpenSeconds * 0.6f, rimOn)}, "_EmissionColor");
     Clip(restart, "Restart", 0.1f)
         .AddCurve("Turntable", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, 0, 0})});
     restart->AddCurve("RimLight", engine::AnimProperty::MaterialColor, {KeyC(0, rimOn)},
@@ -99,13 +99,13 @@ void BaseAnimator(GameObject& base) {
 // place (model at its start) on Restart.
 void CarAnimator(GameObject& car) {
     auto ctrl = engine::AnimatorController::Create();
-    const float restYaw = CAR_REST_YAW;
+    const float restYaw = kCarRestYaw;
     std::shared_ptr<engine::AnimationClip> idle, open, restart;
     Clip(idle, "Idle", 1)
         .AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw - 90, 0})});
-    Clip(open, "Open", OPEN_SECONDS)
+    Clip(open, "Open", kOpenSeconds)
         .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                  {Key(0, {0, restYaw - 90, 0}), Key(OPEN_SECONDS, {0, restYaw, 0})});
+                  {Key(0, {0, restYaw - 90, 0}), Key(kOpenSeconds, {0, restYaw, 0})});
     Clip(restart, "Restart", 0.1f)
         .AddCurve("", engine::AnimProperty::LocalEulerAngles, {Key(0, {0, restYaw, 0})});
     restart->AddCurve("CarFrame/CarModel", engine::AnimProperty::LocalPosition,
@@ -125,15 +125,15 @@ void CarAnimator(GameObject& car) {
     ctrl->AddTransition(settle);
     for (int k = 0; k < 3; ++k) {
         // Turn the short way round to face the shutter straight on.
-        const float target = SHUTTER_HEADINGS[k] + 360;
+        const float target = kShutterHeadings[k] + 360;
         const std::string n = std::to_string(k + 1);
         std::shared_ptr<engine::AnimationClip> turn, back;
-        Clip(turn, ("Rotate0" + n).c_str(), TURN_SECONDS)
+        Clip(turn, ("Rotate0" + n).c_str(), kTurnSeconds)
             .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                      {Key(0, {0, restYaw, 0}), Key(TURN_SECONDS, {0, target, 0})});
-        Clip(back, ("RotateRev0" + n).c_str(), TURN_SECONDS)
+                      {Key(0, {0, restYaw, 0}), Key(kTurnSeconds, {0, target, 0})});
+        Clip(back, ("RotateRev0" + n).c_str(), kTurnSeconds)
             .AddCurve("", engine::AnimProperty::LocalEulerAngles,
-                      {Key(0, {0, target, 0}), Key(TURN_SECONDS, {0, restYaw, 0})});
+                      {Key(0, {0, target, 0}), Key(kTurnSeconds, {0, restYaw, 0})});
         ctrl->AddState("Rotate0" + n, turn);
         ctrl->AddState("RotateRev0" + n, back);
     }
@@ -148,14 +148,14 @@ void CarAnimator(GameObject& car) {
 
 void Floor(StageBuilder& b, GameObject* root) {
     auto floor =
-        Lit(engine::Color(Look::Floor.r * 0.55f, Look::Floor.g * 0.55f, Look::Floor.b * 0.6f, 1),
+        Lit(engine::Color(Look::kFloor.r * 0.55f, Look::kFloor.g * 0.55f, Look::kFloor.b * 0.6f, 1),
             0.25f);
     floor->SetFloat("_Specular", 0.07f);
     floor->SetFloat("_Shininess", 24);
     b.Mesh("Floor", root, engine::Mesh::Plane(96, 96, 8), floor, {0, 0, 0});
     // The pool of light under the car.
     GameObject* pool = b.Mesh("FloorSpot", root, engine::Mesh::Plane(13, 13, 1),
-                              Unlit(Art::LightPool(256, Look::Spot, Look::Floor.WithAlpha(0)),
+                              Unlit(Art::LightPool(256, Look::kSpot, Look::kFloor.WithAlpha(0)),
                                     Color(1, 1, 1, 0.8f), true),
                               {0, 0.01f, 0});
     (void)pool;
@@ -181,7 +181,7 @@ void Base(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 
 void Car(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* car = b.Object("StageCar", root, {0, 0.25f, 0});
-    car->transform().setLocalEulerAngles({0, CAR_REST_YAW - 90, 0});
+    car->transform().setLocalEulerAngles({0, kCarRestYaw - 90, 0});
     // The model travels along its parent's y axis, which points backwards along the car.
     GameObject* frame = b.Object("CarFrame", car);
     frame->transform().setLocalEulerAngles({-90, 0, 0});
@@ -206,10 +206,10 @@ void Shutters(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto slats = SlatsMaterial();
     auto lampPicture = StagePictures().lamp;
     for (int k = 0; k < 3; ++k) {
-        const float h = SHUTTER_HEADINGS[k];
+        const float h = kShutterHeadings[k];
         const std::string n = std::to_string(k);
         // The gate faces the car: its front (+z of the shutter) points back at the centre.
-        GameObject* gate = b.Object(("Gate" + n).c_str(), root, Heading(h, SHUTTER_RADIUS));
+        GameObject* gate = b.Object(("Gate" + n).c_str(), root, Heading(h, kShutterRadius));
         gate->transform().setLocalEulerAngles({0, h + 180, 0});
         for (float x : {-2.3f, 2.3f})
             b.Mesh("Post", gate, Box({0.5f, 4.9f, 0.6f}), frameMat, {x, 2.45f, 0});
@@ -305,7 +305,7 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     auto sill = Lit(Color(0.08f, 0.09f, 0.12f, 1), 0.5f);
     b.Mesh("Sill", root, CurvedPanel(31.9f, -63, 63, 0.6f, 48), sill, {0, 0, 0});
     // A fan in the wall over the middle gate.
-    GameObject* vent = b.Object("Vent", root, Heading(0, SHUTTER_RADIUS + 0.4f, 6.0f));
+    GameObject* vent = b.Object("Vent", root, Heading(0, kShutterRadius + 0.4f, 6.0f));
     vent->transform().setLocalEulerAngles({0, 180, 0});
     b.Mesh("Housing", vent, Cylinder(0.8f, 0.2f, 40), sill, {0, 0, 0.22f})
         ->transform()
@@ -328,7 +328,7 @@ void RoomWindow(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 
 void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     GameObject* domeObj = b.Object("StageDome", root);
-    auto sky = Material::Create(Names::DOME);
+    auto sky = Material::Create(Names::kDome);
     sky->setMainTexture(StagePictures().domeSky);
     sky->renderQueue = Motif::StageDome::kSkyQueue;
     GameObject* shell = b.Mesh("DomeShell", domeObj, DomeInside(45), sky, {0, 0, 0});
@@ -337,12 +337,12 @@ void Domes(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
     stage.stageDome = dome;
 
     GameObject* planetaObj = b.Object("StagePlanetaDome", root);
-    auto stars = Material::Create(Names::DOME);
+    auto stars = Material::Create(Names::kDome);
     stars->setMainTexture(StagePictures().starSky);
     stars->renderQueue = Motif::StageDome::kSkyQueue;
     GameObject* starShell =
         b.Mesh("StarShell", planetaObj, DomeInside(48, 96, 32), stars, {0, 0, 0});
-    auto twinkle = Material::Create(Names::DOME);
+    auto twinkle = Material::Create(Names::kDome);
     twinkle->setMainTexture(StagePictures().twinkle);
     twinkle->renderQueue = Material::kQueueBackground + 10;
     GameObject* twinkleObj =
@@ -402,13 +402,13 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
                                   {"BtnPlaneta", Icon::Planeta, 0, "Night sky"},
                                   {"BtnTutorial", Icon::Tutorial, 1.0f, "Tutorial"}};
     for (const ButtonSetup& s : specs) {
-        const Vec3 at = CAMERA_POS + Vec3(s.x, -drop, distance);
+        const Vec3 at = kCameraPos + Vec3(s.x, -drop, distance);
         GameObject* o = b.Object(s.name, menuObj, at);
-        const Vec3 toEye = CAMERA_POS - at;
+        const Vec3 toEye = kCameraPos - at;
         o->transform().setLocalRotation(LookRotation(-toEye, {0, 1, 0}));
         auto* r = o->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Quad(size, size);
-        auto m = Material::Create(Names::GAZE_BUTTON);
+        auto m = Material::Create(Names::kGazeButton);
         m->setMainTexture(s.icon == Icon::Setting   ? StagePictures().iconSetting
                           : s.icon == Icon::Planeta ? StagePictures().iconPlaneta
                                                     : StagePictures().iconTutorial);
@@ -425,13 +425,13 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
 
     auto label = [&](const char* name, const char* text, int entry, Vec3 at) {
         GameObject* panelObj = b.Object(name, menuObj, at);
-        const Vec3 toEye = CAMERA_POS - at;
+        const Vec3 toEye = kCameraPos - at;
         panelObj->transform().setLocalRotation(LookRotation(-toEye, {0, 1, 0}));
         GameObject* t = b.Object("Text", panelObj);
         auto* mesh = t->AddComponent<engine::TextMesh>();
         mesh->text = text;
-        mesh->fontSize = Look::MeshFontSize;
-        mesh->characterSize = Look::CharacterSizeFor(Look::CaptionDeg, glm::length(toEye));
+        mesh->fontSize = Look::kMeshFontSize;
+        mesh->characterSize = Look::CharacterSizeFor(Look::kCaptionDeg, glm::length(toEye));
         mesh->anchor = engine::TextAnchor::MiddleCenter;
         mesh->alignment = engine::TextAlignment::Center;
         mesh->color = Look::Text;
@@ -442,15 +442,15 @@ void Buttons(StageBuilder& b, Motif::Stage& stage, GameObject* root) {
         return panel;
     };
     stage.labelSetting = label("LabelSetting", specs[0].label, 0,
-                               CAMERA_POS + Vec3(specs[0].x, -labelDrop, distance));
+                               kCameraPos + Vec3(specs[0].x, -labelDrop, distance));
     stage.labelPlaneta = label("LabelPlaneta", specs[1].label, 2,
-                               CAMERA_POS + Vec3(specs[1].x, -labelDrop, distance));
+                               kCameraPos + Vec3(specs[1].x, -labelDrop, distance));
     stage.labelTutorial = label("LabelTutorial", specs[2].label, 1,
-                                CAMERA_POS + Vec3(specs[2].x, -labelDrop, distance));
+                                kCameraPos + Vec3(specs[2].x, -labelDrop, distance));
     // The reset-camera button lies on the floor 0.6 m ahead of the viewer's feet: its label
     // stands beside it, a little above the floor, and faces the eye.
     stage.labelResetRotate = label("LabelResetRotate", "Reset view", 3,
-                                   Vec3(CAMERA_POS.x + 0.5f, 0.3f, CAMERA_POS.z + 0.6f));
+                                   Vec3(kCameraPos.x + 0.5f, 0.3f, kCameraPos.z + 0.6f));
 }
 
 GameObject* BuildStage(engine::World& world) {
@@ -468,7 +468,7 @@ GameObject* BuildStage(engine::World& world) {
     RoomWindow(b, *stage, root);
     Domes(b, *stage, root);
     Buttons(b, *stage, root);
-    stage->stageCameraPos = b.Object("StageCameraPos", root, CAMERA_POS);
+    stage->stageCameraPos = b.Object("StageCameraPos", root, kCameraPos);
     return root;
 }
 

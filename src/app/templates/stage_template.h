@@ -14,15 +14,15 @@ class World;
 namespace StageArt {
 
 // Where the camera stands in the menu, in the stage's frame: eye height, 7.5 m before the car.
-inline constexpr engine::Vec3 CAMERA_POS{0, 1.7f, -7.5f};
+inline constexpr engine::Vec3 kCameraPos{0, 1.7f, -7.5f};
 // The car faces the viewer three-quarters on at rest.
-inline constexpr float CAR_REST_YAW = 215;
+inline constexpr float kCarRestYaw = 215;
 // The three turn headings (degrees from straight ahead), shutter 0 to 2, and their distance.
-inline constexpr float SHUTTER_HEADINGS[3] = {-40, 0, 40};
-inline constexpr float SHUTTER_RADIUS = 11;
+inline constexpr float kShutterHeadings[3] = {-40, 0, 40};
+inline constexpr float kShutterRadius = 11;
 // Seconds of the animator clips.
-inline constexpr float OPEN_SECONDS = 3.0f;
-inline constexpr float TURN_SECONDS = 2.5f;
+inline constexpr float kOpenSeconds = 3.0f;
+inline constexpr float kTurnSeconds = 2.5f;
 
 engine::GameObject* BuildStageSet(engine::World& world);
 // Installs the stage manager as the root's stage hook (a hook installed already is kept).

@@ -47,7 +47,7 @@ inline engine::TextMesh* CentredText(engine::World& world, const char* name,
                                      float distance, const std::string& text = {}) {
     engine::GameObject* o = Child(world, name, parent, at);
     auto* t = o->AddComponent<engine::TextMesh>();
-    t->fontSize = Look::MeshFontSize;
+    t->fontSize = Look::kMeshFontSize;
     t->characterSize = Look::CharacterSizeFor(degrees, distance);
     t->anchor = engine::TextAnchor::MiddleCenter;
     t->alignment = engine::TextAlignment::Center;

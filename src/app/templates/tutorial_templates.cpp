@@ -35,11 +35,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int PAGES = 4;
+constexpr int kPages = 4;
 
 std::vector<std::string> Clips(const char* kind) {
     std::vector<std::string> clips;
-    for (int i = 0; i < PAGES; ++i)
+    for (int i = 0; i < kPages; ++i)
         clips.push_back(std::string("Tutorial/tutorial_") + kind + "_" + std::to_string(i) +
                         ".mp4");
     return clips;
@@ -47,17 +47,17 @@ std::vector<std::string> Clips(const char* kind) {
 
 // --- touch ---
 
-constexpr Vec2 BUTTON{280, 100};
-constexpr float MOVIE_Y = 150;
-constexpr float TITLE_Y = 420;
-constexpr float CAPTION_Y = -215;
-constexpr float PAGER_Y = -315;
-constexpr float BUTTONS_Y = -420;
+constexpr Vec2 kButton{280, 100};
+constexpr float kMovieY = 150;
+constexpr float kTitleY = 420;
+constexpr float kCaptionY = -215;
+constexpr float kPagerY = -315;
+constexpr float kButtonsY = -420;
 
 engine::GameObject* TouchButton(engine::World& world, engine::GameObject* root, const char* name,
                                 float x, std::shared_ptr<engine::Texture2D> picture,
                                 engine::Button*& button) {
-    engine::GameObject* obj = Art::Element(world, name, root, BUTTON, {x, BUTTONS_Y});
+    engine::GameObject* obj = Art::Element(world, name, root, kButton, {x, kButtonsY});
     Art::AddImage(obj, std::move(picture));
     button = obj->AddComponent<engine::Button>();
     return obj;
@@ -76,10 +76,10 @@ engine::GameObject* BuildTouchTutorial(engine::World& world) {
     Art::AddImage(backdrop, Art::NightBackdrop(512, 288))->raycastTarget = false;
 
     const Vec2 movie{UI::Tutorial::VideoWidth, UI::Tutorial::VideoHeight};
-    engine::GameObject* movieObj = Art::Element(world, "MovieView", root, movie, {0, MOVIE_Y});
+    engine::GameObject* movieObj = Art::Element(world, "MovieView", root, movie, {0, kMovieY});
     auto* movieView = movieObj->AddComponent<engine::RawImage>();
     movieView->raycastTarget = false;
-    auto videoLook = engine::Material::Create(Services::ShaderNames::VIDEO_SPHERE);
+    auto videoLook = engine::Material::Create(Services::ShaderNames::kVideoSphere);
     videoLook->SetFloat("_Mask", 1);
     movieView->material = videoLook;
     // A light edge around the clip, drawn over it and moving with it.
@@ -87,19 +87,19 @@ engine::GameObject* BuildTouchTutorial(engine::World& world) {
     engine::GameObject* frame = Art::Element(world, "MovieFrame", movieObj, frameSize);
     Art::AddImage(frame, Art::RoundedRect(static_cast<int>(frameSize.x / 2),
                                           static_cast<int>(frameSize.y / 2),
-                                          frameSize.y * 0.5f * Look::CornerShare,
-                                          engine::Color::clear, Look::PanelEdge, 1.5f))
+                                          frameSize.y * 0.5f * Look::kCornerShare,
+                                          engine::Color::clear, Look::kPanelEdge, 1.5f))
         ->raycastTarget = false;
 
-    engine::GameObject* title = Art::Element(world, "LastTitle", root, {1200, 80}, {0, TITLE_Y});
+    engine::GameObject* title = Art::Element(world, "LastTitle", root, {1200, 80}, {0, kTitleY});
     engine::Text* titleText =
-        Art::AddLabel(title, "S P H E R E C A S T", Look::TitleUnits, Look::Text);
+        Art::AddLabel(title, "S P H E R E C A S T", Look::kTitleUnits, Look::Text);
 
-    engine::GameObject* caption = Art::Element(world, "Text", root, {1284, 110}, {0, CAPTION_Y});
-    engine::Text* text = Art::AddLabel(caption, "", Look::BodyUnits, Look::Text);
+    engine::GameObject* caption = Art::Element(world, "Text", root, {1284, 110}, {0, kCaptionY});
+    engine::Text* text = Art::AddLabel(caption, "", Look::kBodyUnits, Look::Text);
     text->lineSpacing = 1.15f;
 
-    engine::GameObject* dotObj = Art::Element(world, "Pager", root, {16, 16}, {0, PAGER_Y});
+    engine::GameObject* dotObj = Art::Element(world, "Pager", root, {16, 16}, {0, kPagerY});
     auto onImage = engine::Sprite::Create(TutorialArt::Dot(32, true));
     auto offImage = engine::Sprite::Create(TutorialArt::Dot(32, false));
     engine::Image* dot = dotObj->AddComponent<engine::Image>();
@@ -137,17 +137,17 @@ namespace {
 // --- VR ---
 
 // Everything stands 2.5 m ahead, where Body text is 8.7 cm tall.
-constexpr float DISTANCE = 2.5f;
-constexpr float MOVIE_WIDTH = 1.6f;
-constexpr float MOVIE_HEIGHT = MOVIE_WIDTH * 454.0f / 1284.0f;
-constexpr float VR_MOVIE_Y = 0.22f;
-constexpr float VR_CAPTION_Y = -0.2f;
-constexpr float VR_PAGER_Y = -0.43f;
-constexpr float VR_BUTTONS_Y = -0.62f;
+constexpr float kDistance = 2.5f;
+constexpr float kMovieWidth = 1.6f;
+constexpr float kMovieHeight = kMovieWidth * 454.0f / 1284.0f;
+constexpr float kVrMovieY = 0.22f;
+constexpr float kVrCaptionY = -0.2f;
+constexpr float kVrPagerY = -0.43f;
+constexpr float kVrButtonsY = -0.62f;
 // 0.42 m at 2.5 m: almost 10 degrees wide; centres 0.6 m apart leave a 4-degree gap.
-constexpr float VR_BUTTON_W = 0.42f;
-constexpr float VR_BUTTON_H = 0.15f;
-constexpr float VR_BUTTON_X = 0.3f;
+constexpr float kVrButtonW = 0.42f;
+constexpr float kVrButtonH = 0.15f;
+constexpr float kVrButtonX = 0.3f;
 
 engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObject* parent,
                          Vec3 at, float w, float h, const char* shader,
@@ -166,10 +166,10 @@ engine::GameObject* Quad(engine::World& world, const char* name, engine::GameObj
 UI::VRButton* GazeButton(engine::World& world, const char* name, engine::GameObject* parent,
                          float x, std::shared_ptr<engine::Texture2D> picture) {
     engine::GameObject* o =
-        Quad(world, name, parent, Vec3(x, VR_BUTTONS_Y, DISTANCE), VR_BUTTON_W, VR_BUTTON_H,
-             Services::ShaderNames::GAZE_BUTTON, std::move(picture));
+        Quad(world, name, parent, Vec3(x, kVrButtonsY, kDistance), kVrButtonW, kVrButtonH,
+             Services::ShaderNames::kGazeButton, std::move(picture));
     auto* box = o->AddComponent<engine::BoxCollider>();
-    box->size = Vec3(VR_BUTTON_W, VR_BUTTON_H, 0.02f);
+    box->size = Vec3(kVrButtonW, kVrButtonH, 0.02f);
     return o->AddComponent<UI::VRButton>();
 }
 
@@ -192,15 +192,15 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     auto* panel = root->AddComponent<UI::VRPanel>();
 
     engine::GameObject* backing =
-        Quad(world, "Backing", root, Vec3(0, -0.12f, DISTANCE + 0.05f), 2.1f, 1.3f,
-             Services::ShaderNames::UNLIT,
+        Quad(world, "Backing", root, Vec3(0, -0.12f, kDistance + 0.05f), 2.1f, 1.3f,
+             Services::ShaderNames::kUnlit,
              // Opaque, so the stage behind never shows through the text.
-             Art::RoundedRect(420, 260, 260 * Look::CornerShare, Look::PanelFill.WithAlpha(1),
-                              Look::PanelEdge, 1.5f));
+             Art::RoundedRect(420, 260, 260 * Look::kCornerShare, Look::kPanelFill.WithAlpha(1),
+                              Look::kPanelEdge, 1.5f));
 
     engine::GameObject* movie =
-        Quad(world, "Movie", root, Vec3(0, VR_MOVIE_Y, DISTANCE), MOVIE_WIDTH, MOVIE_HEIGHT,
-             Services::ShaderNames::VIDEO_SPHERE, nullptr);
+        Quad(world, "Movie", root, Vec3(0, kVrMovieY, kDistance), kMovieWidth, kMovieHeight,
+             Services::ShaderNames::kVideoSphere, nullptr);
     {
         auto* r = movie->GetComponent<engine::MeshRenderer>();
         r->sharedMaterial()->SetFloat("_Mask", 1);
@@ -212,29 +212,29 @@ engine::GameObject* BuildVRTutorial(engine::World& world) {
     surface->objects = {movie};
 
     engine::GameObject* caption = world.CreateObject("Text", &root->transform());
-    caption->transform().setLocalPosition(Vec3(0, VR_CAPTION_Y + 0.1f, DISTANCE));
+    caption->transform().setLocalPosition(Vec3(0, kVrCaptionY + 0.1f, kDistance));
     auto* text = caption->AddComponent<engine::TextMesh>();
-    text->fontSize = Look::MeshFontSize;
-    text->characterSize = Look::CharacterSizeFor(Look::BodyDeg, DISTANCE);
+    text->fontSize = Look::kMeshFontSize;
+    text->characterSize = Look::CharacterSizeFor(Look::kBodyDeg, kDistance);
     // Hangs from its top line, so a third line grows downward, away from the clip.
     text->anchor = engine::TextAnchor::UpperCenter;
     text->alignment = engine::TextAlignment::Center;
     text->color = Look::Text;
     text->lineSpacing = 1.15f;
-    auto textLook = engine::Material::Create(Services::ShaderNames::UNLIT);
+    auto textLook = engine::Material::Create(Services::ShaderNames::kUnlit);
     textLook->SetFloat("_Alpha", 1);
     textLook->renderQueue = engine::Material::kQueueTransparent;
     text->setMaterial(textLook);
 
     const float dotSize = 0.03f;
-    engine::GameObject* dot = Quad(world, "Pager", root, Vec3(0, VR_PAGER_Y, DISTANCE), dotSize,
-                                   dotSize, Services::ShaderNames::UNLIT, nullptr);
+    engine::GameObject* dot = Quad(world, "Pager", root, Vec3(0, kVrPagerY, kDistance), dotSize,
+                                   dotSize, Services::ShaderNames::kUnlit, nullptr);
     dot->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
 
     UI::VRButton* skip =
-        GazeButton(world, "Skip", root, -VR_BUTTON_X, TutorialArt::SkipButton(280, 100));
+        GazeButton(world, "Skip", root, -kVrButtonX, TutorialArt::SkipButton(280, 100));
     UI::VRButton* next =
-        GazeButton(world, "Next", root, VR_BUTTON_X, TutorialArt::NextButton(280, 100));
+        GazeButton(world, "Next", root, kVrButtonX, TutorialArt::NextButton(280, 100));
     for (UI::VRButton* b : {skip, next})
         b->gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
 

@@ -55,12 +55,12 @@ TouchStep BuildTouchStep(engine::World& world, engine::GameObject* parent, const
     std::vector<engine::Ref<engine::GameObject>> members;
 
     engine::GameObject* titleObj = Art::Element(world, "Title", step.object, {1600, 80}, {0, 300});
-    Art::AddLabel(titleObj, title, Look::TitleUnits, Look::Text);
+    Art::AddLabel(titleObj, title, Look::kTitleUnits, Look::Text);
     FollowTable(*titleObj, texts.title);
     members.emplace_back(titleObj);
     if (!caption.empty()) {
         engine::GameObject* cap = Art::Element(world, "Caption", step.object, {1600, 50}, {0, 235});
-        Art::AddLabel(cap, caption, Look::CaptionUnits, Look::TextSecondary);
+        Art::AddLabel(cap, caption, Look::kCaptionUnits, Look::kTextSecondary);
         FollowTable(*cap, texts.caption);
         members.emplace_back(cap);
     }
@@ -79,7 +79,7 @@ TouchStep BuildTouchStep(engine::World& world, engine::GameObject* parent, const
         image->sprite = idle;
         auto* button = b->AddComponent<engine::Button>();
         engine::GameObject* label = Art::Stretched(world, "Label", b);
-        Art::AddLabel(label, buttons[static_cast<size_t>(i)].label, Look::BodyUnits, Look::Text);
+        Art::AddLabel(label, buttons[static_cast<size_t>(i)].label, Look::kBodyUnits, Look::Text);
         FollowTable(*label, buttons[static_cast<size_t>(i)].text);
         members.emplace_back(b);
         members.emplace_back(label);
@@ -115,7 +115,7 @@ engine::GameObject* AddVRText(engine::World& world, engine::GameObject* parent,
     engine::GameObject* obj = TemplateObjects::Child(world, name, parent, at);
     auto* t = obj->AddComponent<engine::TextMesh>();
     t->text = text;
-    t->fontSize = Look::MeshFontSize;
+    t->fontSize = Look::kMeshFontSize;
     t->characterSize = Look::CharacterSizeFor(degrees, distance);
     t->anchor = engine::TextAnchor::MiddleCenter;
     t->alignment = engine::TextAlignment::Center;
@@ -131,12 +131,12 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
     step.object = TemplateObjects::Child(world, name, parent, {0, 0, distance});
     std::vector<engine::Ref<engine::GameObject>> members;
     engine::GameObject* titleObj = AddVRText(world, step.object, "Title", title, {0, 0.55f, 0},
-                                             Look::TitleDeg, distance, Look::Text);
+                                             Look::kTitleDeg, distance, Look::Text);
     FollowTable(*titleObj, texts.title);
     members.emplace_back(titleObj);
     if (!caption.empty()) {
         engine::GameObject* cap = AddVRText(world, step.object, "Caption", caption, {0, 0.41f, 0},
-                                            Look::CaptionDeg, distance, Look::TextSecondary);
+                                            Look::kCaptionDeg, distance, Look::kTextSecondary);
         FollowTable(*cap, texts.caption);
         members.emplace_back(cap);
     }
@@ -153,7 +153,7 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
         const engine::Vec2 at = GridPlace(i, n, layout);
         engine::GameObject* b = TemplateObjects::PictureQuad(
             world, step.object, buttons[static_cast<size_t>(i)].name, {at.x, at.y, 0},
-            layout.buttonSize, Services::ShaderNames::GAZE_BUTTON, idle);
+            layout.buttonSize, Services::ShaderNames::kGazeButton, idle);
         auto* box = b->AddComponent<engine::BoxCollider>();
         box->size = engine::Vec3(layout.buttonSize.x, layout.buttonSize.y, 0.02f);
         auto* button = b->AddComponent<VRButton>();
@@ -161,7 +161,7 @@ VRStep BuildVRStep(engine::World& world, engine::GameObject* parent, const std::
         // The label floats just in front of its button, so the gaze ray still hits the button.
         engine::GameObject* label =
             AddVRText(world, step.object, buttons[static_cast<size_t>(i)].name + "Label",
-                      buttons[static_cast<size_t>(i)].label, {at.x, at.y, -0.01f}, Look::BodyDeg,
+                      buttons[static_cast<size_t>(i)].label, {at.x, at.y, -0.01f}, Look::kBodyDeg,
                       distance, Look::Text);
         FollowTable(*label, buttons[static_cast<size_t>(i)].text);
         members.emplace_back(b);
@@ -182,7 +182,7 @@ engine::GameObject* AddVRPicture(engine::World& world, VRStep& step, const std::
                                  engine::Vec3 at, engine::Vec2 size,
                                  std::shared_ptr<engine::Texture2D> picture, bool joinPanel) {
     engine::GameObject* obj = TemplateObjects::PictureQuad(
-        world, step.object, name, at, size, Services::ShaderNames::UNLIT, std::move(picture));
+        world, step.object, name, at, size, Services::ShaderNames::kUnlit, std::move(picture));
     // The panel collects its members at its first enable, which has not run yet.
     if (joinPanel && step.panel) step.panel->children.emplace_back(obj);
     return obj;

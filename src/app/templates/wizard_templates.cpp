@@ -57,13 +57,13 @@ engine::GameObject* BuildTouch(engine::World& world) {
     engine::GameObject* backdrop = Art::Stretched(world, "Backdrop", root);
     Art::AddImage(backdrop, Art::NightBackdrop(480, 270))->raycastTarget = false;
     engine::GameObject* mark = Art::Element(world, "Wordmark", root, {900, 50}, {0, 470});
-    Art::AddLabel(mark, "S P H E R E C A S T", Look::CaptionUnits, Look::TextSecondary);
+    Art::AddLabel(mark, "S P H E R E C A S T", Look::kCaptionUnits, Look::kTextSecondary);
 
     ChoiceLayout grid;  // 2 x 2 language buttons under the title
     grid.centre = {0, -20};
     Choices::TouchStep language =
         Choices::BuildTouchStep(world, root, "StepLanguage", kLanguageTitle,
-                                Choices::LANGUAGE_CAPTION, Choices::LanguageButtons(), grid);
+                                Choices::kLanguageCaption, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
     ChoiceLayout low;
@@ -119,14 +119,14 @@ engine::GameObject* BuildVR(engine::World& world) {
     // Decoration: a night wall behind the steps, wide enough to fill a head-mounted view.
     engine::GameObject* backdrop =
         TemplateObjects::PictureQuad(world, root, "Backdrop", {0, 0.1f, 3.4f}, {16.0f, 14.0f},
-                                     Services::ShaderNames::UNLIT, Art::NightBackdrop(512, 300));
+                                     Services::ShaderNames::kUnlit, Art::NightBackdrop(512, 300));
 
     ChoiceLayout grid;  // metres: 0.9 x 0.26 buttons (about 20 x 6 degrees), 0.2 and 0.11 apart
     grid.buttonSize = {0.9f, 0.26f};
     grid.gap = {0.2f, 0.11f};
     grid.centre = {0, -0.05f};
     Choices::VRStep language =
-        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, Choices::LANGUAGE_CAPTION,
+        Choices::BuildVRStep(world, root, "StepLanguage", kLanguageTitle, Choices::kLanguageCaption,
                              kDistance, Choices::LanguageButtons(), grid);
     language.object->AddComponent<SettingPanelLanguage>();
 
@@ -157,7 +157,7 @@ engine::GameObject* BuildVR(engine::World& world) {
     // Back: 0.4 m wide at 2.5 m (9 degrees), well left of the choices.
     engine::GameObject* backObj = TemplateObjects::PictureQuad(
         world, root, "Back", {-1.35f, -0.42f, kDistance}, {0.4f, 0.22f},
-        Services::ShaderNames::GAZE_BUTTON, Art::BackButton(200, 110));
+        Services::ShaderNames::kGazeButton, Art::BackButton(200, 110));
     auto* box = backObj->AddComponent<engine::BoxCollider>();
     box->size = engine::Vec3(0.4f, 0.22f, 0.02f);
     auto* back = backObj->AddComponent<VRButton>();

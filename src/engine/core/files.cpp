@@ -128,12 +128,12 @@ Status WriteAtomic(const std::string& path, std::string_view data, unsigned mode
 
 bool IsAtomicTempName(std::string_view name) {
     // "<name>.<16 hex digits>.part", as TempName makes them.
-    constexpr std::string_view SUFFIX = ".part";
-    constexpr size_t HEX = 16;
-    if (name.size() < SUFFIX.size() + HEX + 2) return false;
-    if (name.substr(name.size() - SUFFIX.size()) != SUFFIX) return false;
-    std::string_view digits = name.substr(name.size() - SUFFIX.size() - HEX, HEX);
-    if (name[name.size() - SUFFIX.size() - HEX - 1] != '.') return false;
+    constexpr std::string_view kSuffix = ".part";
+    constexpr size_t kHex = 16;
+    if (name.size() < kSuffix.size() + kHex + 2) return false;
+    if (name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
+    std::string_view digits = name.substr(name.size() - kSuffix.size() - kHex, kHex);
+    if (name[name.size() - kSuffix.size() - kHex - 1] != '.') return false;
     return std::all_of(digits.begin(), digits.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }

@@ -78,7 +78,7 @@ const char* detail::PastString(const char* p, const char* end) {
 namespace {
 
 // Deeper than any document that passes the depth limit; only a guard for the stack.
-constexpr int SKIP_DEPTH_GUARD = 1024;
+constexpr int kSkipDepthGuard = 1024;
 
 }  // namespace
 
@@ -410,7 +410,7 @@ bool Cursor::SkipValue() {
 }
 
 bool Cursor::SkipValueAt(int depth) {
-    if (depth > SKIP_DEPTH_GUARD) return Fail();
+    if (depth > kSkipDepthGuard) return Fail();
     switch (Peek()) {
         case Kind::Object: {
             EnterObject();

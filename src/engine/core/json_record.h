@@ -196,8 +196,8 @@ class Reader {
             return true;
         }
         // 2^63 bounds what int64_t holds; beyond it (or NaN) no cast is defined.
-        constexpr double LIMIT = 9223372036854775808.0;
-        if (!(n.d >= -LIMIT && n.d < LIMIT) ||
+        constexpr double kLimit = 9223372036854775808.0;
+        if (!(n.d >= -kLimit && n.d < kLimit) ||
             n.d != static_cast<double>(static_cast<int64_t>(n.d)))
             return Wrong("an integer", "number " + Json(n.d).dump());
         Cursor::Number whole;

@@ -88,9 +88,9 @@ std::string FindCovering(uint32_t codepoint) {
 }  // namespace
 
 FontAtlas::FontAtlas()
-    : _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 1))) {
-    _page.size = ATLAS_SIZE;
-    _colorPage.size = COLOR_SIZE;
+    : _pixels(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kAtlasSize) * kAtlasSize, 1))) {
+    _page.size = kAtlasSize;
+    _colorPage.size = kColorSize;
 }
 
 FontAtlas::~FontAtlas() {
@@ -216,7 +216,7 @@ bool FontAtlas::Load(std::string& error) {
                 Log::Warning(Fmt("the font {0} could not be read", file));
                 continue;
             }
-            font->scale = stbtt_ScaleForPixelHeight(&font->info, PIXEL_HEIGHT);
+            font->scale = stbtt_ScaleForPixelHeight(&font->info, kPixelHeight);
             if (_fonts.empty()) {
                 int ascent = 0, descent = 0, gap = 0;
                 stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
@@ -259,7 +259,7 @@ bool FontAtlas::LoadColorFont(FontFace& font) {
     hb_ot_metrics_get_position(font.font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender);
     const int height = ascender - descender;
     if (height <= 0) return false;
-    font.scale = static_cast<float>(PIXEL_HEIGHT) / static_cast<float>(height);
+    font.scale = static_cast<float>(kPixelHeight) / static_cast<float>(height);
     return true;
 }
 
@@ -297,12 +297,12 @@ bool FontAtlas::RasteriseOutline(const FontFace& font, uint32_t id, Glyph& g) {
     if (w <= 0 || h <= 0) return true;  // a space
     int px = 0, py = 0;
     if (!_page.Place(w, h, px, py)) return false;
-    stbtt_MakeGlyphBitmap(&font.info, _pixels.get() + static_cast<size_t>(py) * ATLAS_SIZE + px, w,
-                          h, ATLAS_SIZE, font.scale, font.scale, index);
+    stbtt_MakeGlyphBitmap(&font.info, _pixels.get() + static_cast<size_t>(py) * kAtlasSize + px, w,
+                          h, kAtlasSize, font.scale, font.scale, index);
     // Atlas rows go top-down in memory; GL's t grows with the row index, so uv.y is the row as
     // stored.
-    g.uvMin = {static_cast<float>(px) / ATLAS_SIZE, static_cast<float>(py) / ATLAS_SIZE};
-    g.uvMax = {static_cast<float>(px + w) / ATLAS_SIZE, static_cast<float>(py + h) / ATLAS_SIZE};
+    g.uvMin = {static_cast<float>(px) / kAtlasSize, static_cast<float>(py) / kAtlasSize};
+    g.uvMax = {static_cast<float>(px + w) / kAtlasSize, static_cast<float>(py + h) / kAtlasSize};
     g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
     g.size = {static_cast<float>(w), static_cast<float>(h)};
     _page.MarkDirty(py, h);
@@ -330,7 +330,7 @@ bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
     const int h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(sh) * k)));
     if (!_colorPixels) {
         _colorPixels.reset(static_cast<uint8_t*>(
-            std::calloc(static_cast<size_t>(COLOR_SIZE) * COLOR_SIZE * 4, 1)));
+            std::calloc(static_cast<size_t>(kColorSize) * kColorSize * 4, 1)));
         if (!_colorPixels) return false;
     }
     int px = 0, py = 0;
@@ -339,7 +339,7 @@ bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
     const float inv = 1.0f / k;
     for (int ty = 0; ty < h; ++ty) {
         const float ylo = static_cast<float>(ty) * inv, yhi = ylo + inv;
-        uint8_t* row = _colorPixels.get() + (static_cast<size_t>(py + ty) * COLOR_SIZE + px) * 4;
+        uint8_t* row = _colorPixels.get() + (static_cast<size_t>(py + ty) * kColorSize + px) * 4;
         for (int tx = 0; tx < w; ++tx) {
             const float xlo = static_cast<float>(tx) * inv, xhi = xlo + inv;
             float sum[4] = {0, 0, 0, 0};
@@ -365,8 +365,8 @@ bool FontAtlas::RasteriseColor(const FontFace& font, uint32_t id, Glyph& g) {
         }
     }
     g.color = true;
-    g.uvMin = {static_cast<float>(px) / COLOR_SIZE, static_cast<float>(py) / COLOR_SIZE};
-    g.uvMax = {static_cast<float>(px + w) / COLOR_SIZE, static_cast<float>(py + h) / COLOR_SIZE};
+    g.uvMin = {static_cast<float>(px) / kColorSize, static_cast<float>(py) / kColorSize};
+    g.uvMax = {static_cast<float>(px + w) / kColorSize, static_cast<float>(py + h) / kColorSize};
     g.offset = {static_cast<float>(face->glyph->bitmap_left) * k,
                 -static_cast<float>(face->glyph->bitmap_top) * k};
     g.size = {static_cast<float>(w), static_cast<float>(h)};
@@ -401,7 +401,7 @@ void FontAtlas::Bind() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Storage for the whole atlas; rows go up as glyphs fill them (all 4 MB at once cost
         // a software GL some milliseconds of the first frame with text).
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                      nullptr);
         // Everything above the first glyphs too, so no row that was ever sampled is undefined.
         _page.dirtyTop = 0;
@@ -412,9 +412,9 @@ void FontAtlas::Bind() {
     if (_page.dirty && _page.dirtyBottom > _page.dirtyTop) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _page.dirtyTop, ATLAS_SIZE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _page.dirtyTop, kAtlasSize,
                         _page.dirtyBottom - _page.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
-                        _pixels.get() + static_cast<size_t>(_page.dirtyTop) * ATLAS_SIZE);
+                        _pixels.get() + static_cast<size_t>(_page.dirtyTop) * kAtlasSize);
     }
     _page.dirty = false;
 }
@@ -427,7 +427,7 @@ void FontAtlas::BindColor() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, COLOR_SIZE, COLOR_SIZE, 0, GL_RGBA,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kColorSize, kColorSize, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         _colorPage.dirtyTop = 0;
         _colorPage.dirtyBottom = _colorPage.dirty ? std::max(_colorPage.dirtyBottom, 1) : 1;
@@ -438,9 +438,9 @@ void FontAtlas::BindColor() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, _colorPage.dirtyTop, COLOR_SIZE,
+            GL_TEXTURE_2D, 0, 0, _colorPage.dirtyTop, kColorSize,
             _colorPage.dirtyBottom - _colorPage.dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
-            _colorPixels.get() + static_cast<size_t>(_colorPage.dirtyTop) * COLOR_SIZE * 4);
+            _colorPixels.get() + static_cast<size_t>(_colorPage.dirtyTop) * kColorSize * 4);
     }
     _colorPage.dirty = false;
 }

@@ -45,11 +45,11 @@ struct CaretStop {
 
 class FontAtlas {
   public:
-    static constexpr int ATLAS_SIZE = 2048;
-    static constexpr int PIXEL_HEIGHT = 48;  // rasterising size; quads scale from it
-    static constexpr int COLOR_SIZE = 1024;  // the colour page, RGBA
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kPixelHeight = 48;  // rasterising size; quads scale from it
+    static constexpr int kColorSize = 1024;  // the colour page, RGBA
     // Shaped paragraphs kept; past this the ones longest unused go.
-    static constexpr size_t SHAPED_KEPT = 1024;
+    static constexpr size_t kShapedKept = 1024;
 
     FontAtlas();
     ~FontAtlas();

@@ -15,8 +15,8 @@
 
 namespace engine::gl {
 namespace {
-constexpr int MAX_EYE_SIZE = 4096;
-constexpr int PURGE_EVERY_FRAMES = 300;
+constexpr int kMaxEyeSize = 4096;
+constexpr int kPurgeEveryFrames = 300;
 
 // The tangent-angle bounds the left eye's image must cover: where the lens sends the rays through
 // the edges of the left half of the screen, no wider than the lens's field of view.
@@ -87,7 +87,7 @@ bool GlRenderer::Init(std::string& error) {
         shader->definition = std::move(d);
         _builtinShaders.emplace(shader->definition.name, std::move(shader));
     }
-    _unlitShader = _builtinShaders.at(BuiltinShaders::UNLIT).get();
+    _unlitShader = _builtinShaders.at(BuiltinShaders::kUnlit).get();
     auto unlit = std::make_unique<GlShader>();
     unlit->definition = _unlitShader->definition;
     unlit->variant = 0;  // its only key
@@ -130,8 +130,8 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     } else {
         _stats.eyes = 2;
         float scale = output.eyeTextureScale > 0 ? output.eyeTextureScale : 1.0f;
-        int ew = std::clamp(static_cast<int>(std::lround(width * 0.5f * scale)), 1, MAX_EYE_SIZE);
-        int eh = std::clamp(static_cast<int>(std::lround(height * scale)), 1, MAX_EYE_SIZE);
+        int ew = std::clamp(static_cast<int>(std::lround(width * 0.5f * scale)), 1, kMaxEyeSize);
+        int eh = std::clamp(static_cast<int>(std::lround(height * scale)), 1, kMaxEyeSize);
         Vec2 tanMin, tanMax;
         LeftEyeBounds(output.viewer, tanMin, tanMax);
         for (int eye = 0; eye < 2; ++eye) {
@@ -153,7 +153,7 @@ void GlRenderer::Render(World& world, int width, int height, const RenderOutput&
     _stats.textLayouts = _textMeshLayouts.madeThisFrame();
     _textMeshLayouts.EndFrame();
 
-    if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+    if (++_frames % kPurgeEveryFrames == 0) _resources->Purge();
     _stats.glCalls = IssuedCalls() - callsBefore;
 }
 
@@ -177,7 +177,7 @@ void GlRenderer::RenderEyes(World& world, const EyeView* eyes, int count) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _stats.textLayouts = _textMeshLayouts.madeThisFrame();
     _textMeshLayouts.EndFrame();
-    if (++_frames % PURGE_EVERY_FRAMES == 0) _resources->Purge();
+    if (++_frames % kPurgeEveryFrames == 0) _resources->Purge();
     _stats.glCalls = IssuedCalls() - callsBefore;
 }
 

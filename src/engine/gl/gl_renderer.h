@@ -181,10 +181,10 @@ class GlRenderer {
         float cameraPos[3] = {};
         float eye[2] = {0, 0};  // which eye (0 left, 1 right), and 1 while drawing a stereo pair
         int count = 0;
-        float pos[MAX_LIGHTS * 4] = {};
-        float dir[MAX_LIGHTS * 3] = {};
-        float color[MAX_LIGHTS * 3] = {};
-        float range[MAX_LIGHTS] = {};
+        float pos[kMaxLights * 4] = {};
+        float dir[kMaxLights * 3] = {};
+        float color[kMaxLights * 3] = {};
+        float range[kMaxLights] = {};
     };
 
     bool _ready = false;

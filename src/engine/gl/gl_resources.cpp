@@ -160,16 +160,16 @@ namespace {
 
 // Below this many triangles a mesh is drawn whole: testing its parts would cost more than the
 // triangles they save.
-constexpr size_t CHUNKED_FROM_TRIANGLES = 1024;
-constexpr size_t TRIANGLES_PER_CHUNK = 128;
+constexpr size_t kChunkedFromTriangles = 1024;
+constexpr size_t kTrianglesPerChunk = 128;
 
 void MakeChunks(const engine::Mesh& mesh, std::vector<GpuMesh::Chunk>& chunks) {
     chunks.clear();
     const auto& idx = mesh.indices();
     const auto& v = mesh.vertices();
-    if (mesh.triangleCount() < CHUNKED_FROM_TRIANGLES) return;
-    for (size_t first = 0; first < idx.size(); first += TRIANGLES_PER_CHUNK * 3) {
-        const size_t end = std::min(idx.size(), first + TRIANGLES_PER_CHUNK * 3);
+    if (mesh.triangleCount() < kChunkedFromTriangles) return;
+    for (size_t first = 0; first < idx.size(); first += kTrianglesPerChunk * 3) {
+        const size_t end = std::min(idx.size(), first + kTrianglesPerChunk * 3);
         GpuMesh::Chunk c;
         c.first = static_cast<GLsizei>(first);
         c.count = static_cast<GLsizei>(end - first);

@@ -7,7 +7,7 @@
 namespace engine::gl {
 namespace {
 
-const char* SCENE_VS = R"(#version 330 core
+const char* kSceneVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -34,8 +34,8 @@ void main() {
 
 // Everything a look's Shade body may use; the body and the declarations of its properties follow.
 // `uHasTex` (a uniform, or a constant of the program's key) comes first.
-const char* SCENE_FS_VERSION = "#version 330 core\n";
-const char* SCENE_FS_PRELUDE = R"(
+const char* kSceneFsVersion = "#version 330 core\n";
+const char* kSceneFsPrelude = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -120,7 +120,7 @@ vec3 YuvToRgb(float y, float u, float v) {
 }
 )";
 
-const char* SCENE_FS_MAIN = R"(
+const char* kSceneFsMain = R"(
 void main() {
     vec4 c = Shade(uColor * vColor);
     c.a *= uAlpha;
@@ -129,7 +129,7 @@ void main() {
 }
 )";
 
-const char* SOLID_FS_MAIN = R"(
+const char* kSolidFsMain = R"(
 void main() {
     vec4 c = Shade(uColor * vColor);
     c.a *= uAlpha;
@@ -137,7 +137,7 @@ void main() {
 }
 )";
 
-const char* FILLED_FS_MAIN = R"(
+const char* kFilledFsMain = R"(
 void main() {
     ApplyFill();
     vec4 c = Shade(uColor * vColor);
@@ -147,22 +147,22 @@ void main() {
 }
 )";
 
-const char* UNLIT_BODY = R"(
+const char* kUnlitBody = R"(
 vec4 Shade(vec4 base) { return MainTex(vUV) * base; }
 )";
 
-const char* STANDARD_BODY = R"(
+const char* kStandardBody = R"(
 vec4 Shade(vec4 base) {
     vec4 t = MainTex(vUV) * base;
     return vec4(Lighting(t.rgb, _Glossiness) + _EmissionColor.rgb, t.a);
 }
 )";
 
-const char* TEXT_BODY = R"(
+const char* kTextBody = R"(
 vec4 Shade(vec4 base) { return vec4(base.rgb, base.a * texture(uMainTex, vUV).r); }
 )";
 
-const char* COLOR_TEXT_BODY = R"(
+const char* kColorTextBody = R"(
 vec4 Shade(vec4 base) {
     vec4 t = texture(uMainTex, vUV);
     return vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a * base.a);
@@ -170,7 +170,7 @@ vec4 Shade(vec4 base) {
 )";
 
 // The outline the lens shows its eye image in (LensOutline), in clip space of the eye's half.
-const char* LENS_VS = R"(#version 330 core
+const char* kLensVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
@@ -179,7 +179,7 @@ void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 // axis), where the lens bends that ray for the eye, and so which pixel of the eye image belongs
 // there. What the eye image does not cover stays black, as inside a viewer: the outline leaves
 // out nearly all of it (the clear made it black), the test here the thin margin along it.
-const char* LENS_FS = R"(#version 330 core
+const char* kLensFs = R"(#version 330 core
 uniform sampler2D uEyeTex;
 uniform vec4 uViewport;       // x, y, width, height in pixels
 uniform vec2 uLensCenter;     // metres from the viewport's lower left corner
@@ -258,18 +258,18 @@ GlShader::~GlShader() {
 std::vector<ShaderDefinition> BuiltinShaderDefinitions() {
     std::vector<ShaderDefinition> out;
     ShaderDefinition standard;
-    standard.name = BuiltinShaders::STANDARD;
-    standard.source = STANDARD_BODY;
+    standard.name = BuiltinShaders::kStandard;
+    standard.source = kStandardBody;
     standard.properties = {
         ShaderProperty::Float("_Glossiness", 0.5f),
         ShaderProperty::Colour("_EmissionColor", Color::black).WithKeyword("_EMISSION"),
     };
     standard.fillsWhenOpaque = true;
     out.push_back(std::move(standard));
-    for (const char* name : {BuiltinShaders::UNLIT, BuiltinShaders::SPRITE, BuiltinShaders::UI}) {
+    for (const char* name : {BuiltinShaders::kUnlit, BuiltinShaders::kSprite, BuiltinShaders::UI}) {
         ShaderDefinition unlit;
         unlit.name = name;
-        unlit.source = UNLIT_BODY;
+        unlit.source = kUnlitBody;
         unlit.fillsWhenOpaque = true;
         out.push_back(std::move(unlit));
     }
@@ -279,14 +279,14 @@ std::vector<ShaderDefinition> BuiltinShaderDefinitions() {
 ShaderDefinition TextShaderDefinition() {
     ShaderDefinition text;
     text.name = "text";
-    text.source = TEXT_BODY;
+    text.source = kTextBody;
     return text;
 }
 
 ShaderDefinition ColorTextShaderDefinition() {
     ShaderDefinition text;
     text.name = "colour text";
-    text.source = COLOR_TEXT_BODY;
+    text.source = kColorTextBody;
     return text;
 }
 
@@ -348,15 +348,15 @@ bool BuildShader(GlShader& s, std::string& error) {
     std::string declarations = Declarations(s);
     // uHasTex first: the prelude's MainTex reads it.
     const size_t hasTexEnd = declarations.find('\n') + 1;
-    std::string fs = SCENE_FS_VERSION;
+    std::string fs = kSceneFsVersion;
     fs += declarations.substr(0, hasTexEnd);
-    fs += SCENE_FS_PRELUDE;
+    fs += kSceneFsPrelude;
     fs += declarations.substr(hasTexEnd);
     fs += "#line 1\n";
     fs += d.source;
     const bool solid = s.variant >= 0 && (static_cast<uint32_t>(s.variant) & kSolidVariant);
-    fs += s.withFill ? FILLED_FS_MAIN : solid ? SOLID_FS_MAIN : SCENE_FS_MAIN;
-    s.id = Link(SCENE_VS, fs.c_str(), error);
+    fs += s.withFill ? kFilledFsMain : solid ? kSolidFsMain : kSceneFsMain;
+    s.id = Link(kSceneVs, fs.c_str(), error);
     if (!s.id) return false;
     auto u = [&](const std::string& n) { return glGetUniformLocation(s.id, n.c_str()); };
     s.mvp = u("uMVP");
@@ -399,7 +399,7 @@ bool BuildShader(GlShader& s, std::string& error) {
 }
 
 bool BuildLensProgram(LensProgram& p, std::string& error) {
-    p.id = Link(LENS_VS, LENS_FS, error);
+    p.id = Link(kLensVs, kLensFs, error);
     if (!p.id) return false;
     auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.eyeTex = u("uEyeTex");

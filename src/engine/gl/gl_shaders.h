@@ -14,7 +14,7 @@
 
 namespace engine::gl {
 
-constexpr int MAX_LIGHTS = 4;
+constexpr int kMaxLights = 4;
 
 struct GlShader {
     ShaderDefinition definition;

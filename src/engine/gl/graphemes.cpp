@@ -5,9 +5,9 @@
 namespace engine::gl {
 namespace {
 
-constexpr uint32_t ZWJ = 0x200D;
-constexpr uint32_t EMOJI_STYLE = 0xFE0F;
-constexpr uint32_t TEXT_STYLE = 0xFE0E;
+constexpr uint32_t kZwj = 0x200D;
+constexpr uint32_t kEmojiStyle = 0xFE0F;
+constexpr uint32_t kTextStyle = 0xFE0E;
 
 // How a code point takes part in cluster boundaries.
 enum class Kind : uint8_t {
@@ -99,7 +99,7 @@ bool ShowsAsEmoji(uint32_t cp) {
 Kind KindOf(uint32_t cp) {
     if (cp < 0x20 || In(cp, 0x7F, 0x9F)) return Kind::Control;
     if (cp < 0x300) return Kind::Other;
-    if (cp == ZWJ) return Kind::Joiner;
+    if (cp == kZwj) return Kind::Joiner;
     if (cp == 0x200C || In(cp, 0xFE00, 0xFE0F) || IsSkinTone(cp) || In(cp, 0xE0020, 0xE007F))
         return Kind::Extend;
     if (IsRegional(cp)) return Kind::Regional;
@@ -187,10 +187,10 @@ bool IsEmojiCluster(const uint32_t* cps, uint32_t count) {
     bool pictograph = false, asked = false, joined = false, toned = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t cp = cps[i];
-        if (cp == TEXT_STYLE) return false;
+        if (cp == kTextStyle) return false;
         if (IsRegional(cp)) return true;
-        if (cp == EMOJI_STYLE) asked = true;
-        if (cp == ZWJ) joined = true;
+        if (cp == kEmojiStyle) asked = true;
+        if (cp == kZwj) joined = true;
         if (IsSkinTone(cp)) toned = true;
         if (IsPictographic(cp)) pictograph = true;
     }

@@ -158,10 +158,10 @@ void GlRenderer::Use(GlShader& s) {
     glUniform3fv(s.cameraPos, 1, l.cameraPos);
     glUniform2fv(s.eye, 1, l.eye);
     glUniform1i(s.lightCount, l.count);
-    glUniform4fv(s.lightPos, MAX_LIGHTS, l.pos);
-    glUniform3fv(s.lightDir, MAX_LIGHTS, l.dir);
-    glUniform3fv(s.lightColor, MAX_LIGHTS, l.color);
-    glUniform1fv(s.lightRange, MAX_LIGHTS, l.range);
+    glUniform4fv(s.lightPos, kMaxLights, l.pos);
+    glUniform3fv(s.lightDir, kMaxLights, l.dir);
+    glUniform3fv(s.lightColor, kMaxLights, l.color);
+    glUniform1fv(s.lightRange, kMaxLights, l.range);
     s.passStamp = _passStamp;
 }
 
@@ -282,7 +282,7 @@ void GlRenderer::SetLights(World& world, const Vec3& cameraPos, int eye) {
     out.eye[1] = eye >= 0 ? 1.0f : 0.0f;
     int n = 0;
     for (Light* l : registry.lights()) {
-        if (n == MAX_LIGHTS) break;
+        if (n == kMaxLights) break;
         if (!l->isActiveAndEnabled()) continue;
         Vec3 p = l->transform().position();
         Vec3 d = l->transform().forward();

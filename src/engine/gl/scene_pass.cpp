@@ -19,7 +19,7 @@
 namespace engine::gl {
 namespace {
 
-constexpr int TRANSPARENT_QUEUE_ABOVE = 2500;
+constexpr int kTransparentQueueAbove = 2500;
 
 Color TintOf(Renderer& r) {
     switch (r.kind()) {
@@ -99,12 +99,12 @@ void GlRenderer::HideBehindFullViewQuads() {
     // A quad that paints the whole view opaque at its distance hides whatever lies wholly beyond
     // it and is drawn before it; when it also writes depth (not a transparent queue), it hides
     // what comes after it too, which then fails the depth test.
-    constexpr float NONE = std::numeric_limits<float>::infinity();
-    float cutAll = NONE;
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    float cutAll = kNone;
     for (const Item& item : _items)
         if (item.fillsView && !item.transparent) cutAll = std::min(cutAll, item.farthest);
-    float cutLater = NONE;  // from transparent-queue quads drawn after the item at hand
-    bool any = cutAll != NONE;
+    float cutLater = kNone;  // from transparent-queue quads drawn after the item at hand
+    bool any = cutAll != kNone;
     for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
         it->hidden = it->nearest > std::min(cutAll, cutLater);
         if (it->fillsView && it->transparent) {
@@ -140,7 +140,7 @@ void GlRenderer::DrawScene(World& world, Camera& camera, const View& view) {
         const ShaderDefinition& look = LookFor(m);
         const float opacity = MaterialOpacity(m, look) * TintOf(*r).a;
         item.transparent =
-            flat || item.queue > TRANSPARENT_QUEUE_ABOVE || look.alwaysBlends || opacity < 0.999f;
+            flat || item.queue > kTransparentQueueAbove || look.alwaysBlends || opacity < 0.999f;
         // Nothing that cannot change a pixel is drawn: fully faded, collapsed, out of view.
         if (opacity <= 0) {
             ++_stats.skipped;

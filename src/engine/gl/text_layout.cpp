@@ -74,7 +74,7 @@ const ShapedParagraph& FontAtlas::Shaped(std::string_view paragraph) {
         it->second.lastUse = _uses;
         return it->second;
     }
-    if (_shaped.size() >= SHAPED_KEPT) {
+    if (_shaped.size() >= kShapedKept) {
         // The half used longest ago goes.
         std::vector<uint64_t> uses;
         uses.reserve(_shaped.size());
@@ -98,7 +98,7 @@ void FontAtlas::Layout(std::string_view utf8, float lineHeight, float lineSpacin
     out.colorQuads.clear();
     out.size = {0, 0};
     if (!Ready() || lineHeight <= 0) return;
-    const float k = lineHeight / PIXEL_HEIGHT;  // text units per atlas pixel
+    const float k = lineHeight / kPixelHeight;  // text units per atlas pixel
     const float advanceLine = lineHeight * (lineSpacing > 0 ? lineSpacing : 1.0f);
     const float wrapPx = wrapWidth > 0 ? wrapWidth / k : 0;
     int line = 0;
@@ -159,12 +159,12 @@ float FontAtlas::Measure(std::string_view utf8, float lineHeight) {
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    return widest * lineHeight / PIXEL_HEIGHT;
+    return widest * lineHeight / kPixelHeight;
 }
 
 size_t FontAtlas::FitBytes(std::string_view utf8, float lineHeight, float maxWidth) {
     if (!Ready() || lineHeight <= 0) return 0;
-    const float limit = maxWidth * PIXEL_HEIGHT / lineHeight;
+    const float limit = maxWidth * kPixelHeight / lineHeight;
     const ShapedParagraph& p = Shaped(FirstLine(utf8));
     size_t fit = 0;
     float pen = 0;
@@ -179,7 +179,7 @@ size_t FontAtlas::FitBytes(std::string_view utf8, float lineHeight, float maxWid
 void FontAtlas::Carets(std::string_view utf8, float lineHeight, std::vector<CaretStop>& out) {
     out.clear();
     if (!Ready() || lineHeight <= 0) return;
-    const float k = lineHeight / PIXEL_HEIGHT;
+    const float k = lineHeight / kPixelHeight;
     const ShapedParagraph& p = Shaped(FirstLine(utf8));
     const auto n = static_cast<uint32_t>(p.clusters.size());
     if (n == 0) {

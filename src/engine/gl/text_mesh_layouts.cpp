@@ -28,9 +28,9 @@ const TextLayout& TextMeshLayouts::For(const TextMesh& tm, float lineHeight, HAl
 void TextMeshLayouts::EndFrame() {
     _made = 0;
     ++_frame;
-    if (_frame % KEEP_FRAMES != 0) return;
+    if (_frame % kKeepFrames != 0) return;
     for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.life.expired() || _frame - it->second.lastFrame > KEEP_FRAMES)
+        if (it->second.life.expired() || _frame - it->second.lastFrame > kKeepFrames)
             it = _entries.erase(it);
         else
             ++it;

@@ -19,7 +19,7 @@ namespace engine::gl {
 class TextMeshLayouts {
   public:
     // Frames a text mesh may go undrawn before its layout is dropped.
-    static constexpr uint64_t KEEP_FRAMES = 120;
+    static constexpr uint64_t kKeepFrames = 120;
 
     // tm's layout at lineHeight units a line; made now only when something that shapes it changed.
     const TextLayout& For(const TextMesh& tm, float lineHeight, HAlign align, FontAtlas& fonts);

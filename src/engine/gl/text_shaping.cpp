@@ -9,7 +9,7 @@
 namespace engine::gl {
 namespace {
 
-constexpr uint32_t REPLACEMENT = 0xFFFD;
+constexpr uint32_t kReplacement = 0xFFFD;
 
 static_assert(sizeof(FriBidiCharType) == sizeof(uint32_t));
 static_assert(sizeof(FriBidiBracketType) == sizeof(uint32_t));
@@ -140,12 +140,12 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out, std::vector<uint
             cp = b & 0x07;
             extra = 3;
         } else {
-            emit(REPLACEMENT, i);
+            emit(kReplacement, i);
             ++i;
             continue;
         }
         if (extra > 0 && i + static_cast<size_t>(extra) >= s.size()) {
-            emit(REPLACEMENT, i);
+            emit(kReplacement, i);
             i = s.size();
             break;
         }
@@ -159,7 +159,7 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out, std::vector<uint
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            emit(REPLACEMENT, i);
+            emit(kReplacement, i);
             ++i;
             continue;
         }
@@ -356,7 +356,7 @@ void TextShaper::ShapeRun(uint32_t first, uint32_t end, uint16_t fontIndex, hb_s
 
 // U+FFFD from the first outline font that has it, else '?'.
 ShapedGlyph TextShaper::Replacement(const std::vector<std::unique_ptr<FontFace>>& fonts) const {
-    for (uint32_t mark : {REPLACEMENT, static_cast<uint32_t>('?')}) {
+    for (uint32_t mark : {kReplacement, static_cast<uint32_t>('?')}) {
         for (size_t f = 0; f < fonts.size(); ++f) {
             const FontFace& font = *fonts[f];
             hb_codepoint_t id = 0;

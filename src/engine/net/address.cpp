@@ -11,16 +11,16 @@ bool IsHex(char c) {
 
 // RFC 3986 unreserved and reserved characters.
 bool AllowedAsIs(unsigned char c) {
-    static constexpr std::string_view OTHERS = "-._~:/?#[]@!$&'()*+,;=";
-    return std::isalnum(c) || OTHERS.find(static_cast<char>(c)) != std::string_view::npos;
+    static constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=";
+    return std::isalnum(c) || kOthers.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-constexpr const char* HEX = "0123456789ABCDEF";
+constexpr const char* kHex = "0123456789ABCDEF";
 
 void AppendEscaped(std::string& out, unsigned char c) {
     out += '%';
-    out += HEX[c >> 4];
-    out += HEX[c & 0x0f];
+    out += kHex[c >> 4];
+    out += kHex[c & 0x0f];
 }
 
 }  // namespace

@@ -22,18 +22,18 @@ namespace {
 
 // Connection set-up only; a movie may take as long as it takes (the application aborts a
 // download after 5 seconds without new bytes).
-constexpr long CONNECT_TIMEOUT_SECONDS = 15;
+constexpr long kConnectTimeoutSeconds = 15;
 // In-memory requests (catalogue, thumbnails, reports) have no other guard against a server that
 // stops sending, so they give up after this long below 1 byte per second.
-constexpr long MEMORY_STALL_SECONDS = 30;
-constexpr long MAX_REDIRECTS = 5;
+constexpr long kMemoryStallSeconds = 30;
+constexpr long kMaxRedirects = 5;
 // Large receive buffer for downloads into files: fewer write() calls per megabyte.
-constexpr long FILE_BUFFER_BYTES = 512 * 1024;
+constexpr long kFileBufferBytes = 512 * 1024;
 // An in-memory reply larger than this is refused rather than exhausting memory.
-constexpr size_t MAX_MEMORY_BODY = size_t{256} << 20;
+constexpr size_t kMaxMemoryBody = size_t{256} << 20;
 // Of an error reply to a file request, this much is kept in text() for the log.
-constexpr size_t MAX_ERROR_BODY_KEPT = 64 * 1024;
-constexpr int POLL_TIMEOUT_MS = 1000;
+constexpr size_t kMaxErrorBodyKept = 64 * 1024;
+constexpr int kPollTimeoutMs = 1000;
 
 static_assert(CURL_ERROR_SIZE <= 256, "Transfer::errorBuffer is too small");
 
@@ -68,7 +68,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         if (length >= 0) t.contentLength.store(length, std::memory_order_relaxed);
         t.discardToFile = t.fd >= 0 && code >= 400;
         if (t.fd < 0) {
-            if (length > static_cast<curl_off_t>(MAX_MEMORY_BODY)) {
+            if (length > static_cast<curl_off_t>(kMaxMemoryBody)) {
                 t.localError = "Reply too large";
                 return 0;
             }
@@ -88,11 +88,10 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
             written += static_cast<size_t>(w);
         }
     } else if (t.fd >= 0) {
-        size_t keep =
-            std::min(n, MAX_ERROR_BODY_KEPT - std::min(MAX_ERROR_BODY_KEPT, t.body.size()));
+        size_t keep = std::min(n, kMaxErrorBodyKept - std::min(kMaxErrorBodyKept, t.body.size()));
         t.body.append(data, keep);
     } else {
-        if (t.body.size() + n > MAX_MEMORY_BODY) {
+        if (t.body.size() + n > kMaxMemoryBody) {
             t.localError = "Reply too large";
             std::string().swap(t.body);
             return 0;
@@ -103,7 +102,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
             // round up to twice its capacity.
             std::string grown;
             grown.reserve(
-                std::min(MAX_MEMORY_BODY, std::max(t.body.size() + n, 2 * t.body.capacity())));
+                std::min(kMaxMemoryBody, std::max(t.body.size() + n, 2 * t.body.capacity())));
             grown.append(t.body);
             t.body.swap(grown);
         }
@@ -281,7 +280,7 @@ class Worker {
                 if (it != _active.end())
                     Finish(static_cast<size_t>(it - _active.begin()), msg->data.result);
             }
-            gCurl->multi_poll(multi, nullptr, 0, POLL_TIMEOUT_MS, nullptr);
+            gCurl->multi_poll(multi, nullptr, 0, kPollTimeoutMs, nullptr);
         }
         // Process exit: whatever still runs ends as aborted.
         while (!_active.empty()) {
@@ -319,8 +318,8 @@ class Worker {
         set(CURLOPT_PROTOCOLS_STR, "http,https");
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(CURLOPT_FOLLOWLOCATION, 1L);
-        set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-        set(CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+        set(CURLOPT_MAXREDIRS, kMaxRedirects);
+        set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         set(CURLOPT_TCP_KEEPALIVE, 1L);
@@ -330,10 +329,10 @@ class Worker {
         set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
         set(CURLOPT_XFERINFODATA, static_cast<void*>(raw));
         if (t->fd >= 0) {
-            set(CURLOPT_BUFFERSIZE, FILE_BUFFER_BYTES);
+            set(CURLOPT_BUFFERSIZE, kFileBufferBytes);
         } else {
             set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-            set(CURLOPT_LOW_SPEED_TIME, MEMORY_STALL_SECONDS);
+            set(CURLOPT_LOW_SPEED_TIME, kMemoryStallSeconds);
         }
         if (t->timeoutMs > 0) set(CURLOPT_TIMEOUT_MS, t->timeoutMs);
         if (t->post) {

@@ -215,11 +215,11 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings, bool i
     // Patch by patch of 8 x 8 cells, so consecutive triangles lie close together: a renderer
     // that draws a large mesh in runs (and leaves out the runs out of view) then leaves out most
     // of a sphere seen from inside.
-    constexpr int PATCH = 8;
-    for (int pr = 0; pr < rings; pr += PATCH) {
-        for (int ps = 0; ps < segments; ps += PATCH) {
-            for (int r = pr; r < std::min(rings, pr + PATCH); ++r) {
-                for (int s = ps; s < std::min(segments, ps + PATCH); ++s) {
+    constexpr int kPatch = 8;
+    for (int pr = 0; pr < rings; pr += kPatch) {
+        for (int ps = 0; ps < segments; ps += kPatch) {
+            for (int r = pr; r < std::min(rings, pr + kPatch); ++r) {
+                for (int s = ps; s < std::min(segments, ps + kPatch); ++s) {
                     uint32_t a = r * row + s;  // upper left
                     uint32_t b = a + 1, c = a + row, d = c + 1;
                     PushFacing(idx, v, n, a, b, d);

@@ -15,9 +15,9 @@ const std::shared_ptr<Material>& Renderer::material() {
     if (!_instanced) {
         // Without a material a sprite or text draws unlit; its first own copy must keep that look
         // (a button setting "_Overlay" must not turn its sprite into a lit surface).
-        const char* shader = _kind == RendererKind::Mesh     ? BuiltinShaders::STANDARD
-                             : _kind == RendererKind::Sprite ? BuiltinShaders::SPRITE
-                                                             : BuiltinShaders::UNLIT;
+        const char* shader = _kind == RendererKind::Mesh     ? BuiltinShaders::kStandard
+                             : _kind == RendererKind::Sprite ? BuiltinShaders::kSprite
+                                                             : BuiltinShaders::kUnlit;
         _material =
             _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>(shader);
         if (!_material->name().empty() && !_material->name().ends_with(" (Instance)"))

@@ -106,9 +106,9 @@ uint32_t ShaderVariantCount(const ShaderDefinition& definition);
 namespace engine::BuiltinShaders {
 // Lit: ambient light, the scene's lights, reflection intensity x "_Glossiness" (0.5),
 // "_EmissionColor" while the keyword "_EMISSION" is on.
-inline constexpr const char* STANDARD = "Standard";
+inline constexpr const char* kStandard = "Standard";
 // Picture x colour x alpha; also what an unknown name draws as.
-inline constexpr const char* UNLIT = "Unlit/Texture";
-inline constexpr const char* SPRITE = "Sprites/Default";
+inline constexpr const char* kUnlit = "Unlit/Texture";
+inline constexpr const char* kSprite = "Sprites/Default";
 inline constexpr const char* UI = "UI/Default";
 }  // namespace engine::BuiltinShaders

@@ -14,7 +14,7 @@
 namespace engine::sdl {
 namespace {
 
-constexpr const char* DRIVER_NAME = "swrast_dri.so";
+constexpr const char* kDriverName = "swrast_dri.so";
 
 bool IsFile(const std::string& path) {
     return access(path.c_str(), R_OK) == 0;
@@ -105,7 +105,7 @@ std::string ChooseDriverFile(const PreloadEnvironment& environment,
     // Mesa looks in a folder's "tls" subfolder before the folder itself.
     for (const std::string& folder : folders) {
         for (const std::string& candidate :
-             {folder + "/tls/" + DRIVER_NAME, folder + "/" + DRIVER_NAME}) {
+             {folder + "/tls/" + kDriverName, folder + "/" + kDriverName}) {
             if (IsFile(candidate)) return candidate;
         }
     }

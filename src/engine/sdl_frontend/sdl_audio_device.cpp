@@ -18,7 +18,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
         return nullptr;
     }
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice());
-    dev->_voices.reserve(MAX_VOICES);
+    dev->_voices.reserve(kMaxVoices);
     dev->_streams.reserve(8);
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
@@ -87,7 +87,7 @@ void SdlAudioDevice::Play(const AudioSource& source, const std::shared_ptr<Audio
         std::erase_if(_voices,
                       [&](const Voice& v) { return v.source == source.id() && !v.oneShot; });
     }
-    if (static_cast<int>(_voices.size()) >= MAX_VOICES) _voices.erase(_voices.begin());
+    if (static_cast<int>(_voices.size()) >= kMaxVoices) _voices.erase(_voices.begin());
     _voices.push_back(
         {source.id(), clip, 0, loop && !oneShot, oneShot, std::clamp(volume, 0.0f, 1.0f)});
     SDL_UnlockAudioDevice(_device);

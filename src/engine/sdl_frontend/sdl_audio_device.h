@@ -14,7 +14,7 @@ namespace engine::sdl {
 
 class SdlAudioDevice : public AudioDevice {
   public:
-    static constexpr int MAX_VOICES = 32;
+    static constexpr int kMaxVoices = 32;
 
     // Null with error filled when there is no sound output.
     static std::unique_ptr<SdlAudioDevice> Open(std::string& error);

@@ -23,7 +23,7 @@ struct ButtonState {
 struct InputState {
     Vec3 mouse{0, 0, 0};
     bool mousePresent = false;
-    ButtonState mouseButtons[Input::MOUSE_BUTTONS];
+    ButtonState mouseButtons[Input::kMouseButtons];
     std::map<std::string, ButtonState, std::less<>> buttons;
     std::map<std::string, float, std::less<>> axes;
 };
@@ -39,7 +39,7 @@ const ButtonState* Button(std::string_view name) {
 }
 
 bool ValidMouse(int button) {
-    return button >= 0 && button < Input::MOUSE_BUTTONS;
+    return button >= 0 && button < Input::kMouseButtons;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace engine {
 
 class Input {
   public:
-    static constexpr int MOUSE_BUTTONS = 3;
+    static constexpr int kMouseButtons = 3;
 
     static Vec3 mousePosition();
     static bool mousePresent();

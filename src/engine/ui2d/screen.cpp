@@ -7,8 +7,8 @@
 namespace engine {
 namespace {
 struct ScreenSize {
-    int width = Screen::DEFAULT_WIDTH;
-    int height = Screen::DEFAULT_HEIGHT;
+    int width = Screen::kDefaultWidth;
+    int height = Screen::kDefaultHeight;
 };
 ScreenSize& Size() {
     return CurrentService<ScreenSize>();

@@ -5,8 +5,8 @@ namespace engine {
 
 class Screen {
   public:
-    static constexpr int DEFAULT_WIDTH = 1280;
-    static constexpr int DEFAULT_HEIGHT = 720;
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
 
     static int width();
     static int height();

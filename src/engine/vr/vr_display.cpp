@@ -10,7 +10,7 @@ namespace {
 RenderOutput& State() {
     return CurrentService<RenderOutput>();
 }
-constexpr float MAX_EYE_SCALE = 4.0f;
+constexpr float kMaxEyeScale = 4.0f;
 }  // namespace
 
 const RenderOutput& VrDisplay::output() {
@@ -23,7 +23,7 @@ void VrDisplay::SetStereo(bool on) {
 
 void VrDisplay::SetEyeTextureScale(float scale) {
     if (!std::isfinite(scale) || scale <= 0) return;
-    State().eyeTextureScale = std::min(scale, MAX_EYE_SCALE);
+    State().eyeTextureScale = std::min(scale, kMaxEyeScale);
 }
 
 void VrDisplay::SetViewer(const ViewerParams& viewer) {

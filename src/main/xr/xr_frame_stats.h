@@ -42,7 +42,7 @@ class FrameStats {
     // "300 frames, 2 late to their display time, the app's share median 0.81 ms, 95th 1.40 ms,
     // with the GL work done median 3.10 ms, 95th 5.00 ms".
     std::string Summary() const {
-        auto at = [&](const std::array<float, CAPACITY>& from, double q) -> double {
+        auto at = [&](const std::array<float, kCapacity>& from, double q) -> double {
             std::vector<float> s(from.begin(), from.begin() + static_cast<long>(_count));
             if (s.empty()) return 0;
             const size_t i =
@@ -60,9 +60,9 @@ class FrameStats {
     }
 
   private:
-    static constexpr size_t CAPACITY = 8192;
-    std::array<float, CAPACITY> _shares{};
-    std::array<float, CAPACITY> _toEnd{};
+    static constexpr size_t kCapacity = 8192;
+    std::array<float, kCapacity> _shares{};
+    std::array<float, kCapacity> _toEnd{};
     size_t _count = 0;
     int64_t _frames = 0;
     int64_t _late = 0;

@@ -23,18 +23,18 @@
 namespace {
 
 // A runtime that has not made the session ready by then counts as not answering.
-constexpr double READY_WAIT_SECONDS = 5.0;
+constexpr double kReadyWaitSeconds = 5.0;
 // The stick counts as pushed past this, and back at rest below the second.
-constexpr float STICK_PUSHED = 0.7f;
-constexpr float STICK_AT_REST = 0.3f;
+constexpr float kStickPushed = 0.7f;
+constexpr float kStickAtRest = 0.3f;
 // A swipe made from the stick moves this share of the window's width.
-constexpr float SWIPE_SHARE = 0.25f;
+constexpr float kSwipeShare = 0.25f;
 
 // The runtime's start (the instance and the system) on a thread of its own, waited for a
 // bounded time: a runtime that hangs there (a service that accepts and never answers) must not
 // hold the app. A thread still waiting when the time is up is left to it; it owns what it makes
 // and drops it when the runtime answers at last.
-constexpr auto CONNECT_WAIT = std::chrono::seconds(5);
+constexpr auto kConnectWait = std::chrono::seconds(5);
 
 std::unique_ptr<xr::Session> ConnectWithin(std::string& why) {
     struct Pending {
@@ -58,7 +58,7 @@ std::unique_ptr<xr::Session> ConnectWithin(std::string& why) {
         pending->done.notify_all();
     }).detach();
     std::unique_lock<std::mutex> lock(pending->mutex);
-    if (!pending->done.wait_for(lock, CONNECT_WAIT, [&] { return pending->finished; })) {
+    if (!pending->done.wait_for(lock, kConnectWait, [&] { return pending->finished; })) {
         pending->abandoned = true;
         why = "the OpenXR runtime did not answer within 5 s";
         return nullptr;
@@ -174,7 +174,7 @@ void XrFrontend::BeforeStep(engine::World& world) {
     if (!_session->running()) {
         if (!_session->everReady()) {
             _waitedForReady += dt;
-            if (_waitedForReady > READY_WAIT_SECONDS)
+            if (_waitedForReady > kReadyWaitSeconds)
                 return FallBack(&world, "the runtime did not start the session within 5 s");
         } else {
             // Stopped by the runtime: the world waits for it to come back.
@@ -213,14 +213,14 @@ void XrFrontend::MapController(engine::World& world) {
         }
     }
     const float length = std::hypot(c.stick.x, c.stick.y);
-    if (!_stickOut && length > STICK_PUSHED) {
+    if (!_stickOut && length > kStickPushed) {
         _stickOut = true;
-        const float d = SWIPE_SHARE * static_cast<float>(w) / length;
+        const float d = kSwipeShare * static_cast<float>(w) / length;
         const float x = cx + c.stick.x * d, y = cy + c.stick.y * d;
         platform::TouchPad::Press(cx, cy);
         platform::TouchPad::Move(x, y);
         platform::TouchPad::Release(x, y);
-    } else if (_stickOut && length < STICK_AT_REST) {
+    } else if (_stickOut && length < kStickAtRest) {
         _stickOut = false;
     }
     if (c.recentre) _session->Recentre();

@@ -7,7 +7,7 @@ namespace xr {
 namespace {
 
 // One triangle covering the viewport; vUV is 0..1 across it, origin lower left.
-const char* VERTEX = R"(#version 330 core
+const char* kVertex = R"(#version 330 core
 out vec2 vUV;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -43,7 +43,7 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::Build(const char* name, const char* fragmentSource, std::string& error) {
     if (_program) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX, error);
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
     GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);

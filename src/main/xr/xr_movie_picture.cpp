@@ -6,7 +6,7 @@ namespace {
 
 // The planes' rows are top-down as the decoder gives them; the image's rows go up, so the
 // picture's top row lands in the image's last.
-const char* CONVERT = R"(#version 330 core
+const char* kConvert = R"(#version 330 core
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uY;
@@ -28,7 +28,7 @@ void main() {
 bool MoviePicture::Draw(unsigned framebuffer, int width, int height, const unsigned planes[3],
                         const engine::Color& tint, std::string& error) {
     if (!_program.built()) {
-        if (!_program.Build("the movie's conversion", CONVERT, error)) return false;
+        if (!_program.Build("the movie's conversion", kConvert, error)) return false;
         glUseProgram(_program.id());
         glUniform1i(_program.Uniform("uY"), 0);
         glUniform1i(_program.Uniform("uU"), 1);

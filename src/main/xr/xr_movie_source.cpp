@@ -12,13 +12,13 @@ namespace xr {
 namespace {
 
 // The player scene's root and the child whose sphere shows its movie.
-constexpr const char* PLAYER_OBJECT = "MoviePlayer";
+constexpr const char* kPlayerObject = "MoviePlayer";
 
 }  // namespace
 
 bool FindMovie(engine::World& world, MovieSource& out) {
     out = MovieSource{};
-    engine::GameObject* root = world.FindObject(PLAYER_OBJECT);
+    engine::GameObject* root = world.FindObject(kPlayerObject);
     if (!root) return false;
     auto* player = root->GetComponent<engine::MediaPlayer>();
     if (!player || !player->picture() || !player->picture()->plane[2]) return false;

@@ -27,11 +27,11 @@ const char* ResultName(XrResult result) {
 
 namespace {
 
-constexpr XrViewConfigurationType VIEW_CONFIGURATION = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+constexpr XrViewConfigurationType kViewConfiguration = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
 // An eye image the compositor still holds is waited for this long at a time ...
-constexpr XrDuration IMAGE_WAIT_NS = 100'000'000;
+constexpr XrDuration kImageWaitNs = 100'000'000;
 // ... this many times before the runtime counts as gone.
-constexpr int IMAGE_WAIT_TRIES = 10;
+constexpr int kImageWaitTries = 10;
 
 engine::Vec3 ScenePosition(const XrVector3f& p) {
     return {p.x, p.y, -p.z};
@@ -77,7 +77,7 @@ bool OrientationValid(XrSpaceLocationFlags flags) {
 // The colour formats the renderer's output goes into, best first. The renderer writes
 // display-ready (sRGB-encoded) values, so an sRGB image with GL's own conversion off shows them
 // as drawn; a plain RGBA8 one is taken where no sRGB one is offered.
-constexpr int64_t KNOWN_FORMATS[] = {GL_SRGB8_ALPHA8, GL_RGBA8};
+constexpr int64_t kKnownFormats[] = {GL_SRGB8_ALPHA8, GL_RGBA8};
 
 }  // namespace
 
@@ -240,7 +240,7 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         return nullptr;
     }
     uint32_t viewCount = 0;
-    r = xrEnumerateViewConfigurationViews(m.instance, m.system, VIEW_CONFIGURATION, 0, &viewCount,
+    r = xrEnumerateViewConfigurationViews(m.instance, m.system, kViewConfiguration, 0, &viewCount,
                                           nullptr);
     if (XR_FAILED(r) || viewCount != 2) {
         reason = engine::Fmt("the headset has no stereo view: {0}",
@@ -248,7 +248,7 @@ std::unique_ptr<Session> Session::Connect(std::string& reason) {
         return nullptr;
     }
     for (auto& v : m.configViews) v = {XR_TYPE_VIEW_CONFIGURATION_VIEW};
-    r = xrEnumerateViewConfigurationViews(m.instance, m.system, VIEW_CONFIGURATION, 2, &viewCount,
+    r = xrEnumerateViewConfigurationViews(m.instance, m.system, kViewConfiguration, 2, &viewCount,
                                           m.configViews);
     if (XR_FAILED(r)) {
         reason = engine::Fmt("the headset's views could not be read: {0}", ResultName(r));
@@ -387,7 +387,7 @@ bool Session::Start(bool egl, std::string& reason) {
         return false;
     }
     int64_t format = 0;
-    for (int64_t known : KNOWN_FORMATS) {
+    for (int64_t known : kKnownFormats) {
         if (std::find(formats.begin(), formats.end(), known) != formats.end()) {
             format = known;
             break;
@@ -466,7 +466,7 @@ void Session::PollEvents() {
                 switch (changed.state) {
                     case XR_SESSION_STATE_READY: {
                         XrSessionBeginInfo begin{XR_TYPE_SESSION_BEGIN_INFO};
-                        begin.primaryViewConfigurationType = VIEW_CONFIGURATION;
+                        begin.primaryViewConfigurationType = kViewConfiguration;
                         if (!m.Check(xrBeginSession(m.session, &begin), "xrBeginSession")) return;
                         m.running = true;
                         m.everReady = true;
@@ -532,7 +532,7 @@ bool Session::BeginFrame(FrameViews& out) {
     if (!m.Check(xrLocateSpace(m.view, m.local, fs.predictedDisplayTime, &head), "xrLocateSpace"))
         return false;
     XrViewLocateInfo locate{XR_TYPE_VIEW_LOCATE_INFO};
-    locate.viewConfigurationType = VIEW_CONFIGURATION;
+    locate.viewConfigurationType = kViewConfiguration;
     locate.displayTime = fs.predictedDisplayTime;
     locate.space = m.local;
     XrViewState viewState{XR_TYPE_VIEW_STATE};
@@ -560,9 +560,9 @@ bool Session::BeginFrame(FrameViews& out) {
             return false;
         sc.holding = true;
         XrSwapchainImageWaitInfo waitImage{XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO};
-        waitImage.timeout = IMAGE_WAIT_NS;
+        waitImage.timeout = kImageWaitNs;
         XrResult r = XR_TIMEOUT_EXPIRED;
-        for (int tries = 0; tries < IMAGE_WAIT_TRIES && r == XR_TIMEOUT_EXPIRED; ++tries)
+        for (int tries = 0; tries < kImageWaitTries && r == XR_TIMEOUT_EXPIRED; ++tries)
             r = xrWaitSwapchainImage(sc.handle, &waitImage);
         if (r == XR_TIMEOUT_EXPIRED) {
             m.Lose("the runtime held the headset's eye image for over a second");

@@ -29,9 +29,9 @@ class IAccelerometer {
 
 class Accelerometer {
   public:
-    static constexpr engine::Vec3 REST{0, -1, 0};
+    static constexpr engine::Vec3 kRest{0, -1, 0};
     // Offsets from rest, one per frame, along x (a sideways jerk and back).
-    static constexpr int BURST_LENGTH = 6;
+    static constexpr int kBurstLength = 6;
 
     static engine::Vec3 acceleration();
     static void Shake();

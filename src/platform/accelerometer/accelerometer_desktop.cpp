@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 // Changes of -2.5, -2.5, +2.5, +2.5 g along x: the first two point the same way.
-constexpr float BURST_X[Accelerometer::BURST_LENGTH] = {2.5f, 5.0f, 2.5f, 0.0f, 0.0f, 0.0f};
+constexpr float kBurstX[Accelerometer::kBurstLength] = {2.5f, 5.0f, 2.5f, 0.0f, 0.0f, 0.0f};
 
 int64_t FrameNow() {
     engine::World* world = engine::World::CurrentOrNull();
@@ -24,10 +24,10 @@ void DesktopAccelerometer::Advance() {
     if (frame == _lastFrame) return;
     _lastFrame = frame;
     if (_burstIndex < 0) return;
-    _value = Accelerometer::REST + engine::Vec3(BURST_X[_burstIndex], 0, 0);
-    if (++_burstIndex >= Accelerometer::BURST_LENGTH) {
+    _value = Accelerometer::kRest + engine::Vec3(kBurstX[_burstIndex], 0, 0);
+    if (++_burstIndex >= Accelerometer::kBurstLength) {
         _burstIndex = -1;
-        _value = Accelerometer::REST;
+        _value = Accelerometer::kRest;
     }
 }
 

@@ -16,7 +16,7 @@ class DesktopAccelerometer : public IAccelerometer {
   private:
     void Advance();
 
-    engine::Vec3 _value = Accelerometer::REST;
+    engine::Vec3 _value = Accelerometer::kRest;
     int _burstIndex = -1;     // next burst sample, -1 when none
     int64_t _lastFrame = -1;  // frame whose sample _value holds
 };

@@ -12,7 +12,7 @@ class NullAccelerometer : public IAccelerometer {
     bool shaking() override { return false; }
 
   private:
-    engine::Vec3 _value = Accelerometer::REST;
+    engine::Vec3 _value = Accelerometer::kRest;
 };
 
 }  // namespace platform

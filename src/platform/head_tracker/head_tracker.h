@@ -75,7 +75,7 @@ class JavaClass {
 class JavaBridge {
   public:
     // The SDK's activity-listener class.
-    static constexpr const char* ACTIVITY_LISTENER = "com.spherecast.vrsdk.VrActivityListener";
+    static constexpr const char* kActivityListener = "com.spherecast.vrsdk.VrActivityListener";
     static engine::Result<JavaClass> FindClass(const std::string& name);
     static void SetDisplayMetrics(float side0, float side1, float density0, float density1);
     // Back to the edition's implementation and its screen.

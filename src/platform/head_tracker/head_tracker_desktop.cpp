@@ -32,14 +32,14 @@ engine::Status DesktopHeadTracker::GetHeadPose(float pose[16]) {
 }
 
 engine::Status DesktopHeadTracker::FindClass(const std::string& name) {
-    if (name != JavaBridge::ACTIVITY_LISTENER)
+    if (name != JavaBridge::kActivityListener)
         return engine::Status::Fail(engine::Fmt("java.lang.ClassNotFoundException: {0}", name));
     return {};
 }
 
 engine::Result<std::vector<float>> DesktopHeadTracker::CallStaticFloatArray(
     const std::string& className, const std::string& method) {
-    if (className != JavaBridge::ACTIVITY_LISTENER)
+    if (className != JavaBridge::kActivityListener)
         return engine::Result<std::vector<float>>::Fail(
             "java.lang.IllegalStateException: released class");
     if (method != "getDisplayMetrics")

@@ -23,11 +23,11 @@
 namespace platform {
 namespace {
 
-constexpr const char* MQTT_PROGRAM_NAME = "spherecast-mqtt";
+constexpr const char* kMqttProgramName = "spherecast-mqtt";
 // How long the destructor waits for the thread (which gives the MQTT process 2 s to leave the
 // broker with a normal disconnect before it is killed).
-constexpr auto STOP_WAIT = std::chrono::seconds(5);
-constexpr size_t SHORT_TOKEN = 8;
+constexpr auto kStopWait = std::chrono::seconds(5);
+constexpr size_t kShortToken = 8;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ DesktopPushClient::DesktopPushClient(PushSettings settings) : _core(std::make_sh
 
 void DesktopPushClient::LoadTopics() {
     // Read once at start-up, like config.json; written by the client thread afterwards.
-    const std::string path = engine::files::Join(_core->settings.dataPath, TOPICS_FILE);
+    const std::string path = engine::files::Join(_core->settings.dataPath, kTopicsFile);
     if (!engine::files::FileExists(path)) return;
     auto text = engine::files::ReadText(path);
     auto record = text ? ReadPushTopics(text.value(), "push: " + path)
@@ -73,7 +73,7 @@ DesktopPushClient::~DesktopPushClient() {
     _core->world = nullptr;
     _core->Wake();
     if (!_core->thread.joinable()) return;
-    const bool done = _core->done.wait_for(lock, STOP_WAIT, [this] { return _core->finished; });
+    const bool done = _core->done.wait_for(lock, kStopWait, [this] { return _core->finished; });
     std::thread thread = std::move(_core->thread);
     lock.unlock();
     if (done) {
@@ -183,8 +183,8 @@ bool DesktopPushClient::settled() const {
 }
 
 std::string DesktopPushClient::ShortToken(std::string_view token) {
-    if (token.size() <= SHORT_TOKEN) return std::string(token.substr(0, token.size() / 2)) + "...";
-    return std::string(token.substr(0, SHORT_TOKEN)) + "...";
+    if (token.size() <= kShortToken) return std::string(token.substr(0, token.size() / 2)) + "...";
+    return std::string(token.substr(0, kShortToken)) + "...";
 }
 
 std::string DesktopPushClient::MqttProgram() {
@@ -193,7 +193,7 @@ std::string DesktopPushClient::MqttProgram() {
     if (n > 0) {
         const std::string beside = engine::files::Join(
             std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path().string(),
-            MQTT_PROGRAM_NAME);
+            kMqttProgramName);
         if (access(beside.c_str(), X_OK) == 0) return beside;
     }
     return SPHERECAST_MQTT_PROGRAM;

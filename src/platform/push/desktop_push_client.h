@@ -29,9 +29,9 @@ namespace platform {
 
 class DesktopPushClient : public PushClient {
   public:
-    static constexpr const char* TOKEN_FILE = "push_token";
-    static constexpr const char* TOPICS_FILE = "push_topics.json";
-    static constexpr size_t TOKEN_LENGTH = 32;
+    static constexpr const char* kTokenFile = "push_token";
+    static constexpr const char* kTopicsFile = "push_topics.json";
+    static constexpr size_t kTokenLength = 32;
 
     explicit DesktopPushClient(PushSettings settings);
     // Stops the thread and leaves the broker with a clean disconnect (the session stays).
@@ -52,7 +52,7 @@ class DesktopPushClient : public PushClient {
     bool connected() const;
     // Connections the broker accepted so far.
     int acceptedConnections() const;
-    // Subscription acknowledgements received so far (each SUBACK counts once).
+    // Subscription acknowledgements received so far (each kSuback counts once).
     int subscribeAcks() const;
     // MQTT processes that ended without being asked to.
     int processRestarts() const;

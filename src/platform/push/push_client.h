@@ -20,7 +20,7 @@ struct PushMessage {
 // What a client is built from: the host settings' push fields and the install's data folder.
 struct PushSettings {
     std::string broker;       // "mqtt://host[:port]" or "mqtts://host[:port]"; empty: none
-    std::string topicPrefix;  // topics live below it; empty: DEFAULT_TOPIC_PREFIX
+    std::string topicPrefix;  // topics live below it; empty: kDefaultTopicPrefix
     std::string caFile;       // extra certificate authority for mqtts; empty: the system's
     std::string dataPath;     // the install's data folder: token and subscription set
 };

@@ -35,10 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 // How long the MQTT process has to leave the broker with a normal disconnect before it is
 // killed.
-constexpr int QUIT_WAIT_MS = 2000;
+constexpr int kQuitWaitMs = 2000;
 // The MQTT process ends with this status when the settings cannot work (a certificate
 // authority that cannot be read): starting it again would not help.
-constexpr int EXIT_UNUSABLE = 2;
+constexpr int kExitUnusable = 2;
 
 enum class Link { Offline, Connecting, Online };
 
@@ -74,7 +74,7 @@ class Supervisor {
     // --- files in the data folder ---
 
     std::string TopicsPath() const {
-        return engine::files::Join(_core->settings.dataPath, DesktopPushClient::TOPICS_FILE);
+        return engine::files::Join(_core->settings.dataPath, DesktopPushClient::kTopicsFile);
     }
 
     void SaveTopics() {
@@ -102,7 +102,7 @@ class Supervisor {
                 if (std::find(_leaving.begin(), _leaving.end(), command.topic) == _leaving.end())
                     _leaving.push_back(command.topic);
             }
-            SendCommand(command.subscribe ? wire::SUBSCRIBE : wire::UNSUBSCRIBE, command.topic);
+            SendCommand(command.subscribe ? wire::kSubscribe : wire::kUnsubscribe, command.topic);
         }
         SaveTopics();
     }
@@ -151,8 +151,8 @@ class Supervisor {
         _sentSeq = "0";
         _settledSeq.clear();
         // The process starts with nothing: hand it the whole state.
-        for (const std::string& topic : _leaving) SendCommand(wire::UNSUBSCRIBE, topic);
-        for (const std::string& topic : _wanted) SendCommand(wire::SUBSCRIBE, topic);
+        for (const std::string& topic : _leaving) SendCommand(wire::kUnsubscribe, topic);
+        for (const std::string& topic : _wanted) SendCommand(wire::kSubscribe, topic);
     }
 
     // The process ended (or could not start). It is started again after the back-off, unless
@@ -188,15 +188,15 @@ class Supervisor {
             Ended(engine::Fmt("signal {0}", WTERMSIG(status)), false);
         } else {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            Ended(engine::Fmt("status {0}", code), code == EXIT_UNUSABLE);
+            Ended(engine::Fmt("status {0}", code), code == kExitUnusable);
         }
     }
 
     void StopProcess() {
         if (_pid < 0) return;
-        _out += wire::Encode(wire::QUIT, {});
+        _out += wire::Encode(wire::kQuit, {});
         // Give it the time for a normal disconnect; its socket closes when it has ended.
-        const auto deadline = Clock::now() + std::chrono::milliseconds(QUIT_WAIT_MS);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kQuitWaitMs);
         bool closed = false;
         while (!closed && Clock::now() < deadline) {
             Flush();
@@ -272,7 +272,7 @@ class Supervisor {
     void Handle(const wire::Frame& frame) {
         const auto& f = frame.fields;
         switch (frame.type) {
-            case wire::LOG:
+            case wire::kLog:
                 if (f.size() != 2) return;
                 if (f[0] == "E") {
                     engine::Log::Error(f[1]);
@@ -282,14 +282,14 @@ class Supervisor {
                     engine::Log::Info(f[1]);
                 }
                 return;
-            case wire::CONNECTING:
+            case wire::kConnecting:
                 _link = Link::Connecting;
                 return;
-            case wire::ACCEPTED:
+            case wire::kAccepted:
                 if (f.size() != 2) return;
                 Accepted(f[0]);
                 return;
-            case wire::OFFLINE:
+            case wire::kOffline:
                 if (f.size() == 1) {
                     std::lock_guard lock(_core->mutex);
                     _core->retryDelays.push_back(std::strtod(f[0].c_str(), nullptr));
@@ -299,21 +299,21 @@ class Supervisor {
                 _core->settled = false;
                 _settledSeq.clear();
                 return;
-            case wire::SUBACK:
+            case wire::kSuback:
                 ++_core->subacks;
                 return;
-            case wire::LEFT:
+            case wire::kLeft:
                 if (f.size() != 1) return;
                 if (std::find(_leaving.begin(), _leaving.end(), f[0]) != _leaving.end()) {
                     std::erase(_leaving, f[0]);
                     SaveTopics();
                 }
                 return;
-            case wire::MESSAGE:
+            case wire::kMessage:
                 if (f.size() != 3) return;
                 Message(PushMessage{f[0], f[1], f[2]});
                 return;
-            case wire::SETTLED:
+            case wire::kSettled:
                 if (f.size() != 1) return;
                 _settledSeq = f[0];
                 return;

@@ -9,7 +9,7 @@ bool NameChar(char c) {
 }  // namespace
 
 bool ValidTopicName(std::string_view name) {
-    if (name.empty() || name.size() > MAX_TOPIC_NAME) return false;
+    if (name.empty() || name.size() > kMaxTopicName) return false;
     for (char c : name) {
         if (!NameChar(c)) return false;
     }
@@ -17,8 +17,8 @@ bool ValidTopicName(std::string_view name) {
 }
 
 std::optional<std::string> TopicName(std::string_view appTopic) {
-    if (!appTopic.starts_with(APP_TOPIC_PREFIX)) return std::nullopt;
-    std::string_view name = appTopic.substr(APP_TOPIC_PREFIX.size());
+    if (!appTopic.starts_with(kAppTopicPrefix)) return std::nullopt;
+    std::string_view name = appTopic.substr(kAppTopicPrefix.size());
     if (!ValidTopicName(name)) return std::nullopt;
     return std::string(name);
 }
@@ -38,7 +38,7 @@ bool ValidTopicPrefix(std::string_view prefix) {
 }
 
 std::string EffectiveTopicPrefix(std::string_view prefix) {
-    return std::string(prefix.empty() ? DEFAULT_TOPIC_PREFIX : prefix);
+    return std::string(prefix.empty() ? kDefaultTopicPrefix : prefix);
 }
 
 std::optional<std::string> MqttTopic(std::string_view prefix, std::string_view appTopic) {
@@ -51,7 +51,7 @@ std::string AppTopic(std::string_view prefix, std::string_view mqttTopic) {
     const std::string base = EffectiveTopicPrefix(prefix) + "/";
     if (mqttTopic.starts_with(base)) {
         std::string_view name = mqttTopic.substr(base.size());
-        if (ValidTopicName(name)) return std::string(APP_TOPIC_PREFIX) + std::string(name);
+        if (ValidTopicName(name)) return std::string(kAppTopicPrefix) + std::string(name);
     }
     return std::string(mqttTopic);
 }

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-constexpr std::string_view APP_TOPIC_PREFIX = "/topics/";
-constexpr std::string_view DEFAULT_TOPIC_PREFIX = "spherecast/topics";
-constexpr size_t MAX_TOPIC_NAME = 900;
+constexpr std::string_view kAppTopicPrefix = "/topics/";
+constexpr std::string_view kDefaultTopicPrefix = "spherecast/topics";
+constexpr size_t kMaxTopicName = 900;
 
 bool ValidTopicName(std::string_view name);
 // The name of "/topics/{name}", or nothing when the text is not of that form or the name is not
@@ -18,7 +18,7 @@ bool ValidTopicName(std::string_view name);
 std::optional<std::string> TopicName(std::string_view appTopic);
 
 // A prefix holds no MQTT wildcard ("+", "#"), no NUL, no empty level, does not start with "$"
-// (the broker's own topics) and does not end with "/". Empty means DEFAULT_TOPIC_PREFIX.
+// (the broker's own topics) and does not end with "/". Empty means kDefaultTopicPrefix.
 bool ValidTopicPrefix(std::string_view prefix);
 std::string EffectiveTopicPrefix(std::string_view prefix);
 

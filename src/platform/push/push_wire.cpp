@@ -31,7 +31,7 @@ std::optional<Frame> Reader::Next() {
     std::string_view rest = std::string_view(_buffer).substr(_start);
     if (rest.size() < 4) return std::nullopt;
     const uint32_t size = GetU32(rest);
-    if (size < 1 || size > MAX_FRAME) {
+    if (size < 1 || size > kMaxFrame) {
         _broken = true;
         return std::nullopt;
     }

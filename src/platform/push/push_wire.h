@@ -2,7 +2,7 @@
 // The frames the desktop push client and its MQTT process exchange over their socket: a type
 // letter and a list of byte strings, each frame preceded by its length. Both sides are ours,
 // but the process handles what the network sends, so the reader checks every length and
-// refuses a frame past MAX_FRAME.
+// refuses a frame past kMaxFrame.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,21 +12,21 @@
 
 namespace platform::wire {
 
-constexpr size_t MAX_FRAME = 64u << 20;
+constexpr size_t kMaxFrame = 64u << 20;
 
 // To the MQTT process.
-constexpr char SUBSCRIBE = 'S';    // seq, topic ("/topics/{name}")
-constexpr char UNSUBSCRIBE = 'U';  // seq, topic
-constexpr char QUIT = 'Q';         // leave the broker with a normal disconnect and end
+constexpr char kSubscribe = 'S';    // seq, topic ("/topics/{name}")
+constexpr char kUnsubscribe = 'U';  // seq, topic
+constexpr char kQuit = 'Q';         // leave the broker with a normal disconnect and end
 // From the MQTT process.
-constexpr char LOG = 'L';         // level ("I", "W", "E"), text
-constexpr char CONNECTING = 'O';  // a connection attempt has started
-constexpr char ACCEPTED = 'C';    // token, "1" when the broker kept the session
-constexpr char OFFLINE = 'D';     // delay: the connection is gone; retried after delay s
-constexpr char SUBACK = 'A';      // the broker answered a subscribe request
-constexpr char LEFT = 'X';        // topic: the broker confirmed the unsubscription
-constexpr char MESSAGE = 'M';     // from, topic, payload
-constexpr char SETTLED = 'Z';     // seq: online, and every command up to seq answered
+constexpr char kLog = 'L';         // level ("I", "W", "E"), text
+constexpr char kConnecting = 'O';  // a connection attempt has started
+constexpr char kAccepted = 'C';    // token, "1" when the broker kept the session
+constexpr char kOffline = 'D';     // delay: the connection is gone; retried after delay s
+constexpr char kSuback = 'A';      // the broker answered a subscribe request
+constexpr char kLeft = 'X';        // topic: the broker confirmed the unsubscription
+constexpr char kMessage = 'M';     // from, topic, payload
+constexpr char kSettled = 'Z';     // seq: online, and every command up to seq answered
 
 struct Frame {
     char type = 0;

@@ -6,12 +6,12 @@ namespace platform {
 
 double RetryBackoff::Next() {
     const double delay = _next;
-    _next = std::min(_next * 2, MAX_SECONDS);
+    _next = std::min(_next * 2, kMaxSeconds);
     return delay;
 }
 
 double RetryBackoff::Jittered(double delay, double unit) {
-    return delay * (1 + JITTER * std::clamp(unit, -1.0, 1.0));
+    return delay * (1 + kJitter * std::clamp(unit, -1.0, 1.0));
 }
 
 double RetryBackoff::Spread(double delay) {

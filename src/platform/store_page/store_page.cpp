@@ -34,7 +34,7 @@ bool IsWebAddress(const std::string& url) {
 }  // namespace
 
 engine::Result<std::string> StorePage::Address() {
-    const std::string path = engine::files::Join(engine::Application::assetsPath(), SETTINGS_FILE);
+    const std::string path = engine::files::Join(engine::Application::assetsPath(), kSettingsFile);
     auto text = engine::files::ReadText(path);
     if (!text) return engine::Result<std::string>::Fail(engine::Fmt("cannot read {0}", path));
     auto settings = engine::json::ReadRecord<AppSettings>(text.value());

@@ -26,7 +26,7 @@ class IStorePage {
 
 class StorePage {
   public:
-    static constexpr const char* SETTINGS_FILE = "app_settings.json";
+    static constexpr const char* kSettingsFile = "app_settings.json";
 
     // The configured address, or an error naming the file or the problem.
     static engine::Result<std::string> Address();

@@ -32,7 +32,7 @@ class ITouchPad {
 
 class TouchPad {
   public:
-    static constexpr int QUEUE_SIZE = 64;
+    static constexpr int kQueueSize = 64;
 
     static bool GetButtonDown();
     static bool GetButton();

@@ -24,7 +24,7 @@ void DesktopTouchPad::Advance() {
     _up = false;
     if (_count == 0) return;
     const Change c = _queue[_head];
-    _head = (_head + 1) % TouchPad::QUEUE_SIZE;
+    _head = (_head + 1) % TouchPad::kQueueSize;
     --_count;
     _position = c.position;
     switch (c.kind) {
@@ -43,8 +43,8 @@ void DesktopTouchPad::Advance() {
 
 void DesktopTouchPad::Queue(Kind kind, float x, float y) {
     Advance();  // the present frame keeps what it already shows
-    if (_count >= TouchPad::QUEUE_SIZE) return;
-    _queue[(_head + _count) % TouchPad::QUEUE_SIZE] = Change{kind, engine::Vec3(x, y, 0)};
+    if (_count >= TouchPad::kQueueSize) return;
+    _queue[(_head + _count) % TouchPad::kQueueSize] = Change{kind, engine::Vec3(x, y, 0)};
     ++_count;
 }
 

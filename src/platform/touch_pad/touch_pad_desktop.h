@@ -28,7 +28,7 @@ class DesktopTouchPad : public ITouchPad {
     void Advance();
     void Queue(Kind kind, float x, float y);
 
-    Change _queue[TouchPad::QUEUE_SIZE];
+    Change _queue[TouchPad::kQueueSize];
     int _head = 0;
     int _count = 0;
     bool _held = false;

@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 // Large reads and writes: the unpack is bound by the copy, not by per-call overhead.
-constexpr size_t BUFFER_BYTES = size_t{1} << 20;
+constexpr size_t kBufferBytes = size_t{1} << 20;
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -170,7 +170,7 @@ engine::Status ExtractFile(zip_t* za, const Entry& e, const std::string& out,
 }
 
 engine::Status ExtractAll(zip_t* za, const std::vector<Entry>& entries, const std::string& root) {
-    std::vector<char> buffer(BUFFER_BYTES);
+    std::vector<char> buffer(kBufferBytes);
     std::error_code ec;
     for (const Entry& e : entries) {
         const std::string out = e.path.empty() ? root : root + "/" + e.path;

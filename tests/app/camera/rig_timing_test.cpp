@@ -32,7 +32,7 @@ class PhoneTimingTest : public RigTest {
     // One accelerometer sample per frame, as offsets from rest.
     void Feed(const std::vector<engine::Vec3>& offsets) {
         for (const engine::Vec3& o : offsets) {
-            platform::Accelerometer::SetAcceleration(platform::Accelerometer::REST + o);
+            platform::Accelerometer::SetAcceleration(platform::Accelerometer::kRest + o);
             Frames(1);
         }
     }

@@ -121,7 +121,7 @@ TEST_F(SmartphoneVRTest, ShakeRules) {
     Frames(2);
     platform::Accelerometer::SetAcceleration({3, -1, 0});
     Frames(1);
-    platform::Accelerometer::SetAcceleration(platform::Accelerometer::REST);
+    platform::Accelerometer::SetAcceleration(platform::Accelerometer::kRest);
     Frames(30);
     EXPECT_TRUE(menuRequests.empty());
     // Without a movie under control nothing is dispatched.
@@ -185,7 +185,7 @@ TEST_F(SmartphoneVRTest, GetShakeWalkRules) {
     // The rig's own step logs the resting accelerometer every frame: start from there.
     engine::Vec3 a;
     auto begin = [&] {
-        a = platform::Accelerometer::REST;
+        a = platform::Accelerometer::kRest;
         rig->UpdateQuateLog(engine::Identity(), a);
     };
     auto feed = [&](std::initializer_list<engine::Vec3> changes) {

@@ -13,7 +13,7 @@ using Types::LoadState;
 using Types::RegionType;
 
 // Nothing listens on port 1 of the loopback: every request is a network error.
-const std::string OFFLINE = "http://127.0.0.1:1/";
+const std::string kOffline = "http://127.0.0.1:1/";
 
 class CatalogueTest : public ContentTest {};
 
@@ -81,7 +81,7 @@ TEST_F(CatalogueTest, OfflineUsesTheCacheOnlyForTheSameLanguageAndRegion) {
          "lang:en-en  region:us-other"},
     };
     ASSERT_TRUE(engine::files::WriteText(cacheFile(), cached));
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compared);
         log.Clear();
@@ -106,7 +106,7 @@ TEST_F(CatalogueTest, HttpErrorFallsBackToTheCache) {
 }
 
 TEST_F(CatalogueTest, OfflineWithoutCacheIsANetworkError) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     EXPECT_EQ(Load(true), LoadState::NetworkError);
     EXPECT_TRUE(log.Contains("WARNING : Failed to load movielist"));
     EXPECT_TRUE(log.Contains("lang:-en  region:-us"));
@@ -131,7 +131,7 @@ TEST_F(CatalogueTest, NewerFormatIsAVersionErrorAndNeverCached) {
         SCOPED_TRACE("from the cache");
         const std::string newer = CatalogueJson("en", "us", {PlainEntry("new")}, 3);
         ASSERT_TRUE(engine::files::WriteText(cacheFile(), newer));
-        auto settings = SettingsFor(OFFLINE);
+        auto settings = SettingsFor(kOffline);
         settings.region = RegionType::NorthAmerica;
         loader->instanceInit(settings);
         EXPECT_EQ(Load(true), LoadState::VersionError);
@@ -182,7 +182,7 @@ TEST_F(CatalogueTest, ANumberWithAnIntegralValueDoesNotCostTheCatalogue) {
 TEST_F(CatalogueTest, AnUnreadableCacheCountsAsNoCache) {
     ASSERT_TRUE(engine::files::WriteText(
         cacheFile(), "{\"language\": \"en\", \"region\": \"us\", \"movie_list\": ["));
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     EXPECT_EQ(Load(true), LoadState::NetworkError);
     EXPECT_TRUE(log.Contains("WARNING : Failed to load movielist"));
 }
@@ -214,7 +214,7 @@ TEST_F(CatalogueTest, LanguageAndRegionChangesReachTheNextRequest) {
 }
 
 TEST_F(CatalogueTest, InitCreatesTheFoldersOnceAndIgnoresLaterSettings) {
-    auto* first = MakeLoader(OFFLINE);
+    auto* first = MakeLoader(kOffline);
     EXPECT_TRUE(engine::files::DirectoryExists(thumbDir()));
     EXPECT_TRUE(engine::files::DirectoryExists(movieDir()));
     EXPECT_EQ(world->FindObject("MovieListLoader")->GetComponent<Services::MovieListLoader>(),
@@ -222,7 +222,7 @@ TEST_F(CatalogueTest, InitCreatesTheFoldersOnceAndIgnoresLaterSettings) {
     EXPECT_TRUE(world->FindObject("MovieListLoader")->surviveSceneChange());
     auto other = SettingsFor("http://elsewhere/");
     EXPECT_EQ(Services::MovieListLoader::Init(other), first);
-    EXPECT_EQ(first->settings().cmsHost, OFFLINE);
+    EXPECT_EQ(first->settings().cmsHost, kOffline);
     EXPECT_EQ(first->GetThumbPath("t.png").value_or(""), thumbDir() + "/t.png");
     EXPECT_EQ(first->GetMoviePath("..").value_or("refused"), "refused");
 }

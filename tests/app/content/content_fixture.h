@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/movie_params.h"
+#include "app/records/movie_params.h"
 #include "support/test_support.h"
 
 namespace httplib {

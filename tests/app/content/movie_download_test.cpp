@@ -124,24 +124,24 @@ TEST_F(DownloadTest, AStallAfterHalfTheBytesTimesOutAfterFiveSecondsOfFrameTime)
 }
 
 TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
-    constexpr size_t CHUNK = 1024;
-    constexpr int CHUNKS = 8;
+    constexpr size_t kChunk = 1024;
+    constexpr int kChunks = 8;
     // The server sends chunk i only once the test has released it, so the gaps between chunks
     // are measured in frames the test steps, whatever the machine's load.
     TrickServer server;
     std::atomic<int> released{0};
-    const std::string movie = MovieBytes(CHUNK * CHUNKS, 2);
+    const std::string movie = MovieBytes(kChunk * kChunks, 2);
     server.Get("/movie/drip.mp4", [&server, &released, &movie](const httplib::Request&,
                                                                httplib::Response& res) {
         res.set_content_provider(
-            CHUNK * CHUNKS, "video/mp4",
+            kChunk * kChunks, "video/mp4",
             [&server, &released, &movie](size_t offset, size_t, httplib::DataSink& sink) {
-                const int index = static_cast<int>(offset / CHUNK);
+                const int index = static_cast<int>(offset / kChunk);
                 while (released.load() <= index) {
                     if (server.stopping()) return false;
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                return sink.write(movie.data() + offset, CHUNK);
+                return sink.write(movie.data() + offset, kChunk);
             });
     });
     server.Start();
@@ -155,16 +155,16 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     const double started = world->time();
     // Each chunk arrives 4.5 s of frame time after the one before: never a stall of 5 s, while
     // the whole transfer takes far longer than that.
-    for (int i = 0; i < CHUNKS; ++i) {
+    for (int i = 0; i < kChunks; ++i) {
         SCOPED_TRACE(i);
         released = i + 1;
-        const int64_t bytes = static_cast<int64_t>(CHUNK) * (i + 1);
+        const int64_t bytes = static_cast<int64_t>(kChunk) * (i + 1);
         ASSERT_TRUE(Pump([&] {
             return outcome->done ||
-                   loader->movieProgress() * (CHUNK * CHUNKS) >= static_cast<float>(bytes);
+                   loader->movieProgress() * (kChunk * kChunks) >= static_cast<float>(bytes);
         })) << "chunk "
             << i << " never arrived";
-        if (i + 1 < CHUNKS) {
+        if (i + 1 < kChunks) {
             ASSERT_FALSE(outcome->done) << "ended before its last chunk";
             world->RunFrames(1);  // the download sees the new bytes
             world->RunFrames(270);
@@ -172,9 +172,9 @@ TEST_F(DownloadTest, ASlowButSteadyDripIsNeverAborted) {
     }
     ASSERT_TRUE(Pump([&] { return outcome->done; }));
     EXPECT_TRUE(outcome->success);
-    EXPECT_GT(world->time() - started, (CHUNKS - 1) * 4.5);
+    EXPECT_GT(world->time() - started, (kChunks - 1) * 4.5);
     EXPECT_EQ(engine::files::FileSize(movieDir() + "/drip.mp4"),
-              static_cast<int64_t>(CHUNK * CHUNKS));
+              static_cast<int64_t>(kChunk * kChunks));
     EXPECT_FALSE(log.Contains("Error : timeout"));
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/movie_file_list.h"
+#include "app/records/movie_file_list.h"
 #include "content_fixture.h"
 #include "engine/core/files.h"
 
@@ -19,7 +19,7 @@ using Types::LanguageType;
 using Types::MovieListCategoryID;
 using Types::RegionType;
 
-const std::string OFFLINE = "http://127.0.0.1:1/";
+const std::string kOffline = "http://127.0.0.1:1/";
 
 std::string StoreJson(const std::vector<std::pair<std::string, bool>>& movies) {
     Models::MovieFileList list;
@@ -62,7 +62,7 @@ class StoreTest : public ContentTest {
 };
 
 TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     PutMovie("clip01.mp4");        // unknown: deleted
     PutMovie("clip03.mp4");        // listed
     PutMovie("notes.txt");         // not a movie file: never looked at
@@ -93,7 +93,7 @@ TEST_F(StoreTest, StartDeletesWhatTheListDoesNotKnowAndKeepsWhatItDoes) {
 // parsed list, there is no store, and a download that ends meanwhile waits for it instead of
 // being lost. The store made then reconciles the folder as a store made at once does.
 TEST_F(StoreTest, ABackgroundStartReconcilesAsInitDoesAndKeepsAddsMadeMeanwhile) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     PutMovie("clip01.mp4");  // unknown: deleted
     PutMovie("clip03.mp4");  // listed
     PutMovie("clip04.mp4");  // downloaded while the store loads
@@ -143,7 +143,7 @@ TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
         SCOPED_TRACE(c.name);
         MovieFileManager::Reset();
         engine::files::DeleteDirectory(movieDir());
-        MakeLoader(OFFLINE);
+        MakeLoader(kOffline);
         ASSERT_TRUE(engine::files::CreateDirectories(movieDir()));
         PutMovie("kept.mp4");
         PutMovie("clip.webm");
@@ -155,7 +155,7 @@ TEST_F(StoreTest, EntriesWhoseFilesAreGoneAreDroppedAndSaved) {
 }
 
 TEST_F(StoreTest, AMissingStoreIsEmptyAndAddReplacesAnEntryOfTheSameName) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     auto* store = MovieFileManager::Init(storeFile());
     EXPECT_TRUE(store->fileList().empty());
     EXPECT_FALSE(engine::files::PathExists(storeFile()));
@@ -185,7 +185,7 @@ TEST_F(StoreTest, AMissingStoreIsEmptyAndAddReplacesAnEntryOfTheSameName) {
 }
 
 TEST_F(StoreTest, DeleteRemovesTheMovieButNotItsThumbnail) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     PutMovie("clip01.mp4");
     PutFolder("saga");
     ASSERT_TRUE(engine::files::WriteText(thumbDir() + "/saga.png", "png"));
@@ -237,7 +237,7 @@ TEST_F(StoreTest, CleanupAfterSwitchingCataloguesDropsWhatTheNewOneDoesNotList) 
 // An unreadable store can vouch for nothing, so nothing on disk is shown to be stale: the
 // movies the cached catalogue lists are recorded with its details, the others are kept too.
 TEST_F(StoreTest, AnUnreadableStoreIsKeptAsideAndRebuiltFromTheCachedCatalogue) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     ASSERT_TRUE(engine::files::WriteText(
         cacheFile(), CatalogueJson("en", "us", {PlainEntry("clip01"), PlainEntry("notdownloaded")},
                                    2, {CustomEntry("saga")})));
@@ -304,7 +304,7 @@ TEST_F(StoreTest, AStoreThatCannotBeReadNeverCostsAMovie) {
             engine::files::DeleteFile(p);
         }
         engine::files::DeleteDirectory(movieDir());
-        MakeLoader(OFFLINE);
+        MakeLoader(kOffline);
         PutMovie("clip01.mp4");
         PutMovie("clip02.mp4");
         PutFolder("saga");
@@ -361,7 +361,7 @@ TEST_F(StoreTest, AStoreOfTheWrongShapeNeverCostsAMovie) {
         MovieFileManager::Reset();
         engine::files::DeleteFile(storeFile() + ".bad");
         engine::files::DeleteDirectory(movieDir());
-        MakeLoader(OFFLINE);  // no cached catalogue to rebuild from
+        MakeLoader(kOffline);  // no cached catalogue to rebuild from
         PutMovie("clip01.mp4");
         PutMovie("clip02.mp4");
         PutFolder("saga");
@@ -395,7 +395,7 @@ TEST_F(StoreTest, AStoreOfTheWrongShapeNeverCostsAMovie) {
 // What a process killed mid-write or mid-unpack leaves behind goes at the next start; stored
 // movies stay, even one whose name ends in ".zip".
 TEST_F(StoreTest, LeftoversOfInterruptedWorkAreRemovedAtStart) {
-    MakeLoader(OFFLINE);
+    MakeLoader(kOffline);
     PutMovie("clip01.mp4");
     PutMovie("old.zip");                  // a stored plain movie
     PutMovie("story.zip");                // an archive whose unpack was cut short

@@ -2,9 +2,9 @@
 // defaults; wrong types make the text unreadable instead of crashing.
 #include <string>
 
-#include "app/content/records/custom_movie_manifest.h"
-#include "app/content/records/movie_file_list.h"
-#include "app/content/records/movie_list.h"
+#include "app/records/custom_movie_manifest.h"
+#include "app/records/movie_file_list.h"
+#include "app/records/movie_list.h"
 #include "engine/core/json_record.h"
 #include "support/test_support.h"
 
@@ -201,7 +201,7 @@ TEST(RecordsJson, ManifestReadsSectionsAndEndings) {
         {"movie": "s2.mp4", "nextIndex": []}]})");
     ASSERT_TRUE(read.ok()) << read.error();
     const CustomMovieManifest& m = read.value();
-    EXPECT_EQ(m.type, CustomMovieManifest::TYPE_TALLOWBY2018);
+    EXPECT_EQ(m.type, CustomMovieManifest::kTypeTallowby2018);
     ASSERT_EQ(m.sections.size(), 3u);
     EXPECT_FLOAT_EQ(m.sections[0].seconds, 12.5f);
     EXPECT_EQ(m.sections[0].nextIndex, (std::vector<int32_t>{1, 2}));

@@ -1,8 +1,8 @@
 // Names on the device come from the catalogue paths and must stay inside their folders.
 #include <string>
 
-#include "app/content/records/file_naming.h"
-#include "app/content/records/movie_list.h"
+#include "app/records/file_naming.h"
+#include "app/records/movie_list.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/content/movie_file_manager.h"
-#include "app/content/records/movie_file_list.h"
+#include "app/records/movie_file_list.h"
 #include "content_fixture.h"
 #include "engine/core/files.h"
 

@@ -51,7 +51,7 @@ std::string Describe(const std::vector<ReconcileAction>& actions) {
     return out;
 }
 
-const std::string PART = ".0123456789abcdef.part";
+const std::string kPart = ".0123456789abcdef.part";
 
 TEST(StoreReconciliation, PlansFromTheListAndTheListingAlone) {
     struct Case {
@@ -142,15 +142,15 @@ TEST(StoreReconciliation, PlansFromTheListAndTheListingAlone) {
 // unpacker's folders are not counted as movies.
 TEST(StoreReconciliation, RemovesLeftoversFirstWhetherOrNotTheStoreWasReadable) {
     StoreFolderListing folders;
-    folders.movieFiles = {"a.mp4.tmp", "a.mp4", "b.mp4" + PART, "c.part"};
+    folders.movieFiles = {"a.mp4.tmp", "a.mp4", "b.mp4" + kPart, "c.part"};
     folders.movieDirs = {"story.unpacking-ab12cd", "story"};
-    folders.dataFiles = {"movie_files.json" + PART, "config.json"};
-    folders.thumbFiles = {"a.png" + PART, "a.png"};
+    folders.dataFiles = {"movie_files.json" + kPart, "config.json"};
+    folders.thumbFiles = {"a.png" + kPart, "a.png"};
     const std::vector<ReconcileAction> leftovers = {
         Act(Kind::DeleteFile, "a.mp4.tmp"),
-        Act(Kind::DeleteFile, "b.mp4" + PART),
-        Act(Kind::DeleteFile, "movie_files.json" + PART, Folder::Data),
-        Act(Kind::DeleteFile, "a.png" + PART, Folder::Thumbs),
+        Act(Kind::DeleteFile, "b.mp4" + kPart),
+        Act(Kind::DeleteFile, "movie_files.json" + kPart, Folder::Data),
+        Act(Kind::DeleteFile, "a.png" + kPart, Folder::Thumbs),
         Act(Kind::DeleteFolder, "story.unpacking-ab12cd"),
     };
     for (bool unreadable : {false, true}) {

@@ -17,7 +17,7 @@
 
 namespace coretest {
 
-const char* const TEXTS = R"({"data": [
+const char* const kTexts = R"({"data": [
   {"id": "error_please_upgrade", "block": [
     {"lang": "en", "text": ["A new version is available. Please update."]},
     {"lang": "sc", "text": ["有新版本可用，请更新。"]}]},

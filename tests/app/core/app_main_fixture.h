@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
 #include "app/core/app_main.h"
 #include "app/core/app_services.h"
+#include "app/records/types.h"
 #include "app/templates/app_bootstrap.h"
 #include "engine/core/subject.h"
 #include "support/app_folders.h"
@@ -16,7 +16,7 @@
 namespace coretest {
 
 // A text table with the upgrade text in English and Simplified Chinese only.
-extern const char* const TEXTS;
+extern const char* const kTexts;
 
 struct FakeLoader {
     std::vector<Services::LoaderSettings> inits;
@@ -49,7 +49,7 @@ class AppMainTest : public sctest::WorldTest {
 
     // Installs the stand-ins for the loader, the store and the root's later components.
     void InstallHooks();
-    Services::AppMain* Build(std::string texts = TEXTS);
+    Services::AppMain* Build(std::string texts = kTexts);
     // Answers the first catalogue load.
     void Answer(Types::LoadState state);
     void Resume();

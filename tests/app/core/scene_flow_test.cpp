@@ -84,8 +84,8 @@ class FakeMenu : public engine::Component, public Interface::IScene, public Inte
     void StartReturnFromPlayer() override { Note("return from player"); }
 };
 
-const char* const NAMES[] = {"Initializer", "MovieMenu",   "SettingWizard",
-                             "TutorialSMP", "SettingMenu", "MoviePlayer"};
+const char* const kNames[] = {"Initializer", "MovieMenu",   "SettingWizard",
+                              "TutorialSMP", "SettingMenu", "MoviePlayer"};
 
 class SceneFlowTest : public AppMainTest {
   protected:
@@ -213,13 +213,13 @@ TEST_F(SceneFlowTest, CompleteConfigurationOpensTheMenuAtOnce) {
     StartUp();
     CompleteConfig(Types::ActiveState::Enabled);
     Services::Config::setLanguage(Types::LanguageType::Spanish);
-    ASSERT_NE(Services::LangManager::origin(), nullptr);
-    Services::LangManager::origin()->SetLanguage("en");  // the start scene must switch it back
+    ASSERT_NE(Services::LangManager::Origin(), nullptr);
+    Services::LangManager::Origin()->SetLanguage("en");  // the start scene must switch it back
     EnterStage();
     ASSERT_TRUE(StepUntil([&] { return SceneManager::currentName() == "MovieMenu"; }, 5));
     EXPECT_EQ(calls.back(), "opening");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "notify"), calls.end());
-    EXPECT_EQ(Services::LangManager::origin()->lang(), "es")
+    EXPECT_EQ(Services::LangManager::Origin()->lang(), "es")
         << "the texts follow the configured language";
 }
 

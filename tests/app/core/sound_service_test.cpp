@@ -2,7 +2,7 @@
 // and the warnings for sounds that cannot play.
 #include "app/core/sound_service.h"
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
 #include "support/app_folders.h"

@@ -48,13 +48,13 @@ TEST_F(SystemUtilsTest, DelaysFollowTheFrameClock) {
 TEST_F(SystemUtilsTest, FirstEnabledIsOriginAndDestroyedOwnerDropsItsTimeouts) {
     SystemUtils* first = AddUtils();
     AddUtils();
-    EXPECT_EQ(SystemUtils::origin(), first);
+    EXPECT_EQ(SystemUtils::Origin(), first);
     bool called = false;
     SystemUtils::SetTimeout(1, [&] { called = true; });
     world->DestroyImmediate(&first->gameObject());
     Frames(90);
     EXPECT_FALSE(called) << "no callback reaches through a destroyed owner";
-    EXPECT_EQ(SystemUtils::origin(), nullptr);
+    EXPECT_EQ(SystemUtils::Origin(), nullptr);
 }
 
 }  // namespace

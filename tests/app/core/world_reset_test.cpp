@@ -69,8 +69,8 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     // Everything above is in place in this run.
     ASSERT_EQ(Services::AppMain::Origin(), app);
     ASSERT_NE(Services::Config::Origin(), nullptr);
-    ASSERT_NE(Services::LangManager::origin(), nullptr);
-    ASSERT_NE(Services::SystemUtils::origin(), nullptr);
+    ASSERT_NE(Services::LangManager::Origin(), nullptr);
+    ASSERT_NE(Services::SystemUtils::Origin(), nullptr);
     ASSERT_NE(Services::PrefabLoader::instance(), nullptr);
     ASSERT_NE(Sounds::instance(), nullptr);
     ASSERT_TRUE(Services::CheckGooglePlayService::supported());
@@ -84,8 +84,8 @@ TEST_F(AppMainTest, ANewWorldForgetsEverythingTheLastRunMade) {
     EXPECT_EQ(Services::Config::Origin(), nullptr);
     EXPECT_FALSE(Services::Config::loaded());
     EXPECT_EQ(Services::Config::hostSettingsOverride(), "");
-    EXPECT_EQ(Services::LangManager::origin(), nullptr);
-    EXPECT_EQ(Services::SystemUtils::origin(), nullptr);
+    EXPECT_EQ(Services::LangManager::Origin(), nullptr);
+    EXPECT_EQ(Services::SystemUtils::Origin(), nullptr);
     EXPECT_EQ(Services::PrefabLoader::instance(), nullptr);
     EXPECT_EQ(Sounds::instance(), nullptr);
     EXPECT_FALSE(Services::CheckGooglePlayService::supported());

@@ -106,7 +106,7 @@ Models::MovieParams MenuTest::Entry(const std::string& title) const {
 }
 
 std::string MenuTest::MessageShown() const {
-    UI::MessageBox* box = UI::MessageBox::origin();
+    UI::MessageBox* box = UI::MessageBox::Origin();
     UI::Dialog* dialog = box ? box->dialog() : nullptr;
     if (!dialog || !dialog->opened()) return "";
     engine::Text* text = dialog->text.get();
@@ -114,7 +114,7 @@ std::string MenuTest::MessageShown() const {
 }
 
 void MenuTest::CloseMessage() {
-    UI::MessageBox* box = UI::MessageBox::origin();
+    UI::MessageBox* box = UI::MessageBox::Origin();
     UI::Dialog* dialog = box ? box->dialog() : nullptr;
     ASSERT_TRUE(dialog && dialog->opened());
     // The button takes touches once the dialog has faded in.

@@ -145,7 +145,7 @@ class LaunchTest : public MenuTest {
     void ExpectTheWayBack() {
         ASSERT_TRUE(Pump([&] { return !MessageShown().empty(); }, 30));
         EXPECT_EQ(MessageShown(),
-                  Services::LangManager::origin()->GetText("error_network", 0).value_or("?"));
+                  Services::LangManager::Origin()->GetText("error_network", 0).value_or("?"));
         ASSERT_TRUE(Pump([&] { return !Disclaimer() && !Downloader(); }, 5)) << "both panels go";
         CloseMessage();
         ASSERT_TRUE(WaitForMenu(30));

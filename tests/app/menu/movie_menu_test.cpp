@@ -24,7 +24,7 @@ std::vector<std::string> ThreeMovies() {
 }
 
 std::string Text(const char* id) {
-    return Services::LangManager::origin()->GetText(id, 0).value_or("?");
+    return Services::LangManager::Origin()->GetText(id, 0).value_or("?");
 }
 
 class MovieMenuTest : public MenuTest {

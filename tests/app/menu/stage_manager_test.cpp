@@ -178,7 +178,7 @@ TEST_F(StageTest, AnUnloadDuringALoadCallsItOff) {
 }
 
 TEST_F(StageTest, AMissingTemplateLeavesTheStageAbsent) {
-    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE));
+    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::kStageTemplate));
     root = world->CreateObject("Root");
     manager = root->AddComponent<Motif::StageManager>();
     bool called = false;
@@ -263,9 +263,9 @@ TEST_F(StageTest, TypesOutsideTheEnumerationDoNothing) {
 }
 
 TEST_F(StageTest, AStageWithoutItsBaseLogsItAndStillAnimatesTheCar) {
-    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE));
+    engine::Templates::Unregister(Services::TemplatePath(Motif::StageManager::kStageTemplate));
     engine::Templates::Register(
-        Services::TemplatePath(Motif::StageManager::STAGE_TEMPLATE), [](engine::World& w) {
+        Services::TemplatePath(Motif::StageManager::kStageTemplate), [](engine::World& w) {
             engine::GameObject* root = w.CreateObject("Stage");
             auto* stage = root->AddComponent<Motif::Stage>();
             engine::GameObject* car = w.CreateObject("Car", &root->transform());

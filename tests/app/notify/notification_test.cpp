@@ -26,7 +26,7 @@
 namespace notifytest {
 namespace {
 
-const std::vector<std::string> US_TOPICS = {"language-en", "region-us", "en-us"};
+const std::vector<std::string> kUsTopics = {"language-en", "region-us", "en-us"};
 
 // Sets TZ for the lifetime of the object.
 class ZoneOverride {
@@ -78,7 +78,7 @@ TEST_F(NotifyTest, FirstTokenWithoutStoredTopicsSubscribesWritesConfigThenReport
     EXPECT_EQ(row.region, "us");
     EXPECT_EQ(row.reportCount, 1);
 
-    EXPECT_EQ(StoredTopics(ReadConfig()), US_TOPICS);
+    EXPECT_EQ(StoredTopics(ReadConfig()), kUsTopics);
     EXPECT_NE(ReadConfig().find("\"notifyState\": 2"), std::string::npos);
     // Subscribed, then config.json, then the report.
     const int tokenLine = LogIndex("Received Registration Token: " + token.substr(0, 8) + "...");
@@ -112,7 +112,7 @@ TEST_F(NotifyTest, FirstTokenWithoutStoredTopicsSubscribesWritesConfigThenReport
 
 TEST_F(NotifyTest, FirstTokenWithStoredTopicsReportsAtOnceWithoutRegisteringThemAgain) {
     WriteHostSettings(true);
-    WriteConfig(US_TOPICS);
+    WriteConfig(kUsTopics);
     StartApp();
     NotificationInit();
     const std::string uid = engine::Application::deviceUniqueIdentifier();
@@ -145,18 +145,18 @@ TEST_F(NotifyTest, OnTheTokenEventTheSubscriptionsBecomeExactlyConfigTopics) {
     const std::vector<std::string> zhUs = {"language-zh", "region-us", "zh-us"};
     const Case cases[] = {
         {"client file missing, broker session gone",
-         US_TOPICS,
+         kUsTopics,
          1,
          0,
          std::nullopt,
-         US_TOPICS,
+         kUsTopics,
          {"es-other"}},
         {"client file corrupt, broker session gone",
-         US_TOPICS,
+         kUsTopics,
          1,
          0,
          std::string(R"({"subscribed": ["/topics/en-us")"),
-         US_TOPICS,
+         kUsTopics,
          {"es-other"}},
         {"config topics lost, client file from an earlier Spanish, Other",
          {},
@@ -166,12 +166,12 @@ TEST_F(NotifyTest, OnTheTokenEventTheSubscriptionsBecomeExactlyConfigTopics) {
          zhUs,
          {"language-es", "region-other", "es-other"}},
         {"client file with an extra topic",
-         US_TOPICS,
+         kUsTopics,
          1,
          0,
          std::string(R"({"subscribed": ["/topics/language-en", "/topics/region-us",
                          "/topics/en-us", "/topics/es-other"], "leaving": []})"),
-         US_TOPICS,
+         kUsTopics,
          {"es-other"}},
     };
     int round = 0;
@@ -361,7 +361,7 @@ TEST(NotificationTimeZone, WholeHoursTowardsZero) {
 TEST(NotificationTopics, LanguageRegionAndPair) {
     EXPECT_EQ(Services::Notification::TopicsFor(Types::LanguageType::English,
                                                 Types::RegionType::NorthAmerica),
-              US_TOPICS);
+              kUsTopics);
     EXPECT_EQ(
         Services::Notification::TopicsFor(Types::LanguageType::Spanish, Types::RegionType::Other),
         (std::vector<std::string>{"language-es", "region-other", "es-other"}));

@@ -16,7 +16,7 @@
 
 namespace notifytest {
 namespace {
-const char* const TEXTS = R"({"data": [
+const char* const kTexts = R"({"data": [
   {"id": "error_network", "block": [{"lang": "en", "text": ["Network error."]}]}
 ]})";
 }  // namespace
@@ -76,7 +76,7 @@ void NotifyTest::StartApp(Services::PushClientFactory factory) {
                 : Services::PushClientFactory(platform::DesktopPushClient::Create));
     Services::BootstrapOptions options;
     options.hostSettingsPath = hostSettings;
-    options.languageSetting = TEXTS;
+    options.languageSetting = kTexts;
     Services::BuildApplication(*world, options);
     ASSERT_NE(Services::AppMain::Origin(), nullptr);
     ASSERT_TRUE(StepUntil([] { return Services::AppMain::Origin()->startLoading(); }, 10));

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/camera/camera_base.h"
-#include "app/content/records/movie_params.h"
 #include "app/core/scenes/scene_manager.h"
 #include "app/player/movie_player.h"
+#include "app/records/movie_params.h"
 #include "app_main_fixture.h"
 
 namespace playertest {

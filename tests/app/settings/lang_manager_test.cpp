@@ -21,7 +21,7 @@ class LangManagerTest : public sctest::WorldTest {};
 
 TEST_F(LangManagerTest, BuildsTheTableWithEnglishCurrent) {
     LangManager texts(kTable);
-    EXPECT_EQ(LangManager::origin(), &texts);
+    EXPECT_EQ(LangManager::Origin(), &texts);
     EXPECT_TRUE(texts.initialized());
     EXPECT_EQ(texts.lang(), "en");
     EXPECT_EQ(texts.GetText("error_network", 0), "No network");
@@ -34,7 +34,7 @@ TEST_F(LangManagerTest, BuildsTheTableWithEnglishCurrent) {
     EXPECT_TRUE(log.Lines().empty());  // the active look-ups log nothing
 
     LangManager second(kTable);
-    EXPECT_EQ(LangManager::origin(), &texts);
+    EXPECT_EQ(LangManager::Origin(), &texts);
 }
 
 TEST_F(LangManagerTest, SwitchingLanguages) {

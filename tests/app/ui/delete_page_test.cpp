@@ -49,7 +49,7 @@ class DeletePageTest : public SettingsTest {
         const size_t before = StoredMovies().size();
         ASSERT_TRUE(Answer(ok));
         // The answer comes once the dialog has faded out.
-        UI::Dialog* dialog = UI::MessageBox::origin()->dialog();
+        UI::Dialog* dialog = UI::MessageBox::Origin()->dialog();
         ASSERT_TRUE(StepUntil([&] { return !dialog->opened(); }, 2));
         if (ok) {
             ASSERT_TRUE(StepUntil([&] { return StoredMovies().size() < before; }, 1));
@@ -146,7 +146,7 @@ TEST_F(DeletePageTest, DeletingOnPageZeroRemovesTheFileAndEntryAndSlidesTheSeven
     EXPECT_TRUE(before[6]->enabled());
     EXPECT_FALSE(del->btnNext->enabled());
     EXPECT_EQ(del->deleteMsg->text,
-              Services::LangManager::origin()->GetText("delete_complete", 0).value());
+              Services::LangManager::Origin()->GetText("delete_complete", 0).value());
 }
 
 // A page's pictures are read when it comes into view, not every stored movie's on arrival; every

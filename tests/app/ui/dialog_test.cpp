@@ -23,8 +23,8 @@ class DialogTest : public RootTest {
   protected:
     void SetUp() override {
         ASSERT_NE(Start(), nullptr);
-        ASSERT_NE(MessageBox::origin(), nullptr);
-        dialog = MessageBox::origin()->dialog();
+        ASSERT_NE(MessageBox::Origin(), nullptr);
+        dialog = MessageBox::Origin()->dialog();
         ASSERT_NE(dialog, nullptr);
     }
     engine::GameObject* OK() const { return &dialog->btnOK->gameObject(); }
@@ -54,7 +54,7 @@ TEST_F(DialogTest, TwoMessagesAreShownOneAfterTheOtherAndEachAnswerReachesItsCal
     MessageBox::ShowOKCancel("second", [&](DialogEventType r) {
         answers.push_back(r == DialogEventType::Cancel ? "second:Cancel" : "second:OK");
     });
-    EXPECT_EQ(MessageBox::origin()->waiting(), 1u);
+    EXPECT_EQ(MessageBox::Origin()->waiting(), 1u);
 
     ASSERT_TRUE(WaitShown());
     EXPECT_EQ(Text(), "first");

@@ -23,7 +23,7 @@
 namespace uitest {
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+constexpr double kFrame = 1.0 / 60;
 
 // A text table whose English "disclaimer" block holds these pages.
 std::string TableWith(const std::vector<std::string>& pages) {
@@ -201,7 +201,7 @@ TEST_F(DisclaimerTest, ALongPageIsCutIntoPagesThatFitThePanel) {
     EXPECT_EQ(d->text->text, "Short first page.");
     EXPECT_TRUE(d->pageLabel->gameObject().activeSelf());
     Press(d->btnNext);
-    StepFor(0.5 + 2 * FRAME);
+    StepFor(0.5 + 2 * kFrame);
     EXPECT_EQ(d->text->text, d->pages()[1]);
     EXPECT_EQ(d->text->text.rfind("Read this", 0), 0U);
 }
@@ -230,7 +230,7 @@ TEST_F(DisclaimerTest, PagingShowsOnlyTheButtonsThatLeadSomewhere) {
         const Step& s = steps[i];
         SCOPED_TRACE(::testing::Message() << "step " << i << " " << s.press);
         Press(std::string(s.press) == "next" ? d->btnNext : d->btnPrev);
-        StepFor(0.5 + 2 * FRAME);  // the text has faded out and in again
+        StepFor(0.5 + 2 * kFrame);  // the text has faded out and in again
         EXPECT_EQ(d->current(), s.current);
         EXPECT_EQ(d->btnPrev->gameObject().activeSelf(), s.prevShown);
         EXPECT_EQ(d->btnNext->gameObject().activeSelf(), s.nextShown);
@@ -245,7 +245,7 @@ TEST_F(DisclaimerTest, ANewPageFadesTheTextOutAndIn) {
     UI::VRDisclaimer* d = Make();
     ASSERT_NE(d, nullptr);
     d->FadeIn(0.5f);
-    StepFor(0.5 + 2 * FRAME);
+    StepFor(0.5 + 2 * kFrame);
     ASSERT_EQ(d->alpha(), 1);
     ASSERT_EQ(d->text->color, engine::Color(1, 1, 1, 1));
     const double start = world->time();
@@ -256,7 +256,7 @@ TEST_F(DisclaimerTest, ANewPageFadesTheTextOutAndIn) {
         std::string text;
     };
     std::vector<Sample> samples;
-    while (world->time() - start < 0.5 + 3 * FRAME) {
+    while (world->time() - start < 0.5 + 3 * kFrame) {
         world->Step();
         samples.push_back({world->time() - start, d->text->color.a, d->text->text});
         EXPECT_EQ(d->text->color.WithAlpha(1), engine::Color(1, 1, 1, 1)) << "white throughout";
@@ -266,8 +266,8 @@ TEST_F(DisclaimerTest, ANewPageFadesTheTextOutAndIn) {
         if (s.t < 0.25 - 1e-6) {
             // Linear from 1 to 0 over 0.25 s, the old page still shown.
             EXPECT_EQ(s.text, "first");
-            EXPECT_NEAR(s.alpha, 1 - s.t / 0.25, FRAME / 0.25 + 1e-4);
-        } else if (s.t > 0.25 + 2 * FRAME) {
+            EXPECT_NEAR(s.alpha, 1 - s.t / 0.25, kFrame / 0.25 + 1e-4);
+        } else if (s.t > 0.25 + 2 * kFrame) {
             EXPECT_EQ(s.text, "second");
         }
     }
@@ -357,7 +357,7 @@ TEST_F(DisclaimerTest, ButtonsTakeTheGazeFromTheEndOfTheFadeInToTheStartOfTheFad
     EXPECT_FALSE(d->buttonEnabled()) << "off at the start of the fade-out";
     collidersOn(false);
     for (const auto& b : buttons) EXPECT_EQ(GazeHit(b), nullptr);
-    StepFor(0.5 + 2 * FRAME);
+    StepFor(0.5 + 2 * kFrame);
     EXPECT_EQ(fadeOutCalls, 1);
     EXPECT_EQ(d->alpha(), 0);
     EXPECT_FALSE(d->renderEnabled());
@@ -381,7 +381,7 @@ TEST_F(DisclaimerTest, AFadeOutDuringTheFadeInKeepsTheButtonsOff) {
         d->FadeIn(c.fadeIn, [&] { ++inCalls; });
         StepFor(c.outAfter);
         d->FadeOut(c.fadeOut, [&] { ++outCalls; });
-        StepFor(c.fadeIn + c.fadeOut + 4 * FRAME);
+        StepFor(c.fadeIn + c.fadeOut + 4 * kFrame);
         EXPECT_EQ(inCalls, 1);
         EXPECT_EQ(outCalls, 1);
         EXPECT_FALSE(d->buttonEnabled());
@@ -389,7 +389,7 @@ TEST_F(DisclaimerTest, AFadeOutDuringTheFadeInKeepsTheButtonsOff) {
         EXPECT_EQ(GazeHit(d->btnAccept), nullptr);
         // A later fade-in switches them on again.
         d->FadeIn(0.5f);
-        StepFor(0.5 + 2 * FRAME);
+        StepFor(0.5 + 2 * kFrame);
         EXPECT_TRUE(d->buttonEnabled());
         EXPECT_TRUE(ColliderOf(d->btnAccept)->enabled());
         world->Destroy(&d->gameObject());
@@ -418,7 +418,7 @@ TEST_F(DisclaimerTest, WithoutItsTextOneEmptyPageThatCanStillBeAccepted) {
         ASSERT_NE(d, nullptr);
         completes = 0;
         d->FadeIn(0.5f);
-        StepFor(0.5 + 2 * FRAME);
+        StepFor(0.5 + 2 * kFrame);
         EXPECT_TRUE(HasError("disclaimer"));
         EXPECT_EQ(d->pages(), std::vector<std::string>{""});
         EXPECT_EQ(d->text->text, "");

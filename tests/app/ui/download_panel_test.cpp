@@ -21,7 +21,7 @@
 namespace uitest {
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+constexpr double kFrame = 1.0 / 60;
 
 class DownloadPanelTest : public sctest::WorldTest {
   protected:
@@ -188,7 +188,7 @@ TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) 
     const double start = world->time();
     std::vector<Sample> samples;
     auto run = [&] {
-        while (world->time() - start < 0.5 + 3 * FRAME) {
+        while (world->time() - start < 0.5 + 3 * kFrame) {
             world->Step();
             samples.push_back(
                 {world->time() - start, d->alpha(), d->gameObject().transform().position()});
@@ -209,7 +209,7 @@ TEST_F(DownloadPanelTest, DropShowComesDownFromTwoWhileFadingInOverHalfASecond) 
         EXPECT_EQ(s.position.x, 0);
         EXPECT_EQ(s.position.z, 0);
         // Ease-out cubic over 0.5 s, to within one frame.
-        const float lo = OutCubic(static_cast<float>(std::clamp((s.t - FRAME) / 0.5, 0.0, 1.0)));
+        const float lo = OutCubic(static_cast<float>(std::clamp((s.t - kFrame) / 0.5, 0.0, 1.0)));
         const float hi = OutCubic(static_cast<float>(std::clamp(s.t / 0.5, 0.0, 1.0)));
         EXPECT_GE(s.alpha, lo - 1e-4f);
         EXPECT_LE(s.alpha, hi + 1e-4f);
@@ -266,7 +266,7 @@ TEST_F(DownloadPanelTest, UpHideRisesToTwoWhileFadingOutThenCallsBackOnce) {
     const double start = world->time();
     std::vector<Sample> samples;
     auto run = [&] {
-        while (world->time() - start < 0.5 + 3 * FRAME) {
+        while (world->time() - start < 0.5 + 3 * kFrame) {
             world->Step();
             samples.push_back(
                 {world->time() - start, d->alpha(), d->gameObject().transform().position()});
@@ -287,7 +287,8 @@ TEST_F(DownloadPanelTest, UpHideRisesToTwoWhileFadingOutThenCallsBackOnce) {
         EXPECT_NEAR(s.position.y, 2 - 2 * s.alpha, 1e-5);
         // Ease-in cubic from 1 to 0: alpha = 1 - InCubic(t / 0.5).
         const float lo = 1 - InCubic(static_cast<float>(std::clamp(s.t / 0.5, 0.0, 1.0)));
-        const float hi = 1 - InCubic(static_cast<float>(std::clamp((s.t - FRAME) / 0.5, 0.0, 1.0)));
+        const float hi =
+            1 - InCubic(static_cast<float>(std::clamp((s.t - kFrame) / 0.5, 0.0, 1.0)));
         EXPECT_GE(s.alpha, lo - 1e-4f);
         EXPECT_LE(s.alpha, hi + 1e-4f);
     }

@@ -22,13 +22,13 @@
 namespace uitest {
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+constexpr double kFrame = 1.0 / 60;
 
 class LoadingTest : public RootTest {
   protected:
     UI::VRFirstLoading* MakeVR() {
         Services::RegisterAppTemplates();
-        engine::GameObject* obj = Services::InstantiateTemplate(UI::VR_FIRST_LOADING_TEMPLATE);
+        engine::GameObject* obj = Services::InstantiateTemplate(UI::kVrFirstLoadingTemplate);
         return obj ? obj->GetComponent<UI::VRFirstLoading>() : nullptr;
     }
     void Listen(UI::FirstLoadingBase& view) {
@@ -133,7 +133,7 @@ TEST_F(LoadingTest, TheFlatViewFillsItsBarAndLeavesTheCanvasFittingTheWholeLayou
     ASSERT_NE(scaler, nullptr);
     scaler->screenMatchMode = engine::ScreenMatchMode::Shrink;
 
-    engine::GameObject* obj = Services::InstantiateTemplate(UI::FIRST_LOADING_TEMPLATE);
+    engine::GameObject* obj = Services::InstantiateTemplate(UI::kFirstLoadingTemplate);
     ASSERT_NE(obj, nullptr);
     obj->transform().SetParent(&app->canvas->transform(), false);
     auto* view = obj->GetComponent<UI::FirstLoading>();
@@ -150,7 +150,7 @@ TEST_F(LoadingTest, TheFlatViewFillsItsBarAndLeavesTheCanvasFittingTheWholeLayou
     EXPECT_EQ(view->splashImage->color, engine::Color(1, 1, 1, 1));
     EXPECT_EQ(scaler->screenMatchMode, engine::ScreenMatchMode::Shrink)
         << "switched only at the end";
-    StepTo(t0 + 4.25 + 2 * FRAME);
+    StepTo(t0 + 4.25 + 2 * kFrame);
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(scaler->uiScaleMode, engine::ScaleMode::ScaleWithScreenSize);
     EXPECT_EQ(scaler->screenMatchMode, engine::ScreenMatchMode::Expand);

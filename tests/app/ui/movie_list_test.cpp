@@ -32,8 +32,8 @@ namespace {
 
 using Types::MovieListCategoryID;
 using UI::MovieListPages::Page;
-constexpr int64_t NOW = 1800000000;
-constexpr int64_t DAY = 86400;
+constexpr int64_t kNow = 1800000000;
+constexpr int64_t kDay = 86400;
 
 Models::MovieParams Entry(int64_t date, MovieListCategoryID category, std::string title = "") {
     Models::MovieParams p;
@@ -90,15 +90,15 @@ TEST(MovieListPagesTest, NewMeansYoungerThanSixtyDaysToTheSecond) {
         int64_t date;
         bool isNew;
     } cases[] = {
-        {NOW - 5184000, false},  // exactly 60 days
-        {NOW - 5184000 + 1, true},
-        {NOW - 5184000 - 1, false},
-        {NOW, true},
-        {NOW + 3600, true},
+        {kNow - 5184000, false},  // exactly 60 days
+        {kNow - 5184000 + 1, true},
+        {kNow - 5184000 - 1, false},
+        {kNow, true},
+        {kNow + 3600, true},
         {0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UI::MovieListPages::IsNew(c.date, NOW), c.isNew) << c.date;
+        EXPECT_EQ(UI::MovieListPages::IsNew(c.date, kNow), c.isNew) << c.date;
 }
 
 TEST(MovieListPagesTest, PagesAreCutNewestFirstThenGroupedByCategory) {
@@ -227,7 +227,7 @@ class MovieListTest : public sctest::WorldTest {
         Services::RegisterAppTemplates();
         engine::GameObject* obj = Services::InstantiateTemplate("VRMovieList");
         auto* list = obj->GetComponent<UI::VRMovieList>();
-        list->clock = [] { return NOW; };
+        list->clock = [] { return kNow; };
         Frames(1);
         list->InitMenuObjects(loader);
         return list;
@@ -249,7 +249,7 @@ class MovieListTest : public sctest::WorldTest {
     std::vector<Models::MovieParams> Thirteen() {
         std::vector<Models::MovieParams> out;
         for (int i = 0; i < 13; ++i)
-            out.push_back(Entry(NOW - i * DAY,
+            out.push_back(Entry(kNow - i * kDay,
                                 i % 3 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
                                 "movie" + std::to_string(i)));
         return out;
@@ -274,7 +274,7 @@ class MovieListTest : public sctest::WorldTest {
     std::vector<Models::MovieParams> Sixty() {
         std::vector<Models::MovieParams> out;
         for (int i = 0; i < 60; ++i)
-            out.push_back(Entry(NOW - i * DAY,
+            out.push_back(Entry(kNow - i * kDay,
                                 i % 2 ? MovieListCategoryID::Fun : MovieListCategoryID::Clearward,
                                 "movie" + std::to_string(i)));
         return out;
@@ -337,8 +337,9 @@ TEST_F(MovieListTest, ThirteenMoviesPageThroughSixSixAndOneWithThePagerShownWher
 }
 
 TEST_F(MovieListTest, ThumbnailsCarryFrameColourNewMarkAndTheStandInForAMissingFile) {
-    UI::VRMovieList* list = Build({Entry(NOW - 60 * DAY, MovieListCategoryID::Clearward, "old"),
-                                   Entry(NOW - 60 * DAY + 1, MovieListCategoryID::Fun, "recent")});
+    UI::VRMovieList* list =
+        Build({Entry(kNow - 60 * kDay, MovieListCategoryID::Clearward, "old"),
+               Entry(kNow - 60 * kDay + 1, MovieListCategoryID::Fun, "recent")});
     ASSERT_EQ(list->menuBtnList().size(), 2u);
     for (const auto& b : list->menuBtnList()) {
         const auto& entry = list->movieParamList()[static_cast<size_t>(b->index())];
@@ -408,7 +409,7 @@ TEST_F(MovieListTest, CategoryLabelsFilterAndTheReturnButtonClearsTheFilter) {
 
 TEST_F(MovieListTest, ASingleCategoryHidesTheLabels) {
     UI::VRMovieList* list = Build(
-        {Entry(NOW, MovieListCategoryID::Fun, "a"), Entry(NOW, MovieListCategoryID::Fun, "b")});
+        {Entry(kNow, MovieListCategoryID::Fun, "a"), Entry(kNow, MovieListCategoryID::Fun, "b")});
     EXPECT_FALSE(list->labelContainer->activeSelf());
 }
 
@@ -436,7 +437,7 @@ TEST_F(MovieListTest, AChangeStartedDuringAnotherDoesNothing) {
     Settle(list);
     EXPECT_EQ(list->pageCurrent(), 1) << "only the first press counted";
     EXPECT_EQ(list->activeCategory(), MovieListCategoryID::All);
-    EXPECT_EQ(list->menuParent()->transform().Find(UI::VRMovieList::PANELS_NAME)->childCount(), 6)
+    EXPECT_EQ(list->menuParent()->transform().Find(UI::VRMovieList::kPanelsName)->childCount(), 6)
         << "one page built";
     // A raise asked during a change waits for it, then runs, and calls back.
     list->NextPress(Press(list->next.get()));

@@ -21,7 +21,7 @@
 namespace uitest {
 namespace {
 
-constexpr double FRAME = 1.0 / 60;
+constexpr double kFrame = 1.0 / 60;
 
 // A video display graphic and a mesh applier as the player will provide them.
 class FakeVideoDisplay : public engine::Graphic, public UI::IVideoDisplay {
@@ -179,7 +179,7 @@ TEST_P(PanelFade, AlphaFollowsALinearRampAndTheCallbackRunsOnceAtTheEnd) {
         StepTo(t0 + t);
         EXPECT_NEAR(panel->alpha(), alpha, 1e-4) << c.name << " at " << t;
     }
-    StepTo(t0 + c.seconds + 2 * FRAME);
+    StepTo(t0 + c.seconds + 2 * kFrame);
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(alphaAtCallback, c.fadeIn ? 1.0f : 0.0f);
     EXPECT_EQ(renderOnAtCallback, c.renderAtEnd);

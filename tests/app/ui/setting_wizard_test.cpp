@@ -33,7 +33,7 @@ using Types::LanguageType;
 using Types::LensType;
 using Types::RegionType;
 
-constexpr double FRAME = 1.0 / 60;
+constexpr double kFrame = 1.0 / 60;
 
 class WizardTest : public RootTest {
   protected:
@@ -96,7 +96,7 @@ TEST_F(WizardTest, TouchTimingsFromOpeningToResult) {
     const double opened = Enter(false);
     ASSERT_TRUE(touch);
     // Opening: 0.5 s, then step 0 takes presses; the back button is hidden and off.
-    StepTo(opened + 0.5 - FRAME);
+    StepTo(opened + 0.5 - kFrame);
     EXPECT_FALSE(Step(0)->buttonEnabled());
     EXPECT_LT(StepPanel(0)->alpha(), 1);
     StepTo(opened + 0.5);
@@ -118,8 +118,8 @@ TEST_F(WizardTest, TouchTimingsFromOpeningToResult) {
         Answer(step, 1);
         EXPECT_FALSE(Step(step)->buttonEnabled()) << "off at the press";
         for (const Phase& p :
-             {Phase{0.25 - FRAME, 1.0f, false, false}, Phase{0.5, 0.0f, true, false},
-              Phase{0.75 - FRAME, 0.0f, true, false}, Phase{0.75, 0.0f, true, true}}) {
+             {Phase{0.25 - kFrame, 1.0f, false, false}, Phase{0.5, 0.0f, true, false},
+              Phase{0.75 - kFrame, 0.0f, true, false}, Phase{0.75, 0.0f, true, true}}) {
             StepTo(pressed + p.at);
             EXPECT_FLOAT_EQ(StepPanel(step)->alpha(), p.oldAlpha)
                 << "step " << step << " at " << p.at;
@@ -136,7 +136,7 @@ TEST_F(WizardTest, TouchTimingsFromOpeningToResult) {
     // The last answer: Result once, 0.25 s + 0.5 s later.
     const double last = world->time();
     Answer(2, 0);
-    StepTo(last + 0.75 - FRAME);
+    StepTo(last + 0.75 - kFrame);
     EXPECT_EQ(results, 0);
     EXPECT_GT(touch->childAlpha(), 0);
     StepTo(last + 0.75);
@@ -274,7 +274,7 @@ TEST_F(WizardTest, AMessageOverTheWizardStaysOnTopAndTakesTheTouch) {
     engine::GameObject* ok = nullptr;
     ASSERT_TRUE(StepUntil([&] {
         ok = world->FindObject("OK");
-        return ok && UI::MessageBox::origin()->dialog()->uiEnabled();
+        return ok && UI::MessageBox::Origin()->dialog()->uiEnabled();
     }));
     engine::GameObject* dialog = world->FindObject("Dialog");
     ASSERT_NE(dialog, nullptr);
@@ -317,7 +317,7 @@ TEST_P(WizardAfterLoss, OnlyTheSettingsThatWereLostAreAskedAgain) {
         ASSERT_TRUE(StepUntil([&] { return results == 1; }, 1));
         EXPECT_TRUE(log.Contains("SettingWizard: every setting is known; nothing to ask"));
     } else {
-        StepTo(opened + 0.5 - FRAME);
+        StepTo(opened + 0.5 - kFrame);
         EXPECT_FALSE(Step(c.asked.front())->buttonEnabled());
         StepTo(opened + 0.5);
         EXPECT_TRUE(Step(c.asked.front())->buttonEnabled());
@@ -439,7 +439,7 @@ TEST_F(WizardTest, VRBackIsOffWhileItMayNotBePressedAndTheCloseGivesOneResult) {
     const double pressed = world->time();
     Gaze(0, 2);
     for (auto& b : VRStep(0)->buttons) EXPECT_FALSE(b->colliderEnabled());
-    StepTo(pressed + 0.75 - FRAME);
+    StepTo(pressed + 0.75 - kFrame);
     EXPECT_FALSE(backCollider->enabled()) << "takes presses only when its fade-in ends";
     StepTo(pressed + 0.75);
     EXPECT_TRUE(backCollider->enabled());

@@ -120,7 +120,7 @@ class SettingsTest : public RootTest {
 
     // Answers the confirmation that is open (or about to open) with OK or Cancel.
     bool Answer(bool ok) {
-        UI::Dialog* dialog = UI::MessageBox::origin()->dialog();
+        UI::Dialog* dialog = UI::MessageBox::Origin()->dialog();
         if (!StepUntil(
                 [&] {
                     return dialog->opened() && dialog->uiEnabled() && dialog->panel()->alpha() >= 1;

@@ -21,7 +21,7 @@
 namespace uitest {
 namespace {
 
-constexpr float EPS = 1e-4f;
+constexpr float kEps = 1e-4f;
 
 TEST_F(TutorialTest, TheViewSitsOnTheSceneRootUnderTheCanvasWithFourDotsAndItsButtonsOff) {
     engine::GameObject* scene = OpenScene();
@@ -36,7 +36,7 @@ TEST_F(TutorialTest, TheViewSitsOnTheSceneRootUnderTheCanvasWithFourDotsAndItsBu
     for (size_t i = 0; i < 4; ++i) {
         engine::Image* dot = view->pagers()[i].get();
         ASSERT_NE(dot, nullptr);
-        EXPECT_NEAR(dot->gameObject().transform().localPosition().x, xs[i], EPS) << i;
+        EXPECT_NEAR(dot->gameObject().transform().localPosition().x, xs[i], kEps) << i;
         EXPECT_EQ(dot->sprite, i == 0 ? view->onImage : view->offImage) << i;
         EXPECT_EQ(dot->gameObject().transform().parent(),
                   view->pager->gameObject().transform().parent());
@@ -104,10 +104,10 @@ TEST_P(TutorialPages, NextBringsUpThePageWithItsDotCaptionAndLastPageLook) {
                   i == c.page ? view->onImage : view->offImage)
             << i;
     EXPECT_EQ(view->skip->image()->sprite == view->okImage, c.okPicture);
-    EXPECT_NEAR(view->movieView->gameObject().transform().localPosition().y, c.movieY, EPS);
+    EXPECT_NEAR(view->movieView->gameObject().transform().localPosition().y, c.movieY, kEps);
     EXPECT_EQ(view->lastTitle->enabled(), c.title);
-    EXPECT_NEAR(view->movieView->color.a, 1, EPS);
-    EXPECT_NEAR(view->text->color.a, 1, EPS);
+    EXPECT_NEAR(view->movieView->color.a, 1, kEps);
+    EXPECT_NEAR(view->text->color.a, 1, kEps);
     EXPECT_TRUE(results.empty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(TutorialTest, TheLastPagesTitleFadesInOverOneSecond) {
     StepTo(shownAt + 0.9);
     EXPECT_NEAR(view->lastTitle->color.a, 0.9f, 0.02f);
     StepTo(shownAt + 1.0 + 1.0 / 60);
-    EXPECT_NEAR(view->lastTitle->color.a, 1.0f, EPS);
+    EXPECT_NEAR(view->lastTitle->color.a, 1.0f, kEps);
 }
 
 TEST_F(TutorialTest, APageChangeFadesOutInAQuarterSecondAndTakesNoPressesUntilTheNextPageIsIn) {
@@ -174,7 +174,7 @@ TEST_F(TutorialTest, APageChangeFadesOutInAQuarterSecondAndTakesNoPressesUntilTh
     EXPECT_EQ(view->current(), 1) << "the presses during the change did nothing";
     EXPECT_FALSE(view->closing());
     EXPECT_TRUE(results.empty());
-    EXPECT_NEAR(view->movieView->color.a, 1, EPS);
+    EXPECT_NEAR(view->movieView->color.a, 1, kEps);
 }
 
 // How the tutorial is left: the page it is on and the button pressed.
@@ -308,7 +308,7 @@ TEST_F(TutorialTest, AOnePageTutorialClosesOnNextAndSkipKeepsItsOwnPicture) {
     view->StartTutorial();
     ASSERT_TRUE(WaitShown(*view));
     ASSERT_EQ(view->pagers().size(), 1u);
-    EXPECT_NEAR(view->pagers()[0]->gameObject().transform().localPosition().x, 0, EPS);
+    EXPECT_NEAR(view->pagers()[0]->gameObject().transform().localPosition().x, 0, kEps);
     EXPECT_EQ(view->skip->image()->sprite, skipPicture);
     ASSERT_TRUE(Press(view->next.get()));
     EXPECT_TRUE(view->closing());

@@ -96,9 +96,9 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
     ASSERT_TRUE(StartAtTheTurnedViewpoint());
     for (const char* lang : {"en", "es", "sc"}) {
         SCOPED_TRACE(lang);
-        ASSERT_TRUE(Services::LangManager::origin()->SetLanguage(lang));
-        engine::GameObject* disclaimerObject = app->LoadPrefab(UI::VRDisclaimer::TEMPLATE_NAME);
-        engine::GameObject* downloadObject = app->LoadPrefab(UI::VRDownload::TEMPLATE_NAME);
+        ASSERT_TRUE(Services::LangManager::Origin()->SetLanguage(lang));
+        engine::GameObject* disclaimerObject = app->LoadPrefab(UI::VRDisclaimer::kTemplateName);
+        engine::GameObject* downloadObject = app->LoadPrefab(UI::VRDownload::kTemplateName);
         ASSERT_NE(disclaimerObject, nullptr);
         ASSERT_NE(downloadObject, nullptr);
         auto* disclaimer = disclaimerObject->GetComponent<UI::VRDisclaimer>();
@@ -137,7 +137,7 @@ TEST_F(LaunchPanelsWindow, DisclaimerAndDownloadPanelInFrontOfTheTurnedCamera) {
         EXPECT_EQ(Light(*shot, x1 + 3, lo, x1 + 40, hi), 0) << "nothing past the wrap width";
         EXPECT_GT(Light(*shot, x0, lo, x1, hi), 1500);
         EXPECT_EQ(disclaimer->text->text,
-                  Services::LangManager::origin()->GetBlock("disclaimer")->at(1));
+                  Services::LangManager::Origin()->GetBlock("disclaimer")->at(1));
         EXPECT_LT(topLeft.y, static_cast<float>(h) * 0.95f) << "the panel is in the view";
 
         // The download bar below: filled up to 60 % of its length, empty beyond.
@@ -179,7 +179,7 @@ TEST_F(LaunchPanelsWindow, ACutPageStaysInsideThePanel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::GameObject* object = app->LoadPrefab(UI::VRDisclaimer::TEMPLATE_NAME);
+        engine::GameObject* object = app->LoadPrefab(UI::VRDisclaimer::kTemplateName);
         ASSERT_NE(object, nullptr);
         auto* disclaimer = object->GetComponent<UI::VRDisclaimer>();
         ASSERT_NE(disclaimer, nullptr);

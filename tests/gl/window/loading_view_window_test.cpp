@@ -102,7 +102,7 @@ TEST_F(AppWindow, MonoTheRingShowsInTheMiddleOfTheViewOverTheNightBackdrop) {
 
     // A question over it: the dialog's window in the middle, OK (light) right of Cancel (dark).
     UI::MessageBox::ShowOKCancel("Delete the selected movies from this device?", nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::origin()->dialog()->uiEnabled(); }));
+    ASSERT_TRUE(FramesUntil([&] { return UI::MessageBox::Origin()->dialog()->uiEnabled(); }));
     auto dialog = Capture("dialog-mono");
     ASSERT_TRUE(dialog);
     const float scale = shot->height() / 1080.0f;
@@ -140,7 +140,7 @@ TEST_F(AppWindow, TheFlatLoadingViewFillsItsBarFromTheLeft) {
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1920, 1080};
     scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
-    engine::GameObject* obj = Services::InstantiateTemplate(UI::FIRST_LOADING_TEMPLATE);
+    engine::GameObject* obj = Services::InstantiateTemplate(UI::kFirstLoadingTemplate);
     ASSERT_NE(obj, nullptr);
     obj->transform().SetParent(&canvas->transform(), false);
     auto* view = obj->GetComponent<UI::FirstLoading>();
@@ -195,7 +195,7 @@ TEST_F(ButtonScript, ListsGazeAndTwoDButtonsByUniquePathsThatGazeAtAndTouchButto
     engine::GameObject* holder = world->CreateObject("Targets");
     for (float x : {1.0f, -1.0f}) {
         engine::GameObject* b = world->CreateObject("Thumb", &holder->transform());
-        b->transform().setPosition(StageArt::CAMERA_POS + engine::Vec3(x, 0, 4));
+        b->transform().setPosition(StageArt::kCameraPos + engine::Vec3(x, 0, 4));
         b->AddComponent<engine::MeshRenderer>()->mesh = engine::Mesh::Quad(0.8f, 0.5f);
         b->AddComponent<engine::BoxCollider>()->size = {0.8f, 0.5f, 0.05f};
         b->AddComponent<UI::VRButton>();

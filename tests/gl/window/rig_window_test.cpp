@@ -40,7 +40,7 @@ using Types::SmartphoneVRHMDType;
 struct Pixel {
     int r, g, b;
 };
-constexpr Pixel RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, YELLOW{255, 255, 0};
+constexpr Pixel kRed{255, 0, 0}, GREEN{0, 255, 0}, kBlue{0, 0, 255}, YELLOW{255, 255, 0};
 
 bool Near(Pixel p, Pixel want, int tolerance = 40) {
     return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
@@ -107,7 +107,7 @@ class RigWindow : public sctest::WorldTest {
         o->transform().setPosition(at);
         auto* r = o->AddComponent<engine::MeshRenderer>();
         r->mesh = engine::Mesh::Cube(6);
-        auto m = engine::Material::Create(Services::ShaderNames::UNLIT);
+        auto m = engine::Material::Create(Services::ShaderNames::kUnlit);
         m->setColor(colour);
         r->setSharedMaterial(m);
     }
@@ -181,7 +181,7 @@ class RigWindow : public sctest::WorldTest {
     }
     // How far a held key may turn the head past its goal: one frame's turn, at 90 degrees a second
     // and at most a quarter-second frame on a busy machine.
-    static constexpr float ONE_FRAME_OF_KEY_TURN = 90.0f * 0.25f;
+    static constexpr float kOneFrameOfKeyTurn = 90.0f * 0.25f;
 
     // The mono view's centre shows `want` just beside the cursor, and the cursor sits at the
     // centre and nowhere else.
@@ -257,7 +257,7 @@ bool PitchDown() {
 TEST_F(RigWindow, SmartphoneMonoTurnsWithTheMouseAndTheArrowsWithTheCursorAtTheCentre) {
     BuildSmartphone(SmartphoneVRHMDType::SingleLensVR);
     ASSERT_FALSE(platform::VrLayer::stereo());
-    ExpectMonoView(Capture(), RED, "ahead");
+    ExpectMonoView(Capture(), kRed, "ahead");
 
     MouseLook(600, 0);  // 0.15 degrees a pixel: a quarter turn to the right
     Frames(1);
@@ -266,11 +266,11 @@ TEST_F(RigWindow, SmartphoneMonoTurnsWithTheMouseAndTheArrowsWithTheCursorAtTheC
 
     MouseLook(-1200, 0);
     Frames(1);
-    ExpectMonoView(Capture(), BLUE, "mouse left");
+    ExpectMonoView(Capture(), kBlue, "mouse left");
 
     HoldArrow(SDLK_RIGHT, YawAhead);
-    EXPECT_LE(platform::HeadPose::yaw(), 0 + ONE_FRAME_OF_KEY_TURN);
-    ExpectMonoView(Capture(), RED, "arrow right back to ahead");
+    EXPECT_LE(platform::HeadPose::yaw(), 0 + kOneFrameOfKeyTurn);
+    ExpectMonoView(Capture(), kRed, "arrow right back to ahead");
 
     HoldArrow(SDLK_DOWN, PitchDown);
     ExpectMonoView(Capture(), YELLOW, "arrow down");
@@ -284,15 +284,15 @@ TEST_F(RigWindow, SmartphoneMonoTurnsWithTheMouseAndTheArrowsWithTheCursorAtTheC
 TEST_F(RigWindow, SmartphoneStereoShowsTwoEyesThatTurnWithTheHeadAndCarryTheCursor) {
     BuildSmartphone(SmartphoneVRHMDType::MultiLensVR);
     ASSERT_TRUE(platform::VrLayer::stereo());
-    ExpectStereoView(Capture(), RED, "ahead");
+    ExpectStereoView(Capture(), kRed, "ahead");
 
     HoldArrow(SDLK_RIGHT, YawRight);
-    EXPECT_LE(platform::HeadPose::yaw(), 90 + ONE_FRAME_OF_KEY_TURN);
+    EXPECT_LE(platform::HeadPose::yaw(), 90 + kOneFrameOfKeyTurn);
     ExpectStereoView(Capture(), GREEN, "arrow right");
 
     MouseLook(-1200, 0);
     Frames(1);
-    ExpectStereoView(Capture(), BLUE, "mouse left");
+    ExpectStereoView(Capture(), kBlue, "mouse left");
 }
 
 TEST_F(RigWindow, TouchModeKeepsTheViewStillWhileTheHeadTurns) {
@@ -317,7 +317,7 @@ TEST_F(RigWindow, HeadMountedRigTurnsItsTestCameraWithTheHead) {
     Frames(1);
     rig->setCursorEnabled(true);
     Frames(2);
-    ExpectMonoView(Capture(), RED, "ahead");
+    ExpectMonoView(Capture(), kRed, "ahead");
 
     MouseLook(600, 0);
     Frames(1);

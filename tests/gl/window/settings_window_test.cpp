@@ -156,12 +156,12 @@ TEST_F(SettingsWindow, TouchSettingsShowTheirPagesAndTheDeletePageOverTheNightBa
     ASSERT_TRUE(FramesUntil([&] { return page->page() == 0 && page->buttonEnabled(); }));
     world->FindObject("Thumb1")->GetComponent<engine::Button>()->Press();
     ASSERT_TRUE(FramesUntil([&] {
-        return UI::MessageBox::origin()->dialog()->uiEnabled() &&
-               UI::MessageBox::origin()->dialog()->opened();
+        return UI::MessageBox::Origin()->dialog()->uiEnabled() &&
+               UI::MessageBox::Origin()->dialog()->opened();
     }));
     for (int i = 0; i < 30; ++i) world->Step();
     ASSERT_TRUE(Capture("settings-touch-delete-confirm"));
-    UI::MessageBox::origin()->dialog()->btnOK->Press();
+    UI::MessageBox::Origin()->dialog()->btnOK->Press();
     for (int i = 0; i < 30; ++i) world->Step();
     ASSERT_TRUE(Capture("settings-touch-delete-dropping"));
     for (int i = 0; i < 40; ++i) world->Step();

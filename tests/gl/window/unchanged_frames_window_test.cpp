@@ -41,7 +41,7 @@ class UnchangedFrames : public sctest::WorldTest {
         cubeRenderer = cube->AddComponent<MeshRenderer>();
         cubeRenderer->mesh = Mesh::Cube(1);
         picture = Texture2D::Create(4, 4, Color::white);
-        cubeRenderer->setSharedMaterial(Material::Create(BuiltinShaders::UNLIT));
+        cubeRenderer->setSharedMaterial(Material::Create(BuiltinShaders::kUnlit));
         cubeRenderer->sharedMaterial()->setMainTexture(picture);
         cubeRenderer->sharedMaterial()->setColor(Color::white);
         GameObject* canvas = world->CreateObject("Canvas");

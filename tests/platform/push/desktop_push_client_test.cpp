@@ -193,10 +193,10 @@ TEST_F(DesktopPushClientTest, FiveBrokerRestartsLoseNoQos1MessageAndEndWithTheTh
     ASSERT_TRUE(StepUntilReal([&] { return client->settled(); }, 10));
     ASSERT_TRUE(SubscribedExactly(three, {"region-other"}));
 
-    constexpr int PER_BATCH = 20;
+    constexpr int kPerBatch = 20;
     std::set<std::string> sent;
     auto publishBatch = [&](const std::string& tag) {
-        for (int i = 0; i < PER_BATCH; ++i) {
+        for (int i = 0; i < kPerBatch; ++i) {
             const std::string payload = tag + "-" + std::to_string(i);
             ASSERT_TRUE(publisher.Publish("test/topics/" + three[i % 3], payload)) << payload;
             sent.insert(payload);

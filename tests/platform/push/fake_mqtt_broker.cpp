@@ -87,7 +87,7 @@ size_t ReadVarInt(const std::string& body, size_t& at) {
     return value;
 }
 
-// The number of topic filters of a v5 SUBSCRIBE body.
+// The number of topic filters of a v5 kSubscribe body.
 int CountFilters(const std::string& body) {
     size_t at = 2;  // packet id
     at += ReadVarInt(body, at);
@@ -154,7 +154,7 @@ void FakeMqttBroker::Connection(int fd, int number) {
         const unsigned char type = packet->header >> 4;
         if (type == 1) {  // CONNECT: accepted, no session, no properties
             if (!SendAll(fd, Packet(0x20, std::string("\0\0\0", 3)))) return;
-        } else if (type == 8 && packet->body.size() >= 2) {  // SUBSCRIBE
+        } else if (type == 8 && packet->body.size() >= 2) {  // kSubscribe
             const std::string granted(static_cast<size_t>(CountFilters(packet->body)), '\1');
             if (!SendAll(fd, Packet(0x90, packet->body.substr(0, 2) + '\0' + granted))) return;
             if (!scripted) {
@@ -162,7 +162,7 @@ void FakeMqttBroker::Connection(int fd, int number) {
                 const Reply reply = _script(number);
                 if (!SendAll(fd, reply.bytes) || reply.close) return;
             }
-        } else if (type == 10 && packet->body.size() >= 2) {  // UNSUBSCRIBE
+        } else if (type == 10 && packet->body.size() >= 2) {  // kUnsubscribe
             if (!SendAll(fd, Packet(0xb0, packet->body.substr(0, 2) + std::string("\0\0", 2))))
                 return;
         } else if (type == 12) {  // PINGREQ

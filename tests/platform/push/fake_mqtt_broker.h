@@ -1,7 +1,7 @@
 #pragma once
 // A broker that is only a raw TCP peer on a loopback port: it answers CONNECT with a plain MQTT
-// v5 CONNACK, SUBSCRIBE with a SUBACK granting QoS 1, PINGREQ with PINGRESP, and after the
-// first SUBACK of each connection sends whatever the test's script gives for that connection
+// v5 CONNACK, kSubscribe with a kSuback granting QoS 1, PINGREQ with PINGRESP, and after the
+// first kSuback of each connection sends whatever the test's script gives for that connection
 // (well-formed or not). Connections are served one after the other, as one client makes them.
 #include <atomic>
 #include <cstdint>
@@ -12,7 +12,7 @@
 namespace pushtest {
 
 struct Reply {
-    std::string bytes;   // sent after the first SUBACK of the connection
+    std::string bytes;   // sent after the first kSuback of the connection
     bool close = false;  // then the connection is closed
 };
 

@@ -25,7 +25,7 @@ namespace {
 using pushtest::FakeMqttBroker;
 using pushtest::Reply;
 
-const std::string WANTED = "test/topics/en-us";
+const std::string kWanted = "test/topics/en-us";
 
 class HostileBrokerTest : public sctest::PushClientTest {
   protected:
@@ -51,7 +51,7 @@ class HostileBrokerTest : public sctest::PushClientTest {
 // which shows that the client is there (or back) and still delivers.
 FakeMqttBroker::Script FirstThenMarker(const std::string& bytes) {
     return [bytes](int connection) {
-        const std::string marker = FakeMqttBroker::Publish(WANTED, "marker");
+        const std::string marker = FakeMqttBroker::Publish(kWanted, "marker");
         return Reply{connection == 1 ? bytes + marker : marker, false};
     };
 }
@@ -143,7 +143,7 @@ TEST_F(HostileBrokerTest, ReconnectsAfterAQuarterSecondDoublingAndStartsOverAfte
     FakeMqttBroker broker(
         [](int connection) {
             if (connection == 5) return Reply{"", true};
-            return Reply{FakeMqttBroker::Publish(WANTED, "marker"), false};
+            return Reply{FakeMqttBroker::Publish(kWanted, "marker"), false};
         },
         [](int connection) { return connection <= 4 || connection == 6; });
     MakeClient(broker);
@@ -162,11 +162,11 @@ TEST_F(HostileBrokerTest, RandomStreamsNeverEndTheApplication) {
     if (const char* count = std::getenv("SPHERECAST_PUSH_STREAMS")) streams = std::atoi(count);
     if (const char* first = std::getenv("SPHERECAST_PUSH_SEED"))
         seed = static_cast<unsigned>(std::strtoul(first, nullptr, 10));
-    constexpr size_t STREAM_BYTES = 64 * 1024;
+    constexpr size_t kStreamBytes = 64 * 1024;
     FakeMqttBroker broker([streams, seed](int connection) {
-        if (connection > streams) return Reply{FakeMqttBroker::Publish(WANTED, "marker"), false};
+        if (connection > streams) return Reply{FakeMqttBroker::Publish(kWanted, "marker"), false};
         std::mt19937 random(seed + static_cast<unsigned>(connection));
-        std::string bytes(STREAM_BYTES, '\0');
+        std::string bytes(kStreamBytes, '\0');
         for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
         return Reply{bytes, true};
     });

@@ -1,7 +1,7 @@
 #include "app/camera/gaze_buttons/vr_button.h"
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
 
@@ -43,7 +43,7 @@ void VRButton::setColliderEnabled(bool enabled) {
 }
 
 void VRButton::TargetOver() {
-    SetMaterialFloat("_Overlay", OVERLAY_ON);
+    SetMaterialFloat("_Overlay", kOverlayOn);
     Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Over);
     DispatchEvent(Types::VRButtonEventType::Over);
 }

@@ -14,7 +14,7 @@ namespace UI {
 
 class VRButton : public Services::EventDispatcher<Types::VRButtonEventType> {
   public:
-    static constexpr float OVERLAY_ON = 0.2f;
+    static constexpr float kOverlayOn = 0.2f;
 
     int index() const { return _index; }
     void setIndex(int index) { _index = index; }

@@ -1,6 +1,6 @@
 #pragma once
 // How the menu hands the chosen catalogue entry to the player scene: its controller implements it.
-#include "app/content/records/movie_params.h"
+#include "app/records/movie_params.h"
 
 namespace Interface {
 

@@ -58,7 +58,7 @@ void Initializer::Update() {
         }
         if (stage && stage->loaded()) {
             const engine::Vec3 p = stage->cameraPos();
-            _firstCameraPos = engine::Vec3(p.x, p.y, p.z - ENTRY_DISTANCE);
+            _firstCameraPos = engine::Vec3(p.x, p.y, p.z - kEntryDistance);
             if (CameraSet::ICamera* rig = Rig()) rig->setPosition(_firstCameraPos);
             // The view is destroyed once finished; only tell it while it is there.
             if (_firstLoadingObject && _firstLoading) _firstLoading->setInitReady(true);
@@ -78,7 +78,7 @@ void Initializer::FirstLoadingFinished(
     const engine::Vec3 start = _firstCameraPos;
     const engine::Vec3 d = target - start;
     engine::Ref<Initializer> self(this);
-    engine::Tween::Value(Component::gameObject(), 0, 1, ENTRY_SECONDS)
+    engine::Tween::Value(Component::gameObject(), 0, 1, kEntrySeconds)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([start, d](float value) {
             if (CameraSet::ICamera* rig = Rig()) rig->setPosition(start + d * value);
@@ -91,7 +91,7 @@ void Initializer::FirstLoadingFinished(
 void Initializer::Decide() {
     if (Services::Config::checkConfig()) {
         if (Services::AppMain* app = Services::AppMain::Origin()) app->NotificationInit();
-        if (Services::LangManager* texts = Services::LangManager::origin())
+        if (Services::LangManager* texts = Services::LangManager::Origin())
             texts->SetLanguage(Services::Language::GetCode(Services::Config::language()));
         SceneManager::ChangeScene(SceneName::MovieMenu, {Interface::SceneEntry::Way::Opening});
         return;

@@ -15,8 +15,8 @@ namespace Scene {
 
 class Initializer : public engine::Component, public Interface::IScene {
   public:
-    static constexpr float ENTRY_SECONDS = 3.0f;
-    static constexpr float ENTRY_DISTANCE = 5.0f;
+    static constexpr float kEntrySeconds = 3.0f;
+    static constexpr float kEntryDistance = 5.0f;
 
     engine::GameObject& gameObject() const override { return Component::gameObject(); }
 

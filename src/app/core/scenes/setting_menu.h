@@ -1,10 +1,10 @@
 #pragma once
 // The settings scene: its result returns to the menu, reloading the catalogue when the language
 // or the region was changed.
-#include "app/content/records/types.h"
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/scene_interface.h"
 #include "app/core/interfaces/setting_menu_interface.h"
+#include "app/records/types.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 

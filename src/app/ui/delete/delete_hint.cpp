@@ -20,14 +20,14 @@ void DeleteHint::Start() {
 }
 
 void DeleteHint::Update() {
-    const Services::LangManager* texts = Services::LangManager::origin();
+    const Services::LangManager* texts = Services::LangManager::Origin();
     if (!_shown || empty() != _shownEmpty || (texts && texts->lang() != _shownLanguage)) Show();
 }
 
 void DeleteHint::Show() {
     _shown = true;
     _shownEmpty = empty();
-    const Services::LangManager* texts = Services::LangManager::origin();
+    const Services::LangManager* texts = Services::LangManager::Origin();
     if (!texts) return;
     _shownLanguage = texts->lang();
     const std::optional<std::string> found =

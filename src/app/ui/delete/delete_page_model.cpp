@@ -15,8 +15,8 @@ void DeletePageModel::Reset() {
 }
 
 bool DeletePageModel::OnPage(size_t position) const {
-    const size_t head = static_cast<size_t>(PAGE_SIZE * _page);
-    return position >= head && position < head + PAGE_SIZE;
+    const size_t head = static_cast<size_t>(kPageSize * _page);
+    return position >= head && position < head + kPageSize;
 }
 
 bool DeletePageModel::CanTurn(int direction) const {

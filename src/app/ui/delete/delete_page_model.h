@@ -10,7 +10,7 @@ namespace UI {
 
 class DeletePageModel {
   public:
-    static constexpr int PAGE_SIZE = 6;
+    static constexpr int kPageSize = 6;
 
     // The thumbnails made, by creation position: the store position each stands for.
     void Assign(std::vector<int> storePositions, int count);
@@ -24,10 +24,10 @@ class DeletePageModel {
 
     // Whether the movie at this store position is on the page in view.
     bool OnPage(size_t position) const;
-    bool HasNext() const { return PAGE_SIZE * _page + PAGE_SIZE < _count; }
+    bool HasNext() const { return kPageSize * _page + kPageSize < _count; }
     bool HasPrev() const { return _page > 0; }
     // The first store position of the page `direction` pages away.
-    int Head(int direction = 0) const { return PAGE_SIZE * (_page + direction); }
+    int Head(int direction = 0) const { return kPageSize * (_page + direction); }
     // One change at a time, and never onto a page that has no movies.
     bool CanTurn(int direction) const;
     void BeginTurn() { _paging = true; }

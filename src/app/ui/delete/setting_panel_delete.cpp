@@ -22,20 +22,20 @@
 namespace UI {
 namespace {
 
-constexpr float PAGE_TIME = 0.5f;
-constexpr float DROP_TIME = 0.25f;
-constexpr float DROP_DISTANCE = 300;
-constexpr float SLIDE_TIME = 0.25f;
-constexpr float FADE_TIME = 0.25f;
-constexpr float MESSAGE_FADE_TIME = 0.25f;
-constexpr float MESSAGE_SHOWN_TIME = 2.75f;
+constexpr float kPageTime = 0.5f;
+constexpr float kDropTime = 0.25f;
+constexpr float kDropDistance = 300;
+constexpr float kSlideTime = 0.25f;
+constexpr float kFadeTime = 0.25f;
+constexpr float kMessageFadeTime = 0.25f;
+constexpr float kMessageShownTime = 2.75f;
 
 void Click() {
     Services::SoundService<Types::SoundType>::IPlay(Types::SoundType::Click);
 }
 
 std::string Text(const char* id) {
-    if (auto* lang = Services::LangManager::origin()) {
+    if (auto* lang = Services::LangManager::Origin()) {
         if (auto text = lang->GetText(id, 0)) return *text;
     }
     return id;
@@ -121,7 +121,7 @@ void SettingPanelDelete::OnEnable() {
 engine::Button* SettingPanelDelete::MakeThumbnail(int i) {
     engine::GameObject* container = buttons.get();
     if (!container) return nullptr;
-    engine::GameObject* obj = Services::PrefabLoader::Init()->LoadPrefab(THUMBNAIL_TEMPLATE);
+    engine::GameObject* obj = Services::PrefabLoader::Init()->LoadPrefab(kThumbnailTemplate);
     if (!obj) return nullptr;
     obj->setName(i == 0 ? std::string("Thumb") : engine::Fmt("Thumb{0}", i));
     obj->transform().SetParent(&container->transform(), false);
@@ -145,7 +145,7 @@ void SettingPanelDelete::MakeButton() {
         engine::Button* button = MakeThumbnail(static_cast<int>(i));
         if (!button) {
             engine::Log::Error(
-                engine::Fmt("the delete page has no thumbnail template {0}", THUMBNAIL_TEMPLATE));
+                engine::Fmt("the delete page has no thumbnail template {0}", kThumbnailTemplate));
             break;
         }
         // The template stands the first thumbnail at the row's first place.
@@ -166,7 +166,7 @@ void SettingPanelDelete::MakeButton() {
         }
         if (raw) raw->material = found->second;
 
-        SetX(button->gameObject(), _x0 + BUTTON_STEP * static_cast<float>(i));
+        SetX(button->gameObject(), _x0 + kButtonStep * static_cast<float>(i));
         const int created = static_cast<int>(i);
         button->onClick.AddListener([self, created] {
             Click();
@@ -276,7 +276,7 @@ void SettingPanelDelete::PageAnimation(int direction) {
     // One page of buttons in the frame the row moves in: the buttons stand 332 units apart in the
     // row's own frame, so a scaled row moves by its scale times a page.
     const float move =
-        static_cast<float>(direction) * -PAGE_WIDTH * container->transform().localScale().x;
+        static_cast<float>(direction) * -kPageWidth * container->transform().localScale().x;
     setButtonEnabled(false);
 
     auto range = [this](int head) {
@@ -295,7 +295,7 @@ void SettingPanelDelete::PageAnimation(int direction) {
     engine::Ref<SettingPanelDelete> self(this);
     engine::Ref<engine::GameObject> box(container);
     const engine::Vec3 base = _basePosition;
-    engine::Tween::Value(*container, 0, 1, PAGE_TIME)
+    engine::Tween::Value(*container, 0, 1, kPageTime)
         .SetEase(engine::Ease::InOutCubic)
         .OnUpdate([box, base, move, outgoing, incoming](float v) {
             if (auto* c = box.get())
@@ -356,12 +356,12 @@ void SettingPanelDelete::DeleteMovie(int created) {
     engine::Ref<engine::GameObject> target(&obj);
     engine::Ref<SettingPanelDelete> self(this);
     const float y0 = obj.transform().localPosition().y;
-    engine::Tween::Value(obj, 0, 1, DROP_TIME)
+    engine::Tween::Value(obj, 0, 1, kDropTime)
         .SetEase(engine::Ease::OutBounce)
         .OnUpdate([target, y0](float v) {
             if (auto* o = target.get()) {
                 engine::Vec3 p = o->transform().localPosition();
-                p.y = y0 - DROP_DISTANCE * v;
+                p.y = y0 - kDropDistance * v;
                 o->transform().setLocalPosition(p);
             }
         })
@@ -394,7 +394,7 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
             UIUtils::SetVisibility(b, true);
         }
         engine::Ref<engine::Button> slide(b);
-        engine::Tween::Value(b->gameObject(), 0, 1, SLIDE_TIME)
+        engine::Tween::Value(b->gameObject(), 0, 1, kSlideTime)
             .SetEase(engine::Ease::InOutCubic)
             .OnUpdate([slide, from, to, fadeIn](float v) {
                 if (auto* s = slide.get()) {
@@ -417,7 +417,7 @@ void SettingPanelDelete::ListShorten(const engine::Ref<engine::Button>& gone,
     engine::Button* button = gone.get();
     if (!button) return;
     engine::Ref<engine::GameObject> target(&button->gameObject());
-    UIUtils::FadeOut(button, FADE_TIME, [self, target] {
+    UIUtils::FadeOut(button, kFadeTime, [self, target] {
         auto* p = self.get();
         if (!p) return;
         if (auto* o = target.get()) o->SetActive(false);
@@ -437,9 +437,9 @@ void SettingPanelDelete::ShowDeleteMessage() {
         _showFlag = true;
         msg->text = Text("delete_complete");
         engine::Tween::KillAll(msg->gameObject());  // a fade-out still running must not hide it
-        UIUtils::FadeIn(msg, MESSAGE_FADE_TIME);
+        UIUtils::FadeIn(msg, kMessageFadeTime);
     }
-    _fadeOutTime = world().time() + MESSAGE_SHOWN_TIME;
+    _fadeOutTime = world().time() + kMessageShownTime;
 }
 
 void SettingPanelDelete::HideDeleteMessage() {
@@ -447,7 +447,7 @@ void SettingPanelDelete::HideDeleteMessage() {
     _showFlag = false;
     if (engine::Text* msg = deleteMsg.get()) {
         engine::Tween::KillAll(msg->gameObject());
-        UIUtils::FadeOut(msg, MESSAGE_FADE_TIME);
+        UIUtils::FadeOut(msg, kMessageFadeTime);
     }
 }
 

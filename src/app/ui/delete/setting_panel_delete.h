@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
 #include "app/core/event_dispatcher.h"
 #include "app/core/interfaces/ui_event_type.h"
+#include "app/records/types.h"
 #include "app/ui/delete/delete_page_model.h"
 #include "app/ui/panels/panel.h"
 #include "app/ui/panels/panel_event_type.h"
@@ -37,11 +37,11 @@ class SettingPanelDelete : public engine::Component {
   public:
     static constexpr float BUTTON_WIDTH = 308;
     static constexpr float BUTTON_MARGIN = 24;
-    static constexpr float BUTTON_STEP = BUTTON_WIDTH + BUTTON_MARGIN;
-    static constexpr int PAGE_BUTTON_NUM = DeletePageModel::PAGE_SIZE;
-    static constexpr float PAGE_WIDTH = BUTTON_STEP * PAGE_BUTTON_NUM;
+    static constexpr float kButtonStep = BUTTON_WIDTH + BUTTON_MARGIN;
+    static constexpr int PAGE_BUTTON_NUM = DeletePageModel::kPageSize;
+    static constexpr float kPageWidth = kButtonStep * PAGE_BUTTON_NUM;
     // Loaded once per stored movie; the first is named "Thumb", the next "Thumb1", "Thumb2"...
-    static constexpr const char* THUMBNAIL_TEMPLATE = "DeleteThumbnail";
+    static constexpr const char* kThumbnailTemplate = "DeleteThumbnail";
 
     // Set when the template is built.
     engine::Ref<engine::GameObject> buttons;  // container of the thumbnail buttons
@@ -108,7 +108,7 @@ class SettingPanelDelete : public engine::Component {
     void SetNavigationAlpha(engine::Button* button, float alpha);
     bool OnCurrentPage(size_t position) const { return _model.OnPage(position); }
     float ButtonX(size_t position) const {
-        return _x0 + BUTTON_STEP * static_cast<float>(position);
+        return _x0 + kButtonStep * static_cast<float>(position);
     }
 
     engine::Ref<Panel> _panel;

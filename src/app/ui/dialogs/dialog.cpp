@@ -1,7 +1,7 @@
 #include "app/ui/dialogs/dialog.h"
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "app/ui/panels/ui_utils.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -71,16 +71,16 @@ bool Dialog::Open(const std::string& msg, Type msgType, Callback callback) {
     if (msgType == Type::OKCancel) {
         if (cancel) {
             cancel->gameObject().SetActive(true);
-            cancel->transform().setLocalPosition(engine::Vec3(-BUTTON_X, okAt.y, okAt.z));
+            cancel->transform().setLocalPosition(engine::Vec3(-kButtonX, okAt.y, okAt.z));
         }
-        if (ok) ok->transform().setLocalPosition(engine::Vec3(BUTTON_X, okAt.y, okAt.z));
+        if (ok) ok->transform().setLocalPosition(engine::Vec3(kButtonX, okAt.y, okAt.z));
     } else {
         if (cancel) cancel->gameObject().SetActive(false);
         if (ok) ok->transform().setLocalPosition(engine::Vec3(0, okAt.y, okAt.z));
     }
 
     if (Panel* p = panel()) {
-        p->FadeIn(FADE_SECONDS, [self = engine::Ref<Dialog>(this)] {
+        p->FadeIn(kFadeSeconds, [self = engine::Ref<Dialog>(this)] {
             if (Dialog* d = self.get()) d->setUiEnabled(true);
         });
     } else {
@@ -113,7 +113,7 @@ void Dialog::Close() {
         if (callback) callback(d->_result);
     };
     if (Panel* p = panel()) {
-        p->FadeOut(FADE_SECONDS, std::move(finish));
+        p->FadeOut(kFadeSeconds, std::move(finish));
     } else {
         finish();
     }

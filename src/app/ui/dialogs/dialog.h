@@ -21,8 +21,8 @@ class Dialog : public engine::Component {
     enum class Type : int32_t { Info = 0, OKCancel = 1 };
     using Callback = std::function<void(DialogEventType)>;
 
-    static constexpr float FADE_SECONDS = 0.25f;
-    static constexpr float BUTTON_X = 175.0f;
+    static constexpr float kFadeSeconds = 0.25f;
+    static constexpr float kButtonX = 175.0f;
 
     // --- set when the template is built ---
     engine::Ref<engine::Text> text;

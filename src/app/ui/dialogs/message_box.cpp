@@ -17,7 +17,7 @@ OriginSlot& Slot() {
 }
 }  // namespace
 
-MessageBox* MessageBox::origin() {
+MessageBox* MessageBox::Origin() {
     return Slot().origin.get();
 }
 
@@ -25,10 +25,10 @@ void MessageBox::Init() {
     if (Slot().origin) return;
     Slot().origin = engine::Ref<MessageBox>(this);
     Services::AppMain* app = Services::AppMain::Origin();
-    engine::GameObject* obj = app ? app->LoadPrefab(DIALOG_TEMPLATE) : nullptr;
+    engine::GameObject* obj = app ? app->LoadPrefab(kDialogTemplate) : nullptr;
     if (!obj) {
         engine::Log::Error(
-            engine::Fmt("MessageBox: the template {0} could not be made", DIALOG_TEMPLATE));
+            engine::Fmt("MessageBox: the template {0} could not be made", kDialogTemplate));
         return;
     }
     if (auto* panel = obj->GetComponent<Panel>()) panel->setRenderEnabled(false);
@@ -38,7 +38,7 @@ void MessageBox::Init() {
 }
 
 void MessageBox::Show(const std::string& msg, InfoCallback callback) {
-    MessageBox* box = origin();
+    MessageBox* box = Origin();
     if (!box || !box->_dialog) {
         engine::Log::Error(
             engine::Fmt("MessageBox is not ready; the message is answered at once: {0}", msg));
@@ -51,7 +51,7 @@ void MessageBox::Show(const std::string& msg, InfoCallback callback) {
 }
 
 void MessageBox::ShowOKCancel(const std::string& msg, AnswerCallback callback) {
-    MessageBox* box = origin();
+    MessageBox* box = Origin();
     if (!box || !box->_dialog) {
         engine::Log::Error(
             engine::Fmt("MessageBox is not ready; the message is answered Cancel: {0}", msg));

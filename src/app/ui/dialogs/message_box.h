@@ -17,7 +17,7 @@ namespace UI {
 
 class MessageBox : public engine::Component {
   public:
-    static constexpr const char* DIALOG_TEMPLATE = "Dialog";
+    static constexpr const char* kDialogTemplate = "Dialog";
     using InfoCallback = std::function<void()>;
     using AnswerCallback = std::function<void(DialogEventType)>;
 
@@ -29,7 +29,7 @@ class MessageBox : public engine::Component {
     static void Show(const std::string& msg, InfoCallback callback = nullptr);
     static void ShowOKCancel(const std::string& msg, AnswerCallback callback);
 
-    static MessageBox* origin();
+    static MessageBox* Origin();
     Dialog* dialog() const { return _dialog.get(); }
     // Messages waiting behind the one shown.
     size_t waiting() const { return _queue.empty() ? 0 : _queue.size() - 1; }

@@ -65,7 +65,7 @@ void VRFramelessText::ShowFrameless(const std::string& msg, float delay,
     if (!origin) {
         engine::Log::Warning(
             engine::Fmt("ShowFrameless: no frameless text in this scene: {0}", msg));
-        if (callback) Services::SystemUtils::SetTimeout(delay + FADE_SECONDS, std::move(callback));
+        if (callback) Services::SystemUtils::SetTimeout(delay + kFadeSeconds, std::move(callback));
         return;
     }
     origin->StartRoutine(origin->Show(msg, delay, std::move(callback)));
@@ -75,10 +75,10 @@ engine::Routine VRFramelessText::Show(std::string msg, float delay,
                                       std::function<void()> callback) {
     if (engine::TextMesh* t = framelessText.get()) {
         t->text = msg;
-        D3Utils::FadeIn(t, FADE_SECONDS);
+        D3Utils::FadeIn(t, kFadeSeconds);
     }
-    co_await engine::Seconds{delay + FADE_SECONDS};
-    if (engine::TextMesh* t = framelessText.get()) D3Utils::FadeOut(t, FADE_SECONDS);
+    co_await engine::Seconds{delay + kFadeSeconds};
+    if (engine::TextMesh* t = framelessText.get()) D3Utils::FadeOut(t, kFadeSeconds);
     if (callback) callback();
 }
 

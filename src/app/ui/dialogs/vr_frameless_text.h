@@ -15,7 +15,7 @@ namespace UI {
 
 class VRFramelessText : public engine::Component {
   public:
-    static constexpr float FADE_SECONDS = 0.5f;
+    static constexpr float kFadeSeconds = 0.5f;
 
     engine::Ref<engine::TextMesh> framelessText;
 

@@ -30,8 +30,8 @@ void VRDisclaimer::SetUp() {
     // Nothing is pressable before the first fade-in has ended.
     setButtonEnabled(false);
 
-    const Services::LangManager* texts = Services::LangManager::origin();
-    const Services::LangManager::Texts* block = texts ? texts->GetBlock(TEXT_BLOCK) : nullptr;
+    const Services::LangManager* texts = Services::LangManager::Origin();
+    const Services::LangManager::Texts* block = texts ? texts->GetBlock(kTextBlock) : nullptr;
     if (block && !block->empty()) {
         _textPages = FitPages(*block, textArea);
         if (_textPages.empty()) _textPages.assign(1, std::string());
@@ -67,7 +67,7 @@ void VRDisclaimer::SetPageNavigation() {
 
     VRSprite* first = pager.get();
     if (!first) return;
-    if (maxDotRowWidth > 0 && DOT_SPACING * static_cast<float>(n) > maxDotRowWidth) {
+    if (maxDotRowWidth > 0 && kDotSpacing * static_cast<float>(n) > maxDotRowWidth) {
         // A row of that many dots would run past the panel: the page number says it instead.
         first->gameObject().SetActive(false);
         if (engine::TextMesh* label = pageLabel.get()) label->gameObject().SetActive(true);
@@ -85,8 +85,8 @@ void VRDisclaimer::SetPageNavigation() {
             dot->row = first->row;
             dot->total = first->total;
         }
-        const float step = DOT_SPACING * static_cast<float>(i);
-        const float half = DOT_SPACING * static_cast<float>(n) * 0.5f;
+        const float step = kDotSpacing * static_cast<float>(i);
+        const float half = kDotSpacing * static_cast<float>(n) * 0.5f;
         object->transform().setLocalPosition(engine::Vec3(p0.x + step - half, p0.y, p0.z));
         dot->setCurrent(i == 0 ? 0 : 1);
         dot->setAlpha(_alpha);
@@ -132,7 +132,7 @@ void VRDisclaimer::PressAccept(const VRButton::Event&) {
 
 void VRDisclaimer::ChangeText() {
     engine::Ref<VRDisclaimer> self(this);
-    engine::Tween::Value(gameObject(), 1, 0, TEXT_FADE_SECONDS)
+    engine::Tween::Value(gameObject(), 1, 0, kTextFadeSeconds)
         .OnUpdate([self](float v) {
             if (VRDisclaimer* p = self.get()) p->SetTextAlpha(v);
         })
@@ -142,10 +142,9 @@ void VRDisclaimer::ChangeText() {
             // The page shown when the old one has faded: a quick second press lands here too.
             if (engine::TextMesh* t = p->text.get())
                 t->text = p->_textPages[static_cast<size_t>(p->_current)];
-            engine::Tween::Value(p->gameObject(), 0, 1, TEXT_FADE_SECONDS)
-                .OnUpdate([self](float v) {
-                    if (VRDisclaimer* q = self.get()) q->SetTextAlpha(v);
-                });
+            engine::Tween::Value(p->gameObject(), 0, 1, kTextFadeSeconds).OnUpdate([self](float v) {
+                if (VRDisclaimer* q = self.get()) q->SetTextAlpha(v);
+            });
         });
 }
 

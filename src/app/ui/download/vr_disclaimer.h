@@ -20,10 +20,10 @@ namespace UI {
 
 class VRDisclaimer : public VREventPanel {
   public:
-    static constexpr const char* TEMPLATE_NAME = "VRDisclaimer";
-    static constexpr const char* TEXT_BLOCK = "disclaimer";
-    static constexpr float DOT_SPACING = 0.075f;
-    static constexpr float TEXT_FADE_SECONDS = 0.25f;
+    static constexpr const char* kTemplateName = "VRDisclaimer";
+    static constexpr const char* kTextBlock = "disclaimer";
+    static constexpr float kDotSpacing = 0.075f;
+    static constexpr float kTextFadeSeconds = 0.25f;
 
     // --- set on the template ---
     engine::Ref<engine::TextMesh> text;

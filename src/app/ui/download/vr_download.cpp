@@ -61,7 +61,7 @@ void VRDownload::setMessage(const std::string& value) {
 }
 
 void VRDownload::Place(float v) {
-    gameObject().transform().setPosition(engine::Vec3(0, DROP_HEIGHT - DROP_HEIGHT * v, 0));
+    gameObject().transform().setPosition(engine::Vec3(0, kDropHeight - kDropHeight * v, 0));
 }
 
 void VRDownload::DropShow() {
@@ -71,7 +71,7 @@ void VRDownload::DropShow() {
     setRenderEnabled(true);
     Place(0);
     engine::Ref<VRDownload> self(this);
-    engine::Tween::Value(gameObject(), 0, 1, MOVE_SECONDS)
+    engine::Tween::Value(gameObject(), 0, 1, kMoveSeconds)
         .SetEase(engine::Ease::OutCubic)
         .OnUpdate([self](float v) {
             if (VRDownload* p = self.get()) {
@@ -90,7 +90,7 @@ void VRDownload::DropShow() {
 void VRDownload::UpHide(Callback callback) {
     SetUp();
     engine::Ref<VRDownload> self(this);
-    engine::Tween::Value(gameObject(), 1, 0, MOVE_SECONDS)
+    engine::Tween::Value(gameObject(), 1, 0, kMoveSeconds)
         .SetEase(engine::Ease::InCubic)
         .OnUpdate([self](float v) {
             if (VRDownload* p = self.get()) {

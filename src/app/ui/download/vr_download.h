@@ -14,9 +14,9 @@ namespace UI {
 
 class VRDownload : public VRPanel {
   public:
-    static constexpr const char* TEMPLATE_NAME = "VRDownloader";
-    static constexpr float MOVE_SECONDS = 0.5f;
-    static constexpr float DROP_HEIGHT = 2.0f;
+    static constexpr const char* kTemplateName = "VRDownloader";
+    static constexpr float kMoveSeconds = 0.5f;
+    static constexpr float kDropHeight = 2.0f;
 
     using Callback = std::function<void()>;
 

@@ -9,7 +9,7 @@ namespace UI {
 
 class FirstLoading : public FirstLoadingBase {
   public:
-    static constexpr float RISE = 1080.0f;
+    static constexpr float kRise = 1080.0f;
 
     engine::Ref<engine::Image> splashImage;
     engine::Ref<engine::Image> loader;
@@ -18,7 +18,7 @@ class FirstLoading : public FirstLoadingBase {
   protected:
     void ApplyProgress(float progress) override;
     void ApplyIndicatorAlpha(float alpha) override;
-    float RiseHeight() const override { return RISE; }
+    float RiseHeight() const override { return kRise; }
     void ApplyBackgroundAlpha(float alpha) override;
     void Opened() override;
 };

@@ -25,26 +25,26 @@ void FirstLoadingBase::SetProgAlpha(float value) {
 }
 
 engine::Routine FirstLoadingBase::Schedule() {
-    co_await engine::Seconds{START_WAIT};
+    co_await engine::Seconds{kStartWait};
 
     engine::Ref<FirstLoadingBase> self(this);
     engine::GameObject& owner = gameObject();
     SetIndicatorActive(true);
     SetProgAlpha(0);
-    engine::Tween::Value(owner, 0, 1, INDICATOR_FADE)
+    engine::Tween::Value(owner, 0, 1, kIndicatorFade)
         .OnUpdate([self](float a) {
             if (FirstLoadingBase* v = self.get()) v->SetProgAlpha(a);
         })
         .OnComplete([] { engine::Log::Info("first loading indicator shown"); });
     SetProgress(0);
-    engine::Tween::Value(owner, 0, 1, PROGRESS_SECONDS)
+    engine::Tween::Value(owner, 0, 1, kProgressSeconds)
         .OnUpdate([self](float p) {
             if (FirstLoadingBase* v = self.get()) v->SetProgress(p);
         })
         .OnComplete([self] {
             FirstLoadingBase* v = self.get();
             if (!v) return;
-            engine::Tween::Value(v->gameObject(), 1, 0, INDICATOR_FADE)
+            engine::Tween::Value(v->gameObject(), 1, 0, kIndicatorFade)
                 .OnUpdate([self](float a) {
                     if (FirstLoadingBase* w = self.get()) w->SetProgAlpha(a);
                 })
@@ -54,19 +54,19 @@ engine::Routine FirstLoadingBase::Schedule() {
         });
 
     // The progress, then the pause after it, both counted from the moment the progress began.
-    co_await engine::Seconds{PROGRESS_SECONDS + AFTER_PROGRESS_WAIT};
-    while (!_initReady) co_await engine::Seconds{READY_POLL};
+    co_await engine::Seconds{kProgressSeconds + kAfterProgressWait};
+    while (!_initReady) co_await engine::Seconds{kReadyPoll};
 
     DispatchEvent(EventType::Complete);
 
     const float rise = RiseHeight();
-    engine::Tween::Value(owner, 0, 1, OPEN_SECONDS)
+    engine::Tween::Value(owner, 0, 1, kOpenSeconds)
         .OnUpdate([self, rise](float v) {
             FirstLoadingBase* view = self.get();
             if (!view) return;
             view->transform().setLocalPosition(engine::Vec3(0, rise * v, 0));
-            if (v > BACKGROUND_HOLD)
-                view->ApplyBackgroundAlpha(1 - (v - BACKGROUND_HOLD) / (1 - BACKGROUND_HOLD));
+            if (v > kBackgroundHold)
+                view->ApplyBackgroundAlpha(1 - (v - kBackgroundHold) / (1 - kBackgroundHold));
         })
         .OnComplete([self] {
             FirstLoadingBase* view = self.get();

@@ -16,14 +16,14 @@ namespace UI {
 class FirstLoadingBase : public Services::EventDispatcher<EventType>,
                          public Interface::IFirstLoading {
   public:
-    static constexpr float START_WAIT = 1.5f;
-    static constexpr float INDICATOR_FADE = 0.2f;
-    static constexpr float PROGRESS_SECONDS = 1.0f;
-    static constexpr float AFTER_PROGRESS_WAIT = 1.0f;
-    static constexpr float READY_POLL = 0.25f;
-    static constexpr float OPEN_SECONDS = 0.75f;
+    static constexpr float kStartWait = 1.5f;
+    static constexpr float kIndicatorFade = 0.2f;
+    static constexpr float kProgressSeconds = 1.0f;
+    static constexpr float kAfterProgressWait = 1.0f;
+    static constexpr float kReadyPoll = 0.25f;
+    static constexpr float kOpenSeconds = 0.75f;
     // The share of the opening during which the background stays opaque.
-    static constexpr float BACKGROUND_HOLD = 0.8f;
+    static constexpr float kBackgroundHold = 0.8f;
 
     void StartLoading() override;
     void AddEventListener(EventType eventType, EventHandler callback) override {

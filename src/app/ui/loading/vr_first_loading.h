@@ -12,7 +12,7 @@ namespace UI {
 
 class VRFirstLoading : public FirstLoadingBase {
   public:
-    static constexpr float RISE = 7.0f;
+    static constexpr float kRise = 7.0f;
 
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::GameObject> progCircle;
@@ -26,7 +26,7 @@ class VRFirstLoading : public FirstLoadingBase {
     void SetIndicatorActive(bool active) override;
     void ApplyProgress(float progress) override;
     void ApplyIndicatorAlpha(float alpha) override;
-    float RiseHeight() const override { return RISE; }
+    float RiseHeight() const override { return kRise; }
     void ApplyBackgroundAlpha(float alpha) override;
     void Opened() override;
 

@@ -52,7 +52,7 @@ float BaseAngle(size_t count) {
 
 engine::Vec3 ArcPosition(float angle) {
     const float a = angle * 3.1415927f / 180.0f;
-    return {ARC_RADIUS * std::sin(a), 0.0f, ARC_RADIUS * std::cos(a) + ARC_CENTRE_Z};
+    return {kArcRadius * std::sin(a), 0.0f, kArcRadius * std::cos(a) + kArcCentreZ};
 }
 
 engine::Quat ArcRotation(float angle) {
@@ -60,7 +60,7 @@ engine::Quat ArcRotation(float angle) {
 }
 
 bool IsNew(int64_t date, int64_t now) {
-    return date > now - NEW_DAYS * DAYSECONDS;
+    return date > now - kNewDays * DAYSECONDS;
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/movie_params.h"
-#include "app/content/records/types.h"
+#include "app/records/movie_params.h"
+#include "app/records/types.h"
 #include "engine/core/transform.h"
 
 namespace UI::MovieListPages {
@@ -15,10 +15,10 @@ inline constexpr int MAX_BLOCKITEM_NUM = 6;
 inline constexpr float PANEL_POS_ANGLE = 16.0f;
 inline constexpr float NAVI_POS_ANGLE = 12.0f;
 inline constexpr int64_t DAYSECONDS = 86400;
-inline constexpr int64_t NEW_DAYS = 60;
+inline constexpr int64_t kNewDays = 60;
 // The arc: radius 5 around (0, 0, -6) of the list's frame; angle 0 is (0, 0, -1).
-inline constexpr float ARC_RADIUS = 5.0f;
-inline constexpr float ARC_CENTRE_Z = -6.0f;
+inline constexpr float kArcRadius = 5.0f;
+inline constexpr float kArcCentreZ = -6.0f;
 
 // A page: indices into the newest-first entry list.
 using Page = std::vector<int>;

@@ -17,9 +17,9 @@ namespace UI {
 class ThumbnailTextures {
   public:
     // About 28 thumbnails of 512 x 288: some five pages besides the three held.
-    static constexpr int64_t DEFAULT_BYTES = int64_t{16} << 20;
+    static constexpr int64_t kDefaultBytes = int64_t{16} << 20;
 
-    explicit ThumbnailTextures(int64_t capacityBytes = DEFAULT_BYTES) : _capacity(capacityBytes) {}
+    explicit ThumbnailTextures(int64_t capacityBytes = kDefaultBytes) : _capacity(capacityBytes) {}
 
     void setCapacity(int64_t bytes);
     int64_t capacity() const { return _capacity; }

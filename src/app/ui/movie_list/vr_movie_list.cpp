@@ -82,7 +82,7 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
     DestroyMovieMenu();
     engine::World& w = world();
     engine::GameObject* previousParent = _menuParent.get();
-    engine::GameObject* parent = w.CreateObject(PARENT_NAME, &transform());
+    engine::GameObject* parent = w.CreateObject(kParentName, &transform());
     _menuParent = parent;
     if (engine::GameObject* labels = labelContainer.get()) {
         labels->transform().SetParent(&parent->transform(), false);
@@ -92,7 +92,7 @@ void VRMovieList::InitMenuObjects(Services::MovieListLoader* loader, Callback ca
     if (engine::GameObject* nav = navigations.get())
         nav->transform().SetParent(&parent->transform(), false);
     if (previousParent) w.Destroy(previousParent);
-    _menuPanels = w.CreateObject(PANELS_NAME, &parent->transform());
+    _menuPanels = w.CreateObject(kPanelsName, &parent->transform());
     parent->transform().setPosition({0, BASE_Y, 0});
 
     if (engine::GameObject* labels = labelContainer.get()) {
@@ -160,9 +160,9 @@ void VRMovieList::MakeMenuPanel(MovieListCategoryID category, int page) {
     const float x = MovieListPages::BaseAngle(indices.size());
     auto* loader = Services::PrefabLoader::Init();
     for (size_t j = 0; j < indices.size(); ++j) {
-        engine::GameObject* panel = loader->LoadPrefab(PANEL_TEMPLATE);
+        engine::GameObject* panel = loader->LoadPrefab(kPanelTemplate);
         if (!panel) {
-            engine::Log::Error(engine::Fmt("Not get the template {0}", PANEL_TEMPLATE));
+            engine::Log::Error(engine::Fmt("Not get the template {0}", kPanelTemplate));
             continue;
         }
         if (engine::GameObject* parent = _menuPanels.get())

@@ -20,8 +20,8 @@
 
 #include "app/camera/gaze_buttons/vr_button.h"
 #include "app/content/movie_list_loader.h"
-#include "app/content/records/movie_params.h"
-#include "app/content/records/types.h"
+#include "app/records/movie_params.h"
+#include "app/records/types.h"
 #include "app/ui/movie_list/movie_list_pages.h"
 #include "app/ui/movie_list/thumbnail_textures.h"
 #include "app/ui/panels/vr_panel.h"
@@ -40,9 +40,9 @@ class VRMovieList : public engine::Component {
     static constexpr float NAVI_POS_ANGLE = MovieListPages::NAVI_POS_ANGLE;
     static constexpr float BASE_Y = 2.5f;
     static constexpr int64_t DAYSECONDS = MovieListPages::DAYSECONDS;
-    static constexpr const char* PANEL_TEMPLATE = "VRMoviePanel";
-    static constexpr const char* PARENT_NAME = "MoviePanelParent";
-    static constexpr const char* PANELS_NAME = "menu_panels";
+    static constexpr const char* kPanelTemplate = "VRMoviePanel";
+    static constexpr const char* kParentName = "MoviePanelParent";
+    static constexpr const char* kPanelsName = "menu_panels";
 
     using Callback = std::function<void()>;
     using PressMovieHandler = std::function<void(const Models::MovieParams&)>;

@@ -11,12 +11,12 @@ using engine::Tween;
 using Types::MovieListCategoryID;
 
 namespace {
-constexpr float DROP_SECONDS = 1.0f;
-constexpr float FEED_SECONDS = 0.5f;
-constexpr float PAGE_DROP_SECONDS = 0.25f;
-constexpr float PAGE_UP_SECONDS = 0.5f;
-constexpr float RETURN_FADE_SECONDS = 0.25f;
-constexpr float PAGE_DROP_DEPTH = -0.4f;
+constexpr float kDropSeconds = 1.0f;
+constexpr float kFeedSeconds = 0.5f;
+constexpr float kPageDropSeconds = 0.25f;
+constexpr float kPageUpSeconds = 0.5f;
+constexpr float kReturnFadeSeconds = 0.25f;
+constexpr float kPageDropDepth = -0.4f;
 
 int CategoryIndex(MovieListCategoryID c) {
     return static_cast<int>(c);
@@ -74,7 +74,7 @@ void VRMovieList::StartDrop(Callback callback) {
         panel->setRenderEnabled(true);
     }
     engine::Ref<VRMovieList> self(this);
-    Tween::Value(gameObject(), 0, 1, DROP_SECONDS)
+    Tween::Value(gameObject(), 0, 1, kDropSeconds)
         .SetEase(Ease::OutCubic)
         .OnUpdate([self](float v) {
             if (VRMovieList* list = self.get()) list->SetDropStep(v);
@@ -105,7 +105,7 @@ void VRMovieList::StartUp(Callback callback) {
         panel->setRenderEnabled(true);
     }
     engine::Ref<VRMovieList> self(this);
-    Tween::Value(gameObject(), 1, 0, DROP_SECONDS)
+    Tween::Value(gameObject(), 1, 0, kDropSeconds)
         .SetEase(Ease::OutCubic)
         .OnUpdate([self](float v) {
             if (VRMovieList* list = self.get()) list->SetDropStep(v);
@@ -152,7 +152,7 @@ void VRMovieList::PageFeedOut(bool nextPage, Callback callback) {
     const float s = nextPage ? 1.0f : -1.0f;
     engine::Ref<VRMovieList> self(this);
     std::vector<Thumb> thumbs = _thumbs;  // the page being moved, through its handles
-    Tween::Value(gameObject(), 0, 1, FEED_SECONDS)
+    Tween::Value(gameObject(), 0, 1, kFeedSeconds)
         .SetEase(Ease::OutCubic)
         .OnUpdate([self, thumbs, x, s](float v) {
             VRMovieList* list = self.get();
@@ -193,7 +193,7 @@ void VRMovieList::PageFeedIn(bool nextPage, Callback callback) {
         list->SetPagerAlpha(1 - v);
     };
     step(1);
-    Tween::Value(gameObject(), 1, 0, FEED_SECONDS)
+    Tween::Value(gameObject(), 1, 0, kFeedSeconds)
         .SetEase(Ease::OutCubic)
         .OnUpdate(step)
         .OnComplete([self, prevOn, nextOn, callback = std::move(callback)] {
@@ -259,7 +259,7 @@ void VRMovieList::SetCategoryLabels() {
     engine::Ref<VRMovieList> self(this);
     engine::Ref<VRButton> button(back);
     Tween::Value(back->gameObject(), filtered ? 0.0f : 1.0f, filtered ? 1.0f : 0.0f,
-                 RETURN_FADE_SECONDS)
+                 kReturnFadeSeconds)
         .SetEase(Ease::Linear)
         .OnUpdate([button](float v) {
             if (VRButton* b = button.get()) b->setAlpha(v);
@@ -284,7 +284,7 @@ void VRMovieList::PageDrop(Callback callback) {
     SetThumbsCollider(false);
     engine::Ref<VRMovieList> self(this);
     std::vector<Thumb> thumbs = _thumbs;
-    Tween::Value(gameObject(), 0, 1, PAGE_DROP_SECONDS)
+    Tween::Value(gameObject(), 0, 1, kPageDropSeconds)
         .SetEase(Ease::OutExpo)
         .OnUpdate([self, thumbs](float v) {
             VRMovieList* list = self.get();
@@ -292,7 +292,7 @@ void VRMovieList::PageDrop(Callback callback) {
             for (const Thumb& t : thumbs) {
                 if (engine::GameObject* panel = t.panel.get()) {
                     engine::Vec3 p = panel->transform().localPosition();
-                    panel->transform().setLocalPosition({p.x, PAGE_DROP_DEPTH * v, p.z});
+                    panel->transform().setLocalPosition({p.x, kPageDropDepth * v, p.z});
                 }
             }
             list->SetThumbsAlpha(1 - v);
@@ -320,14 +320,14 @@ void VRMovieList::PageUp(Callback callback) {
         for (const Thumb& t : thumbs) {
             if (engine::GameObject* panel = t.panel.get()) {
                 engine::Vec3 p = panel->transform().localPosition();
-                panel->transform().setLocalPosition({p.x, PAGE_DROP_DEPTH * v, p.z});
+                panel->transform().setLocalPosition({p.x, kPageDropDepth * v, p.z});
             }
         }
         list->SetThumbsAlpha(1 - v);
         list->SetPagerAlpha(1 - v);
     };
     step(1);
-    Tween::Value(gameObject(), 1, 0, PAGE_UP_SECONDS)
+    Tween::Value(gameObject(), 1, 0, kPageUpSeconds)
         .SetEase(Ease::OutCubic)
         .OnUpdate(step)
         .OnComplete([self, prevOn, nextOn, callback = std::move(callback)] {

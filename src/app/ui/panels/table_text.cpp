@@ -8,7 +8,7 @@
 namespace UI {
 
 void TableText::Refresh() {
-    const Services::LangManager* texts = Services::LangManager::origin();
+    const Services::LangManager* texts = Services::LangManager::Origin();
     if (!texts) return;
     _shownLanguage = texts->lang();
     _looked = true;
@@ -28,7 +28,7 @@ void TableText::Start() {
 }
 
 void TableText::Update() {
-    const Services::LangManager* texts = Services::LangManager::origin();
+    const Services::LangManager* texts = Services::LangManager::Origin();
     if (texts && (!_looked || texts->lang() != _shownLanguage)) Refresh();
 }
 

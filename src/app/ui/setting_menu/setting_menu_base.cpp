@@ -106,7 +106,7 @@ void SettingMenuBase::OnEnable() {
     back().setTakesPresses(false);
 
     engine::Ref<SettingMenuBase> self(this);
-    FadeView(0, 1, OPEN_TIME, [self] {
+    FadeView(0, 1, kOpenTime, [self] {
         auto* m = self.get();
         if (!m) return;
         engine::Log::Info("FadeInCallback");
@@ -141,12 +141,12 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
     engine::Ref<SettingMenuBase> self(this);
     // The pause, then the page left fades out; only then is the first page's choice read, so its
     // companion has stored it whatever the order of the Result handlers.
-    engine::Tween::Value(gameObject(), 0, 1, PAUSE_TIME).OnComplete([self, callback] {
+    engine::Tween::Value(gameObject(), 0, 1, kPauseTime).OnComplete([self, callback] {
         auto* m = self.get();
         if (!m) return;
         const size_t leaving = static_cast<size_t>(m->_active);
         if (ISettingMenuPage* p = m->page(leaving)) p->OnHide();
-        FadeOutOrGoOn(m->PageFade(leaving), PAGE_FADE_TIME, [self, callback] {
+        FadeOutOrGoOn(m->PageFade(leaving), kPageFadeTime, [self, callback] {
             auto* m = self.get();
             if (!m) return;
             if (m->_active != SettingMenuPanelType::Menu) {
@@ -167,7 +167,7 @@ void SettingMenuBase::FadeAnimation(std::function<void()> callback) {
             }
             const size_t entering = static_cast<size_t>(m->_active);
             if (ISettingMenuPage* p = m->page(entering)) p->OnShow();
-            FadeInOrGoOn(m->PageFade(entering), PAGE_FADE_TIME, [self, callback, entering] {
+            FadeInOrGoOn(m->PageFade(entering), kPageFadeTime, [self, callback, entering] {
                 auto* m = self.get();
                 if (!m) return;
                 m->SetPageButtons(entering, true);
@@ -186,7 +186,7 @@ void SettingMenuBase::Close() {
         first->OnHide();
     }
     engine::Ref<SettingMenuBase> self(this);
-    FadeView(1, 0, CLOSE_TIME, [self] {
+    FadeView(1, 0, kCloseTime, [self] {
         auto* m = self.get();
         if (!m || m->_resulted) return;
         m->_resulted = true;

@@ -13,9 +13,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/content/records/types.h"
 #include "app/core/interfaces/setting_menu_interface.h"
 #include "app/core/interfaces/ui_event_type.h"
+#include "app/records/types.h"
 #include "app/ui/panels/fade_group.h"
 #include "app/ui/panels/pressable.h"
 #include "app/ui/panels/view_dispatcher.h"
@@ -27,10 +27,10 @@ namespace UI {
 
 class SettingMenuBase : public ViewDispatcher<UI::EventType, Interface::ISettingMenu> {
   public:
-    static constexpr float OPEN_TIME = 0.5f;
-    static constexpr float PAUSE_TIME = 0.25f;
-    static constexpr float PAGE_FADE_TIME = 0.25f;
-    static constexpr float CLOSE_TIME = 0.5f;
+    static constexpr float kOpenTime = 0.5f;
+    static constexpr float kPauseTime = 0.25f;
+    static constexpr float kPageFadeTime = 0.25f;
+    static constexpr float kCloseTime = 0.5f;
 
     // The pages' objects, indexed by SettingMenuPanelType; each carries a page
     // (ISettingMenuPage) and its panel. Set when the template is built.

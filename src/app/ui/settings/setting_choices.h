@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 
 namespace UI {
 
@@ -60,5 +60,5 @@ const std::vector<ChoiceButtonSpec>& LanguageButtons();
 const std::vector<ChoiceButtonSpec>& RegionButtons();
 const std::vector<ChoiceButtonSpec>& LensButtons();
 // The language page's caption: "language" in the languages offered.
-inline constexpr const char* LANGUAGE_CAPTION = "Idioma · 語言 · 语言";
+inline constexpr const char* kLanguageCaption = "Idioma · 語言 · 语言";
 }  // namespace UI::Choices

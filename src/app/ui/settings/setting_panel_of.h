@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "app/ui/settings/setting_panel_base.h"
 #include "engine/core/object.h"
 

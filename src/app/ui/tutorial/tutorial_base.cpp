@@ -1,7 +1,7 @@
 #include "app/ui/tutorial/tutorial_base.h"
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "app/ui/tutorial/tutorial_steps.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -48,7 +48,7 @@ void TutorialBase::SetButtonEnabled(bool enabled) {
 
 void TutorialBase::FadeViewIn() {
     engine::Ref<TutorialBase> self(this);
-    FadeInOrGoOn(viewFade(), VIEW_FADE_TIME, [self] {
+    FadeInOrGoOn(viewFade(), kViewFadeTime, [self] {
         TutorialBase* t = self.get();
         if (t && !t->_closing) t->SetButtonEnabled(true);
     });
@@ -80,7 +80,7 @@ void TutorialBase::GoOnWithoutClip(const std::string& why) {
 }
 
 void TutorialBase::Update() {
-    if (_pending && engine::Time::time() - _loadStartedAt >= CLIP_PATIENCE)
+    if (_pending && engine::Time::time() - _loadStartedAt >= kClipPatience)
         GoOnWithoutClip("no picture in 3 s");
 }
 
@@ -115,7 +115,7 @@ void TutorialBase::NextPress() {
 
 void TutorialBase::FadePage(float from, float to, std::function<void()> done) {
     engine::Ref<TutorialBase> self(this);
-    engine::Tween::Value(Component::gameObject(), from, to, PAGE_FADE_TIME)
+    engine::Tween::Value(Component::gameObject(), from, to, kPageFadeTime)
         .OnUpdate([self](float v) {
             if (TutorialBase* t = self.get()) t->ApplyPageAlpha(v);
         })
@@ -141,7 +141,7 @@ void TutorialBase::Close() {
     _pending = nullptr;
     SetButtonEnabled(false);
     engine::Ref<TutorialBase> self(this);
-    FadeOutOrGoOn(viewFade(), VIEW_FADE_TIME, [self] {
+    FadeOutOrGoOn(viewFade(), kViewFadeTime, [self] {
         SetStageButtonsEnabled(true);
         if (TutorialBase* t = self.get()) t->DispatchEvent(Types::TutorialEvent::Result);
     });

@@ -25,9 +25,9 @@ namespace UI {
 class TutorialBase : public ViewDispatcher<Types::TutorialEvent, Interface::ITutorial> {
   public:
     // How long a page waits for its clip's first picture before it goes on without one.
-    static constexpr float CLIP_PATIENCE = 3.0f;
-    static constexpr float VIEW_FADE_TIME = 0.5f;
-    static constexpr float PAGE_FADE_TIME = 0.25f;
+    static constexpr float kClipPatience = 3.0f;
+    static constexpr float kViewFadeTime = 0.5f;
+    static constexpr float kPageFadeTime = 0.25f;
 
     // One entry per page (the page's clip in VR); its length is the number of pages. Set by the
     // template.

@@ -19,7 +19,7 @@ float DotX(int index, int count, float margin) {
 }
 
 std::string PageCaption(const char* id, int index) {
-    Services::LangManager* texts = Services::LangManager::origin();
+    Services::LangManager* texts = Services::LangManager::Origin();
     if (!texts) return {};
     return texts->GetText(id, index).value_or(std::string());
 }

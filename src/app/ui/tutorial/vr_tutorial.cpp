@@ -77,7 +77,7 @@ void VRTutorial::OnVideoEvent(engine::MediaPlayerEvent e) {
 
 void VRTutorial::ShowCaption(int page) {
     if (engine::TextMesh* t = text.get())
-        t->text = WrapLines(PageCaption("tutorial_gearvr", page), CAPTION_WIDTH);
+        t->text = WrapLines(PageCaption("tutorial_gearvr", page), kCaptionWidth);
 }
 
 void VRTutorial::MarkDot(int page, bool on) {

@@ -25,7 +25,7 @@ class VRTutorial : public TutorialBase {
   public:
     static constexpr float PAGER_MARGIN = 0.075f;
     // Characters a caption line holds under the movie surface.
-    static constexpr int CAPTION_WIDTH = 56;
+    static constexpr int kCaptionWidth = 56;
 
     // --- set by the template ---
     std::shared_ptr<engine::Texture2D> onImage, offImage, okImage;

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/content/records/types.h"
 #include "app/core/sound_service.h"
+#include "app/records/types.h"
 #include "app/ui/settings/setting_panel_companions.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -51,7 +51,7 @@ void SettingWizardBase::OnEnable() {
     }
     StepShow(Asked(0));
     engine::Ref<SettingWizardBase> self(this);
-    Tween01(0, 1, OPEN_TIME, [self] {
+    Tween01(0, 1, kOpenTime, [self] {
         if (SettingWizardBase* w = self.get()) {
             w->StepButtons(w->Asked(0), true);
             w->_changing = false;
@@ -149,17 +149,17 @@ void SettingWizardBase::BackPress() {
 }
 
 engine::Routine SettingWizardBase::FadeAnimate(bool goNext) {
-    co_await engine::Seconds{PRESS_PAUSE};
+    co_await engine::Seconds{kPressPause};
     engine::Ref<SettingWizardBase> self(this);
 
     if (goNext && _current + 1 >= AskedCount()) {
         _closing = true;
         if (_backShown) {
             back().setTakesPresses(false);
-            back().FadeOut(CLOSE_TIME);
+            back().FadeOut(kCloseTime);
             _backShown = false;
         }
-        Tween01(1, 0, CLOSE_TIME, [self] {
+        Tween01(1, 0, kCloseTime, [self] {
             SettingWizardBase* w = self.get();
             if (!w) return;
             // WizardComplete
@@ -171,11 +171,11 @@ engine::Routine SettingWizardBase::FadeAnimate(bool goNext) {
 
     if (!goNext && _current == 1) {
         back().setTakesPresses(false);
-        back().FadeOut(BACK_FADE_TIME);
+        back().FadeOut(kBackFadeTime);
         _backShown = false;
     }
     StepHide(Asked(_current));
-    FadeOutOrGoOn(StepFade(Asked(_current)), STEP_FADE_TIME, [self, goNext] {
+    FadeOutOrGoOn(StepFade(Asked(_current)), kStepFadeTime, [self, goNext] {
         if (SettingWizardBase* w = self.get()) w->EnterStep(goNext);
     });
 }
@@ -187,7 +187,7 @@ void SettingWizardBase::EnterStep(bool goNext) {
         _current = _current + 1 > last ? last : _current + 1;
         if (_current == 1 && !_backShown) {
             _backShown = true;
-            back().FadeIn(BACK_FADE_TIME, [self] {
+            back().FadeIn(kBackFadeTime, [self] {
                 SettingWizardBase* w = self.get();
                 if (w && w->_backShown && !w->_closing) w->back().setTakesPresses(true);
             });
@@ -197,7 +197,7 @@ void SettingWizardBase::EnterStep(bool goNext) {
     }
     StepShow(Asked(_current));
     StepActive(Asked(_current), true);
-    FadeInOrGoOn(StepFade(Asked(_current)), STEP_FADE_TIME, [self] {
+    FadeInOrGoOn(StepFade(Asked(_current)), kStepFadeTime, [self] {
         SettingWizardBase* w = self.get();
         if (!w) return;
         w->StepButtons(w->Asked(w->_current), true);

@@ -24,11 +24,11 @@ namespace UI {
 
 class SettingWizardBase : public ViewDispatcher<UI::EventType, Interface::ISettingWizard> {
   public:
-    static constexpr float OPEN_TIME = 0.5f;
-    static constexpr float PRESS_PAUSE = 0.25f;
-    static constexpr float STEP_FADE_TIME = 0.25f;
-    static constexpr float BACK_FADE_TIME = 0.25f;
-    static constexpr float CLOSE_TIME = 0.5f;
+    static constexpr float kOpenTime = 0.5f;
+    static constexpr float kPressPause = 0.25f;
+    static constexpr float kStepFadeTime = 0.25f;
+    static constexpr float kBackFadeTime = 0.25f;
+    static constexpr float kCloseTime = 0.5f;
 
     // The place of the step on show among the steps asked (the step's own index when every
     // step is asked).

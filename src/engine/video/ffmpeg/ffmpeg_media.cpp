@@ -28,8 +28,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/video/ffmpeg/ffmpeg_subtitles.h"
 #include "engine/video/ffmpeg/ambisonic_binaural.h"
+#include "engine/video/ffmpeg/ffmpeg_subtitles.h"
 #include "engine/video/ffmpeg/spatial_sound_choice.h"
 #include "engine/video/media_module.h"
 

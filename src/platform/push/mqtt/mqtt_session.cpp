@@ -41,17 +41,17 @@ std::string Reason(int rc) {
     return text;
 }
 
-constexpr int LOOP_TIMEOUT_MS = 50;
-constexpr int KEEPALIVE_SECONDS = 10;
-constexpr int QOS = 1;
-constexpr unsigned SESSION_EXPIRY_SECONDS = 7 * 24 * 3600;
-constexpr double CONNECT_TIMEOUT_SECONDS = 10;
-constexpr const char* TOKEN_FILE = "push_token";
-constexpr size_t TOKEN_LENGTH = 32;
-constexpr size_t SHORT_TOKEN = 8;
+constexpr int kLoopTimeoutMs = 50;
+constexpr int kKeepaliveSeconds = 10;
+constexpr int kQos = 1;
+constexpr unsigned kSessionExpirySeconds = 7 * 24 * 3600;
+constexpr double kConnectTimeoutSeconds = 10;
+constexpr const char* kTokenFile = "push_token";
+constexpr size_t kTokenLength = 32;
+constexpr size_t kShortToken = 8;
 
 bool ValidToken(std::string_view token) {
-    if (token.size() != TOKEN_LENGTH) return false;
+    if (token.size() != kTokenLength) return false;
     return std::all_of(token.begin(), token.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
@@ -60,12 +60,12 @@ std::string MakeToken() {
     std::random_device random;
     static const char* hex = "0123456789abcdef";
     std::string token;
-    for (size_t i = 0; i < TOKEN_LENGTH; ++i) token += hex[random() % 16];
+    for (size_t i = 0; i < kTokenLength; ++i) token += hex[random() % 16];
     return token;
 }
 
 std::string ShortToken(std::string_view token) {
-    return std::string(token.substr(0, SHORT_TOKEN)) + "...";
+    return std::string(token.substr(0, kShortToken)) + "...";
 }
 
 enum class Link { Offline, Connecting, Online };
@@ -106,13 +106,13 @@ class Session {
                 if (Clock::now() >= _nextAttempt) Connect();
                 continue;
             }
-            const int rc = mosquitto_loop(_mosq, LOOP_TIMEOUT_MS, 1);
+            const int rc = mosquitto_loop(_mosq, kLoopTimeoutMs, 1);
             if (rc != MOSQ_ERR_SUCCESS && _link != Link::Offline) Lost(rc);
             if (_renewToken && _link == Link::Offline) RenewToken();
             ReportSettled();
             if (_link == Link::Connecting &&
                 Clock::now() - _connectStarted >
-                    std::chrono::duration<double>(CONNECT_TIMEOUT_SECONDS)) {
+                    std::chrono::duration<double>(kConnectTimeoutSeconds)) {
                 Log('W', engine::Fmt(
                              "push: the broker {0} did not accept the connection in time; retrying",
                              _address->text()));
@@ -154,7 +154,7 @@ class Session {
     }
 
     void Log(char level, const std::string& text) {
-        Send(wire::LOG, {std::string_view(&level, 1), text});
+        Send(wire::kLog, {std::string_view(&level, 1), text});
     }
 
     // Waits up to timeoutMs for commands and applies every whole one that has come.
@@ -175,7 +175,7 @@ class Session {
     }
 
     void Apply(const wire::Frame& frame) {
-        if (frame.type == wire::QUIT) {
+        if (frame.type == wire::kQuit) {
             _quit = true;
             return;
         }
@@ -184,12 +184,12 @@ class Session {
         if (!TopicName(topic)) return;
         _seq = frame.fields[0];
         _settledSent = false;
-        if (frame.type == wire::SUBSCRIBE) {
+        if (frame.type == wire::kSubscribe) {
             std::erase(_leaving, topic);
             if (std::find(_wanted.begin(), _wanted.end(), topic) == _wanted.end())
                 _wanted.push_back(topic);
             if (_link == Link::Online) SendSubscribe({topic});
-        } else if (frame.type == wire::UNSUBSCRIBE) {
+        } else if (frame.type == wire::kUnsubscribe) {
             std::erase(_wanted, topic);
             if (std::find(_leaving.begin(), _leaving.end(), topic) == _leaving.end())
                 _leaving.push_back(topic);
@@ -200,12 +200,12 @@ class Session {
     void ReportSettled() {
         if (_link != Link::Online || !_awaiting.empty() || _settledSent) return;
         _settledSent = true;
-        Send(wire::SETTLED, {_seq});
+        Send(wire::kSettled, {_seq});
     }
 
     // --- the token ---
 
-    std::string TokenPath() const { return engine::files::Join(_options.dataPath, TOKEN_FILE); }
+    std::string TokenPath() const { return engine::files::Join(_options.dataPath, kTokenFile); }
 
     void LoadToken() {
         auto stored = engine::files::ReadText(TokenPath());
@@ -265,13 +265,13 @@ class Session {
     }
 
     void Connect() {
-        Send(wire::CONNECTING, {});
+        Send(wire::kConnecting, {});
         mosquitto_property* props = nullptr;
         mosquitto_property_add_int32(&props, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
-                                     SESSION_EXPIRY_SECONDS);
+                                     kSessionExpirySeconds);
         // A blocking connect; the broker's answer arrives in the loop.
         const int rc = mosquitto_connect_bind_v5(_mosq, _address->host.c_str(), _address->port,
-                                                 KEEPALIVE_SECONDS, nullptr, props);
+                                                 kKeepaliveSeconds, nullptr, props);
         mosquitto_property_free_all(&props);
         if (rc != MOSQ_ERR_SUCCESS) {
             const std::string reason = Reason(rc);
@@ -306,7 +306,7 @@ class Session {
         _unsubscribing.clear();
         _settledSent = false;
         const double delay = _backoff.Next();
-        Send(wire::OFFLINE, {std::to_string(delay)});
+        Send(wire::kOffline, {std::to_string(delay)});
         _nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(_backoff.Spread(delay)));
     }
@@ -318,7 +318,7 @@ class Session {
         _settledSent = false;
         Log('I', engine::Fmt("push: connected to {0} as {1}{2}", _address->text(),
                              ShortToken(_token), sessionPresent ? " (session kept)" : ""));
-        Send(wire::ACCEPTED, {_token, sessionPresent ? "1" : "0"});
+        Send(wire::kAccepted, {_token, sessionPresent ? "1" : "0"});
         // The library does not restore subscriptions: drop what was left while offline, then
         // subscribe the whole wanted set.
         for (const std::string& topic : _leaving) SendUnsubscribe(topic);
@@ -339,7 +339,7 @@ class Session {
         // Retained messages only for a subscription the session did not hold yet, so a
         // resubscription after a reconnect does not deliver them again.
         const int rc = mosquitto_subscribe_multiple(_mosq, &mid, static_cast<int>(pointers.size()),
-                                                    pointers.data(), QOS,
+                                                    pointers.data(), kQos,
                                                     MQTT_SUB_OPT_SEND_RETAIN_NEW, nullptr);
         if (rc == MOSQ_ERR_SUCCESS) {
             _awaiting.insert(mid);
@@ -414,7 +414,7 @@ class Session {
             std::free(value);
         }
         if (from.empty()) from = *topic;
-        session->Send(wire::MESSAGE, {from, *topic, data});
+        session->Send(wire::kMessage, {from, *topic, data});
     }
 
     static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
@@ -428,7 +428,7 @@ class Session {
             }
         }
         session->Log('I', engine::Fmt("push: the broker confirmed {0} subscription(s)", count));
-        session->Send(wire::SUBACK, {});
+        session->Send(wire::kSuback, {});
     }
 
     static void OnUnsubscribe(mosquitto*, void* self, int mid, const mosquitto_property*) {
@@ -442,7 +442,7 @@ class Session {
         if (std::find(session->_leaving.begin(), session->_leaving.end(), topic) !=
             session->_leaving.end()) {
             std::erase(session->_leaving, topic);
-            session->Send(wire::LEFT, {topic});
+            session->Send(wire::kLeft, {topic});
         }
     }
 

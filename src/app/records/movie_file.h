@@ -2,7 +2,7 @@
 // One movie kept on the device (an entry of movie_files.json).
 #include <string>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 
 namespace Models {
 

@@ -1,6 +1,6 @@
-#include "app/content/records/movie_list.h"
+#include "app/records/movie_list.h"
 
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 #include "engine/core/json_record.h"
 #include "engine/core/log.h"
 

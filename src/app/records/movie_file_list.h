@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/content/records/movie_file.h"
+#include "app/records/movie_file.h"
 #include "engine/core/result.h"
 
 namespace Models {

@@ -24,7 +24,7 @@ struct Section {
 
 struct CustomMovieManifest {
     // The kind of branching movie the player knows.
-    static constexpr const char* TYPE_TALLOWBY2018 = "tallowby2018";
+    static constexpr const char* kTypeTallowby2018 = "tallowby2018";
 
     std::string type;
     std::vector<Section> sections;

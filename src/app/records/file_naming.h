@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/content/records/movie_params.h"
+#include "app/records/movie_params.h"
 
 namespace Models {
 
-inline constexpr const char* MOVIE_LIST_FILE = "movie_list.json";
-inline constexpr const char* MOVIE_FILES_FILE = "movie_files.json";
-inline constexpr const char* THUMB_DIR = "thumb";
-inline constexpr const char* MOVIE_DIR = "movie";
-inline constexpr const char* TEMP_DOWNLOAD_EXTENSION = ".tmp";
+inline constexpr const char* kMovieListFile = "movie_list.json";
+inline constexpr const char* kMovieFilesFile = "movie_files.json";
+inline constexpr const char* kThumbDir = "thumb";
+inline constexpr const char* kMovieDir = "movie";
+inline constexpr const char* kTempDownloadExtension = ".tmp";
 
 // True when name can be used as one file or folder name inside a folder.
 bool IsSafeFileName(std::string_view name);

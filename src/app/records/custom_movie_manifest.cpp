@@ -1,4 +1,4 @@
-#include "app/content/records/custom_movie_manifest.h"
+#include "app/records/custom_movie_manifest.h"
 
 #include "engine/core/json_record.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/content/records/movie_params.h"
+#include "app/records/movie_params.h"
 #include "engine/core/result.h"
 
 namespace Models {
@@ -22,7 +22,7 @@ struct AddJson {
 
 struct MovieList {
     // Catalogues of this format version or newer need a newer application.
-    static constexpr int32_t SUPPORTED_FORMAT_LIMIT = 3;
+    static constexpr int32_t kSupportedFormatLimit = 3;
 
     int32_t version = 0;
     int32_t android_version = 0;
@@ -34,7 +34,7 @@ struct MovieList {
     AddJson add_json;
 
     int32_t formatVersion() const { return android_version; }
-    bool formatSupported() const { return android_version < SUPPORTED_FORMAT_LIMIT; }
+    bool formatSupported() const { return android_version < kSupportedFormatLimit; }
     const std::vector<MovieParams>& movieList() const { return movie_list; }
     std::vector<MovieParams>& movieList() { return movie_list; }
     void setMovieList(std::vector<MovieParams> list) { movie_list = std::move(list); }

@@ -1,4 +1,4 @@
-#include "app/content/records/movie_file_list.h"
+#include "app/records/movie_file_list.h"
 
 #include "engine/core/json_record.h"
 

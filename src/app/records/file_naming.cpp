@@ -1,4 +1,4 @@
-#include "app/content/records/file_naming.h"
+#include "app/records/file_naming.h"
 
 #include <cstdio>
 
@@ -19,7 +19,7 @@ bool IsUnpackingFolderName(std::string_view name) {
 }
 
 bool IsTemporaryName(std::string_view name) {
-    const std::string_view tmp = TEMP_DOWNLOAD_EXTENSION;
+    const std::string_view tmp = kTempDownloadExtension;
     return (name.size() >= tmp.size() && name.substr(name.size() - tmp.size()) == tmp) ||
            engine::files::IsAtomicTempName(name) || IsUnpackingFolderName(name);
 }
@@ -69,7 +69,7 @@ std::string TempDownloadFileName(const std::tm& t) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d%02d", (t.tm_year + 1900) % 100,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return std::string(buf) + TEMP_DOWNLOAD_EXTENSION;
+    return std::string(buf) + kTempDownloadExtension;
 }
 
 std::string TempDownloadFileName() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/content/records/types.h"
+#include "app/records/types.h"
 
 namespace Models {
 
