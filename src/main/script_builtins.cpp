@@ -1,7 +1,9 @@
-// The commands every run knows: waiting on the frame clock or the log, pause, resume, quit.
+// The commands every run knows: waiting on the frame clock or the log, a line of its own in the
+// log, pause, resume, quit.
 #include <cmath>
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "main/script_command_table.h"
 
 namespace {
@@ -94,4 +96,12 @@ std::unique_ptr<ScriptCommand> ParseResume(const ScriptArgs& args, std::string& 
 
 std::unique_ptr<ScriptCommand> ParseQuit(const ScriptArgs& args, std::string& error) {
     return NoArgs("quit", args, error, [](ScriptContext& c) { c.world().RequestQuit(); });
+}
+
+std::unique_ptr<ScriptCommand> ParseLogText(const ScriptArgs& args, std::string& error) {
+    if (args.size() != 1 || args[0].empty()) {
+        error = "usage: log-text TEXT (quote TEXT that has blanks)";
+        return nullptr;
+    }
+    return MakeInstantCommand([text = args[0]](ScriptContext&) { engine::Log::Info(text); });
 }

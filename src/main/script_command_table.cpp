@@ -5,6 +5,7 @@ namespace {
 constexpr ScriptCommandEntry kCommands[] = {
     {"wait", &ParseWait},
     {"wait-log", &ParseWaitLog},
+    {"log-text", &ParseLogText},
     {"pause", &ParsePause},
     {"resume", &ParseResume},
     {"quit", &ParseQuit},

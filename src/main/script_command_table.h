@@ -22,6 +22,7 @@ std::span<const ScriptCommandEntry> ScriptCommandTable();
 // script_builtins.cpp: waits and the run's own control.
 std::unique_ptr<ScriptCommand> ParseWait(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseWaitLog(const ScriptArgs& args, std::string& error);
+std::unique_ptr<ScriptCommand> ParseLogText(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParsePause(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseResume(const ScriptArgs& args, std::string& error);
 std::unique_ptr<ScriptCommand> ParseQuit(const ScriptArgs& args, std::string& error);

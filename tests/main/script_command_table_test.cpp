@@ -20,6 +20,7 @@ struct CommandCase {
 const CommandCase kCases[] = {
     {"wait 2", "wait soon"},
     {"wait-log \"spherecast started\" 30", "wait-log"},
+    {"log-text \"round 1\"", "log-text"},
     {"pause", "pause now"},
     {"resume", "resume now"},
     {"quit", "quit now"},
