@@ -96,13 +96,15 @@ TEST_F(DesktopPlayer, AFileGivenOnTheCommandLineOrDroppedPlaysItsSound) {
 }
 
 // The window runs at 60 frames a second; a frame whose picture would repeat the one on screen is
-// neither drawn nor swapped. Playing, a 24 fps movie draws at most its pictures (and whatever else
-// moves); paused, nothing is drawn once the view is at rest (the keys' hint has faded by 6.4 s).
+// neither drawn nor swapped. Playing, once the keys' hint and the transport bar have faded (by
+// 6.4 s), a 24 fps movie draws at most its pictures; paused, nothing is drawn once the view is at
+// rest. The counts are taken where nothing but the movie moves, so a loaded machine's uneven
+// frames cannot add draws of a fade.
 TEST_F(DesktopPlayer, FramesWithNothingNewAreNotDrawn) {
     const std::string movie = Movie("long.mp4", 480, false);
     ASSERT_TRUE(desktop.Launch({"--play", movie, "--script",
                                 Script("wait-log \"MoviePlayer: first picture\" 60\n"
-                                       "wait 1\npresented start\nwait 2\npresented playing\n"
+                                       "wait 7\npresented start\nwait 2\npresented playing\n"
                                        "pause\nwait 4\npresented pausing\nwait 2\n"
                                        "presented paused\nquit\n")}));
     if (!Finished()) GTEST_SKIP() << "no window here";
